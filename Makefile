@@ -1,0 +1,36 @@
+# Entry points: `make demo` and `make test` do all set-up on a fresh Debian machine.
+#   setup  install the missing Debian packages (as root; one apt-get update first)
+#   demo   Release build, then run the examples on their embedded defaults
+#   test   Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test
+#   bench  Release build with the benchmarks, then run them
+JOBS ?= $(shell nproc)
+DEBUG_DIR := build/debug
+RELEASE_DIR := build/release
+BENCH_DIR := build/bench
+
+.PHONY: all setup build demo test bench clean
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+build: setup
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+demo: build
+	examples/run-demo.sh $(RELEASE_DIR)
+
+test: setup
+	cmake -S . -B $(DEBUG_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON
+	cmake --build $(DEBUG_DIR) -j $(JOBS)
+	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILL_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/*; do echo "== $$b"; "$$b" || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,46 @@
+# Helpers every folder uses to declare its targets the same way.
+#
+#   quill_warnings(<target>)                      our warning set, warnings are errors
+#   quill_add_test(<label> SOURCES ... LIBS ...)  one GoogleTest executable per subsystem,
+#                                                 registered with CTest under <label>
+#   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
+#                                                 placed in <build>/bench/
+#   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
+#                                                 the block to <target>'s file after linking
+
+function(quill_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+function(quill_add_test label)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(exe ${label}_tests)
+    add_executable(${exe} ${ARG_SOURCES})
+    quill_warnings(${exe})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    add_test(NAME ${exe} COMMAND ${exe})
+    set_tests_properties(${exe} PROPERTIES LABELS ${label}
+        ENVIRONMENT "QUILL_NAMESPACE=test-${label}")
+endfunction()
+
+function(quill_add_bench name)
+    if(NOT QUILL_BENCH)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    quill_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+function(xmx_append_messages target source)
+    get_filename_component(abs ${source} ABSOLUTE)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND xmxc --append $<TARGET_FILE:${target}> ${abs}
+        COMMENT "Appending messages ${source} to ${target}"
+        VERBATIM)
+    # Relink (and so append again) whenever the message source changes.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${abs})
+    add_dependencies(${target} xmxc)
+endfunction()

@@ -1,0 +1,136 @@
+// The errno mapping, the per-thread last error and the failure records.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/os_failure.h"
+#include "platform/syscalls.h"
+
+namespace platform {
+namespace {
+
+struct LastError {
+    Win32Error error = Win32Error::kSuccess;
+    std::string text;
+};
+
+LastError& this_thread_last_error() {
+    thread_local LastError last;
+    return last;
+}
+
+// True when the directory part of `path` names an existing directory ("." for a bare name).
+bool directory_of_exists(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return true;
+    const std::string directory(slash == 0 ? "/" : std::string(path.substr(0, slash)));
+    struct stat status {};
+    return syscalls().stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::string error_name(Win32Error error) {
+    switch (error) {
+        case Win32Error::kSuccess: return "ERROR_SUCCESS";
+        case Win32Error::kFileNotFound: return "ERROR_FILE_NOT_FOUND";
+        case Win32Error::kPathNotFound: return "ERROR_PATH_NOT_FOUND";
+        case Win32Error::kTooManyOpenFiles: return "ERROR_TOO_MANY_OPEN_FILES";
+        case Win32Error::kAccessDenied: return "ERROR_ACCESS_DENIED";
+        case Win32Error::kInvalidHandle: return "ERROR_INVALID_HANDLE";
+        case Win32Error::kNotEnoughMemory: return "ERROR_NOT_ENOUGH_MEMORY";
+        case Win32Error::kBadFormat: return "ERROR_BAD_FORMAT";
+        case Win32Error::kNotSameDevice: return "ERROR_NOT_SAME_DEVICE";
+        case Win32Error::kNoMoreFiles: return "ERROR_NO_MORE_FILES";
+        case Win32Error::kGenFailure: return "ERROR_GEN_FAILURE";
+        case Win32Error::kSharingViolation: return "ERROR_SHARING_VIOLATION";
+        case Win32Error::kLockViolation: return "ERROR_LOCK_VIOLATION";
+        case Win32Error::kHandleEof: return "ERROR_HANDLE_EOF";
+        case Win32Error::kNotSupported: return "ERROR_NOT_SUPPORTED";
+        case Win32Error::kFileExists: return "ERROR_FILE_EXISTS";
+        case Win32Error::kInvalidParameter: return "ERROR_INVALID_PARAMETER";
+        case Win32Error::kDiskFull: return "ERROR_DISK_FULL";
+        case Win32Error::kInvalidName: return "ERROR_INVALID_NAME";
+        case Win32Error::kModNotFound: return "ERROR_MOD_NOT_FOUND";
+        case Win32Error::kProcNotFound: return "ERROR_PROC_NOT_FOUND";
+        case Win32Error::kDirNotEmpty: return "ERROR_DIR_NOT_EMPTY";
+        case Win32Error::kAlreadyExists: return "ERROR_ALREADY_EXISTS";
+        case Win32Error::kFilenameExcedRange: return "ERROR_FILENAME_EXCED_RANGE";
+        case Win32Error::kFileTooLarge: return "ERROR_FILE_TOO_LARGE";
+        case Win32Error::kNoMoreItems: return "ERROR_NO_MORE_ITEMS";
+    }
+    return "ERROR_" + std::to_string(static_cast<std::uint32_t>(error));
+}
+
+Win32Error error_from_errno(int errno_value, std::string_view path) {
+    switch (errno_value) {
+        case 0: return Win32Error::kSuccess;
+        case ENOENT:
+            return path.empty() || directory_of_exists(path) ? Win32Error::kFileNotFound
+                                                             : Win32Error::kPathNotFound;
+        case ENOTDIR:
+        case ELOOP: return Win32Error::kPathNotFound;
+        case EMFILE:
+        case ENFILE: return Win32Error::kTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return Win32Error::kAccessDenied;
+        case EBADF: return Win32Error::kInvalidHandle;
+        case ENOMEM: return Win32Error::kNotEnoughMemory;
+        case ENOEXEC: return Win32Error::kBadFormat;
+        case EXDEV: return Win32Error::kNotSameDevice;
+        case EBUSY:
+        case ETXTBSY: return Win32Error::kSharingViolation;
+        case EAGAIN: return Win32Error::kLockViolation;
+        case EEXIST: return Win32Error::kFileExists;
+        case EINVAL:
+        case ESPIPE: return Win32Error::kInvalidParameter;
+        case ENOSPC:
+        case EDQUOT: return Win32Error::kDiskFull;
+        case ENAMETOOLONG: return Win32Error::kFilenameExcedRange;
+        case EFBIG: return Win32Error::kFileTooLarge;
+        case ENOTEMPTY: return Win32Error::kDirNotEmpty;
+        case ENOSYS:
+        case EOPNOTSUPP: return Win32Error::kNotSupported;
+        default: return Win32Error::kGenFailure;
+    }
+}
+
+Win32Error last_error() { return this_thread_last_error().error; }
+
+std::string last_error_text() { return this_thread_last_error().text; }
+
+void set_last_error(Win32Error error) {
+    LastError& last = this_thread_last_error();
+    last.error = error;
+    last.text.clear();
+}
+
+namespace detail {
+
+Win32Error record_failure(std::string_view call, std::string_view path, Win32Error error,
+                          std::string_view detail) {
+    LastError& last = this_thread_last_error();
+    last.error = error;
+    last.text.assign(call);
+    last.text += "(\"";
+    last.text += path;
+    last.text += "\"): ";
+    last.text += detail;
+    return error;
+}
+
+Win32Error record_errno_failure(std::string_view call, std::string_view path, int errno_value) {
+    const Win32Error error = error_from_errno(errno_value, path);
+    char buffer[128];
+    const std::string detail = std::string(strerror_r(errno_value, buffer, sizeof buffer)) +
+                               " (errno " + std::to_string(errno_value) + ")";
+    return record_failure(call, path, error, detail);
+}
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,61 @@
+// The real entries of the system-call table, and the table itself.
+#include "platform/syscalls.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+Syscalls real_syscalls() {
+    Syscalls table{};
+    table.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    table.close = ::close;
+    table.read = ::read;
+    table.write = ::write;
+    table.lseek = ::lseek;
+    table.fstat = ::fstat;
+    table.stat = ::stat;
+    table.ftruncate = ::ftruncate;
+    table.fcntl_lock = [](int fd, int command, struct flock* range) {
+        return ::fcntl(fd, command, range);
+    };
+    table.unlink = ::unlink;
+    table.rename = [](const char* from, const char* to, unsigned flags) {
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    };
+    table.getcwd = ::getcwd;
+    table.readlink = ::readlink;
+    table.opendir = ::opendir;
+    table.readdir = ::readdir;
+    table.closedir = ::closedir;
+    table.shm_open = ::shm_open;
+    table.shm_unlink = ::shm_unlink;
+    table.mmap = ::mmap;
+    table.munmap = ::munmap;
+    table.dlopen = ::dlopen;
+    table.dlsym = ::dlsym;
+    table.dlclose = ::dlclose;
+    table.dlerror = ::dlerror;
+    table.dladdr_linkmap = [](const void* address, void* info, void** link_map) {
+        return ::dladdr1(address, static_cast<Dl_info*>(info), link_map, RTLD_DL_LINKMAP);
+    };
+    table.pthread_create = ::pthread_create;
+    table.pthread_join = ::pthread_join;
+    table.pthread_detach = ::pthread_detach;
+    table.nanosleep = ::nanosleep;
+    return table;
+}
+
+}  // namespace
+
+Syscalls& syscalls() {
+    static Syscalls table = real_syscalls();
+    return table;
+}
+
+void restore_syscalls() { syscalls() = real_syscalls(); }
+
+}  // namespace platform

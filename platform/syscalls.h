@@ -1,0 +1,85 @@
+// The table of every POSIX call the platform layer makes, and the EINTR retry helper.
+//
+// The layer never calls the operating system directly: it calls syscalls().<entry>. A test
+// swaps one entry to inject a failure (set errno and return the failure value) and calls
+// restore_syscalls() afterwards; restore_syscalls puts every entry back at once.
+//
+//   platform::syscalls().read = [](int, void*, std::size_t) -> ssize_t {
+//       errno = EIO;
+//       return -1;
+//   };
+//   ... expect kGenFailure ...
+//   platform::restore_syscalls();
+//
+// The table is not synchronised: swap entries only while no other thread uses the layer.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <ctime>
+
+namespace platform {
+
+struct Syscalls {
+    // Files and descriptors.
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*close)(int fd);
+    ssize_t (*read)(int fd, void* buffer, std::size_t count);
+    ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*fstat)(int fd, struct stat* status);
+    int (*stat)(const char* path, struct stat* status);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fcntl_lock)(int fd, int command, struct flock* range);  // fcntl with a lock command
+    int (*unlink)(const char* path);
+    int (*rename)(const char* from, const char* to, unsigned flags);  // renameat2, AT_FDCWD
+    char* (*getcwd)(char* buffer, std::size_t size);
+    ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
+    // Directories.
+    DIR* (*opendir)(const char* path);
+    struct dirent* (*readdir)(DIR* directory);
+    int (*closedir)(DIR* directory);
+    // Shared memory.
+    int (*shm_open)(const char* name, int flags, mode_t mode);
+    int (*shm_unlink)(const char* name);
+    void* (*mmap)(void* address, std::size_t length, int protection, int flags, int fd,
+                  off_t offset);
+    int (*munmap)(void* address, std::size_t length);
+    // Shared libraries.
+    void* (*dlopen)(const char* name, int flags);
+    void* (*dlsym)(void* library, const char* symbol);
+    int (*dlclose)(void* library);
+    char* (*dlerror)();
+    int (*dladdr_linkmap)(const void* address, void* info, void** link_map);  // dladdr1
+    // Threads and time. The pthread entries return an error number, as pthreads do.
+    int (*pthread_create)(pthread_t* thread, const pthread_attr_t* attributes,
+                          void* (*start)(void*), void* argument);
+    int (*pthread_join)(pthread_t thread, void** result);
+    int (*pthread_detach)(pthread_t thread);
+    int (*nanosleep)(const struct timespec* duration, struct timespec* remaining);
+};
+
+// The live table.
+Syscalls& syscalls();
+
+// Puts every entry of the table back to the real call.
+void restore_syscalls();
+
+// Runs `call` again for as long as it fails with EINTR; returns its last result. For calls that
+// answer -1 and set errno (not close: a close that is interrupted has still released the
+// descriptor, so it is never repeated).
+template <class Call>
+auto retry_on_eintr(Call&& call) -> decltype(call()) {
+    for (;;) {
+        auto result = call();
+        if (!(result == -1 && errno == EINTR)) return result;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// File: the open dispositions, reads and writes, position and size, times, and the free
+// functions on names.
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/tests/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing::TempDirTest;
+
+std::string content_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+using FileTest = TempDirTest;
+
+struct OpenCase {
+    const char* label;
+    bool file_exists;
+    FileAccess access;
+    Disposition disposition;
+    Win32Error error;       // of the open, or the last error after a successful one
+    const char* content;    // afterwards, when the open succeeded; nullptr: no file
+};
+
+TEST_F(FileTest, DispositionsFollowTheOriginal) {
+    const OpenCase cases[] = {
+        {"open existing, present", true, FileAccess::kRead, Disposition::kOpenExisting,
+         Win32Error::kSuccess, "old"},
+        {"open existing, missing", false, FileAccess::kRead, Disposition::kOpenExisting,
+         Win32Error::kFileNotFound, nullptr},
+        {"create always, present", true, FileAccess::kReadWrite, Disposition::kCreateAlways,
+         Win32Error::kAlreadyExists, ""},
+        {"create always, missing", false, FileAccess::kReadWrite, Disposition::kCreateAlways,
+         Win32Error::kSuccess, ""},
+        {"create new, present", true, FileAccess::kReadWrite, Disposition::kCreateNew,
+         Win32Error::kFileExists, "old"},
+        {"create new, missing", false, FileAccess::kReadWrite, Disposition::kCreateNew,
+         Win32Error::kSuccess, ""},
+        {"open always, present", true, FileAccess::kReadWrite, Disposition::kOpenAlways,
+         Win32Error::kAlreadyExists, "old"},
+        {"open always, missing", false, FileAccess::kReadWrite, Disposition::kOpenAlways,
+         Win32Error::kSuccess, ""},
+        {"truncate existing, present", true, FileAccess::kReadWrite,
+         Disposition::kTruncateExisting, Win32Error::kSuccess, ""},
+        {"truncate existing, missing", false, FileAccess::kReadWrite,
+         Disposition::kTruncateExisting, Win32Error::kFileNotFound, nullptr},
+        {"truncate existing, read only", true, FileAccess::kRead,
+         Disposition::kTruncateExisting, Win32Error::kInvalidParameter, "old"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = path("f.bin");
+        std::filesystem::remove(name);
+        if (c.file_exists) put("f.bin", "old");
+        set_last_error(Win32Error::kGenFailure);
+        auto file = File::open(name, c.access, c.disposition);
+        EXPECT_EQ(error_name(last_error()), error_name(c.error));
+        const bool should_open = c.error == Win32Error::kSuccess ||
+                                 c.error == Win32Error::kAlreadyExists;
+        ASSERT_EQ(file.ok(), should_open);
+        if (!should_open) {
+            EXPECT_EQ(error_name(file.error()), error_name(c.error));
+        }
+        if (c.content == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(name));
+        } else {
+            EXPECT_EQ(content_of(name), c.content);
+        }
+    }
+}
+
+TEST_F(FileTest, MissingDirectoryIsPathNotFound) {
+    auto file = File::open(path("none/f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error(), Win32Error::kPathNotFound);
+    EXPECT_NE(last_error_text().find("none/f.bin"), std::string::npos);
+}
+
+TEST_F(FileTest, DirectoryCannotBeOpened) {
+    auto file = File::open(dir_, FileAccess::kRead, Disposition::kOpenExisting);
+    EXPECT_EQ(file.error(), Win32Error::kAccessDenied);
+}
+
+TEST_F(FileTest, BackslashesAndCaseBlindNames) {
+    std::filesystem::create_directory(path("Data"));
+    put("Data/kuv.ini", "[KUV]");
+    auto file = File::open(dir_ + "\\DATA\\KUV.INI", FileAccess::kRead, Disposition::kOpenExisting);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path(), path("Data/kuv.ini"));
+    char text[5];
+    EXPECT_EQ(*file->read(text, 5), 5u);
+    EXPECT_EQ(std::string(text, 5), "[KUV]");
+}
+
+TEST_F(FileTest, ReadIsShortAtTheEnd) {
+    put("f.bin", "abcdef");
+    auto file = File::open(path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
+    ASSERT_TRUE(file);
+    char buffer[16];
+    EXPECT_EQ(*file->read(buffer, 4), 4u);
+    EXPECT_EQ(*file->read(buffer, 16), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "ef");
+    EXPECT_EQ(*file->read(buffer, 16), 0u);
+}
+
+TEST_F(FileTest, SeekTellSizeTruncate) {
+    auto file = File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file->write("0123456789", 10), 10u);
+    EXPECT_EQ(*file->size(), 10u);
+    EXPECT_EQ(*file->seek(2, SeekOrigin::kBegin), 2u);
+    EXPECT_EQ(*file->seek(3, SeekOrigin::kCurrent), 5u);
+    EXPECT_EQ(*file->seek(-1, SeekOrigin::kEnd), 9u);
+    EXPECT_EQ(*file->tell(), 9u);
+
+    auto before_start = file->seek(-20, SeekOrigin::kCurrent);
+    EXPECT_EQ(before_start.error(), Win32Error::kInvalidParameter);
+    EXPECT_EQ(*file->tell(), 9u);
+
+    EXPECT_EQ(file->truncate(4), Win32Error::kSuccess);
+    EXPECT_EQ(*file->size(), 4u);
+    EXPECT_EQ(*file->tell(), 4u);
+    EXPECT_EQ(file->truncate(6), Win32Error::kSuccess);
+    EXPECT_EQ(file->close(), Win32Error::kSuccess);
+    EXPECT_EQ(content_of(path("f.bin")), std::string("0123\0\0", 6));
+}
+
+TEST_F(FileTest, OperationsOnAClosedFileFail) {
+    File file;
+    EXPECT_FALSE(file.is_open());
+    char byte;
+    EXPECT_EQ(file.read(&byte, 1).error(), Win32Error::kInvalidHandle);
+    EXPECT_EQ(file.size().error(), Win32Error::kInvalidHandle);
+    EXPECT_EQ(file.close(), Win32Error::kInvalidHandle);
+}
+
+TEST_F(FileTest, MoveTransfersOwnership) {
+    auto opened = File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
+    ASSERT_TRUE(opened);
+    File first = std::move(*opened);
+    File second = std::move(first);
+    EXPECT_FALSE(first.is_open());
+    EXPECT_TRUE(second.is_open());
+    EXPECT_EQ(*second.write("x", 1), 1u);
+}
+
+TEST_F(FileTest, LastWriteTimeIsAFileTime) {
+    const std::string name = put("f.bin", "x");
+    // 2001-09-09 01:46:40.5 UTC: Unix time 1000000000.5.
+    const struct timespec times[2] = {{1000000000, 500000000}, {1000000000, 500000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    auto file = File::open(name, FileAccess::kRead, Disposition::kOpenExisting);
+    ASSERT_TRUE(file);
+    const FileTime time = *file->last_write_time();
+    EXPECT_EQ(time.ticks, 126444736005000000ull);
+    EXPECT_EQ(time.low(), 0x454BCB40u);
+    EXPECT_EQ(time.high(), 0x01C138D1u);
+}
+
+TEST_F(FileTest, AttributesOfNames) {
+    put("plain.txt", "x");
+    put("locked.txt", "x");
+    std::filesystem::permissions(path("locked.txt"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(*file_attributes(path("plain.txt")), kAttributeNormal);
+    EXPECT_EQ(*file_attributes(path("LOCKED.TXT")), kAttributeReadOnly);
+    EXPECT_EQ(*file_attributes(dir_), kAttributeDirectory);
+    EXPECT_TRUE(file_exists(path("Plain.txt")));
+    EXPECT_TRUE(is_directory(dir_ + "\\"));
+    EXPECT_FALSE(is_directory(path("plain.txt")));
+    EXPECT_TRUE(is_read_only(path("locked.txt")));
+    EXPECT_FALSE(file_exists(path("gone.txt")));
+    EXPECT_EQ(last_error(), Win32Error::kFileNotFound);
+    EXPECT_EQ(file_attributes(path("gone/x.txt")).error(), Win32Error::kPathNotFound);
+}
+
+TEST_F(FileTest, DeleteAndMove) {
+    put("a.txt", "a");
+    put("b.txt", "b");
+    EXPECT_EQ(move_file(path("A.TXT"), path("b.txt")), Win32Error::kFileExists);
+    EXPECT_EQ(move_file(path("A.TXT"), path("c.txt")), Win32Error::kSuccess);
+    EXPECT_EQ(content_of(path("c.txt")), "a");
+    EXPECT_EQ(move_file(path("c.txt"), path("B.txt"), true), Win32Error::kSuccess);
+    EXPECT_EQ(content_of(path("b.txt")), "a");
+    EXPECT_EQ(move_file(path("c.txt"), path("d.txt")), Win32Error::kFileNotFound);
+
+    EXPECT_EQ(delete_file(path("B.TXT")), Win32Error::kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(path("b.txt")));
+    EXPECT_EQ(delete_file(path("b.txt")), Win32Error::kFileNotFound);
+    EXPECT_EQ(delete_file(dir_), Win32Error::kAccessDenied);
+}
+
+}  // namespace
+}  // namespace platform

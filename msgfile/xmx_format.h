@@ -38,6 +38,10 @@ inline constexpr std::size_t kDescriptionSize = 83;
 inline constexpr std::size_t kSecondNameSize = 21;
 inline constexpr std::size_t kCharSetNameSize = 21;
 inline constexpr std::size_t kLanguageSize = 9;
+inline constexpr std::size_t kDescriptionOffset = 0;
+inline constexpr std::size_t kSecondNameOffset = kDescriptionOffset + kDescriptionSize;
+inline constexpr std::size_t kCharSetNameOffset = kSecondNameOffset + kSecondNameSize;
+inline constexpr std::size_t kLanguageOffset = kCharSetNameOffset + kCharSetNameSize;
 inline constexpr std::size_t kVersionOffset = 134;
 inline constexpr std::size_t kNumbersOffset = 136;
 inline constexpr std::size_t kNumberCount = 16;
@@ -45,6 +49,7 @@ inline constexpr std::size_t kHeaderSize = 200;
 inline constexpr std::size_t kCompilerWordOffset = 212;
 inline constexpr std::size_t kRecordsOffset = 216;
 inline constexpr std::uint16_t kFormatVersion = 1;
+static_assert(kLanguageOffset + kLanguageSize == 134 && 136 + 4 * 16 == 200);
 
 // Indices of the header numbers N0..N15.
 enum HeaderNumber : std::size_t {
@@ -86,6 +91,28 @@ inline constexpr std::uint16_t kCharBlank = 0x80;
 inline constexpr std::uint16_t kCharLeadByte = 0x100;
 inline constexpr std::uint16_t kCharPairFirst = 0x200;
 inline constexpr std::uint16_t kCharPairSecond = 0x400;
+
+// The plain ASCII classification a character table starts from (the readers' table before a
+// file is opened, the compiler's before a source changes it): 0x00-0x1F and 0x7F control, of
+// which 0x09-0x0D also white space; the space white space and blank; other printable
+// non-alphanumerics punctuation; digits; letters, A-F and a-f also hexadecimal; 0x80-0xFF none.
+constexpr std::uint16_t ascii_char_flags(std::uint8_t c) {
+    if (c >= 0x80) return 0;
+    if (c == ' ') return kCharSpace | kCharBlank;
+    if (c >= 0x09 && c <= 0x0D) return kCharControl | kCharSpace;
+    if (c < 0x20 || c == 0x7F) return kCharControl;
+    if (c >= '0' && c <= '9') return kCharDigit;
+    if (c >= 'A' && c <= 'Z') return kCharUpper | (c <= 'F' ? kCharHexLetter : 0);
+    if (c >= 'a' && c <= 'z') return kCharLower | (c <= 'f' ? kCharHexLetter : 0);
+    return kCharPunct;
+}
+// The other-case letter of an ASCII letter, else the byte itself. (The collating class of the
+// plain table is the byte itself.)
+constexpr std::uint8_t ascii_case_partner(std::uint8_t c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
+    return c;
+}
 
 // Index tables.
 inline constexpr std::size_t kModuleEntrySize = 6;

@@ -69,13 +69,16 @@ int open_reporting_existence(const std::string& path, int flags, bool& existed) 
 }  // namespace
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, kInvalidDescriptor)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, kInvalidDescriptor)),
+      path_(std::move(other.path_)),
+      access_(other.access_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (is_open()) close();
         fd_ = std::exchange(other.fd_, kInvalidDescriptor);
         path_ = std::move(other.path_);
+        access_ = other.access_;
     }
     return *this;
 }
@@ -94,7 +97,7 @@ Result<File> File::open(std::string_view name, FileAccess access, Disposition di
     bool existed = false;
     const int fd = open_reporting_existence(path, open_flags(access, disposition), existed);
     if (fd < 0) return detail::record_errno_failure("open", path, errno);
-    File file(fd, std::move(path));
+    File file(fd, std::move(path), access);
 
     struct stat status {};
     if (syscalls().fstat(fd, &status) != 0) {

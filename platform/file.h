@@ -60,8 +60,9 @@ public:
 
     bool is_open() const { return fd_ != kInvalidDescriptor; }
 
-    // The host path it was opened under (after native_path).
+    // The host path it was opened under (after native_path), and the access it was opened with.
     const std::string& path() const { return path_; }
+    FileAccess access() const { return access_; }
 
     // Reads up to `count` bytes at the position and advances it; fewer only at the end of the
     // file, 0 there.
@@ -92,10 +93,12 @@ public:
     static constexpr int kInvalidDescriptor = -1;
 
 private:
-    File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    File(int fd, std::string path, FileAccess access)
+        : fd_(fd), path_(std::move(path)), access_(access) {}
 
     int fd_ = kInvalidDescriptor;
     std::string path_;
+    FileAccess access_ = FileAccess::kRead;
 };
 
 // File attribute bits, with the original's values.

@@ -8,13 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/case_blind.h"
 #include "platform/os_failure.h"
 #include "platform/syscalls.h"
 
 namespace platform {
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool exists(const std::string& path) {
     struct stat status {};
@@ -57,14 +56,6 @@ std::vector<std::string_view> components(std::string_view path) {
 }
 
 }  // namespace
-
-bool equal_case_blind(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string with_forward_slashes(std::string_view path) {
     std::string result(path);

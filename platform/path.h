@@ -30,7 +30,4 @@ std::string native_path(std::string_view path);
 // exist; symbolic links are not followed. An empty name gives kInvalidParameter.
 Result<std::string> full_path(std::string_view name);
 
-// True when the two names are equal ignoring ASCII case.
-bool equal_case_blind(std::string_view a, std::string_view b);
-
 }  // namespace platform

@@ -46,6 +46,8 @@ Syscalls real_syscalls() {
     table.pthread_join = ::pthread_join;
     table.pthread_detach = ::pthread_detach;
     table.nanosleep = ::nanosleep;
+    table.gettid = ::gettid;
+    table.getuid = ::getuid;
     return table;
 }
 

@@ -63,6 +63,9 @@ struct Syscalls {
     int (*pthread_join)(pthread_t thread, void** result);
     int (*pthread_detach)(pthread_t thread);
     int (*nanosleep)(const struct timespec* duration, struct timespec* remaining);
+    pid_t (*gettid)();
+    // Identity.
+    uid_t (*getuid)();
 };
 
 // The live table.

@@ -1,5 +1,6 @@
 // Separator conversion, case-blind lookup and full paths.
 #include "platform/path.h"
+#include "platform/case_blind.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@ TEST(CaseBlind, ComparesAsciiLettersOnly) {
     EXPECT_TRUE(equal_case_blind("KUV.INI", "kuv.ini"));
     EXPECT_FALSE(equal_case_blind("kuv.ini", "kuv.ini "));
     EXPECT_FALSE(equal_case_blind("\xC9", "\xE9"));
+    EXPECT_TRUE(less_case_blind("Abc", "abd"));
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ private:
             for (std::size_t first = 0; first < count; first += per_entry) {
                 const std::size_t end = first + std::min(per_entry, count - first);
                 const std::uint64_t entry_offset = offset;
+                std::uint64_t records_end = offset;
                 bool pinned = false;
                 for (std::size_t index = first; index < end; ++index) {
                     const Message& message = module->messages[index];
@@ -226,18 +227,19 @@ private:
                                         static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length)});
                     longest_ = std::max(longest_, static_cast<std::uint32_t>(length));
                     shortest_ = std::min(shortest_, static_cast<std::uint32_t>(length));
-                    offset += length + (length & 1);
+                    records_end = offset + length;
+                    offset = records_end + (length & 1);
                     pinned = pinned || message.pinned;
                 }
                 const std::uint64_t width = std::max<std::size_t>(unit_width(module->messages[first].kind), 1);
-                const std::uint64_t units = (offset - entry_offset - kRecordHeadSize + width - 1) / width;
+                const std::uint64_t units = (records_end - entry_offset - kRecordHeadSize + width - 1) / width;
                 const std::uint64_t length = kRecordHeadSize + units * width;
                 if (length > kMaxEntryLength) {
                     fail(Rule::kEntryLength, module->messages[first].line,
                          message_name(*module, first) + " to " + std::to_string(end) + ": " +
                              std::to_string(length) + " bytes");
                 }
-                offset = entry_offset + length;
+                offset = entry_offset + length + (length & 1);
                 if (offset > kMaxBlockLength) fail(Rule::kBlockLength, module->messages[first].line);
                 entries_.push_back({static_cast<std::uint32_t>(entry_offset), static_cast<std::uint16_t>(length), pinned});
             }

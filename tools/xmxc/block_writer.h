@@ -10,9 +10,10 @@
 //     ids below the highest that no module declares are vacant (count 0xFFFF, first 0xFFFFFFFF);
 //   - every record of odd length is followed by a zero pad byte, so every record and every entry
 //     starts at an even offset (one reader takes an odd offset word for a loaded copy);
-//   - an entry's length spans its records with their pads, rounded up with zero bytes so that
-//     the part after the first head is a whole number of the first record's units (readers read
-//     an entry whose first record has a unit kind as units, and would lose the remainder);
+//   - an entry's length spans its records and the pads between them (one record: its length),
+//     rounded up with zero bytes so that the part after the first head is a whole number of the
+//     first record's units (readers read an entry whose first record has a unit kind as units,
+//     and would lose the remainder);
 //   - an entry is pinned when any of its messages is;
 //   - N10 and N11 are the longest and shortest record lengths (0 when there are none); the word
 //     at offset 212 is 0; the revision stamp is "REV:1/1/1" padded with spaces to 32 bytes.

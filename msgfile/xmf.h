@@ -110,6 +110,9 @@ int xmf_char_class(int c);
 // that test character classes such as the mask 0x117.
 int xmf_char_type(int c);
 
+// The other-case form of byte `c & 0xFF` (the byte itself when it has none).
+int xmf_char_partner(int c);
+
 // The role of a 16-bit character code in the two-byte alphabetic mode (2); 0 in other modes.
 // With h the high and l the low byte: 3 when h is the first and l the second byte of a valid
 // pair; else 2 when h is a lead byte; else 1 when h is 0 and l is a lead byte; else 0.

@@ -8,23 +8,6 @@ extern const char kCtId[] = "$Id: xmf_ct.cpp 1.3 2026/12/16 18:50:00 quill Exp $
 
 namespace {
 
-std::uint16_t ascii_type_flags(int c) {
-    if (c >= 0x80) return 0;
-    if (c == ' ') return xmx::kCharSpace | xmx::kCharBlank;
-    if (c >= 0x09 && c <= 0x0D) return xmx::kCharControl | xmx::kCharSpace;
-    if (c < 0x20 || c == 0x7F) return xmx::kCharControl;
-    if (c >= '0' && c <= '9') return xmx::kCharDigit;
-    if (c >= 'A' && c <= 'Z') return xmx::kCharUpper | (c <= 'F' ? xmx::kCharHexLetter : 0);
-    if (c >= 'a' && c <= 'z') return xmx::kCharLower | (c <= 'f' ? xmx::kCharHexLetter : 0);
-    return xmx::kCharPunct;
-}
-
-int ascii_case_partner(int c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-    return c;
-}
-
 XmxCharEntry& entry_of(int c) { return state().chars[static_cast<std::size_t>(c & 0xFF)]; }
 
 }  // namespace
@@ -32,9 +15,8 @@ XmxCharEntry& entry_of(int c) { return state().chars[static_cast<std::size_t>(c 
 CharTable ascii_char_table() {
     CharTable table{};
     for (int c = 0; c < 256; ++c) {
-        table[static_cast<std::size_t>(c)] = {ascii_type_flags(c),
-                                              static_cast<std::uint8_t>(ascii_case_partner(c)),
-                                              static_cast<std::uint8_t>(c)};
+        const auto byte = static_cast<std::uint8_t>(c);
+        table[byte] = {xmx::ascii_char_flags(byte), xmx::ascii_case_partner(byte), byte};
     }
     return table;
 }
@@ -66,6 +48,8 @@ using namespace xmf_detail;
 int xmf_char_class(int c) { return entry_of(c).collating_class; }
 
 int xmf_char_type(int c) { return entry_of(c).type_flags; }
+
+int xmf_char_partner(int c) { return entry_of(c).case_partner; }
 
 int xmf_char_kind(int code) {
     if (state().alpha_mode != xmx::kTwoByteAlphaMode) return 0;

@@ -18,9 +18,9 @@ constexpr bool equal_case_blind(std::string_view a, std::string_view b) {
 
 // Orders names as equal_case_blind compares them.
 constexpr bool less_case_blind(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return ascii_lower(x) < ascii_lower(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return ascii_lower(x) < ascii_lower(y);
+    });
 }
 
 }  // namespace platform

@@ -13,9 +13,9 @@
 namespace platform {
 
 struct DirectoryEntry {
-    std::string name;          // the name in the directory, as stored there
+    std::string name;  // the name in the directory, as stored there
     bool is_directory = false;
-    std::uint64_t size = 0;    // bytes; 0 for a directory
+    std::uint64_t size = 0;  // bytes; 0 for a directory
     FileTime last_write;
 };
 

@@ -31,78 +31,107 @@ bool directory_of_exists(std::string_view path) {
     return syscalls().stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+constexpr struct {
+    Win32Error error;
+    const char* name;
+} kErrorNames[] = {
+    {Win32Error::kSuccess, "ERROR_SUCCESS"},
+    {Win32Error::kFileNotFound, "ERROR_FILE_NOT_FOUND"},
+    {Win32Error::kPathNotFound, "ERROR_PATH_NOT_FOUND"},
+    {Win32Error::kTooManyOpenFiles, "ERROR_TOO_MANY_OPEN_FILES"},
+    {Win32Error::kAccessDenied, "ERROR_ACCESS_DENIED"},
+    {Win32Error::kInvalidHandle, "ERROR_INVALID_HANDLE"},
+    {Win32Error::kNotEnoughMemory, "ERROR_NOT_ENOUGH_MEMORY"},
+    {Win32Error::kBadFormat, "ERROR_BAD_FORMAT"},
+    {Win32Error::kNotSameDevice, "ERROR_NOT_SAME_DEVICE"},
+    {Win32Error::kNoMoreFiles, "ERROR_NO_MORE_FILES"},
+    {Win32Error::kGenFailure, "ERROR_GEN_FAILURE"},
+    {Win32Error::kSharingViolation, "ERROR_SHARING_VIOLATION"},
+    {Win32Error::kLockViolation, "ERROR_LOCK_VIOLATION"},
+    {Win32Error::kHandleEof, "ERROR_HANDLE_EOF"},
+    {Win32Error::kNotSupported, "ERROR_NOT_SUPPORTED"},
+    {Win32Error::kFileExists, "ERROR_FILE_EXISTS"},
+    {Win32Error::kInvalidParameter, "ERROR_INVALID_PARAMETER"},
+    {Win32Error::kDiskFull, "ERROR_DISK_FULL"},
+    {Win32Error::kInvalidName, "ERROR_INVALID_NAME"},
+    {Win32Error::kModNotFound, "ERROR_MOD_NOT_FOUND"},
+    {Win32Error::kProcNotFound, "ERROR_PROC_NOT_FOUND"},
+    {Win32Error::kDirNotEmpty, "ERROR_DIR_NOT_EMPTY"},
+    {Win32Error::kAlreadyExists, "ERROR_ALREADY_EXISTS"},
+    {Win32Error::kFilenameExcedRange, "ERROR_FILENAME_EXCED_RANGE"},
+    {Win32Error::kFileTooLarge, "ERROR_FILE_TOO_LARGE"},
+    {Win32Error::kNoMoreItems, "ERROR_NO_MORE_ITEMS"},
+};
+
 }  // namespace
 
 std::string error_name(Win32Error error) {
-    switch (error) {
-        case Win32Error::kSuccess: return "ERROR_SUCCESS";
-        case Win32Error::kFileNotFound: return "ERROR_FILE_NOT_FOUND";
-        case Win32Error::kPathNotFound: return "ERROR_PATH_NOT_FOUND";
-        case Win32Error::kTooManyOpenFiles: return "ERROR_TOO_MANY_OPEN_FILES";
-        case Win32Error::kAccessDenied: return "ERROR_ACCESS_DENIED";
-        case Win32Error::kInvalidHandle: return "ERROR_INVALID_HANDLE";
-        case Win32Error::kNotEnoughMemory: return "ERROR_NOT_ENOUGH_MEMORY";
-        case Win32Error::kBadFormat: return "ERROR_BAD_FORMAT";
-        case Win32Error::kNotSameDevice: return "ERROR_NOT_SAME_DEVICE";
-        case Win32Error::kNoMoreFiles: return "ERROR_NO_MORE_FILES";
-        case Win32Error::kGenFailure: return "ERROR_GEN_FAILURE";
-        case Win32Error::kSharingViolation: return "ERROR_SHARING_VIOLATION";
-        case Win32Error::kLockViolation: return "ERROR_LOCK_VIOLATION";
-        case Win32Error::kHandleEof: return "ERROR_HANDLE_EOF";
-        case Win32Error::kNotSupported: return "ERROR_NOT_SUPPORTED";
-        case Win32Error::kFileExists: return "ERROR_FILE_EXISTS";
-        case Win32Error::kInvalidParameter: return "ERROR_INVALID_PARAMETER";
-        case Win32Error::kDiskFull: return "ERROR_DISK_FULL";
-        case Win32Error::kInvalidName: return "ERROR_INVALID_NAME";
-        case Win32Error::kModNotFound: return "ERROR_MOD_NOT_FOUND";
-        case Win32Error::kProcNotFound: return "ERROR_PROC_NOT_FOUND";
-        case Win32Error::kDirNotEmpty: return "ERROR_DIR_NOT_EMPTY";
-        case Win32Error::kAlreadyExists: return "ERROR_ALREADY_EXISTS";
-        case Win32Error::kFilenameExcedRange: return "ERROR_FILENAME_EXCED_RANGE";
-        case Win32Error::kFileTooLarge: return "ERROR_FILE_TOO_LARGE";
-        case Win32Error::kNoMoreItems: return "ERROR_NO_MORE_ITEMS";
+    for (const auto& entry : kErrorNames) {
+        if (entry.error == error) return entry.name;
     }
     return "ERROR_" + std::to_string(static_cast<std::uint32_t>(error));
 }
 
 Win32Error error_from_errno(int errno_value, std::string_view path) {
     switch (errno_value) {
-        case 0: return Win32Error::kSuccess;
+        case 0:
+            return Win32Error::kSuccess;
         case ENOENT:
             return path.empty() || directory_of_exists(path) ? Win32Error::kFileNotFound
                                                              : Win32Error::kPathNotFound;
         case ENOTDIR:
-        case ELOOP: return Win32Error::kPathNotFound;
+        case ELOOP:
+            return Win32Error::kPathNotFound;
         case EMFILE:
-        case ENFILE: return Win32Error::kTooManyOpenFiles;
+        case ENFILE:
+            return Win32Error::kTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return Win32Error::kAccessDenied;
-        case EBADF: return Win32Error::kInvalidHandle;
-        case ENOMEM: return Win32Error::kNotEnoughMemory;
-        case ENOEXEC: return Win32Error::kBadFormat;
-        case EXDEV: return Win32Error::kNotSameDevice;
+        case EISDIR:
+            return Win32Error::kAccessDenied;
+        case EBADF:
+            return Win32Error::kInvalidHandle;
+        case ENOMEM:
+            return Win32Error::kNotEnoughMemory;
+        case ENOEXEC:
+            return Win32Error::kBadFormat;
+        case EXDEV:
+            return Win32Error::kNotSameDevice;
         case EBUSY:
-        case ETXTBSY: return Win32Error::kSharingViolation;
-        case EAGAIN: return Win32Error::kLockViolation;
-        case EEXIST: return Win32Error::kFileExists;
+        case ETXTBSY:
+            return Win32Error::kSharingViolation;
+        case EAGAIN:
+            return Win32Error::kLockViolation;
+        case EEXIST:
+            return Win32Error::kFileExists;
         case EINVAL:
-        case ESPIPE: return Win32Error::kInvalidParameter;
+        case ESPIPE:
+            return Win32Error::kInvalidParameter;
         case ENOSPC:
-        case EDQUOT: return Win32Error::kDiskFull;
-        case ENAMETOOLONG: return Win32Error::kFilenameExcedRange;
-        case EFBIG: return Win32Error::kFileTooLarge;
-        case ENOTEMPTY: return Win32Error::kDirNotEmpty;
+        case EDQUOT:
+            return Win32Error::kDiskFull;
+        case ENAMETOOLONG:
+            return Win32Error::kFilenameExcedRange;
+        case EFBIG:
+            return Win32Error::kFileTooLarge;
+        case ENOTEMPTY:
+            return Win32Error::kDirNotEmpty;
         case ENOSYS:
-        case EOPNOTSUPP: return Win32Error::kNotSupported;
-        default: return Win32Error::kGenFailure;
+        case EOPNOTSUPP:
+            return Win32Error::kNotSupported;
+        default:
+            return Win32Error::kGenFailure;
     }
 }
 
-Win32Error last_error() { return this_thread_last_error().error; }
+Win32Error last_error() {
+    return this_thread_last_error().error;
+}
 
-std::string last_error_text() { return this_thread_last_error().text; }
+std::string last_error_text() {
+    return this_thread_last_error().text;
+}
 
 void set_last_error(Win32Error error) {
     LastError& last = this_thread_last_error();

@@ -86,8 +86,8 @@ void set_last_error(Win32Error error);
 
 // A value, or the error that prevented it.
 template <class T>
-class Result {
-public:
+class [[nodiscard]] Result {
+  public:
     Result(T value) : state_(std::move(value)) {}
     Result(Win32Error error) : state_(error) {}
 
@@ -106,7 +106,7 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-private:
+  private:
     std::variant<T, Win32Error> state_;
 };
 

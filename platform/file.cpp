@@ -156,7 +156,8 @@ Result<std::uint64_t> File::tell() const {
 
 Result<std::uint64_t> File::size() const {
     struct stat status {};
-    if (syscalls().fstat(fd_, &status) != 0) return detail::record_errno_failure("fstat", path_, errno);
+    if (syscalls().fstat(fd_, &status) != 0)
+        return detail::record_errno_failure("fstat", path_, errno);
     return static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -177,7 +178,8 @@ Win32Error File::truncate(std::uint64_t length) {
 
 Result<FileTime> File::last_write_time() const {
     struct stat status {};
-    if (syscalls().fstat(fd_, &status) != 0) return detail::record_errno_failure("fstat", path_, errno);
+    if (syscalls().fstat(fd_, &status) != 0)
+        return detail::record_errno_failure("fstat", path_, errno);
     return file_time_from_unix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
@@ -205,7 +207,9 @@ Result<std::uint32_t> file_attributes(std::string_view name) {
     return attributes == 0 ? kAttributeNormal : attributes;
 }
 
-bool file_exists(std::string_view path) { return file_attributes(path).ok(); }
+bool file_exists(std::string_view path) {
+    return file_attributes(path).ok();
+}
 
 bool is_directory(std::string_view path) {
     const auto attributes = file_attributes(path);
@@ -219,7 +223,8 @@ bool is_read_only(std::string_view path) {
 
 Win32Error delete_file(std::string_view name) {
     const std::string path = native_path(name);
-    if (syscalls().unlink(path.c_str()) != 0) return detail::record_errno_failure("unlink", path, errno);
+    if (syscalls().unlink(path.c_str()) != 0)
+        return detail::record_errno_failure("unlink", path, errno);
     return Win32Error::kSuccess;
 }
 

@@ -44,7 +44,7 @@ enum class SeekOrigin { kBegin, kCurrent, kEnd };
 
 // An open file, or no file (the invalid value). Move-only; the destructor closes it.
 class File {
-public:
+  public:
     File() = default;
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -92,7 +92,7 @@ public:
     int native_handle() const { return fd_; }
     static constexpr int kInvalidDescriptor = -1;
 
-private:
+  private:
     File(int fd, std::string path, FileAccess access)
         : fd_(fd), path_(std::move(path)), access_(access) {}
 
@@ -102,9 +102,9 @@ private:
 };
 
 // File attribute bits, with the original's values.
-inline constexpr std::uint32_t kAttributeReadOnly = 0x01;   // no write permission for the owner
+inline constexpr std::uint32_t kAttributeReadOnly = 0x01;  // no write permission for the owner
 inline constexpr std::uint32_t kAttributeDirectory = 0x10;
-inline constexpr std::uint32_t kAttributeNormal = 0x80;     // a file with no other attribute
+inline constexpr std::uint32_t kAttributeNormal = 0x80;  // a file with no other attribute
 
 // The attributes of an existing file or directory (GetFileAttributes); kFileNotFound or
 // kPathNotFound when there is none.

@@ -11,7 +11,7 @@ namespace platform {
 // A loaded library, or none. Move-only; the destructor unloads it (the system unloads the code
 // when the last holder lets go).
 class SharedLibrary {
-public:
+  public:
     SharedLibrary() = default;
     SharedLibrary(SharedLibrary&& other) noexcept;
     SharedLibrary& operator=(SharedLibrary&& other) noexcept;
@@ -34,7 +34,7 @@ public:
     // Unloads; then not loaded. kInvalidHandle when not loaded.
     Win32Error unload();
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string name_;  // as passed to the loader, for failure texts
 };

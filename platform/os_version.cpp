@@ -24,7 +24,9 @@ std::atomic<OsFlavour>& current_flavour() {
 
 }  // namespace
 
-OsFlavour os_flavour() { return current_flavour().load(std::memory_order_relaxed); }
+OsFlavour os_flavour() {
+    return current_flavour().load(std::memory_order_relaxed);
+}
 
 void set_os_flavour(OsFlavour flavour) {
     current_flavour().store(flavour, std::memory_order_relaxed);

@@ -13,8 +13,12 @@ std::recursive_mutex& program_lock() {
 
 }  // namespace
 
-void enter_program_lock() { program_lock().lock(); }
+void enter_program_lock() {
+    program_lock().lock();
+}
 
-void leave_program_lock() { program_lock().unlock(); }
+void leave_program_lock() {
+    program_lock().unlock();
+}
 
 }  // namespace platform

@@ -9,7 +9,7 @@ void leave_program_lock();  // only by the thread that holds it
 
 // Holds the program lock for its lifetime.
 class ProgramLockGuard {
-public:
+  public:
     ProgramLockGuard() { enter_program_lock(); }
     ~ProgramLockGuard() { leave_program_lock(); }
     ProgramLockGuard(const ProgramLockGuard&) = delete;

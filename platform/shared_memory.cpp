@@ -17,7 +17,9 @@ namespace {
 
 constexpr mode_t kObjectMode = 0600;
 
-std::string system_name(std::string_view name) { return "/" + object_name(name); }
+std::string system_name(std::string_view name) {
+    return "/" + object_name(name);
+}
 
 // Opens or creates the object; `existed` tells which. Retries when the object disappears
 // between a failed exclusive create and the open of the existing one.
@@ -43,14 +45,14 @@ int open_object(const std::string& name, bool& existed) {
 // Closes the object's descriptor once the mapping exists or has failed: the mapping does not
 // need it.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() { syscalls().close(fd_); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -124,7 +126,8 @@ Win32Error SharedMemory::unmap() {
     }
     void* const data = std::exchange(data_, nullptr);
     const std::size_t size = std::exchange(size_, 0);
-    if (syscalls().munmap(data, size) != 0) return detail::record_errno_failure("munmap", name_, errno);
+    if (syscalls().munmap(data, size) != 0)
+        return detail::record_errno_failure("munmap", name_, errno);
     return Win32Error::kSuccess;
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 
 // One mapping of a named object. Move-only; the destructor unmaps it.
 class SharedMemory {
-public:
+  public:
     SharedMemory() = default;
     SharedMemory(SharedMemory&& other) noexcept;
     SharedMemory& operator=(SharedMemory&& other) noexcept;
@@ -43,7 +43,7 @@ public:
     // Unmaps; then not mapped. kInvalidHandle when not mapped.
     Win32Error unmap();
 
-private:
+  private:
     void* data_ = nullptr;
     std::size_t size_ = 0;
     bool existed_ = false;

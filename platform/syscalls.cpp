@@ -58,6 +58,8 @@ Syscalls& syscalls() {
     return table;
 }
 
-void restore_syscalls() { syscalls() = real_syscalls(); }
+void restore_syscalls() {
+    syscalls() = real_syscalls();
+}
 
 }  // namespace platform

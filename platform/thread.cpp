@@ -90,7 +90,9 @@ Win32Error Thread::detach() {
     return Win32Error::kSuccess;
 }
 
-ThreadId current_thread_id() { return static_cast<ThreadId>(syscalls().gettid()); }
+ThreadId current_thread_id() {
+    return static_cast<ThreadId>(syscalls().gettid());
+}
 
 void sleep_ms(std::uint32_t milliseconds) {
     struct timespec remaining {

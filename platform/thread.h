@@ -20,7 +20,7 @@ using ThreadId = std::uint32_t;
 // A started thread, or none. Move-only. Destroying a Thread that was neither joined nor
 // detached detaches it: the thread runs on, as when the original closes a thread handle.
 class Thread {
-public:
+  public:
     Thread() = default;
     Thread(Thread&& other) noexcept;
     Thread& operator=(Thread&& other) noexcept;
@@ -42,7 +42,7 @@ public:
     // Lets the thread run on its own; kInvalidHandle when not joinable.
     Win32Error detach();
 
-private:
+  private:
     pthread_t handle_{};
     ThreadId id_ = 0;
     bool joinable_ = false;

@@ -25,7 +25,9 @@ struct SlotValue {
 };
 thread_local std::array<SlotValue, kThreadSlotCount> this_thread_values{};
 
-bool is_allocated(std::uint64_t generation) { return generation % 2 == 1; }
+bool is_allocated(std::uint64_t generation) {
+    return generation % 2 == 1;
+}
 
 // The generation of an allocated slot, or 0 (never allocated) after recording the failure.
 std::uint64_t allocated_generation(std::uint32_t slot, const char* call) {

@@ -72,9 +72,13 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0) finish();
 }
 
-void ChildProcess::send(const std::string& line) { write_line(to_child_, line); }
+void ChildProcess::send(const std::string& line) {
+    write_line(to_child_, line);
+}
 
-std::string ChildProcess::receive() { return read_line(from_child_); }
+std::string ChildProcess::receive() {
+    return read_line(from_child_);
+}
 
 bool ChildProcess::finish() {
     if (to_child_ >= 0) close(std::exchange(to_child_, -1));
@@ -85,10 +89,16 @@ bool ChildProcess::finish() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool is_child_process() { return std::getenv(kChildFlag) != nullptr; }
+bool is_child_process() {
+    return std::getenv(kChildFlag) != nullptr;
+}
 
-void child_send(const std::string& line) { write_line(kChildWriteFd, line); }
+void child_send(const std::string& line) {
+    write_line(kChildWriteFd, line);
+}
 
-std::string child_receive() { return read_line(kChildReadFd); }
+std::string child_receive() {
+    return read_line(kChildReadFd);
+}
 
 }  // namespace platform::testing

@@ -19,7 +19,7 @@
 namespace platform::testing {
 
 class ChildProcess {
-public:
+  public:
     // Starts the binary with --gtest_filter=<role>, the child flag and `environment` added.
     ChildProcess(const std::string& role,
                  const std::vector<std::pair<std::string, std::string>>& environment);
@@ -31,7 +31,7 @@ public:
     std::string receive();  // the next line from the child, "" when it closed its end
     bool finish();          // closes the pipes and waits; true when the child's test passed
 
-private:
+  private:
     pid_t pid_ = -1;
     int to_child_ = -1;
     int from_child_ = -1;

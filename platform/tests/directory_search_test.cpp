@@ -18,14 +18,22 @@ TEST(Wildcard, MatchesAsTheOriginal) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"*.ini", "kuv.ini", true},     {"*.ini", "KUV.INI", true},
-        {"*.ini", ".ini", true},        {"*.ini", "kuv.ini.bak", false},
-        {"*.ini", "kuvini", false},     {"*", "anything", true},
-        {"*.*", "noextension", true},   {"kuv.*", "kuv", true},
-        {"kuv.*", "kuvx", false},       {"k?v.*", "KXV.x", true},
-        {"k?v", "kv", false},           {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},     {"", "", true},
-        {"", "x", false},               {"kuv.ini", "Kuv.Ini", true},
+        {"*.ini", "kuv.ini", true},
+        {"*.ini", "KUV.INI", true},
+        {"*.ini", ".ini", true},
+        {"*.ini", "kuv.ini.bak", false},
+        {"*.ini", "kuvini", false},
+        {"*", "anything", true},
+        {"*.*", "noextension", true},
+        {"kuv.*", "kuv", true},
+        {"kuv.*", "kuvx", false},
+        {"k?v.*", "KXV.x", true},
+        {"k?v", "kv", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"", "", true},
+        {"", "x", false},
+        {"kuv.ini", "Kuv.Ini", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matches_wildcard(c.pattern, c.name), c.matches)

@@ -71,7 +71,7 @@ TEST(LastError, IsKeptPerThread) {
 
 // Faults injected through the table reach the caller as mapped errors, with the call named.
 class FaultInjection : public testing::TempDirTest {
-protected:
+  protected:
     void TearDown() override {
         restore_syscalls();
         TempDirTest::TearDown();

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint64_t kMutexOffset = 1000000;  // where the callers lock
 
 class FileLockTest : public testing::TempDirTest {
-protected:
+  protected:
     File open_shared(FileAccess access = FileAccess::kReadWrite) {
         auto file = File::open(path("kuv.ini"), access, Disposition::kOpenAlways);
         EXPECT_TRUE(file) << last_error_text();
@@ -106,7 +106,8 @@ TEST_F(FileLockTest, RetryFailsAtOnceForOtherErrors) {
 
 TEST_F(FileLockTest, ProcessesExcludeEachOther) {
     File mine = open_shared();
-    testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold", {{"LOCK_FILE", path("kuv.ini")}});
+    testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold",
+                                {{"LOCK_FILE", path("kuv.ini")}});
     ASSERT_EQ(child.receive(), "locked");
     EXPECT_EQ(try_lock_range(mine, kMutexOffset, 2), Win32Error::kLockViolation);
     EXPECT_EQ(lock_range_with_retry(mine, kMutexOffset, 1, 200), LockOutcome::kTimedOut);
@@ -121,8 +122,8 @@ TEST_F(FileLockTest, ProcessesExcludeEachOther) {
 // The child of ProcessesExcludeEachOther.
 TEST(FileLockChild, HoldsRangeUntilTold) {
     if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
-    auto file = File::open(std::getenv("LOCK_FILE"), FileAccess::kReadWrite,
-                           Disposition::kOpenExisting);
+    auto file =
+        File::open(std::getenv("LOCK_FILE"), FileAccess::kReadWrite, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     ASSERT_EQ(try_lock_range(*file, kMutexOffset, 1), Win32Error::kSuccess);
     testing::child_send("locked");

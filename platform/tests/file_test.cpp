@@ -31,8 +31,8 @@ struct OpenCase {
     bool file_exists;
     FileAccess access;
     Disposition disposition;
-    Win32Error error;       // of the open, or the last error after a successful one
-    const char* content;    // afterwards, when the open succeeded; nullptr: no file
+    Win32Error error;     // of the open, or the last error after a successful one
+    const char* content;  // afterwards, when the open succeeded; nullptr: no file
 };
 
 TEST_F(FileTest, DispositionsFollowTheOriginal) {
@@ -53,12 +53,12 @@ TEST_F(FileTest, DispositionsFollowTheOriginal) {
          Win32Error::kAlreadyExists, "old"},
         {"open always, missing", false, FileAccess::kReadWrite, Disposition::kOpenAlways,
          Win32Error::kSuccess, ""},
-        {"truncate existing, present", true, FileAccess::kReadWrite,
-         Disposition::kTruncateExisting, Win32Error::kSuccess, ""},
+        {"truncate existing, present", true, FileAccess::kReadWrite, Disposition::kTruncateExisting,
+         Win32Error::kSuccess, ""},
         {"truncate existing, missing", false, FileAccess::kReadWrite,
          Disposition::kTruncateExisting, Win32Error::kFileNotFound, nullptr},
-        {"truncate existing, read only", true, FileAccess::kRead,
-         Disposition::kTruncateExisting, Win32Error::kInvalidParameter, "old"},
+        {"truncate existing, read only", true, FileAccess::kRead, Disposition::kTruncateExisting,
+         Win32Error::kInvalidParameter, "old"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -68,8 +68,8 @@ TEST_F(FileTest, DispositionsFollowTheOriginal) {
         set_last_error(Win32Error::kGenFailure);
         auto file = File::open(name, c.access, c.disposition);
         EXPECT_EQ(error_name(last_error()), error_name(c.error));
-        const bool should_open = c.error == Win32Error::kSuccess ||
-                                 c.error == Win32Error::kAlreadyExists;
+        const bool should_open =
+            c.error == Win32Error::kSuccess || c.error == Win32Error::kAlreadyExists;
         ASSERT_EQ(file.ok(), should_open);
         if (!should_open) {
             EXPECT_EQ(error_name(file.error()), error_name(c.error));

@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-int function_in_the_executable() { return 7; }
+int function_in_the_executable() {
+    return 7;
+}
 
 TEST(SharedLibrary, MissingLibraryFailsCleanly) {
     auto library = SharedLibrary::load("libplatform-no-such-library.so");

@@ -23,7 +23,7 @@ TEST_F(PathTest, FindsEachComponentCaseBlind) {
     } cases[] = {
         {"Data/Sub/kuv.ini", "Data/Sub/kuv.ini"},
         {"DATA\\SUB\\KUV.INI", "Data/Sub/kuv.ini"},
-        {"data/sub/New.ini", "Data/Sub/New.ini"},  // last one missing: kept as given
+        {"data/sub/New.ini", "Data/Sub/New.ini"},    // last one missing: kept as given
         {"data/None/KUV.INI", "Data/None/KUV.INI"},  // nothing after a miss is looked up
         {"data\\\\sub\\", "Data/Sub/"},
         {"data/./sub/../SUB", "Data/./Sub/../Sub"},

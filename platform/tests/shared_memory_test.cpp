@@ -18,7 +18,7 @@ namespace {
 
 // A name of this test process alone, removed again at teardown.
 class SharedMemoryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { SharedMemory::remove(name_); }
     const std::string name_ = "shm-test-" + std::to_string(getpid()) + ".sys.shm";
 };

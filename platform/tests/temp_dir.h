@@ -12,7 +12,7 @@
 namespace platform::testing {
 
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "platform-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -55,7 +55,7 @@ TEST(Thread, DetachedThreadRunsOn) {
 
 // Allocates a slot for one test and frees it again.
 class ThreadSlotTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto allocated = allocate_thread_slot();
         ASSERT_TRUE(allocated);
@@ -154,7 +154,7 @@ TEST(AtomicCounter, CountsUnderContention) {
         ASSERT_TRUE(thread);
         threads.push_back(std::move(*thread));
     }
-    for (Thread& thread : threads) thread.join();
+    for (Thread& thread : threads) EXPECT_TRUE(thread.join());
     EXPECT_EQ(atomic_load(counter), kThreads * kRounds);
 }
 
@@ -197,7 +197,7 @@ TEST(ProgramLock, IsRecursiveAndExcludesOtherThreads) {
         ASSERT_TRUE(thread);
         threads.push_back(std::move(*thread));
     }
-    for (Thread& thread : threads) thread.join();
+    for (Thread& thread : threads) EXPECT_TRUE(thread.join());
     EXPECT_FALSE(overlapped);
 }
 

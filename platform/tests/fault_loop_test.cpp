@@ -1,0 +1,119 @@
+// Scenarios run under the fault loop: whichever call fails, once or from then on, each ends in a
+// clean error (returned, and the same as the last error, with a text) or in success, and leaves
+// no descriptor open.
+#include "platform/tests/fault_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/directory_search.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/shared_memory.h"
+#include "platform/tests/temp_dir.h"
+
+namespace platform {
+namespace {
+
+int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Writes, reads back, locks, sizes, truncates, renames, lists and deletes one file.
+Win32Error file_scenario(const std::string& dir) {
+    auto file = File::open(dir + "\\Data.bin", FileAccess::kReadWrite, Disposition::kCreateAlways);
+    if (!file) return file.error();
+    if (auto written = file->write("0123456789", 10); !written) return written.error();
+    if (auto position = file->seek(2, SeekOrigin::kBegin); !position) return position.error();
+    char buffer[8];
+    auto got = file->read(buffer, sizeof buffer);
+    if (!got) return got.error();
+    EXPECT_EQ(std::string(buffer, *got), "23456789");
+    if (auto error = try_lock_range(*file, 1000000, 2); error != Win32Error::kSuccess) return error;
+    if (auto size = file->size(); !size) return size.error();
+    if (auto time = file->last_write_time(); !time) return time.error();
+    if (auto error = file->truncate(4); error != Win32Error::kSuccess) return error;
+    if (auto error = unlock_range(*file, 1000000, 2); error != Win32Error::kSuccess) return error;
+    if (auto error = file->close(); error != Win32Error::kSuccess) return error;
+    if (auto attributes = file_attributes(dir + "/DATA.BIN"); !attributes) {
+        return attributes.error();
+    }
+    if (auto error = move_file(dir + "/data.bin", dir + "/Moved.bin");
+        error != Win32Error::kSuccess) {
+        return error;
+    }
+    if (auto listing = find_files(dir + "/*.BIN"); !listing) return listing.error();
+    return delete_file(dir + "/moved.BIN");
+}
+
+// Creates a shared object, opens it a second time and checks the data crosses.
+Win32Error shared_memory_scenario(const std::string& name) {
+    auto first = SharedMemory::create_or_open(name, 4096);
+    if (!first) return first.error();
+    std::memcpy(first->data(), "seen", 5);
+    auto second = SharedMemory::create_or_open(name, 4096);
+    if (!second) return second.error();
+    EXPECT_STREQ(static_cast<const char*>(second->data()), "seen");
+    if (auto error = second->unmap(); error != Win32Error::kSuccess) return error;
+    return SharedMemory::remove(name);
+}
+
+void expect_clean(Win32Error outcome) {
+    if (outcome == Win32Error::kSuccess) return;
+    EXPECT_EQ(error_name(last_error()), error_name(outcome));
+    EXPECT_FALSE(last_error_text().empty());
+}
+
+class FaultLoopTest : public testing::TempDirTest {
+  protected:
+    void empty_directory() {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+};
+
+TEST_F(FaultLoopTest, FileScenarioFailsCleanlyAtEveryCall) {
+    const int descriptors = open_descriptors();
+    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
+        testing::FaultLoop loop(EIO);
+        int runs = 0;
+        for (int n = 1; loop.arm(n, persistence); ++n, ++runs) {
+            const Win32Error outcome = file_scenario(dir_);
+            loop.disarm();
+            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
+            expect_clean(outcome);
+            EXPECT_EQ(open_descriptors(), descriptors);
+            empty_directory();
+        }
+        EXPECT_GT(runs, 15);  // every call of the scenario was failed once
+    }
+}
+
+TEST_F(FaultLoopTest, SharedMemoryScenarioFailsCleanlyAtEveryCall) {
+    const std::string name = "fault-loop-" + std::to_string(getpid()) + ".shm";
+    const int descriptors = open_descriptors();
+    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
+        testing::FaultLoop loop(ENOMEM);
+        for (int n = 1; loop.arm(n, persistence); ++n) {
+            const Win32Error outcome = shared_memory_scenario(name);
+            loop.disarm();
+            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
+            expect_clean(outcome);
+            EXPECT_EQ(open_descriptors(), descriptors);
+            SharedMemory::remove(name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the examples against a build directory: examples/run-demo.sh <build dir>
+set -euo pipefail
+build="${1:?usage: examples/run-demo.sh <build dir>}"
+
+echo "== xmf_demo --help"
+"$build/examples/xmf_demo" --help
+echo "== xmf_demo"
+"$build/examples/xmf_demo"

@@ -15,11 +15,13 @@ struct DecodeError {
     std::string text;
 };
 
-[[noreturn]] void fail(std::string text) { throw DecodeError{std::move(text)}; }
+[[noreturn]] void fail(std::string text) {
+    throw DecodeError{std::move(text)};
+}
 
 // Reads fields of a byte range, refusing any read that does not lie wholly inside it.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::span<const std::uint8_t> range(std::uint64_t offset, std::uint64_t size) const {
@@ -30,21 +32,31 @@ public:
         return bytes_.subspan(offset, size);
     }
     std::uint8_t u8(std::uint64_t offset) const { return range(offset, 1)[0]; }
-    std::uint16_t u16(std::uint64_t offset) const { return platform::load_le16(range(offset, 2).data()); }
-    std::uint32_t u32(std::uint64_t offset) const { return platform::load_le32(range(offset, 4).data()); }
-    std::uint64_t u64(std::uint64_t offset) const { return platform::load_le64(range(offset, 8).data()); }
-    std::uint16_t be16(std::uint64_t offset) const { return platform::load_be16(range(offset, 2).data()); }
+    std::uint16_t u16(std::uint64_t offset) const {
+        return platform::load_le16(range(offset, 2).data());
+    }
+    std::uint32_t u32(std::uint64_t offset) const {
+        return platform::load_le32(range(offset, 4).data());
+    }
+    std::uint64_t u64(std::uint64_t offset) const {
+        return platform::load_le64(range(offset, 8).data());
+    }
+    std::uint16_t be16(std::uint64_t offset) const {
+        return platform::load_be16(range(offset, 2).data());
+    }
 
     // The text of a NUL-padded field; `terminated` requires the NUL within the field.
-    std::string text(std::uint64_t offset, std::size_t size, bool terminated, std::string_view what) const {
+    std::string text(std::uint64_t offset, std::size_t size, bool terminated,
+                     std::string_view what) const {
         const auto field = range(offset, size);
         const void* nul = std::memchr(field.data(), 0, field.size());
         if (terminated && nul == nullptr) fail("the " + std::string(what) + " field has no NUL");
-        const std::size_t length = nul ? static_cast<const std::uint8_t*>(nul) - field.data() : size;
+        const std::size_t length =
+            nul ? static_cast<const std::uint8_t*>(nul) - field.data() : size;
         return std::string(reinterpret_cast<const char*>(field.data()), length);
     }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
 };
 
@@ -55,8 +67,9 @@ struct EntryInfo {
 };
 
 class BlockDecoder {
-public:
-    BlockDecoder(std::span<const std::uint8_t> block, DecodedBlock& out) : block_(block), out_(out) {}
+  public:
+    BlockDecoder(std::span<const std::uint8_t> block, DecodedBlock& out)
+        : block_(block), out_(out) {}
 
     void decode() {
         decode_header();
@@ -64,18 +77,20 @@ public:
         decode_tables();
     }
 
-private:
+  private:
     std::uint32_t number(HeaderNumber n) const { return out_.numbers[n]; }
 
     void decode_header() {
         if (block_size() < kRecordsOffset) fail("the block is shorter than its header");
         MessageSource& source = out_.source;
-        source.description.value = block_.text(kDescriptionOffset, kDescriptionSize, false, "description");
+        source.description.value =
+            block_.text(kDescriptionOffset, kDescriptionSize, false, "description");
         source.second_name.value = block_.text(kSecondNameOffset, kSecondNameSize, false, "name");
         source.charset.value = block_.text(kCharSetNameOffset, kCharSetNameSize, true, "charset");
         source.language.value = block_.text(kLanguageOffset, kLanguageSize, true, "language");
         source.version.value = block_.u16(kVersionOffset);
-        for (std::size_t i = 0; i < kNumberCount; ++i) out_.numbers[i] = block_.u32(kNumbersOffset + 4 * i);
+        for (std::size_t i = 0; i < kNumberCount; ++i)
+            out_.numbers[i] = block_.u32(kNumbersOffset + 4 * i);
         out_.compiler_word = block_.u32(kCompilerWordOffset);
 
         const std::uint64_t n1 = number(kN1CharTableOffset);
@@ -88,7 +103,8 @@ private:
         if (n7 != n1 + kCharTableSize) fail("N7 is not N1 + 1538");
         if (number(kN5ModuleTableSize) != kModuleEntrySize * n6) fail("N5 is not 6 x N6");
         if (n4 != kModuleEntrySize * n6 + kMessageEntrySize * n9) fail("N4 is not N5 + 8 x N9");
-        if (n7 + n4 + kRevisionStampSize != block_size()) fail("the block length is not N7 + N4 + 32");
+        if (n7 + n4 + kRevisionStampSize != block_size())
+            fail("the block length is not N7 + N4 + 32");
         source.per_entry.value = number(kN8MessagesPerEntry);
         if (number(kN14CacheBudget) != kNoBudget) source.budget.value = number(kN14CacheBudget);
         const auto stamp = block_.range(n7 + n4, kRevisionStampSize);
@@ -116,7 +132,9 @@ private:
             const auto count = static_cast<std::int16_t>(block_.u16(at));
             const std::uint64_t first = block_.u32(at + 2);
             if (count == kVacantModule) continue;
-            if (count < 0) fail("module " + std::to_string(id) + " has message count " + std::to_string(count));
+            if (count < 0)
+                fail("module " + std::to_string(id) + " has message count " +
+                     std::to_string(count));
             const std::uint64_t entries = (count + per_entry - 1) / per_entry;
             if (first + entries > number(kN9EntryCount)) {
                 fail("the entries of module " + std::to_string(id) + " run past the message table");
@@ -126,7 +144,8 @@ private:
                 const std::uint64_t entry_index = first + index / per_entry;
                 const EntryInfo entry = read_entry(message_table, entry_index);
                 module.messages.push_back(find_message(entry, id, index + 1));
-                module.messages.back().pinned = (entry.flags & kEntryPinned) != 0 && index % per_entry == 0;
+                module.messages.back().pinned =
+                    (entry.flags & kEntryPinned) != 0 && index % per_entry == 0;
             }
             out_.source.modules.push_back(std::move(module));
         }
@@ -142,7 +161,8 @@ private:
             fail(name + " has length " + std::to_string(static_cast<std::int16_t>(entry.length)));
         }
         if (entry.offset % 2 != 0) fail(name + " has an odd offset");
-        if (entry.offset < kRecordsOffset || std::uint64_t{entry.offset} + entry.length > number(kN1CharTableOffset)) {
+        if (entry.offset < kRecordsOffset ||
+            std::uint64_t{entry.offset} + entry.length > number(kN1CharTableOffset)) {
             fail(name + " lies outside the record area");
         }
         return entry;
@@ -161,8 +181,10 @@ private:
                 fail("a record in the entry of " + name + " has length " + std::to_string(length));
             }
             if ((head_number & kNumberMask) == number) {
-                if ((records.u8(at) & kDescrambledBit) != 0) fail("the record of " + name + " is marked descrambled");
-                return decode_message(records, at, records.u8(at + 2), static_cast<std::uint16_t>(length), name);
+                if ((records.u8(at) & kDescrambledBit) != 0)
+                    fail("the record of " + name + " is marked descrambled");
+                return decode_message(records, at, records.u8(at + 2),
+                                      static_cast<std::uint16_t>(length), name);
             }
             at += length + (length & 1);
         }
@@ -180,13 +202,19 @@ private:
         message.kind = kind;
         const std::size_t width = unit_width(kind);
         if (width != 0) {
-            if (body.size() % width != 0) fail("the kind " + std::to_string(kind) + " record of " + name + " holds a partial unit");
-            const FieldReader units(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+            if (body.size() % width != 0)
+                fail("the kind " + std::to_string(kind) + " record of " + name +
+                     " holds a partial unit");
+            const FieldReader units(
+                std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
             for (std::size_t i = 0; i < body.size(); i += width) {
-                message.units.push_back(width == 2 ? units.u16(i) : width == 4 ? units.u32(i) : units.u64(i));
+                message.units.push_back(width == 2   ? units.u16(i)
+                                        : width == 4 ? units.u32(i)
+                                                     : units.u64(i));
             }
         } else if (is_text_kind(kind)) {
-            if (body.empty() || body.back() != '\0') fail("the text of " + name + " does not end in NUL");
+            if (body.empty() || body.back() != '\0')
+                fail("the text of " + name + " does not end in NUL");
             body.pop_back();
             message.bytes = std::move(body);
         } else {

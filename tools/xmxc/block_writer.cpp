@@ -98,7 +98,7 @@ struct EntryPlan {
 };
 
 class BlockWriter {
-public:
+  public:
     explicit BlockWriter(const MessageSource& source) : source_(source) {}
 
     void plan() {
@@ -110,11 +110,14 @@ public:
         numbers_[kN1CharTableOffset] = record_area_end_;
         numbers_[kN2One] = 1;
         numbers_[kN3RecordCount] = static_cast<std::uint32_t>(records_.size());
-        numbers_[kN5ModuleTableSize] = static_cast<std::uint32_t>(kModuleEntrySize * modules_.size());
-        numbers_[kN4IndexTablesSize] = numbers_[kN5ModuleTableSize] +
-                                       static_cast<std::uint32_t>(kMessageEntrySize * entries_.size());
+        numbers_[kN5ModuleTableSize] =
+            static_cast<std::uint32_t>(kModuleEntrySize * modules_.size());
+        numbers_[kN4IndexTablesSize] =
+            numbers_[kN5ModuleTableSize] +
+            static_cast<std::uint32_t>(kMessageEntrySize * entries_.size());
         numbers_[kN6ModuleCount] = static_cast<std::uint32_t>(modules_.size());
-        numbers_[kN7ModuleTableOffset] = record_area_end_ + static_cast<std::uint32_t>(kCharTableSize);
+        numbers_[kN7ModuleTableOffset] =
+            record_area_end_ + static_cast<std::uint32_t>(kCharTableSize);
         numbers_[kN8MessagesPerEntry] = source_.per_entry.value;
         numbers_[kN9EntryCount] = static_cast<std::uint32_t>(entries_.size());
         numbers_[kN10LongestRecord] = longest_;
@@ -146,10 +149,12 @@ public:
         }
     }
 
-private:
+  private:
     static void check_text(const Setting<std::string>& setting, std::size_t max, Rule rule) {
-        if (setting.value.size() > max) fail(rule, setting.line, std::to_string(setting.value.size()) + " bytes");
-        if (setting.value.find('\0') != std::string::npos) fail(Rule::kNulInHeaderText, setting.line);
+        if (setting.value.size() > max)
+            fail(rule, setting.line, std::to_string(setting.value.size()) + " bytes");
+        if (setting.value.find('\0') != std::string::npos)
+            fail(Rule::kNulInHeaderText, setting.line);
     }
 
     void check_header() const {
@@ -158,7 +163,8 @@ private:
         check_text(source_.charset, kMaxCharSetName, Rule::kCharSetLength);
         check_text(source_.language, kMaxLanguage, Rule::kLanguageLength);
         const std::uint16_t mode = source_.alpha_mode.value;
-        if (mode < 1 || mode > 3) fail(Rule::kAlphaMode, source_.alpha_mode.line, std::to_string(mode));
+        if (mode < 1 || mode > 3)
+            fail(Rule::kAlphaMode, source_.alpha_mode.line, std::to_string(mode));
         if (source_.per_entry.value == 0) fail(Rule::kPerEntry, source_.per_entry.line);
         if (source_.budget.value == kNoBudget) fail(Rule::kBudget, source_.budget.line);
     }
@@ -171,7 +177,8 @@ private:
         for (const CharOverride& override : source_.chars) {
             if (override.entry.partner > 0xFF) fail(Rule::kCharPartner, override.line);
             if (override.entry.collating_class > 0xFF) fail(Rule::kCharClass, override.line);
-            if (given[override.byte]) fail(Rule::kCharTwice, override.line, "byte " + std::to_string(override.byte));
+            if (given[override.byte])
+                fail(Rule::kCharTwice, override.line, "byte " + std::to_string(override.byte));
             given[override.byte] = true;
             chars_[override.byte] = override.entry;
         }
@@ -179,7 +186,8 @@ private:
 
     void plan_modules() {
         for (const Module& module : source_.modules) {
-            if (module.id > kMaxModuleId) fail(Rule::kModuleId, module.line, std::to_string(module.id));
+            if (module.id > kMaxModuleId)
+                fail(Rule::kModuleId, module.line, std::to_string(module.id));
             if (module.messages.size() > kMaxMessages) fail(Rule::kMessageCount, module.line);
             sorted_.push_back(&module);
         }
@@ -201,7 +209,9 @@ private:
         if (width == 0 || width == 8) return;
         const std::uint64_t limit = std::uint64_t{1} << (8 * width);
         for (const std::uint64_t unit : message.units) {
-            if (unit >= limit) fail(Rule::kUnitRange, message.line, message_name(module, index) + ": " + std::to_string(unit));
+            if (unit >= limit)
+                fail(Rule::kUnitRange, message.line,
+                     message_name(module, index) + ": " + std::to_string(unit));
         }
     }
 
@@ -210,7 +220,8 @@ private:
         std::uint64_t offset = kRecordsOffset;
         for (const Module* module : sorted_) {
             const std::size_t count = module->messages.size();
-            modules_[module->id] = {static_cast<std::uint16_t>(count), static_cast<std::uint32_t>(entries_.size())};
+            modules_[module->id] = {static_cast<std::uint16_t>(count),
+                                    static_cast<std::uint32_t>(entries_.size())};
             for (std::size_t first = 0; first < count; first += per_entry) {
                 const std::size_t end = first + std::min(per_entry, count - first);
                 const std::uint64_t entry_offset = offset;
@@ -221,18 +232,23 @@ private:
                     check_units(*module, index);
                     const std::uint64_t length = record_length(message);
                     if (length > kMaxEntryLength) {
-                        fail(Rule::kRecordLength, message.line, message_name(*module, index) + ": " + std::to_string(length) + " bytes");
+                        fail(Rule::kRecordLength, message.line,
+                             message_name(*module, index) + ": " + std::to_string(length) +
+                                 " bytes");
                     }
                     records_.push_back({&message, static_cast<std::uint16_t>(index + 1),
-                                        static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length)});
+                                        static_cast<std::uint32_t>(offset),
+                                        static_cast<std::uint16_t>(length)});
                     longest_ = std::max(longest_, static_cast<std::uint32_t>(length));
                     shortest_ = std::min(shortest_, static_cast<std::uint32_t>(length));
                     records_end = offset + length;
                     offset = records_end + (length & 1);
                     pinned = pinned || message.pinned;
                 }
-                const std::uint64_t width = std::max<std::size_t>(unit_width(module->messages[first].kind), 1);
-                const std::uint64_t units = (records_end - entry_offset - kRecordHeadSize + width - 1) / width;
+                const std::uint64_t width =
+                    std::max<std::size_t>(unit_width(module->messages[first].kind), 1);
+                const std::uint64_t units =
+                    (records_end - entry_offset - kRecordHeadSize + width - 1) / width;
                 const std::uint64_t length = kRecordHeadSize + units * width;
                 if (length > kMaxEntryLength) {
                     fail(Rule::kEntryLength, module->messages[first].line,
@@ -240,20 +256,28 @@ private:
                              std::to_string(length) + " bytes");
                 }
                 offset = entry_offset + length + (length & 1);
-                if (offset > kMaxBlockLength) fail(Rule::kBlockLength, module->messages[first].line);
-                entries_.push_back({static_cast<std::uint32_t>(entry_offset), static_cast<std::uint16_t>(length), pinned});
+                if (offset > kMaxBlockLength)
+                    fail(Rule::kBlockLength, module->messages[first].line);
+                entries_.push_back({static_cast<std::uint32_t>(entry_offset),
+                                    static_cast<std::uint16_t>(length), pinned});
             }
         }
-        const std::uint64_t tables = kModuleEntrySize * modules_.size() + kMessageEntrySize * entries_.size();
-        if (offset + kCharTableSize + tables + kRevisionStampSize > kMaxBlockLength) fail(Rule::kBlockLength, 0);
+        const std::uint64_t tables =
+            kModuleEntrySize * modules_.size() + kMessageEntrySize * entries_.size();
+        if (offset + kCharTableSize + tables + kRevisionStampSize > kMaxBlockLength)
+            fail(Rule::kBlockLength, 0);
         record_area_end_ = static_cast<std::uint32_t>(offset);
     }
 
     void emit_header(std::uint8_t* block) const {
-        std::memcpy(block + kDescriptionOffset, source_.description.value.data(), source_.description.value.size());
-        std::memcpy(block + kSecondNameOffset, source_.second_name.value.data(), source_.second_name.value.size());
-        std::memcpy(block + kCharSetNameOffset, source_.charset.value.data(), source_.charset.value.size());
-        std::memcpy(block + kLanguageOffset, source_.language.value.data(), source_.language.value.size());
+        std::memcpy(block + kDescriptionOffset, source_.description.value.data(),
+                    source_.description.value.size());
+        std::memcpy(block + kSecondNameOffset, source_.second_name.value.data(),
+                    source_.second_name.value.size());
+        std::memcpy(block + kCharSetNameOffset, source_.charset.value.data(),
+                    source_.charset.value.size());
+        std::memcpy(block + kLanguageOffset, source_.language.value.data(),
+                    source_.language.value.size());
         platform::store_le16(block + kVersionOffset, source_.version.value);
         for (std::size_t i = 0; i < kNumberCount; ++i) {
             platform::store_le32(block + kNumbersOffset + 4 * i, numbers_[i]);
@@ -268,22 +292,28 @@ private:
         platform::store_be16(record + 3, plan.length);
         std::uint8_t* body = record + kRecordHeadSize;
         switch (unit_width(message.kind)) {
-            case 0: std::memcpy(body, message.bytes.data(), message.bytes.size()); break;
+            case 0:
+                std::memcpy(body, message.bytes.data(), message.bytes.size());
+                break;
             case 2:
                 for (std::size_t i = 0; i < message.units.size(); ++i) {
-                    platform::store_le16(body + 2 * i, static_cast<std::uint16_t>(message.units[i]));
+                    platform::store_le16(body + 2 * i,
+                                         static_cast<std::uint16_t>(message.units[i]));
                 }
                 break;
             case 4:
                 for (std::size_t i = 0; i < message.units.size(); ++i) {
-                    platform::store_le32(body + 4 * i, static_cast<std::uint32_t>(message.units[i]));
+                    platform::store_le32(body + 4 * i,
+                                         static_cast<std::uint32_t>(message.units[i]));
                 }
                 break;
             case 8:
-                for (std::size_t i = 0; i < message.units.size(); ++i) platform::store_le64(body + 8 * i, message.units[i]);
+                for (std::size_t i = 0; i < message.units.size(); ++i)
+                    platform::store_le64(body + 8 * i, message.units[i]);
                 break;
         }
-        if (is_scrambled_kind(message.kind)) scramble(body, plan.length - kRecordHeadSize, plan.length);
+        if (is_scrambled_kind(message.kind))
+            scramble(body, plan.length - kRecordHeadSize, plan.length);
     }
 
     void emit_char_table(std::uint8_t* table) const {
@@ -303,7 +333,8 @@ private:
             table += kModuleEntrySize;
         }
         for (const EntryPlan& entry : entries_) {
-            platform::store_le16(table, entry.pinned ? kEntryPresent | kEntryPinned : kEntryPresent);
+            platform::store_le16(table,
+                                 entry.pinned ? kEntryPresent | kEntryPinned : kEntryPresent);
             platform::store_le16(table + 2, entry.length);
             platform::store_le32(table + 4, entry.offset);
             table += kMessageEntrySize;

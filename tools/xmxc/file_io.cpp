@@ -10,7 +10,8 @@ namespace xmx {
 namespace {
 
 bool write_all(std::ofstream& file, std::span<const std::uint8_t> bytes) {
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
 }
@@ -20,7 +21,8 @@ bool write_all(std::ofstream& file, std::span<const std::uint8_t> bytes) {
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                    std::istreambuf_iterator<char>()};
     if (file.bad()) return std::nullopt;
     return bytes;
 }

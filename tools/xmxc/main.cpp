@@ -30,8 +30,8 @@ bool compile_file(const std::string& source_path, std::vector<std::uint8_t>& byt
         report("cannot read " + source_path);
         return false;
     }
-    xmx::CompileResult result =
-        xmx::compile(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
+    xmx::CompileResult result = xmx::compile(
+        std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
     if (!result.ok()) {
         report(source_path + ": " + result.error);
         return false;

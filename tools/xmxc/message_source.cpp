@@ -14,10 +14,14 @@ CharEntry ascii_char_entry(std::uint8_t byte) {
 
 std::size_t unit_width(std::uint8_t kind) {
     switch (kind) {
-        case kKindUnits16: return 2;
-        case kKindUnits32: return 4;
-        case kKindUnits64: return 8;
-        default: return 0;
+        case kKindUnits16:
+            return 2;
+        case kKindUnits32:
+            return 4;
+        case kKindUnits64:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -27,8 +31,9 @@ bool is_text_kind(std::uint8_t kind) {
 
 std::uint64_t record_length(const Message& message) {
     const std::size_t width = unit_width(message.kind);
-    const std::uint64_t body = width != 0 ? message.units.size() * width
-                                          : message.bytes.size() + (is_text_kind(message.kind) ? 1 : 0);
+    const std::uint64_t body = width != 0
+                                   ? message.units.size() * width
+                                   : message.bytes.size() + (is_text_kind(message.kind) ? 1 : 0);
     return kRecordHeadSize + body;
 }
 

@@ -16,7 +16,9 @@ struct SourceError {
     std::string text;
 };
 
-[[noreturn]] void fail(std::string text) { throw SourceError{std::move(text)}; }
+[[noreturn]] void fail(std::string text) {
+    throw SourceError{std::move(text)};
+}
 
 struct Token {
     bool is_string = false;
@@ -45,10 +47,18 @@ std::string read_string(std::string_view line, std::size_t& pos) {
         }
         if (++pos == line.size()) break;
         switch (line[pos]) {
-            case 'n': value += '\n'; break;
-            case 't': value += '\t'; break;
-            case '\\': value += '\\'; break;
-            case '"': value += '"'; break;
+            case 'n':
+                value += '\n';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case '\\':
+                value += '\\';
+                break;
+            case '"':
+                value += '"';
+                break;
             case 'x': {
                 const int high = pos + 1 < line.size() ? hex_digit(line[pos + 1]) : -1;
                 const int low = pos + 2 < line.size() ? hex_digit(line[pos + 2]) : -1;
@@ -65,7 +75,9 @@ std::string read_string(std::string_view line, std::size_t& pos) {
     fail("unterminated string");
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Splits a line into words and strings; adjacent strings are joined, "#" starts a comment.
 std::vector<Token> tokenize(std::string_view line) {
@@ -105,8 +117,10 @@ std::uint64_t parse_number(std::string_view word, std::uint64_t max, std::string
         digits.remove_prefix(2);
     }
     std::uint64_t value = 0;
-    const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (status == std::errc::result_out_of_range) fail(std::string(what) + " '" + std::string(word) + "' is too large");
+    const auto [end, status] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (status == std::errc::result_out_of_range)
+        fail(std::string(what) + " '" + std::string(word) + "' is too large");
     if (status != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
         fail("bad " + std::string(what) + " '" + std::string(word) + "'");
     }
@@ -136,7 +150,7 @@ std::uint8_t parse_hex_byte(std::string_view word) {
 
 // The tokens of one statement, consumed from the front.
 class Statement {
-public:
+  public:
     explicit Statement(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     bool at_end() const { return next_ == tokens_.size(); }
@@ -148,7 +162,8 @@ public:
     }
     std::string take_string(std::string_view expected) {
         const Token& token = take(expected);
-        if (!token.is_string) fail("expected " + std::string(expected) + ", found '" + token.text + "'");
+        if (!token.is_string)
+            fail("expected " + std::string(expected) + ", found '" + token.text + "'");
         return token.text;
     }
     std::string_view take_word(std::string_view expected) {
@@ -162,7 +177,7 @@ public:
              " at the end of the statement");
     }
 
-private:
+  private:
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
 };
@@ -177,14 +192,15 @@ bool split_option(std::string_view word, std::string_view& name, std::string_vie
 }
 
 class SourceParser {
-public:
+  public:
     MessageSource& source() { return source_; }
 
     void parse_line(std::string_view line, unsigned number) {
         line_ = number;
         Statement statement(tokenize(line));
         if (statement.at_end()) return;
-        if (statement.peek().is_string) fail("a statement starts with a keyword or a message number");
+        if (statement.peek().is_string)
+            fail("a statement starts with a keyword or a message number");
         const std::string keyword = statement.peek().text;
         if (keyword[0] >= '0' && keyword[0] <= '9') return message(statement);
         static constexpr struct {
@@ -208,7 +224,7 @@ public:
         fail("unknown statement '" + keyword + "'");
     }
 
-private:
+  private:
     template <typename T>
     void set(Setting<T>& setting, T value, std::string_view keyword) {
         if (setting.line != 0) {
@@ -218,14 +234,16 @@ private:
         setting = {std::move(value), line_};
     }
 
-    void text_setting(Statement& statement, Setting<std::string>& setting, std::string_view keyword) {
+    void text_setting(Statement& statement, Setting<std::string>& setting,
+                      std::string_view keyword) {
         std::string value = statement.take_string("a quoted text");
         statement.end();
         set(setting, std::move(value), keyword);
     }
     template <typename T>
     void number_setting(Statement& statement, Setting<T>& setting, std::string_view keyword) {
-        const auto value = parse_number(statement.take_word("a number"), std::numeric_limits<T>::max(), keyword);
+        const auto value =
+            parse_number(statement.take_word("a number"), std::numeric_limits<T>::max(), keyword);
         statement.end();
         set(setting, static_cast<T>(value), keyword);
     }
@@ -241,26 +259,31 @@ private:
     void budget(Statement& statement) {
         const std::string_view word = statement.take_word("a number of bytes or none");
         std::optional<std::uint32_t> value;
-        if (word != "none") value = static_cast<std::uint32_t>(parse_number(word, 0xFFFFFFFFu, "budget"));
+        if (word != "none")
+            value = static_cast<std::uint32_t>(parse_number(word, 0xFFFFFFFFu, "budget"));
         statement.end();
         set(source_.budget, value, "budget");
     }
 
     void char_entry(Statement& statement) {
-        const auto byte = static_cast<std::uint8_t>(parse_number(statement.take_word("a byte value"), 0xFF, "character"));
+        const auto byte = static_cast<std::uint8_t>(
+            parse_number(statement.take_word("a byte value"), 0xFF, "character"));
         CharOverride override{byte, ascii_char_entry(byte), line_};
         bool given[3] = {false, false, false};
         while (!statement.at_end()) {
             const std::string_view word = statement.take_word("flags=, partner= or class=");
             std::string_view name;
             std::string_view value;
-            if (!split_option(word, name, value)) fail("bad char field '" + std::string(word) + "'");
+            if (!split_option(word, name, value))
+                fail("bad char field '" + std::string(word) + "'");
             static constexpr std::string_view kFields[] = {"flags", "partner", "class"};
             std::uint16_t* const targets[] = {&override.entry.flags, &override.entry.partner,
                                               &override.entry.collating_class};
             std::size_t field = 0;
             while (field < 3 && kFields[field] != name) ++field;
-            if (field == 3) fail("unknown char field '" + std::string(name) + "' (known: flags, partner, class)");
+            if (field == 3)
+                fail("unknown char field '" + std::string(name) +
+                     "' (known: flags, partner, class)");
             if (given[field]) fail("char field '" + std::string(name) + "' given twice");
             given[field] = true;
             *targets[field] = static_cast<std::uint16_t>(parse_number(value, 0xFFFF, name));
@@ -275,7 +298,8 @@ private:
     }
 
     void message(Statement& statement) {
-        const auto number = parse_number(statement.take_word("a message number"), 0xFFFFFFFFu, "message number");
+        const auto number =
+            parse_number(statement.take_word("a message number"), 0xFFFFFFFFu, "message number");
         if (source_.modules.empty()) fail("message before the first 'module' statement");
         Module& module = source_.modules.back();
         if (number != module.messages.size() + 1) {
@@ -289,10 +313,12 @@ private:
         if (unit_width(message.kind) != 0) {
             while (!statement.at_end()) {
                 message.units.push_back(parse_number(statement.take_word("a unit value"),
-                                                     std::numeric_limits<std::uint64_t>::max(), "unit value"));
+                                                     std::numeric_limits<std::uint64_t>::max(),
+                                                     "unit value"));
             }
         } else if (message.kind == kKindBytes) {
-            while (!statement.at_end()) message.bytes += static_cast<char>(parse_hex_byte(statement.take_word("a byte")));
+            while (!statement.at_end())
+                message.bytes += static_cast<char>(parse_hex_byte(statement.take_word("a byte")));
         } else {
             message.bytes = statement.take_string("a quoted text");
             statement.end();

@@ -15,8 +15,8 @@
 namespace xmx {
 
 struct ParseResult {
-    MessageSource source;              // complete only when there is no error
-    std::optional<Diagnostic> error;   // the first problem found; parsing stops there
+    MessageSource source;             // complete only when there is no error
+    std::optional<Diagnostic> error;  // the first problem found; parsing stops there
 };
 
 ParseResult parse_source(std::string_view text);

@@ -15,7 +15,7 @@ namespace xmx {
 
 struct CompileResult {
     std::vector<std::uint8_t> bytes;  // the block followed by its trailer; empty on error
-    std::string error;                // "line N: what is wrong" (or without a line); empty on success
+    std::string error;  // "line N: what is wrong" (or without a line); empty on success
 
     bool ok() const { return error.empty(); }
 };

@@ -80,8 +80,8 @@ TEST(BlockDecoder, GivesBackWhatTheSourceDeclared) {
 }
 
 TEST(BlockDecoder, ListingCompilesToTheSameBlock) {
-    for (const std::string_view source : {kRoundTripSource, std::string_view("module 0\n1 \"only\"\n"),
-                                          std::string_view("")}) {
+    for (const std::string_view source :
+         {kRoundTripSource, std::string_view("module 0\n1 \"only\"\n"), std::string_view("")}) {
         const Bytes file = compile_ok(source);
         const DecodeResult decoded = decode_file(file);
         ASSERT_TRUE(decoded.ok()) << decoded.error;
@@ -101,19 +101,31 @@ TEST(BlockDecoder, FindsTheBlockAtTheEndOfAProgram) {
     EXPECT_EQ(decoded.block.block_offset, 1001u);
     ASSERT_EQ(decoded.block.source.modules.size(), 1u);
     EXPECT_EQ(decoded.block.source.modules[0].messages[0].bytes, "appended");
-    EXPECT_NE(dump_listing(decoded.block).find("1 kind=2 \"appended\"   # 1:1, 17 bytes\n"), std::string::npos);
+    EXPECT_NE(dump_listing(decoded.block).find("1 kind=2 \"appended\"   # 1:1, 17 bytes\n"),
+              std::string::npos);
 }
 
 // A compiled block to break: module 0 vacant, module 1 with "Hello" (14 bytes at 216) and
 // "World!" (15 bytes at 230).
-Bytes sample_file() { return compile_ok("module 1\n1 \"Hello\"\n2 \"World!\"\n"); }
+Bytes sample_file() {
+    return compile_ok("module 1\n1 \"Hello\"\n2 \"World!\"\n");
+}
 
-void set_u16(Bytes& bytes, std::size_t offset, std::uint16_t value) { platform::store_le16(bytes.data() + offset, value); }
-void set_u32(Bytes& bytes, std::size_t offset, std::uint32_t value) { platform::store_le32(bytes.data() + offset, value); }
-void set_number(Bytes& bytes, std::size_t n, std::uint32_t value) { set_u32(bytes, kNumbersOffset + 4 * n, value); }
-std::size_t module_entry(const Bytes& bytes, std::size_t id) { return header_number(bytes, kN7ModuleTableOffset) + 6 * id; }
+void set_u16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    platform::store_le16(bytes.data() + offset, value);
+}
+void set_u32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    platform::store_le32(bytes.data() + offset, value);
+}
+void set_number(Bytes& bytes, std::size_t n, std::uint32_t value) {
+    set_u32(bytes, kNumbersOffset + 4 * n, value);
+}
+std::size_t module_entry(const Bytes& bytes, std::size_t id) {
+    return header_number(bytes, kN7ModuleTableOffset) + 6 * id;
+}
 std::size_t message_entry(const Bytes& bytes, std::size_t index) {
-    return header_number(bytes, kN7ModuleTableOffset) + header_number(bytes, kN5ModuleTableSize) + 8 * index;
+    return header_number(bytes, kN7ModuleTableOffset) + header_number(bytes, kN5ModuleTableSize) +
+           8 * index;
 }
 
 struct Malformed {
@@ -126,35 +138,70 @@ TEST(BlockDecoder, MalformedFilesGiveErrors) {
     const Malformed cases[] = {
         {"shorter_than_trailer", [](Bytes& b) { b.resize(6); }, "shorter than the 7-byte trailer"},
         {"bad_tag", [](Bytes& b) { b.back() ^= 1; }, "does not end in an XMX trailer"},
-        {"zero_length", [](Bytes& b) { set_u32(b, b.size() - 7, 0); }, "block length 0 does not fit"},
-        {"length_past_file", [](Bytes& b) { set_u32(b, b.size() - 7, static_cast<std::uint32_t>(b.size() - 6)); }, "does not fit the file"},
-        {"block_shorter_than_header", [](Bytes& b) { set_u32(b, b.size() - 7, 100); }, "shorter than its header"},
-        {"charset_without_nul", [](Bytes& b) { std::fill(b.begin() + 104, b.begin() + 125, 'c'); }, "the charset field has no NUL"},
-        {"language_without_nul", [](Bytes& b) { std::fill(b.begin() + 125, b.begin() + 134, 'l'); }, "the language field has no NUL"},
-        {"zero_per_entry", [](Bytes& b) { set_number(b, kN8MessagesPerEntry, 0); }, "N8, the messages per entry, is 0"},
-        {"char_table_in_header", [](Bytes& b) { set_number(b, kN1CharTableOffset, 100); }, "N1 100 lies inside the header"},
-        {"module_table_moved", [](Bytes& b) { set_number(b, kN7ModuleTableOffset, header_number(b, kN7ModuleTableOffset) + 2); }, "N7 is not N1 + 1538"},
-        {"module_table_size", [](Bytes& b) { set_number(b, kN5ModuleTableSize, 6); }, "N5 is not 6 x N6"},
-        {"index_tables_size", [](Bytes& b) { set_number(b, kN4IndexTablesSize, 6); }, "N4 is not N5 + 8 x N9"},
-        {"tables_past_block", [](Bytes& b) {
+        {"zero_length", [](Bytes& b) { set_u32(b, b.size() - 7, 0); },
+         "block length 0 does not fit"},
+        {"length_past_file",
+         [](Bytes& b) { set_u32(b, b.size() - 7, static_cast<std::uint32_t>(b.size() - 6)); },
+         "does not fit the file"},
+        {"block_shorter_than_header", [](Bytes& b) { set_u32(b, b.size() - 7, 100); },
+         "shorter than its header"},
+        {"charset_without_nul", [](Bytes& b) { std::fill(b.begin() + 104, b.begin() + 125, 'c'); },
+         "the charset field has no NUL"},
+        {"language_without_nul", [](Bytes& b) { std::fill(b.begin() + 125, b.begin() + 134, 'l'); },
+         "the language field has no NUL"},
+        {"zero_per_entry", [](Bytes& b) { set_number(b, kN8MessagesPerEntry, 0); },
+         "N8, the messages per entry, is 0"},
+        {"char_table_in_header", [](Bytes& b) { set_number(b, kN1CharTableOffset, 100); },
+         "N1 100 lies inside the header"},
+        {"module_table_moved",
+         [](Bytes& b) {
+             set_number(b, kN7ModuleTableOffset, header_number(b, kN7ModuleTableOffset) + 2);
+         },
+         "N7 is not N1 + 1538"},
+        {"module_table_size", [](Bytes& b) { set_number(b, kN5ModuleTableSize, 6); },
+         "N5 is not 6 x N6"},
+        {"index_tables_size", [](Bytes& b) { set_number(b, kN4IndexTablesSize, 6); },
+         "N4 is not N5 + 8 x N9"},
+        {"tables_past_block",
+         [](Bytes& b) {
              set_number(b, kN9EntryCount, 3);
              set_number(b, kN4IndexTablesSize, header_number(b, kN4IndexTablesSize) + 8);
-         }, "the block length is not N7 + N4 + 32"},
-        {"negative_count", [](Bytes& b) { set_u16(b, module_entry(b, 1), 0xFFFE); }, "module 1 has message count -2"},
-        {"entries_past_table", [](Bytes& b) { set_u32(b, module_entry(b, 1) + 2, 1); }, "entries of module 1 run past the message table"},
-        {"entry_not_present", [](Bytes& b) { set_u16(b, message_entry(b, 0), 0); }, "entry 0 lacks the present flag"},
-        {"entry_loaded", [](Bytes& b) { set_u16(b, message_entry(b, 1), kEntryPresent | kEntryLoaded); }, "entry 1 is marked loaded"},
-        {"entry_too_short", [](Bytes& b) { set_u16(b, message_entry(b, 0) + 2, 4); }, "entry 0 has length 4"},
-        {"entry_negative_length", [](Bytes& b) { set_u16(b, message_entry(b, 0) + 2, 0x8000); }, "entry 0 has length -32768"},
-        {"entry_odd_offset", [](Bytes& b) { set_u32(b, message_entry(b, 1) + 4, 231); }, "entry 1 has an odd offset"},
-        {"entry_in_header", [](Bytes& b) { set_u32(b, message_entry(b, 0) + 4, 200); }, "entry 0 lies outside the record area"},
-        {"entry_past_records", [](Bytes& b) { set_u32(b, message_entry(b, 1) + 4, header_number(b, kN1CharTableOffset) - 14); }, "entry 1 lies outside the record area"},
-        {"record_too_short", [](Bytes& b) { platform::store_be16(b.data() + 216 + 3, 4); }, "entry of message 1:1 has length 4"},
-        {"record_past_entry", [](Bytes& b) { platform::store_be16(b.data() + 216 + 3, 15); }, "entry of message 1:1 has length 15"},
-        {"record_marked_descrambled", [](Bytes& b) { b[216] |= kDescrambledBit; }, "record of message 1:1 is marked descrambled"},
-        {"record_renumbered", [](Bytes& b) { platform::store_be16(b.data() + 230, 7); }, "message 1:2 is not in its entry"},
-        {"text_without_nul", [](Bytes& b) { b[229] ^= 1; }, "text of message 1:1 does not end in NUL"},
-        {"partial_unit", [](Bytes& b) { b[232] = kKindUnits16; }, "kind 9 record of message 1:2 holds a partial unit"},
+         },
+         "the block length is not N7 + N4 + 32"},
+        {"negative_count", [](Bytes& b) { set_u16(b, module_entry(b, 1), 0xFFFE); },
+         "module 1 has message count -2"},
+        {"entries_past_table", [](Bytes& b) { set_u32(b, module_entry(b, 1) + 2, 1); },
+         "entries of module 1 run past the message table"},
+        {"entry_not_present", [](Bytes& b) { set_u16(b, message_entry(b, 0), 0); },
+         "entry 0 lacks the present flag"},
+        {"entry_loaded",
+         [](Bytes& b) { set_u16(b, message_entry(b, 1), kEntryPresent | kEntryLoaded); },
+         "entry 1 is marked loaded"},
+        {"entry_too_short", [](Bytes& b) { set_u16(b, message_entry(b, 0) + 2, 4); },
+         "entry 0 has length 4"},
+        {"entry_negative_length", [](Bytes& b) { set_u16(b, message_entry(b, 0) + 2, 0x8000); },
+         "entry 0 has length -32768"},
+        {"entry_odd_offset", [](Bytes& b) { set_u32(b, message_entry(b, 1) + 4, 231); },
+         "entry 1 has an odd offset"},
+        {"entry_in_header", [](Bytes& b) { set_u32(b, message_entry(b, 0) + 4, 200); },
+         "entry 0 lies outside the record area"},
+        {"entry_past_records",
+         [](Bytes& b) {
+             set_u32(b, message_entry(b, 1) + 4, header_number(b, kN1CharTableOffset) - 14);
+         },
+         "entry 1 lies outside the record area"},
+        {"record_too_short", [](Bytes& b) { platform::store_be16(b.data() + 216 + 3, 4); },
+         "entry of message 1:1 has length 4"},
+        {"record_past_entry", [](Bytes& b) { platform::store_be16(b.data() + 216 + 3, 15); },
+         "entry of message 1:1 has length 15"},
+        {"record_marked_descrambled", [](Bytes& b) { b[216] |= kDescrambledBit; },
+         "record of message 1:1 is marked descrambled"},
+        {"record_renumbered", [](Bytes& b) { platform::store_be16(b.data() + 230, 7); },
+         "message 1:2 is not in its entry"},
+        {"text_without_nul", [](Bytes& b) { b[229] ^= 1; },
+         "text of message 1:1 does not end in NUL"},
+        {"partial_unit", [](Bytes& b) { b[232] = kKindUnits16; },
+         "kind 9 record of message 1:2 holds a partial unit"},
     };
     ASSERT_TRUE(decode_file(sample_file()).ok());
     for (const Malformed& c : cases) {
@@ -175,8 +222,9 @@ TEST(BlockDecoder, NoDamageReadsOutsideTheFile) {
         EXPECT_FALSE(decode_file(std::span(intact).subspan(cut)).ok()) << cut;
     }
     for (std::size_t i = 0; i < intact.size(); ++i) {
-        for (const std::uint8_t value : {std::uint8_t(intact[i] ^ 0x01), std::uint8_t(intact[i] ^ 0x80),
-                                         std::uint8_t(0x00), std::uint8_t(0xFF)}) {
+        for (const std::uint8_t value :
+             {std::uint8_t(intact[i] ^ 0x01), std::uint8_t(intact[i] ^ 0x80), std::uint8_t(0x00),
+              std::uint8_t(0xFF)}) {
             Bytes file = intact;
             file[i] = value;
             const DecodeResult result = decode_file(file);

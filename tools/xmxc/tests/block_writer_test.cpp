@@ -10,7 +10,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytes_of(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 struct RecordHead {
     std::uint16_t number;
@@ -27,8 +29,12 @@ RecordHead head_at(const Bytes& block, std::size_t offset) {
 }
 
 // Offsets of a compiled block's tables.
-std::size_t char_table(const Bytes& block) { return header_number(block, kN1CharTableOffset); }
-std::size_t module_table(const Bytes& block) { return header_number(block, kN7ModuleTableOffset); }
+std::size_t char_table(const Bytes& block) {
+    return header_number(block, kN1CharTableOffset);
+}
+std::size_t module_table(const Bytes& block) {
+    return header_number(block, kN7ModuleTableOffset);
+}
 std::size_t message_table(const Bytes& block) {
     return module_table(block) + header_number(block, kN5ModuleTableSize);
 }
@@ -53,9 +59,11 @@ TEST(BlockWriter, SmallSourceFieldByField) {
     EXPECT_EQ(file[file.size() - 1], tag_encode('X'));
 
     // Header texts NUL-padded in their fields, version, the twelve zero bytes and word 212.
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[0]), 14), std::string("Test messages\0", 14));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[0]), 14),
+              std::string("Test messages\0", 14));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[83]), 5), std::string("TEST\0", 5));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[104]), 7), std::string("latin1\0", 7));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[104]), 7),
+              std::string("latin1\0", 7));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[125]), 3), std::string("es\0", 3));
     EXPECT_EQ(file[133], 0);
     EXPECT_EQ(u16(file, 134), 1);
@@ -67,17 +75,21 @@ TEST(BlockWriter, SmallSourceFieldByField) {
     EXPECT_EQ(first.kind, 2);
     EXPECT_EQ(first.length, 14);
     EXPECT_EQ(plain_body(file, 216), bytes_of(std::string_view("Hello\0", 6)));
-    EXPECT_NE(Bytes(file.begin() + 224, file.begin() + 230), plain_body(file, 216)) << "stored scrambled";
+    EXPECT_NE(Bytes(file.begin() + 224, file.begin() + 230), plain_body(file, 216))
+        << "stored scrambled";
     const RecordHead second = head_at(file, 230);
     EXPECT_EQ(second.number, 2);
     EXPECT_EQ(second.kind, 7);
     EXPECT_EQ(second.length, 11);
-    EXPECT_EQ(Bytes(file.begin() + 238, file.begin() + 241), (Bytes{1, 2, 3})) << "kind 7 stored plain";
+    EXPECT_EQ(Bytes(file.begin() + 238, file.begin() + 241), (Bytes{1, 2, 3}))
+        << "kind 7 stored plain";
     EXPECT_EQ(file[241], 0) << "pad byte";
 
     const std::uint32_t expected[kNumberCount] = {
-        1, 242, 1, 2, 3 * 6 + 2 * 8, 3 * 6, 3, 242 + 1538, 1, 2, 14, 11, 0, 7168, 0xFFFFFFFF, 0xFFFFFFFF};
-    for (std::size_t n = 0; n < kNumberCount; ++n) EXPECT_EQ(header_number(file, n), expected[n]) << "N" << n;
+        1, 242, 1,  2, 3 * 6 + 2 * 8, 3 * 6,      3,         242 + 1538, 1,
+        2, 14,  11, 0, 7168,          0xFFFFFFFF, 0xFFFFFFFF};
+    for (std::size_t n = 0; n < kNumberCount; ++n)
+        EXPECT_EQ(header_number(file, n), expected[n]) << "N" << n;
 
     // Character table: the override, ASCII entries, the alphabetic mode.
     const std::size_t chars = char_table(file);
@@ -126,7 +138,8 @@ struct KindCase {
 
 TEST(BlockWriter, KindsGiveTheirLengthsAndBodies) {
     const KindCase cases[] = {
-        {"1 \"Invalid value %d\\n\"", 2, 26, bytes_of(std::string_view("Invalid value %d\n\0", 18))},
+        {"1 \"Invalid value %d\\n\"", 2, 26,
+         bytes_of(std::string_view("Invalid value %d\n\0", 18))},
         {"1 kind=12 \"tab\\tquote\\\"back\\\\hex\\x7F\\xe9\"", 12, 29,
          bytes_of(std::string_view("tab\tquote\"back\\hex\x7F\xE9\0", 21))},
         {"1 kind=4 \"joined \" \"text\"", 4, 20, bytes_of(std::string_view("joined text\0", 12))},
@@ -168,8 +181,10 @@ TEST(BlockWriter, UndeclaredIdsBelowTheHighestAreVacant) {
         EXPECT_EQ(u32(block, modules + 6 * id + 2), firsts[id]) << id;
     }
     // Records follow the ids, not the order of the source.
-    EXPECT_EQ(plain_body(block, u32(block, message_table(block) + 4)), bytes_of(std::string_view("one\0", 4)));
-    EXPECT_EQ(plain_body(block, u32(block, message_table(block) + 20)), bytes_of(std::string_view("four\0", 5)));
+    EXPECT_EQ(plain_body(block, u32(block, message_table(block) + 4)),
+              bytes_of(std::string_view("one\0", 4)));
+    EXPECT_EQ(plain_body(block, u32(block, message_table(block) + 20)),
+              bytes_of(std::string_view("four\0", 5)));
 }
 
 TEST(BlockWriter, PerEntryTwoGroupsRecordsWithPads) {
@@ -206,7 +221,8 @@ TEST(BlockWriter, EntriesLedByUnitsHoldWholeUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        const Bytes block = compile_ok(std::string("per-entry 2\nmodule 0\n") + c.first + "\n2 \"ab\"\n3 \"next\"\n");
+        const Bytes block = compile_ok(std::string("per-entry 2\nmodule 0\n") + c.first +
+                                       "\n2 \"ab\"\n3 \"next\"\n");
         const std::size_t entries = message_table(block);
         EXPECT_EQ(u16(block, entries + 2), c.entry_length);
         EXPECT_EQ(u32(block, entries + 12), c.next_entry);
@@ -220,7 +236,8 @@ TEST(BlockWriter, PinnedMessagePinsItsEntry) {
     EXPECT_EQ(u16(single, entries), kEntryPresent);
     EXPECT_EQ(u16(single, entries + 8), kEntryPresent | kEntryPinned);
     EXPECT_EQ(u16(single, entries + 16), kEntryPresent);
-    const Bytes paired = compile_ok("per-entry 2\nmodule 0\n1 \"a\"\n2 kind=7 pinned 01\n3 \"c\"\n");
+    const Bytes paired =
+        compile_ok("per-entry 2\nmodule 0\n1 \"a\"\n2 kind=7 pinned 01\n3 \"c\"\n");
     EXPECT_EQ(u16(paired, message_table(paired)), kEntryPresent | kEntryPinned);
     EXPECT_EQ(u16(paired, message_table(paired) + 8), kEntryPresent);
 }
@@ -241,9 +258,10 @@ TEST(BlockWriter, HeaderStatementsReachTheirFields) {
 
 TEST(BlockWriter, CommentsBlankLinesAndLineEndings) {
     const std::string plain = "module 0\n1 \"a # not a comment\"\n2 kind=7 01\n";
-    EXPECT_EQ(compile_ok("# heading\r\n\r\nmodule 0   # trailing\r\n1 \"a # not a comment\"  # more\r\n"
-                         "  2  kind=7\t01#tight\r\n"),
-              compile_ok(plain));
+    EXPECT_EQ(
+        compile_ok("# heading\r\n\r\nmodule 0   # trailing\r\n1 \"a # not a comment\"  # more\r\n"
+                   "  2  kind=7\t01#tight\r\n"),
+        compile_ok(plain));
 }
 
 }  // namespace

@@ -39,18 +39,21 @@ inline std::uint32_t header_number(const std::vector<std::uint8_t>& block, std::
 
 // The plain body of the record at `offset` of a compiled block: descrambled when its kind is
 // stored scrambled.
-inline std::vector<std::uint8_t> plain_body(const std::vector<std::uint8_t>& block, std::size_t offset) {
+inline std::vector<std::uint8_t> plain_body(const std::vector<std::uint8_t>& block,
+                                            std::size_t offset) {
     const std::uint16_t length = platform::load_be16(block.data() + offset + 3);
-    std::vector<std::uint8_t> body(block.begin() + offset + kRecordHeadSize, block.begin() + offset + length);
+    std::vector<std::uint8_t> body(block.begin() + offset + kRecordHeadSize,
+                                   block.begin() + offset + length);
     if (is_scrambled_kind(block[offset + 2])) scramble(body.data(), body.size(), length);
     return body;
 }
 
 // A directory of its own for one test, removed with everything in it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xmxc-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "xmxc-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }
@@ -63,7 +66,7 @@ public:
 
     std::string file(std::string_view name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -31,11 +31,12 @@ struct Outcome {
 };
 
 class XmxcProgram : public ::testing::Test {
-protected:
+  protected:
     // Runs `program` (xmxc unless given) with `args` in the test's directory.
     Outcome run(const std::string& args, const std::string& program = XMXC_PROGRAM) {
         const std::string command = "cd '" + dir_.file("") + "' && '" + program + "' " + args +
-                                    " >'" + dir_.file("stdout") + "' 2>'" + dir_.file("stderr") + "'";
+                                    " >'" + dir_.file("stdout") + "' 2>'" + dir_.file("stderr") +
+                                    "'";
         const int status = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -50,7 +51,9 @@ protected:
         const auto bytes = read_whole_file(dir_.file(name));
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
-    Bytes bytes_of(const std::string& name) const { return read_whole_file(dir_.file(name)).value_or(Bytes{}); }
+    Bytes bytes_of(const std::string& name) const {
+        return read_whole_file(dir_.file(name)).value_or(Bytes{});
+    }
     void write(const std::string& name, std::string_view text) {
         std::ofstream(dir_.file(name), std::ios::binary) << text;
     }
@@ -72,8 +75,10 @@ TEST_F(XmxcProgram, AppendKeepsTheProgramAndEndsWithTheBlock) {
     const Bytes block = compile_ok(kSource);
     const Bytes result = bytes_of("program");
     ASSERT_EQ(result.size(), original.size() + block.size());
-    EXPECT_TRUE(std::equal(original.begin(), original.end(), result.begin())) << "the program's bytes are intact";
-    EXPECT_TRUE(std::equal(block.begin(), block.end(), result.begin() + original.size())) << "the block ends the file";
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), result.begin()))
+        << "the program's bytes are intact";
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), result.begin() + original.size()))
+        << "the block ends the file";
 
     const Outcome still_runs = run("--help", program);
     EXPECT_EQ(still_runs.status, 0);
@@ -81,8 +86,10 @@ TEST_F(XmxcProgram, AppendKeepsTheProgramAndEndsWithTheBlock) {
 
     const Outcome dumped = run("--dump program");
     ASSERT_EQ(dumped.status, 0) << dumped.err;
-    EXPECT_NE(dumped.out.find("\n1 kind=2 \"Hello, %s\\n\"   # 1:1, 19 bytes\n"), std::string::npos) << dumped.out;
-    EXPECT_NE(dumped.out.find("\n2 kind=9 0x20AC   # 1:2, 10 bytes\n"), std::string::npos) << dumped.out;
+    EXPECT_NE(dumped.out.find("\n1 kind=2 \"Hello, %s\\n\"   # 1:1, 19 bytes\n"), std::string::npos)
+        << dumped.out;
+    EXPECT_NE(dumped.out.find("\n2 kind=9 0x20AC   # 1:2, 10 bytes\n"), std::string::npos)
+        << dumped.out;
     EXPECT_EQ(compile_ok(dumped.out), block) << "the listing compiles to the appended block";
 }
 
@@ -95,7 +102,8 @@ TEST_F(XmxcProgram, OutputFileHoldsTheBlockAlone) {
     const Outcome dumped = run("--dump messages.xmx");
     EXPECT_EQ(dumped.status, 0);
     EXPECT_EQ(dumped.out, dump_listing(decode_file(file).block));
-    EXPECT_TRUE(run("messages.msg -o messages.xmx").status == 0) << "an existing output is replaced";
+    EXPECT_TRUE(run("messages.msg -o messages.xmx").status == 0)
+        << "an existing output is replaced";
     EXPECT_EQ(bytes_of("messages.xmx"), file);
 }
 
@@ -116,7 +124,8 @@ TEST_F(XmxcProgram, FailedCompileChangesNothing) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bad.msg", "program"})) << "no output, no partial file";
+    EXPECT_EQ(names, (std::vector<std::string>{"bad.msg", "program"}))
+        << "no output, no partial file";
 }
 
 TEST_F(XmxcProgram, UsageAndUnreadableInput) {
@@ -131,7 +140,8 @@ TEST_F(XmxcProgram, UsageAndUnreadableInput) {
     }
     write("text.msg", kSource);
     EXPECT_EQ(run("--dump missing.xmx").err, "xmxc: cannot read missing.xmx\n");
-    EXPECT_EQ(run("--dump text.msg").err, "xmxc: text.msg: the file does not end in an XMX trailer\n");
+    EXPECT_EQ(run("--dump text.msg").err,
+              "xmxc: text.msg: the file does not end in an XMX trailer\n");
     EXPECT_EQ(run("missing.msg -o out.xmx").err, "xmxc: cannot read missing.msg\n");
     EXPECT_EQ(run("--append missing.bin text.msg").status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("missing.bin")));

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/tests/child_process.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +36,24 @@ TEST(OsVersion, TopBitMarksWindows95AndWin32s) {
         EXPECT_EQ((word >> 8) & 0xFF, c.minor);
     }
     set_os_flavour(before);
+}
+
+TEST(OsVersion, EnvironmentSelectsTheFlavour) {
+    const struct {
+        const char* setting;
+        const char* flavour;
+    } cases[] = {{"nt", "0"}, {"95", "1"}, {"win32s", "2"}, {"other", "0"}};
+    for (const auto& c : cases) {
+        testing::ChildProcess child("OsVersionChild.ReportsTheFlavour", {{"QUILL_OS", c.setting}});
+        EXPECT_EQ(child.receive(), c.flavour) << "QUILL_OS=" << c.setting;
+        EXPECT_TRUE(child.finish());
+    }
+}
+
+// The child of EnvironmentSelectsTheFlavour.
+TEST(OsVersionChild, ReportsTheFlavour) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    testing::child_send(std::to_string(static_cast<int>(os_flavour())));
 }
 
 }  // namespace

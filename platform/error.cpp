@@ -72,7 +72,10 @@ std::string error_name(Win32Error error) {
     return "ERROR_" + std::to_string(static_cast<std::uint32_t>(error));
 }
 
-Win32Error error_from_errno(int errno_value, std::string_view path) {
+Win32Error error_from_errno(int errno_value, std::string_view path, FailedCall call) {
+    if (call == FailedCall::kRangeLock && (errno_value == EAGAIN || errno_value == EACCES)) {
+        return Win32Error::kLockViolation;
+    }
     switch (errno_value) {
         case 0:
             return Win32Error::kSuccess;
@@ -93,6 +96,7 @@ Win32Error error_from_errno(int errno_value, std::string_view path) {
         case EBADF:
             return Win32Error::kInvalidHandle;
         case ENOMEM:
+        case EAGAIN:
             return Win32Error::kNotEnoughMemory;
         case ENOEXEC:
             return Win32Error::kBadFormat;
@@ -101,8 +105,6 @@ Win32Error error_from_errno(int errno_value, std::string_view path) {
         case EBUSY:
         case ETXTBSY:
             return Win32Error::kSharingViolation;
-        case EAGAIN:
-            return Win32Error::kLockViolation;
         case EEXIST:
             return Win32Error::kFileExists;
         case EINVAL:
@@ -153,8 +155,9 @@ Win32Error record_failure(std::string_view call, std::string_view path, Win32Err
     return error;
 }
 
-Win32Error record_errno_failure(std::string_view call, std::string_view path, int errno_value) {
-    const Win32Error error = error_from_errno(errno_value, path);
+Win32Error record_errno_failure(std::string_view call, std::string_view path, int errno_value,
+                                FailedCall kind) {
+    const Win32Error error = error_from_errno(errno_value, path, kind);
     char buffer[128];
     const std::string detail = std::string(strerror_r(errno_value, buffer, sizeof buffer)) +
                                " (errno " + std::to_string(errno_value) + ")";

@@ -52,20 +52,24 @@ enum class Win32Error : std::uint32_t {
 // The symbolic name of an error ("ERROR_FILE_NOT_FOUND"); "ERROR_<number>" for others.
 std::string error_name(Win32Error error);
 
+// The kind of call whose errno is mapped, where one errno means different things.
+enum class FailedCall {
+    kOther,
+    kRangeLock,  // a byte-range lock: EAGAIN and EACCES mean another holder has the range
+};
+
 // Maps an errno value to its Win32 error:
 //   ENOENT                  kFileNotFound, or kPathNotFound when `path` is given and its
 //                           directory does not exist
 //   ENOTDIR, ELOOP          kPathNotFound
 //   EMFILE, ENFILE          kTooManyOpenFiles
 //   EACCES, EPERM, EROFS,
-//   EISDIR                  kAccessDenied
+//   EISDIR                  kAccessDenied (EACCES of a kRangeLock: kLockViolation)
 //   EBADF                   kInvalidHandle
-//   ENOMEM                  kNotEnoughMemory
+//   ENOMEM, EAGAIN          kNotEnoughMemory (EAGAIN of a kRangeLock: kLockViolation)
 //   ENOEXEC                 kBadFormat
 //   EXDEV                   kNotSameDevice
 //   EBUSY, ETXTBSY          kSharingViolation
-//   EAGAIN                  kLockViolation (a byte-range lock held elsewhere is the only
-//                           EAGAIN the layer's calls give)
 //   EEXIST                  kFileExists
 //   EINVAL, ESPIPE          kInvalidParameter
 //   ENOSPC, EDQUOT          kDiskFull
@@ -74,7 +78,8 @@ std::string error_name(Win32Error error);
 //   ENOTEMPTY               kDirNotEmpty
 //   ENOSYS, EOPNOTSUPP      kNotSupported
 //   anything else           kGenFailure
-Win32Error error_from_errno(int errno_value, std::string_view path = {});
+Win32Error error_from_errno(int errno_value, std::string_view path = {},
+                            FailedCall call = FailedCall::kOther);
 
 // The calling thread's last error (GetLastError) and the text of the failure that set it, e.g.
 // `open("/tmp/x/a.ini"): No such file or directory (errno 2)`; empty after set_last_error.

@@ -30,7 +30,9 @@ Win32Error set_range(const File& file, std::uint64_t offset, std::uint64_t lengt
     range.l_pid = 0;  // required for open-file-description locks
     const int result = retry_on_eintr(
         [&] { return syscalls().fcntl_lock(file.native_handle(), F_OFD_SETLK, &range); });
-    if (result != 0) return detail::record_errno_failure("fcntl", file.path(), errno);
+    if (result != 0) {
+        return detail::record_errno_failure("fcntl", file.path(), errno, FailedCall::kRangeLock);
+    }
     return Win32Error::kSuccess;
 }
 

@@ -11,9 +11,11 @@
 
 namespace platform::detail {
 
-// Maps errno_value (with `path` for the file-versus-path distinction), records it as the last
-// error with the text `call("path"): strerror (errno N)` and returns it.
-Win32Error record_errno_failure(std::string_view call, std::string_view path, int errno_value);
+// Maps errno_value (with `path` for the file-versus-path distinction and `kind` for errno values
+// that depend on the call), records it as the last error with the text
+// `call("path"): strerror (errno N)` and returns it.
+Win32Error record_errno_failure(std::string_view call, std::string_view path, int errno_value,
+                                FailedCall kind = FailedCall::kOther);
 
 // Records an error that does not come from errno (a dlopen failure, a bad argument) with the
 // given detail text, and returns it.

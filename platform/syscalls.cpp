@@ -39,8 +39,8 @@ Syscalls real_syscalls() {
     table.dlsym = ::dlsym;
     table.dlclose = ::dlclose;
     table.dlerror = ::dlerror;
-    table.dladdr_linkmap = [](const void* address, void* info, void** link_map) {
-        return ::dladdr1(address, static_cast<Dl_info*>(info), link_map, RTLD_DL_LINKMAP);
+    table.dladdr_linkmap = [](const void* address, Dl_info* info, void** link_map) {
+        return ::dladdr1(address, info, link_map, RTLD_DL_LINKMAP);
     };
     table.pthread_create = ::pthread_create;
     table.pthread_join = ::pthread_join;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ struct Syscalls {
     void* (*dlsym)(void* library, const char* symbol);
     int (*dlclose)(void* library);
     char* (*dlerror)();
-    int (*dladdr_linkmap)(const void* address, void* info, void** link_map);  // dladdr1
+    int (*dladdr_linkmap)(const void* address, Dl_info* info, void** link_map);  // dladdr1
     // Threads and time. The pthread entries return an error number, as pthreads do.
     int (*pthread_create)(pthread_t* thread, const pthread_attr_t* attributes,
                           void* (*start)(void*), void* argument);

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/syscalls.h"
 #include "platform/tests/temp_dir.h"
+#include "platform/thread.h"
 
 namespace platform {
 namespace {
@@ -31,7 +32,7 @@ TEST(ErrorMapping, ErrnoValuesMapToWin32Errors) {
         {ENOMEM, Win32Error::kNotEnoughMemory},
         {ENOEXEC, Win32Error::kBadFormat},
         {EBUSY, Win32Error::kSharingViolation},
-        {EAGAIN, Win32Error::kLockViolation},
+        {EAGAIN, Win32Error::kNotEnoughMemory},
         {EEXIST, Win32Error::kFileExists},
         {EINVAL, Win32Error::kInvalidParameter},
         {ENOSPC, Win32Error::kDiskFull},
@@ -44,6 +45,12 @@ TEST(ErrorMapping, ErrnoValuesMapToWin32Errors) {
         EXPECT_EQ(error_name(error_from_errno(c.errno_value)), error_name(c.error))
             << "errno " << c.errno_value;
     }
+}
+
+TEST(ErrorMapping, RangeLocksTellAHolderElsewhere) {
+    EXPECT_EQ(error_from_errno(EAGAIN, {}, FailedCall::kRangeLock), Win32Error::kLockViolation);
+    EXPECT_EQ(error_from_errno(EACCES, {}, FailedCall::kRangeLock), Win32Error::kLockViolation);
+    EXPECT_EQ(error_from_errno(EBADF, {}, FailedCall::kRangeLock), Win32Error::kInvalidHandle);
 }
 
 TEST(ErrorMapping, MissingDirectoryTurnsFileNotFoundIntoPathNotFound) {
@@ -131,6 +138,15 @@ TEST_F(FaultInjection, OpenRefusedByTheSystem) {
     };
     EXPECT_EQ(File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways).error(),
               Win32Error::kTooManyOpenFiles);
+}
+
+TEST_F(FaultInjection, ThreadThatCannotStart) {
+    syscalls().pthread_create = [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) {
+        return EAGAIN;
+    };
+    EXPECT_EQ(Thread::start([](void*) -> std::uint32_t { return 0; }, nullptr).error(),
+              Win32Error::kNotEnoughMemory);
+    EXPECT_NE(last_error_text().find("pthread_create"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -66,7 +67,10 @@ std::string with_forward_slashes(std::string_view path) {
 }
 
 std::string native_path(std::string_view path) {
-    const std::string given = with_forward_slashes(path);
+    std::string given = with_forward_slashes(path);
+    given.erase(std::unique(given.begin(), given.end(),
+                            [](char a, char b) { return a == '/' && b == '/'; }),
+                given.end());
     if (given.empty() || exists(given)) return given;
 
     std::string resolved = given.front() == '/' ? "/" : "";

@@ -1,14 +1,15 @@
 // Path names as the system writes them, turned into names the host file system finds.
 //
 // The system writes paths with "\" or "/" and expects the original file system's case-blind
-// lookup. native_path converts every "\" to "/" and then, for each component that does not
-// exist under its exact name, takes the entry of its parent directory that matches it
-// case-blind (ASCII letters); once a component matches nothing, the rest stay as given, so a
-// name of a file yet to be created keeps its spelling. Drive letters get no special treatment.
+// lookup. native_path converts every "\" to "/", makes each run of separators one, and then,
+// for each component that does not exist under its exact name, takes the entry of its parent
+// directory that matches it case-blind (ASCII letters); once a component matches nothing, the
+// rest stay as given, so a name of a file yet to be created keeps its spelling. Drive letters
+// get no special treatment.
 //
 //   "Data\KUV.INI"   ->  "data/kuv.ini"   when the disk holds data/kuv.ini
 //   "Data\New.ini"   ->  "data/New.ini"   when data/ exists but holds no new.ini
-//   "a\\b\\"        ->  "a/b/"           runs of separators become one; a trailing one stays
+//   "a\\b//c/"       ->  "a/b/c/"         a trailing separator stays
 #pragma once
 
 #include <string>

@@ -26,6 +26,7 @@ TEST_F(PathTest, FindsEachComponentCaseBlind) {
         {"data/sub/New.ini", "Data/Sub/New.ini"},    // last one missing: kept as given
         {"data/None/KUV.INI", "Data/None/KUV.INI"},  // nothing after a miss is looked up
         {"data\\\\sub\\", "Data/Sub/"},
+        {"Data//Sub\\kuv.ini", "Data/Sub/kuv.ini"},  // exists as given once separators are one
         {"data/./sub/../SUB", "Data/./Sub/../Sub"},
     };
     for (const auto& c : cases) {

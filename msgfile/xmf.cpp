@@ -61,19 +61,21 @@ int language_number(const char* tag) {
     return static_cast<signed char>(tag[0]) * 128 + static_cast<signed char>(tag[1]);
 }
 
+// Whether a record of `kind` holds a text ending in a NUL byte (every kind but 1, 7 and 9).
+bool ends_in_nul(std::uint8_t kind) {
+    return kind != xmx::kKindRawText && kind != xmx::kKindBytes && kind != xmx::kKindUnits16;
+}
+
 // The smallest sound length of a record of `kind`: its head, and the NUL of a text.
 std::int32_t minimum_record_length(std::uint8_t kind) {
-    const bool ends_in_nul = kind != xmx::kKindRawText && kind != xmx::kKindBytes &&
-                             kind != xmx::kKindUnits16;
-    return static_cast<std::int32_t>(xmx::kRecordHeadSize) + (ends_in_nul ? 1 : 0);
+    return static_cast<std::int32_t>(xmx::kRecordHeadSize) + (ends_in_nul(kind) ? 1 : 0);
 }
 
 // The length reported to the caller for a record of `kind` and `record_length` bytes.
 int reported_length(std::uint8_t kind, std::int32_t record_length) {
     const std::int32_t body = record_length - static_cast<std::int32_t>(xmx::kRecordHeadSize);
-    if (kind == xmx::kKindRawText || kind == xmx::kKindBytes) return body;
     if (kind == xmx::kKindUnits16) return body / 2;
-    return body - 1;
+    return ends_in_nul(kind) ? body - 1 : body;
 }
 
 // Gives the loaded copy to `entry`, keeping the running count equal to the loaded bytes.
@@ -135,7 +137,7 @@ bool load_entry(std::size_t index, int module, int number_wanted) {
     XmxMessageEntry& entry = s.entries[index];
     set_block(entry, std::move(block), length);
     if (entry.flags & xmx::kEntryPinned) xmf_pin_entry(index);
-    return true;
+    return s.open;  // the callback of a failed pin may have closed the library
 }
 
 // The offset of the record of message `wanted` in a loaded entry, -1 when it is not there, or

@@ -100,8 +100,9 @@ void xmf_error(int code, ...);
 int xmf_default_error_handler(const char* text);
 
 // ---- Character table -------------------------------------------------------------------------
-// Until a file is opened the table holds plain ASCII (see tools/xmxc/README.md) and the
-// alphabetic mode is 1; xmf_open replaces both with the file's.
+// Until a file is opened the table holds plain ASCII (xmx::ascii_char_flags and
+// xmx::ascii_case_partner, the collating class the byte itself) and the alphabetic mode is 1;
+// xmf_open replaces both with the file's.
 
 // The collating class (sort weight) of byte `c & 0xFF`.
 int xmf_char_class(int c);

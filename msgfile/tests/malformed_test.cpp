@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "msgfile/tests/xmf_fixture.h"
 #include "msgfile/xmx_format.h"
 #include "platform/endian.h"
@@ -80,6 +82,25 @@ TEST_P(MalformedTest, AcceptsABytesRecordOfHeadOnly) {
     EXPECT_NE(xmf_get_message(0, 3, &length), nullptr);
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(recorded_texts().empty());
+}
+
+// The rendering library's callback unwinds instead of returning: nothing may leak or stay
+// half-done when it throws, at open or at a load.
+int throw_error(const char* text) { throw std::runtime_error(text); }
+
+TEST_P(MalformedTest, ACallbackThatThrowsLeavesTheLibrarySound) {
+    Bytes damaged = compile(kSource);
+    damaged[damaged.size() - 1] ^= 0x01;
+    const std::string refused = dir_.write("refused.xmx", damaged);
+    EXPECT_THROW(xmf_open(refused.c_str(), throw_error), std::runtime_error);
+    EXPECT_EQ(xmf_file_info(), nullptr);
+
+    Bytes file = compile(kSource);
+    set_entry_offset(file, 0, static_cast<std::uint32_t>(file.size() - 10));
+    const std::string path = dir_.write("body-beyond-file.xmx", file);
+    ASSERT_NE(xmf_open(path.c_str(), throw_error), -1);
+    EXPECT_THROW(xmf_get_message(0, 1, nullptr), std::runtime_error);
+    EXPECT_STREQ(xmf_get_message(0, 2, nullptr), "World");
 }
 
 // A small file that uses every path of the reader: shared entries, unit and byte kinds, a

@@ -10,6 +10,11 @@
 
 function(quill_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # g++ 12 reports false overlaps inside libstdc++'s string concatenation when optimising
+    # ("literal" + std::string&&); the warning cannot be trusted with this compiler.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 function(quill_add_test label)

@@ -73,6 +73,9 @@ std::string error_name(Win32Error error) {
 }
 
 Win32Error error_from_errno(int errno_value, std::string_view path, FailedCall call) {
+    if (call == FailedCall::kMove && errno_value == EEXIST) {
+        return Win32Error::kAlreadyExists;
+    }
     if (call == FailedCall::kRangeLock && (errno_value == EAGAIN || errno_value == EACCES)) {
         return Win32Error::kLockViolation;
     }

@@ -56,6 +56,7 @@ std::string error_name(Win32Error error);
 enum class FailedCall {
     kOther,
     kRangeLock,  // a byte-range lock: EAGAIN and EACCES mean another holder has the range
+    kMove,       // a move or rename: EEXIST means the target is there (kAlreadyExists)
 };
 
 // Maps an errno value to its Win32 error:
@@ -70,7 +71,7 @@ enum class FailedCall {
 //   ENOEXEC                 kBadFormat
 //   EXDEV                   kNotSameDevice
 //   EBUSY, ETXTBSY          kSharingViolation
-//   EEXIST                  kFileExists
+//   EEXIST                  kFileExists (of a kMove: kAlreadyExists)
 //   EINVAL, ESPIPE          kInvalidParameter
 //   ENOSPC, EDQUOT          kDiskFull
 //   ENAMETOOLONG            kFilenameExcedRange

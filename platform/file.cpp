@@ -233,7 +233,7 @@ Win32Error move_file(std::string_view from, std::string_view to, bool replace_ex
     const std::string target = native_path(to);
     const unsigned flags = replace_existing ? 0 : RENAME_NOREPLACE;
     if (syscalls().rename(source.c_str(), target.c_str(), flags) != 0) {
-        return detail::record_errno_failure("rename", source, errno);
+        return detail::record_errno_failure("rename", source, errno, FailedCall::kMove);
     }
     return Win32Error::kSuccess;
 }

@@ -119,7 +119,7 @@ bool is_read_only(std::string_view path);
 // Deletes a file (DeleteFile); a directory gives kAccessDenied.
 Win32Error delete_file(std::string_view path);
 
-// Renames or moves a file (MoveFileEx). An existing target gives kFileExists unless
+// Renames or moves a file (MoveFileEx). An existing target gives kAlreadyExists unless
 // `replace_existing`.
 Win32Error move_file(std::string_view from, std::string_view to, bool replace_existing = false);
 

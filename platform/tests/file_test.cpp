@@ -190,7 +190,7 @@ TEST_F(FileTest, AttributesOfNames) {
 TEST_F(FileTest, DeleteAndMove) {
     put("a.txt", "a");
     put("b.txt", "b");
-    EXPECT_EQ(move_file(path("A.TXT"), path("b.txt")), Win32Error::kFileExists);
+    EXPECT_EQ(move_file(path("A.TXT"), path("b.txt")), Win32Error::kAlreadyExists);
     EXPECT_EQ(move_file(path("A.TXT"), path("c.txt")), Win32Error::kSuccess);
     EXPECT_EQ(content_of(path("c.txt")), "a");
     EXPECT_EQ(move_file(path("c.txt"), path("B.txt"), true), Win32Error::kSuccess);

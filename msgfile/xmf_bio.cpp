@@ -1,6 +1,5 @@
 // The two file-access sets (C streams; the Windows calls over platform::File), their selection
 // by the platform's version word, and the reads that turn little-endian numbers into host order.
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -75,8 +74,6 @@ std::int64_t xmf_ltell(XmfFile* file) {
     return position ? static_cast<std::int64_t>(position.value()) : -1;
 }
 
-}  // namespace
-
 const XmfFileAccess& stream_file_access() {
     static constexpr XmfFileAccess kSet{stream_open, stream_close, stream_read, stream_seek,
                                         stream_tell};
@@ -87,6 +84,8 @@ const XmfFileAccess& windows_file_access() {
     static constexpr XmfFileAccess kSet{xmf_lopen, xmf_lclose, xmf_lread, xmf_lseek, xmf_ltell};
     return kSet;
 }
+
+}  // namespace
 
 }  // namespace xmf_detail
 

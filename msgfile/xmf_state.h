@@ -78,10 +78,6 @@ State& state();
 // Reads the character table and the alphabetic mode at the current position (errors 2, 3).
 int read_char_table(XmfFile* file);
 
-// The file-access sets.
-const XmfFileAccess& stream_file_access();
-const XmfFileAccess& windows_file_access();
-
 // The identifier texts of the library's five source modules.
 extern const char kXmfId[];
 extern const char kBioId[];

@@ -1,0 +1,362 @@
+// The own heap: chunk and own-pages block lists under the program lock, next-fit allocation,
+// merging on free, the consistency check and the memory report.
+#include "sqldriver/runtime/heap.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/thread_slots.h"
+
+namespace {
+
+constexpr char kAllocated = 'A';
+constexpr char kFree = 'F';
+constexpr char kOwnPages = 'O';
+constexpr std::uint32_t kGranule = 8;
+constexpr std::uint32_t kSmallestRemainder = kKuvHeapHeaderSize + kGranule;
+
+// The header in front of every block.
+struct KuvHeapBlock {
+    KuvHeapBlock* previous;  // block before it in its chunk (null: first of the chunk);
+                             // own-pages block: previous entry of the own-pages list
+    KuvHeapBlock* next;      // next block of the chunk list / next own-pages entry
+    const char* tag;         // label in the memory log, not owned
+    std::uint16_t size;      // usable bytes of a chunk block; own-pages block: requested / 8
+    std::uint8_t mark;       // 0 whenever the block changes hands
+    char state;              // kAllocated, kFree or kOwnPages
+    std::uint32_t own_size;  // own-pages block: the requested size in bytes
+};
+static_assert(sizeof(KuvHeapBlock) == kKuvHeapHeaderSize);
+
+struct HeapState {
+    KuvHeapBlock* chunks = nullptr;     // first block of the newest chunk
+    KuvHeapBlock* own_pages = nullptr;  // newest own-pages block
+    KuvHeapBlock* rover = nullptr;      // where the next search begins
+    std::int32_t count = 0;             // blocks handed out
+    std::string log_path;
+};
+
+HeapState g_heap;
+
+// What a worker reports; the locked operation raises after leaving the lock.
+enum class Outcome { kDone, kNoMemory, kCorrupt };
+
+KuvHeapBlock* header_of(void* data) {
+    return reinterpret_cast<KuvHeapBlock*>(static_cast<char*>(data) - kKuvHeapHeaderSize);
+}
+void* data_of(KuvHeapBlock* block) { return reinterpret_cast<char*>(block) + kKuvHeapHeaderSize; }
+
+// True when `block` follows `before` inside one chunk.
+bool in_same_chunk(const KuvHeapBlock* block) { return block && block->previous; }
+
+void* page_alloc(std::size_t bytes) { return std::calloc(1, bytes); }
+void page_free(void* pages) { std::free(pages); }
+
+void raise_for(Outcome outcome) {
+    if (outcome == Outcome::kNoMemory) KuvRaise(kKuvErrInsufficientMemory);
+    if (outcome == Outcome::kCorrupt) KuvRaise(kKuvErrAccessViolation);
+}
+
+// The links around a chunk block agree with its neighbours'.
+bool chunk_links_agree(const KuvHeapBlock* block) {
+    if (block->previous && block->previous->next != block) return false;
+    return !in_same_chunk(block->next) || block->next->previous == block;
+}
+
+bool own_links_agree(const KuvHeapBlock* block) {
+    if (block->previous ? block->previous->next != block : g_heap.own_pages != block) return false;
+    return !block->next || block->next->previous == block;
+}
+
+KuvHeapBlock* new_chunk() {
+    auto* chunk = static_cast<KuvHeapBlock*>(page_alloc(kKuvMemChunkSize + kKuvHeapHeaderSize));
+    if (!chunk) return nullptr;
+    *chunk = KuvHeapBlock{nullptr, g_heap.chunks, nullptr, kKuvHeapLargestChunkBlock, 0, kFree, 0};
+    g_heap.chunks = chunk;
+    g_heap.rover = chunk;
+    return chunk;
+}
+
+void* alloc_own_pages(std::uint32_t n) {
+    auto* block = static_cast<KuvHeapBlock*>(page_alloc(std::size_t{n} + kKuvHeapHeaderSize));
+    if (!block) return nullptr;
+    *block = KuvHeapBlock{nullptr, g_heap.own_pages, nullptr,
+                          static_cast<std::uint16_t>(n / kGranule), 0, kOwnPages, n};
+    if (g_heap.own_pages) g_heap.own_pages->previous = block;
+    g_heap.own_pages = block;
+    ++g_heap.count;
+    return data_of(block);
+}
+
+// Cuts a free block behind the first `n` bytes of `block` when the excess is large enough.
+void split(KuvHeapBlock* block, std::uint32_t n) {
+    if (block->size - n < kSmallestRemainder) return;
+    auto* rest = reinterpret_cast<KuvHeapBlock*>(static_cast<char*>(data_of(block)) + n);
+    *rest = KuvHeapBlock{block, block->next, nullptr,
+                         static_cast<std::uint16_t>(block->size - n - kKuvHeapHeaderSize), 0,
+                         kFree, 0};
+    if (in_same_chunk(rest->next)) rest->next->previous = rest;
+    block->next = rest;
+    block->size = static_cast<std::uint16_t>(n);
+    block->tag = nullptr;
+}
+
+Outcome alloc_worker(std::uint32_t size, void** result) {
+    *result = nullptr;
+    if (size > UINT32_MAX - kGranule - kKuvHeapHeaderSize) return Outcome::kNoMemory;
+    const std::uint32_t n = (size + kGranule - 1) / kGranule * kGranule;
+    if (n + kKuvHeapHeaderSize > kKuvMemChunkSize) {
+        *result = alloc_own_pages(n);
+        return *result ? Outcome::kDone : Outcome::kNoMemory;
+    }
+    KuvHeapBlock* block = g_heap.rover;
+    for (;;) {
+        if (!block && !(block = new_chunk())) return Outcome::kNoMemory;
+        if (block->state == kAllocated || (block->state == kFree && block->size < n)) {
+            block = block->next;
+            continue;
+        }
+        if (block->state != kFree) return Outcome::kNoMemory;
+        break;
+    }
+    split(block, n);
+    g_heap.rover = block;
+    block->state = kAllocated;
+    block->mark = 0;
+    std::memset(data_of(block), 0, block->size);
+    ++g_heap.count;
+    *result = data_of(block);
+    return Outcome::kDone;
+}
+
+// Merges `later` (the free block right behind `block` in its chunk) into `block`.
+void merge_into(KuvHeapBlock* block, KuvHeapBlock* later) {
+    block->next = later->next;
+    block->size = static_cast<std::uint16_t>(block->size + later->size + kKuvHeapHeaderSize);
+    if (in_same_chunk(block->next)) block->next->previous = block;
+}
+
+void release_chunk(KuvHeapBlock* chunk) {
+    if (g_heap.chunks == chunk) {
+        g_heap.chunks = chunk->next;
+    } else {
+        KuvHeapBlock* before = g_heap.chunks;
+        while (before->next != chunk) before = before->next;
+        before->next = chunk->next;
+    }
+    page_free(chunk);
+}
+
+Outcome free_chunk_block(KuvHeapBlock* block) {
+    if (!chunk_links_agree(block)) return Outcome::kCorrupt;
+    block->state = kFree;
+    block->mark = 0;
+    --g_heap.count;
+    if (block->previous && block->previous->state == kFree) {
+        KuvHeapBlock* previous = block->previous;
+        merge_into(previous, block);
+        block = previous;
+    }
+    if (in_same_chunk(block->next) && block->next->state == kFree) merge_into(block, block->next);
+    if (!block->previous && !in_same_chunk(block->next)) release_chunk(block);
+    g_heap.rover = g_heap.chunks;
+    return Outcome::kDone;
+}
+
+Outcome free_own_pages(KuvHeapBlock* block) {
+    if (!own_links_agree(block)) return Outcome::kCorrupt;
+    --g_heap.count;
+    if (block->previous) block->previous->next = block->next;
+    else g_heap.own_pages = block->next;
+    if (block->next) block->next->previous = block->previous;
+    page_free(block);
+    return Outcome::kDone;
+}
+
+Outcome free_worker(void* data) {
+    if (!data) return Outcome::kDone;
+    KuvHeapBlock* block = header_of(data);
+    switch (block->state) {
+        case kAllocated: return free_chunk_block(block);
+        case kOwnPages: return free_own_pages(block);
+#ifndef NDEBUG
+        case kFree: return Outcome::kCorrupt;
+#endif
+        default: return Outcome::kDone;
+    }
+}
+
+std::uint32_t content_size(const KuvHeapBlock* block) {
+    return block->state == kOwnPages ? block->own_size : block->size;
+}
+
+Outcome realloc_worker(void* data, std::uint32_t size, void** result) {
+    KuvHeapBlock* old_block = header_of(data);
+    if (old_block->state != kAllocated && old_block->state != kOwnPages) return Outcome::kCorrupt;
+    const Outcome outcome = alloc_worker(size, result);
+    if (outcome != Outcome::kDone) return outcome;
+    header_of(*result)->tag = old_block->tag;
+    const std::uint32_t old_size = content_size(old_block);
+    std::memcpy(*result, data, old_size < size ? old_size : size);
+    return free_worker(data);
+}
+
+// Runs a worker under the program lock; raises what it reported once the lock is left.
+template <class Worker>
+void locked(Worker&& worker) {
+    Outcome outcome;
+    {
+        KuvLock();
+        outcome = worker();
+        KuvUnlock();
+    }
+    raise_for(outcome);
+}
+
+void report_own_pages(std::FILE* log) {
+    long total = 0;
+    int count = 0;
+    for (KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
+        if (block->state != kOwnPages) {
+            std::fprintf(log, "Error in extmemlist: %08lX\n", reinterpret_cast<unsigned long>(block));
+            break;
+        }
+        ++count;
+        total += 8L * block->size;
+        const auto address = reinterpret_cast<unsigned long>(data_of(block));
+        if (block->tag) std::fprintf(log, "%08lX %s\n", address, block->tag);
+        else std::fprintf(log, "%08lX\n", address);
+    }
+    std::fprintf(log, "\nExtra blocks: size %ld total blocks %d\n", total, count);
+}
+
+void report_allocated_block(std::FILE* log, KuvHeapBlock* block) {
+    const auto* bytes = static_cast<const unsigned char*>(data_of(block));
+    std::fprintf(log, "%08lX | %6d | ", reinterpret_cast<unsigned long>(bytes), block->size);
+    for (int i = 0; i < 8; ++i) std::fprintf(log, "%02X", bytes[i]);
+    std::fputs(" | ", log);
+    for (int i = 0; i < 8; ++i) {
+        const int c = bytes[i];
+        std::fputc(std::isalnum(c) || std::ispunct(c) || std::isblank(c) ? c : '.', log);
+    }
+    if (block->tag) std::fprintf(log, " | %s\n", block->tag);
+    else std::fputc('\n', log);
+}
+
+void report_chunks(std::FILE* log) {
+    int pages = 0, free_blocks = 0, allocated_blocks = 0;
+    long freed = 0, allocated = 0;
+    for (KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
+        if (block->state == kFree) {
+            ++free_blocks;
+            freed += block->size;
+        } else if (block->state == kAllocated) {
+            ++allocated_blocks;
+            allocated += block->size;
+            report_allocated_block(log, block);
+        } else {
+            std::fprintf(log, "Error in local memlist: %08lX\n",
+                         reinterpret_cast<unsigned long>(block));
+            break;
+        }
+        if (!block->previous) ++pages;
+    }
+    std::fprintf(log, "\nLocal block: pages %d freeblk %d allocatedblk %d\n", pages, free_blocks,
+                 allocated_blocks);
+    std::fprintf(log, "             freed %ld allocated %ld\n", freed, allocated);
+}
+
+}  // namespace
+
+void* KuvMemAlloc(std::uint32_t size) {
+    void* result = nullptr;
+    locked([&] { return alloc_worker(size, &result); });
+    return result;
+}
+
+void* KuvMemCalloc(std::uint32_t count, std::uint32_t size) {
+    if (size != 0 && count > UINT32_MAX / size) {
+        KuvRaise(kKuvErrInsufficientMemory);
+        return nullptr;
+    }
+    return KuvMemAlloc(count * size);
+}
+
+void KuvMemFree(void* block) {
+    if (block) locked([&] { return free_worker(block); });
+}
+
+void* KuvMemRealloc(void* block, std::uint32_t size) {
+    if (!block) return KuvMemAlloc(size);
+    void* result = nullptr;
+    locked([&] {
+        const Outcome outcome = realloc_worker(block, size, &result);
+        if (outcome == Outcome::kNoMemory) result = nullptr;
+        return outcome;
+    });
+    return result;
+}
+
+void KuvMemReleaseAll() {
+    locked([] {
+        while (KuvHeapBlock* block = g_heap.own_pages) {
+            g_heap.own_pages = block->next;
+            page_free(block);
+        }
+        KuvHeapBlock* chunk = g_heap.chunks;
+        while (chunk) {
+            KuvHeapBlock* block = chunk;
+            while (in_same_chunk(block->next)) block = block->next;
+            KuvHeapBlock* next_chunk = block->next;
+            page_free(chunk);
+            chunk = next_chunk;
+        }
+        g_heap.chunks = g_heap.rover = nullptr;
+        g_heap.count = 0;
+        return Outcome::kDone;
+    });
+}
+
+void KuvMemTag(void* block, const char* tag) {
+    if (!block) return;
+    KuvHeapBlock* header = header_of(block);
+    if (header->state == kAllocated || header->state == kOwnPages) header->tag = tag;
+}
+
+int KuvMemCheck() {
+    for (const KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
+        if (block->state != kOwnPages || !own_links_agree(block)) return 0;
+    }
+    for (const KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
+        if (block->state != kAllocated && block->state != kFree) return 0;
+        if (!chunk_links_agree(block)) return 0;
+    }
+    return 1;
+}
+
+std::int32_t KuvMemBlockCount() { return g_heap.count; }
+
+std::uint32_t KuvMemChunkSize() { return kKuvMemChunkSize; }
+
+void KuvMemSetLogFile(const char* path) {
+    KuvLock();
+    g_heap.log_path = path ? path : "";
+    KuvUnlock();
+}
+
+void KuvMemReport(const char* heading) {
+    locked([&] {
+        if (g_heap.log_path.empty()) return Outcome::kDone;
+        std::FILE* log = std::fopen(g_heap.log_path.c_str(), "a");
+        if (!log) return Outcome::kDone;
+        std::fprintf(log, "%s\n%s\n", heading ? heading : "", std::string(55, '-').c_str());
+        report_own_pages(log);
+        report_chunks(log);
+        std::fclose(log);
+        return Outcome::kDone;
+    });
+}

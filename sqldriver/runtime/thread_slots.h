@@ -1,0 +1,40 @@
+// The runtime's per-thread words, its program lock and the start-up error.
+//
+// Every thread has four pointer-sized words, null until set:
+//   0  the thread's handler-frame stack (raise.h)
+//   1  the current request context (request_context.h), set by the service around a request
+//   2  the innermost diagnostics catch frame (diag_area.h)
+//   3  not used
+// The block that holds them is made on the thread's first access, from the system heap, and is
+// freed with everything it points to by KuvFreeThreadSlots or, at the latest, when the thread
+// ends (the handler-frame stack with it).
+#pragma once
+
+#include <cstdint>
+
+class CKuvRequestContext;
+
+inline constexpr int kKuvSlotTryStack = 0;
+inline constexpr int kKuvSlotContext = 1;
+inline constexpr int kKuvSlotDiagCatch = 2;
+
+// Stores `value` in word `word` of the calling thread; 1, or 0 for a word outside 0..3.
+int KuvSetThreadSlot(int word, void* value);
+
+// Word `word` of the calling thread; null for a word outside 0..3.
+void* KuvGetThreadSlot(int word);
+
+// Frees the calling thread's block and the handler-frame stack in word 0; the words read null
+// again afterwards. The other words' targets belong to whoever stored them. Returns 1.
+int KuvFreeThreadSlots();
+
+// Word 1: the request context the calling thread is serving, or null.
+CKuvRequestContext* KuvCurrentContext();
+
+// The one program lock (recursive). The heap holds it around each of its operations.
+void KuvLock();
+void KuvUnlock();
+
+// The condition code with which the runtime's start failed, 0 until then.
+std::int32_t KuvStartupError();
+void KuvSetStartupError(std::int32_t code);

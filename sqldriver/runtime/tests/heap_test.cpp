@@ -1,0 +1,234 @@
+// The own heap: a model-based random run of allocate, reallocate and free with the heap's own
+// check after each batch; splitting, chunk release, own pages, double free, and the memory log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/raise.h"
+
+namespace {
+
+struct Block {
+    std::uint32_t size;
+    unsigned char fill;
+};
+
+// Every byte of a live block holds its fill byte (each byte equals the next, the first the fill).
+bool holds(void* p, const Block& b) {
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    return b.size == 0 || (bytes[0] == b.fill && std::memcmp(bytes, bytes + 1, b.size - 1) == 0);
+}
+
+TEST(HeapTest, RandomOperationsAgreeWithModel) {
+    const std::int32_t base_count = KuvMemBlockCount();
+    std::mt19937 random(12345);
+    std::unordered_map<void*, Block> live;
+    std::vector<void*> order;
+    constexpr int kOperations = 1000000;
+    constexpr int kBatch = 10000;
+    constexpr std::size_t kMostLive = 150;
+    for (int op = 0; op < kOperations; ++op) {
+        const unsigned choice = random() % 10;
+        if (order.empty() || (choice < 5 && live.size() < kMostLive)) {
+            // Mostly small, now and then beyond a chunk (own pages).
+            const std::uint32_t size = random() % 256 == 0 ? 61000 + random() % 2000 : random() % 600;
+            void* p = KuvMemAlloc(size);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+            ASSERT_TRUE(holds(p, {size, 0}));  // zero-filled
+            const auto fill = static_cast<unsigned char>(1 + random() % 255);
+            std::memset(p, fill, size);
+            ASSERT_TRUE(live.emplace(p, Block{size, fill}).second);
+            order.push_back(p);
+        } else {
+            const std::size_t at = random() % order.size();
+            void* p = order[at];
+            const Block block = live.at(p);
+            ASSERT_TRUE(holds(p, block));
+            live.erase(p);
+            if (choice < 7) {
+                const std::uint32_t size = random() % 900;
+                void* q = KuvMemRealloc(p, size);
+                ASSERT_NE(q, nullptr);
+                const Block kept{std::min(size, block.size), block.fill};
+                ASSERT_TRUE(holds(q, kept));
+                std::memset(q, block.fill, size);
+                live.emplace(q, Block{size, block.fill});
+                order[at] = q;
+            } else {
+                KuvMemFree(p);
+                order[at] = order.back();
+                order.pop_back();
+            }
+        }
+        if (op % kBatch == 0) {
+            ASSERT_EQ(KuvMemCheck(), 1) << "after operation " << op;
+            ASSERT_EQ(KuvMemBlockCount() - base_count, static_cast<std::int32_t>(live.size()));
+        }
+    }
+    for (void* p : order) KuvMemFree(p);
+    EXPECT_EQ(KuvMemCheck(), 1);
+    EXPECT_EQ(KuvMemBlockCount(), base_count);
+}
+
+TEST(HeapTest, SplitsOnlyWhenTheRemainderCanHoldABlock) {
+    // Carve a free block of 40 + header bytes between two live ones.
+    void* before = KuvMemAlloc(8);
+    void* hole = KuvMemAlloc(40 + kKuvHeapHeaderSize + 8);
+    void* after = KuvMemAlloc(8);
+    KuvMemFree(hole);
+    // The hole is now a free block of 40 + header + 8 usable bytes: taking 8 leaves a remainder
+    // of exactly a header and 40 bytes, which is split off.
+    void* small = KuvMemAlloc(8);
+    EXPECT_EQ(small, hole);
+    void* rest = KuvMemAlloc(40);
+    EXPECT_EQ(static_cast<char*>(rest), static_cast<char*>(hole) + 8 + kKuvHeapHeaderSize);
+    KuvMemFree(rest);
+    KuvMemFree(small);
+    // Taking 24 from it leaves too little to split: the whole block is handed out.
+    void* whole = KuvMemAlloc(40 + 8);
+    EXPECT_EQ(whole, hole);
+    void* next = KuvMemAlloc(8);
+    EXPECT_NE(static_cast<char*>(next), static_cast<char*>(whole) + 48 + kKuvHeapHeaderSize);
+    for (void* p : {before, after, whole, next}) KuvMemFree(p);
+    EXPECT_EQ(KuvMemCheck(), 1);
+}
+
+TEST(HeapTest, SizesAtTheChunkBoundaryAndZero) {
+    const std::int32_t base = KuvMemBlockCount();
+    void* empty1 = KuvMemAlloc(0);
+    void* empty2 = KuvMemAlloc(0);
+    EXPECT_NE(empty1, empty2);
+    void* largest = KuvMemAlloc(kKuvHeapLargestChunkBlock);
+    void* own = KuvMemAlloc(kKuvHeapLargestChunkBlock + 1);
+    void* huge = KuvMemAlloc(600000);  // beyond what the 16-bit size field can describe
+    ASSERT_TRUE(largest && own && huge);
+    std::memset(huge, 0x5A, 600000);
+    void* moved = KuvMemRealloc(huge, 700000);
+    EXPECT_EQ(static_cast<unsigned char*>(moved)[599999], 0x5A);
+    EXPECT_EQ(static_cast<unsigned char*>(moved)[600000], 0);
+    EXPECT_EQ(KuvMemBlockCount() - base, 5);
+    for (void* p : {empty1, empty2, largest, own, moved}) KuvMemFree(p);
+    EXPECT_EQ(KuvMemBlockCount(), base);
+    EXPECT_EQ(KuvMemChunkSize(), 61440u);
+}
+
+TEST(HeapTest, ReallocKeepsTagAndContent) {
+    char* p = static_cast<char*>(KuvMemAlloc(16));
+    std::memcpy(p, "0123456789abcdef", 16);
+    KuvMemTag(p, "keeper");
+    char* q = static_cast<char*>(KuvMemRealloc(p, 8));
+    EXPECT_EQ(std::memcmp(q, "01234567", 8), 0);
+    char* r = static_cast<char*>(KuvMemRealloc(q, 100));
+    EXPECT_EQ(std::memcmp(r, "01234567", 8), 0);
+    EXPECT_EQ(r[8], 0);
+    KuvMemFree(r);
+}
+
+TEST(HeapTest, DoubleFreeRaisesAndLeavesTheHeapUnchanged) {
+    void* p = KuvMemAlloc(32);
+    void* keep = KuvMemAlloc(32);  // keeps the chunk alive so p's header stays readable
+    KuvMemFree(p);
+    const std::int32_t count = KuvMemBlockCount();
+#ifndef NDEBUG
+    EXPECT_FALSE(KuvTry([&] { KuvMemFree(p); }));
+    EXPECT_EQ(KuvErrorCode(), kKuvErrAccessViolation);
+#endif
+    EXPECT_EQ(KuvMemBlockCount(), count);
+    EXPECT_EQ(KuvMemCheck(), 1);
+    KuvMemFree(keep);
+}
+
+TEST(HeapTest, CorruptLinksRaiseAccessViolation) {
+    auto* a = static_cast<char*>(KuvMemAlloc(16));
+    auto* b = static_cast<char*>(KuvMemAlloc(16));
+    auto* c = static_cast<char*>(KuvMemAlloc(16));
+    void* saved;
+    std::memcpy(&saved, b - kKuvHeapHeaderSize, sizeof saved);  // b's previous link
+    void* wrong = c;
+    std::memcpy(b - kKuvHeapHeaderSize, &wrong, sizeof wrong);
+    EXPECT_EQ(KuvMemCheck(), 0);
+    EXPECT_FALSE(KuvTry([&] { KuvMemFree(b); }));
+    EXPECT_EQ(KuvErrorCode(), kKuvErrAccessViolation);
+    std::memcpy(b - kKuvHeapHeaderSize, &saved, sizeof saved);
+    EXPECT_EQ(KuvMemCheck(), 1);
+    for (void* p : {a, b, c}) KuvMemFree(p);
+}
+
+class MemoryLogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kuv-memlog-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / "memory.log").string();
+        KuvMemSetLogFile(path_.c_str());
+    }
+    void TearDown() override {
+        KuvMemSetLogFile(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string log() const {
+        std::ifstream in(path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string address(const void* p) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%08lX", reinterpret_cast<unsigned long>(p));
+        return text;
+    }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+// The heap is shared by the whole test program, so the golden texts are written for a heap
+// that holds exactly what each test allocated: other tests free all they take.
+TEST_F(MemoryLogTest, GoldenText) {
+    ASSERT_EQ(KuvMemBlockCount(), 0);
+    KuvMemReport("Empty");
+    char* tagged = static_cast<char*>(KuvMemAlloc(12));
+    std::memcpy(tagged, "Ab1 \x01z.", 7);
+    KuvMemTag(tagged, "tagged");
+    void* plain = KuvMemAlloc(3);
+    void* own = KuvMemAlloc(70000);
+    KuvMemTag(own, "big");
+    KuvMemReport("Finish");
+    const std::string dashes(55, '-');
+    const std::string expected =
+        "Empty\n" + dashes +
+        "\n"
+        "\nExtra blocks: size 0 total blocks 0\n"
+        "\nLocal block: pages 0 freeblk 0 allocatedblk 0\n"
+        "             freed 0 allocated 0\n"
+        "Finish\n" +
+        dashes + "\n" + address(own) +
+        " big\n"
+        "\nExtra blocks: size 70000 total blocks 1\n" +
+        address(tagged) + " |     16 | 41623120017A2E00 | Ab1 .z.. | tagged\n" + address(plain) +
+        " |      8 | 0000000000000000 | ........\n"
+        "\nLocal block: pages 1 freeblk 1 allocatedblk 2\n"
+        "             freed " +
+        std::to_string(kKuvHeapLargestChunkBlock - 16 - 8 - 2 * kKuvHeapHeaderSize) +
+        " allocated 24\n";
+    EXPECT_EQ(log(), expected);
+    for (void* p : {static_cast<void*>(tagged), plain, own}) KuvMemFree(p);
+    EXPECT_EQ(KuvMemBlockCount(), 0);
+}
+
+TEST_F(MemoryLogTest, NoLogFileWritesNothing) {
+    KuvMemSetLogFile(nullptr);
+    KuvMemReport("Nothing");
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The link's process state and the seam through which it hands the buffer to the host: inside
+// the library, and for the set-up code and the tests that play the host on the program's thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hostlink/qel.h"
+#include "hostlink/qlk_area.h"
+
+namespace qlk {
+
+// How the buffer changes hands: slot-bit polling (mode 3) or events (mode 5) between two
+// processes, or a host played on the same thread by a test.
+class Wakeup {
+  public:
+    virtual ~Wakeup() = default;
+    // Hands the buffer to the host. False when that failed.
+    virtual bool signal_host() = 0;
+    // Waits until the buffer is the program's again. False when the host is lost.
+    virtual bool wait_host() = 0;
+    // Closes the buffer (unmaps it); the area is not used afterwards.
+    virtual void close_buffer() = 0;
+    // Ends the process with `exit_code`.
+    [[noreturn]] virtual void end_process(int exit_code) = 0;
+};
+
+// One entry of the host's character table (host code 18).
+struct CharEntry {
+    std::uint16_t flags = 0;
+    std::uint8_t mapped = 0;
+    std::uint16_t other = 0;  // the host's fourth value, low 8 bits kept
+};
+
+// A node of the handler list.
+struct HandlerNode {
+    HandlerNode* next;
+    int function_code;
+    QelHandler handler;
+};
+
+// The link's state: one record per process.
+struct LinkState {
+    std::array<std::uint8_t, kAreaSize> scratch{};  // the area while there is no link
+    std::uint8_t* area = scratch.data();            // the current request area
+    Wakeup* wakeup = nullptr;                       // null: no wake-up mode set
+    bool open = false;
+    bool closed = false;
+    bool owed = false;  // the program holds the buffer and hands it over before it waits
+    bool answered = false;  // the first answer after start-up has arrived
+    bool exiting = false;   // qel_exit has run
+    int cursor = 0;         // the next slot to write or read
+    int continuation = 0;   // the code sent for the next batch of a transfer
+    std::int32_t nesting = 0;  // requests 104 outstanding
+    int function_code = -1;    // of the call being served
+    QelItem* call_args = nullptr;  // of the call being served, owned here
+    HandlerNode* handlers = nullptr;
+    const char* pending_text = nullptr;  // the long string waiting in slot 0 (type 25)
+    char* carried_text = nullptr;        // the long string assembled from the host (type 26)
+    std::array<CharEntry, 256> char_table{};
+    std::string program_path;
+    std::string last_string;  // the text qlk_get_value read last
+};
+
+LinkState& link();
+
+Area current_area();
+
+// Makes `area` the current request area with `wakeup` as its mode, and sets owed and open: the
+// first request is handed over at once. The set-up calls it after the attach; tests call it
+// with a host of their own.
+void use_area(std::uint8_t* area, Wakeup* wakeup);
+
+// Test hook: releases what the link holds and puts every field back as at process start, so
+// each test starts from a fresh process state.
+void reset_link();
+
+// One wait step of the cycle: hands the buffer over when owed and waits for the answer.
+// 0 on an answer (a negative host code negated in place), -7 after request 1000, -1 when the
+// host is lost. Request 500 ends the process with exit code -1.
+int wait_reply();
+
+// Closes the link: hands over what is owed, marks it closed and closes the buffer. A link that
+// is already closed ends the process with `exit_code`.
+void disconnect(int exit_code);
+
+// Ends the process with `exit_code` when a wake-up mode is set; returns otherwise.
+void end_process(int exit_code);
+
+// Releases the call's argument list and the whole handler list (host code 101).
+void release_call_state();
+
+// The text of the link's message `number` (qlk_texts.h), formatted with the arguments.
+std::string format_text(int number, ...);
+
+// Prints the link's message `number` with qel_apperror.
+void print_error(int number);
+
+}  // namespace qlk

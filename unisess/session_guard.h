@@ -1,0 +1,39 @@
+// The single-session guard: the library entry of `unisess` counts the processes that attach it
+// and ends one that would make a second session. The count lives in the library's data, which
+// only Win32s shares between processes; elsewhere each process has its own count, so the guard
+// refuses a session only when the platform reports Win32s.
+#pragma once
+
+namespace unisess {
+
+// Reasons of the library entry.
+inline constexpr int kProcessDetach = 0;
+inline constexpr int kProcessAttach = 1;
+
+// The library entry (module, reason, reserved); always 1.
+//   attach  the count goes up; when it was not 0 (on Win32s), a system-modal error box with
+//           string 0 as caption and string 1 as text, then the process ends with exit code 0
+//   detach  the count goes down
+//   other   nothing
+int library_entry(void* module, int reason, void* reserved);
+
+// The attachments counted.
+int attach_count();
+
+// String `id` of the library's string table, cut to `size` - 1 characters, into `buffer`;
+// the number of characters copied, 0 for an unknown id.
+int load_string(int id, char* buffer, int size);
+
+// Test hooks: the message box (text, caption, style bits) and the process end. Null restores
+// the defaults: "caption: text" on standard error (the platform has no message boxes yet), and
+// the run-time library's exit.
+using MessageBoxFunction = void (*)(const char* text, const char* caption, unsigned style);
+using EndProcessFunction = void (*)(int exit_code);
+void set_message_box(MessageBoxFunction function);
+void set_end_process(EndProcessFunction function);
+
+// Style bits of the refusal box.
+inline constexpr unsigned kIconError = 0x10;
+inline constexpr unsigned kSystemModal = 0x1000;
+
+}  // namespace unisess

@@ -1,0 +1,99 @@
+// The single-session guard: attachments counted, a second session refused on Win32s only, and
+// the shared library loading with its export.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/library.h"
+#include "platform/os_version.h"
+#include "unisess/session_guard.h"
+
+namespace unisess {
+namespace {
+
+struct Box {
+    std::string text;
+    std::string caption;
+    unsigned style;
+};
+
+std::vector<Box> boxes;
+std::vector<int> exits;
+
+class SessionGuardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        boxes.clear();
+        exits.clear();
+        set_message_box([](const char* text, const char* caption, unsigned style) {
+            boxes.push_back({text, caption, style});
+        });
+        set_end_process([](int exit_code) { exits.push_back(exit_code); });
+    }
+    void TearDown() override {
+        while (attach_count() > 0) library_entry(nullptr, kProcessDetach, nullptr);
+        set_message_box(nullptr);
+        set_end_process(nullptr);
+        platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
+    }
+};
+
+TEST_F(SessionGuardTest, OnWin32sASecondSessionIsRefused) {
+    platform::set_os_flavour(platform::OsFlavour::kWin32s);
+    EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error al inicializar Quillmark  ");
+    EXPECT_EQ(boxes[0].text,
+              "Sólo está permitida una sesión en Windows.\nPor favor,  ignore el siguiente "
+              "mensaje de memoria insuficiente.");
+    EXPECT_EQ(boxes[0].style, kIconError | kSystemModal);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(attach_count(), 2);
+}
+
+TEST_F(SessionGuardTest, ADetachMakesRoomForTheNextSession) {
+    platform::set_os_flavour(platform::OsFlavour::kWin32s);
+    library_entry(nullptr, kProcessAttach, nullptr);
+    library_entry(nullptr, kProcessDetach, nullptr);
+    EXPECT_EQ(attach_count(), 0);
+    EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
+    EXPECT_EQ(library_entry(nullptr, 2, nullptr), 1);  // a thread attach changes nothing
+    EXPECT_EQ(attach_count(), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(SessionGuardTest, WhereLibraryDataIsPerProcessNothingIsRefused) {
+    for (const auto flavour : {platform::OsFlavour::kWindowsNT, platform::OsFlavour::kWindows95}) {
+        platform::set_os_flavour(flavour);
+        library_entry(nullptr, kProcessAttach, nullptr);
+        library_entry(nullptr, kProcessAttach, nullptr);
+    }
+    EXPECT_EQ(attach_count(), 4);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST(SessionGuardStrings, AreCutToTheBuffer) {
+    char caption[6];
+    EXPECT_EQ(load_string(0, caption, sizeof caption), 5);
+    EXPECT_STREQ(caption, "Error");
+    EXPECT_EQ(load_string(2, caption, sizeof caption), 0);
+}
+
+TEST(SessionGuardLibrary, LoadsAndExportsCheckInst) {
+    // Two loads in one process, as two hosts on Linux would each make: never refused.
+    auto first = platform::SharedLibrary::load(UNISESS_LIBRARY);
+    ASSERT_TRUE(first.ok()) << platform::last_error_text();
+    auto second = platform::SharedLibrary::load(UNISESS_LIBRARY);
+    ASSERT_TRUE(second.ok());
+    auto check = first->symbol("CheckInst");
+    ASSERT_TRUE(check.ok());
+    reinterpret_cast<void (*)()>(*check)();
+}
+
+}  // namespace
+}  // namespace unisess

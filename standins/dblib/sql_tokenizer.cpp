@@ -1,0 +1,119 @@
+// Splitting batch text into tokens.
+#include "standins/dblib/sql_tokenizer.h"
+
+#include <cctype>
+
+namespace dblib {
+namespace {
+
+bool is_word_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '@' || c == '#' || c == '$' || u >= 0x80;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of a quoted token opened at `start` by `open` and closed by `close`, a doubled `close`
+// standing for itself; npos when it is not closed. Appends the unquoted content to `value`.
+std::size_t quoted_end(std::string_view text, std::size_t start, char close, std::string& value) {
+    std::size_t pos = start + 1;
+    while (pos < text.size()) {
+        if (text[pos] == close) {
+            if (pos + 1 < text.size() && text[pos + 1] == close) {
+                value += close;
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        value += text[pos++];
+    }
+    return std::string_view::npos;
+}
+
+std::size_t number_end(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && is_digit(text[pos])) ++pos;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && is_digit(text[pos])) ++pos;
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        std::size_t exponent = pos + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        if (exponent < text.size() && is_digit(text[exponent])) {
+            pos = exponent;
+            while (pos < text.size() && is_digit(text[pos])) ++pos;
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& error) {
+    tokens.clear();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+        Token token{TokenKind::kOperator, {}, {}};
+        std::size_t end = pos + 1;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            token.kind = TokenKind::kSpace;
+            while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        } else if (c == '-' && next == '-') {
+            token.kind = TokenKind::kComment;
+            end = text.find('\n', pos);
+            end = end == std::string_view::npos ? text.size() : end;
+        } else if (c == '/' && next == '*') {
+            token.kind = TokenKind::kComment;
+            end = text.find("*/", pos + 2);
+            if (end == std::string_view::npos) {
+                error = {std::string(text.substr(pos, 40)), false};
+                return false;
+            }
+            end += 2;
+        } else if (c == '\'' || c == '"' || c == '[') {
+            token.kind = c == '\'' ? TokenKind::kString : TokenKind::kQuotedName;
+            end = quoted_end(text, pos, c == '[' ? ']' : c, token.value);
+            if (end == std::string_view::npos) {
+                error = {std::string(text.substr(pos, 40)), c != '\''};
+                return false;
+            }
+        } else if (c == '0' && (next == 'x' || next == 'X')) {
+            token.kind = TokenKind::kHex;
+            end = pos + 2;
+            while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) {
+                ++end;
+            }
+        } else if (is_digit(c) || (c == '.' && is_digit(next))) {
+            token.kind = TokenKind::kNumber;
+            end = number_end(text, pos);
+        } else if (is_word_char(c)) {
+            token.kind = TokenKind::kWord;
+            while (end < text.size() && is_word_char(text[end])) ++end;
+        } else {
+            static constexpr std::string_view kPairs[] = {"<=", ">=", "<>", "!=", "!<", "!>", "||"};
+            for (std::string_view pair : kPairs) {
+                if (text.substr(pos, 2) == pair) end = pos + 2;
+            }
+        }
+        token.text = std::string(text.substr(pos, end - pos));
+        if (token.kind != TokenKind::kString && token.kind != TokenKind::kQuotedName) {
+            token.value = token.text;
+        }
+        tokens.push_back(std::move(token));
+        pos = end;
+    }
+    return true;
+}
+
+bool is_keyword(const Token& token, std::string_view keyword) {
+    if (token.kind != TokenKind::kWord || token.text.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(token.text[i])) != keyword[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace dblib

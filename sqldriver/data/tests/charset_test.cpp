@@ -2,8 +2,9 @@
 // byte and every two-byte pair mapped as glibc's iconv(3) maps it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <iconv.h>
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
@@ -16,9 +17,9 @@ namespace {
 constexpr std::uint16_t kUnmapped = 0xFFFD;
 
 struct CharSet {
-    const char* name;        // the file is <name>.xmx
+    const char* name;  // the file is <name>.xmx
     const char* iconv_name;
-    std::uint8_t kind;       // 1 single-byte, 2 double-byte
+    std::uint8_t kind;  // 1 single-byte, 2 double-byte
     // Single bytes that the set maps and glibc does not: cp932's 0x80, 0xA0 and 0xFD to 0xFF,
     // which Windows maps to U+0080 and U+F8F0 to U+F8F3.
     std::set<unsigned> beyond_glibc;
@@ -36,7 +37,7 @@ struct Decoded {
 };
 
 class Decoder {
-public:
+  public:
     explicit Decoder(const char* charset) : cd_(iconv_open("UTF-16LE", charset)) {}
     ~Decoder() {
         if (ok()) iconv_close(cd_);
@@ -59,42 +60,36 @@ public:
             return {errno == EINVAL ? Decoded::kIncomplete : Decoded::kInvalid};
         }
         EXPECT_EQ(out_at - out, 2) << "not one 16-bit code";
-        return {Decoded::kCharacter, static_cast<std::uint16_t>(
-                                         static_cast<std::uint8_t>(out[0]) |
-                                         static_cast<std::uint8_t>(out[1]) << 8)};
+        return {Decoded::kCharacter,
+                static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) |
+                                           static_cast<std::uint8_t>(out[1]) << 8)};
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
 // Group 1 of a definition file, read as the runtime reads it.
 struct Definition {
     std::uint8_t kind = 0;
-    std::set<unsigned> lead_bytes;       // from the bitmap
-    std::map<unsigned, Units> rows;      // first byte: 256 codes
+    std::set<unsigned> lead_bytes;   // from the bitmap
+    std::map<unsigned, Units> rows;  // first byte: 256 codes
 };
 
 Definition read_definition(const std::string& name) {
     Definition definition;
-    const xmx::DecodedBlock block = decode_data_file(name + ".xmx");
-    const xmx::Module* group = find_module(block, 1);
-    if (group == nullptr) return definition;
-    MessageCursor cursor(*group, 1);
-    EXPECT_EQ(cursor.next().bytes, name);
-    cursor.next();  // what it is
-    const xmx::Message& kind = cursor.next();
-    EXPECT_EQ(kind.kind, 7);
-    EXPECT_EQ(kind.bytes.size(), 1u);
-    definition.kind = kind.bytes.empty() ? 0 : static_cast<std::uint8_t>(kind.bytes[0]);
-    EXPECT_EQ(cursor.next().bytes, std::string(1, '\0'));  // the flags
-    const Units bitmap = cursor.next_units();
+    DefinitionGroup group(name);
+    MessageCursor* cursor = group.cursor();
+    if (cursor == nullptr) return definition;
+    definition.kind = cursor->next_byte();
+    EXPECT_EQ(cursor->next_byte(), 0);  // the flags
+    const Units bitmap = cursor->next_units();
     EXPECT_EQ(bitmap.size(), 16u);
     for (unsigned b = 0; b < 256 && bitmap.size() == 16; ++b) {
         if (bitmap[b >> 4] & (0x8000u >> (b & 15))) definition.lead_bytes.insert(b);
     }
-    definition.rows = cursor.rows(257);
-    EXPECT_TRUE(cursor.at_end()) << "messages after the end";
+    definition.rows = cursor->rows(257);
+    EXPECT_TRUE(cursor->at_end()) << "messages after the end";
     return definition;
 }
 
@@ -137,8 +132,8 @@ TEST_P(CharSetTest, MapsEveryByteAndPairAsIconvDoes) {
         if (!definition.rows.count(lead)) continue;
         const Units& pairs = definition.rows.at(lead);
         for (unsigned second = 0; second < 256; ++second) {
-            const Decoded decoded = iconv.decode(
-                {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(second)});
+            const Decoded decoded =
+                iconv.decode({static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(second)});
             const std::uint16_t expected =
                 decoded.outcome == Decoded::kCharacter ? decoded.code : kUnmapped;
             EXPECT_EQ(pairs[second], expected) << "pair " << lead << " " << second;
@@ -146,12 +141,11 @@ TEST_P(CharSetTest, MapsEveryByteAndPairAsIconvDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, CharSetTest, ::testing::ValuesIn(kCharSets),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sets, CharSetTest, ::testing::ValuesIn(kCharSets), [](const auto& info) {
+    std::string name = info.param.name;
+    std::erase(name, '-');
+    return name;
+});
 
 }  // namespace
 }  // namespace kuvdata_test

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <wctype.h>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
-#include <wctype.h>
 
 #include "sqldriver/data/tests/data_file.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 // Group 1 of a collation definition file, read as the runtime reads it.
 struct Collation {
-    std::map<unsigned, Units> rows;                 // high byte: 256 weights
+    std::map<unsigned, Units> rows;                   // high byte: 256 weights
     std::vector<std::pair<Units, Units>> expansions;  // source characters, their weights
 
     unsigned weight(unsigned code) const {
@@ -28,8 +30,8 @@ struct Collation {
     Units sort_key(std::u16string_view text) const {
         Units key;
         while (!text.empty()) {
-            const auto expansion = std::find_if(
-                expansions.begin(), expansions.end(), [&](const auto& e) {
+            const auto expansion =
+                std::find_if(expansions.begin(), expansions.end(), [&](const auto& e) {
                     return text.starts_with(std::u16string(e.first.begin(), e.first.end()));
                 });
             if (expansion != expansions.end()) {
@@ -67,28 +69,24 @@ std::vector<std::pair<Units, Units>> split_expansions(const Units& table) {
 
 Collation read_collation(const std::string& name) {
     Collation collation;
-    const xmx::DecodedBlock block = decode_data_file(name + ".xmx");
-    const xmx::Module* group = find_module(block, 1);
-    if (group == nullptr) return collation;
-    MessageCursor cursor(*group, 1);
-    EXPECT_EQ(cursor.next().bytes, name);
-    cursor.next();  // what it is
-    const xmx::Message& count = cursor.next();
-    EXPECT_EQ(count.kind, 7);
-    EXPECT_EQ(count.bytes.size(), 1u);
-    const unsigned expansions = count.bytes.empty() ? 0 : static_cast<std::uint8_t>(count.bytes[0]);
+    DefinitionGroup group(name);
+    MessageCursor* cursor = group.cursor();
+    if (cursor == nullptr) return collation;
+    const unsigned expansions = cursor->next_byte();
     EXPECT_LE(expansions, 127u);
-    collation.rows = cursor.rows(257);
+    collation.rows = cursor->rows(257);
     if (expansions > 0) {
-        collation.expansions = split_expansions(cursor.next_units());
+        collation.expansions = split_expansions(cursor->next_units());
         EXPECT_EQ(collation.expansions.size(), expansions);
-        EXPECT_EQ(cursor.next_units(), Units{kEnd});
+        EXPECT_EQ(cursor->next_units(), Units{kEnd});
     }
-    EXPECT_TRUE(cursor.at_end()) << "messages after the end";
+    EXPECT_TRUE(cursor->at_end()) << "messages after the end";
     return collation;
 }
 
-Units key(std::initializer_list<unsigned> weights) { return Units(weights.begin(), weights.end()); }
+Units key(std::initializer_list<unsigned> weights) {
+    return Units(weights.begin(), weights.end());
+}
 
 TEST(Collations, TestTablesHoldWhatTheirNamesSay) {
     const Collation pad5 = read_collation("pad5");
@@ -104,7 +102,7 @@ TEST(Collations, TestTablesHoldWhatTheirNamesSay) {
 }
 
 class Latin1CiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         collation_ = read_collation("latin1_ci");
         glibc_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
@@ -153,11 +151,11 @@ TEST_F(Latin1CiTest, EqualWeightsAreOneLetterInTwoCases) {
 
 TEST_F(Latin1CiTest, SortsAccentsAfterThePlainLetterAndExpandsLigatures) {
     const std::pair<std::u16string, std::u16string> ascending[] = {
-        {u"!", u"0"},       {u"9", u"a"},           {u"a", u"\u00E0"},  // a, a grave
-        {u"\u00E0", u"\u00C1"},                     // a grave, A acute
-        {u"\u00E5", u"b"},  {u"c", u"\u00E7"},      {u"\u00C7", u"d"},
-        {u"n", u"\u00F1"},  {u"\u00D1", u"o"},      {u"\u00F8", u"p"},
-        {u"z", u"\u00FE"},  {u"\u00E6on", u"Af"},   // ae-on, a-f
+        {u"!", u"0"},           {u"9", u"a"},         {u"a", u"\u00E0"},  // a, a grave
+        {u"\u00E0", u"\u00C1"},                                           // a grave, A acute
+        {u"\u00E5", u"b"},      {u"c", u"\u00E7"},    {u"\u00C7", u"d"},
+        {u"n", u"\u00F1"},      {u"\u00D1", u"o"},    {u"\u00F8", u"p"},
+        {u"z", u"\u00FE"},      {u"\u00E6on", u"Af"},  // ae-on, a-f
     };
     for (const auto& [first, second] : ascending) {
         EXPECT_LT(collation_.sort_key(first), collation_.sort_key(second));

@@ -5,7 +5,9 @@
 
 namespace kuvdata_test {
 
-std::string data_path(const std::string& name) { return std::string(KUV_DATA_DIR) + "/" + name; }
+std::string data_path(const std::string& name) {
+    return std::string(KUV_DATA_DIR) + "/" + name;
+}
 
 xmx::DecodedBlock decode_data_file(const std::string& name) {
     const auto file = xmx::read_whole_file(data_path(name));
@@ -45,6 +47,14 @@ Units MessageCursor::next_units() {
     return Units(message.units.begin(), message.units.end());
 }
 
+std::uint8_t MessageCursor::next_byte() {
+    const std::size_t number = next_;
+    const xmx::Message& message = next();
+    EXPECT_EQ(message.kind, 7) << "message " << number;
+    EXPECT_EQ(message.bytes.size(), 1u) << "message " << number;
+    return message.bytes.empty() ? 0 : static_cast<std::uint8_t>(message.bytes[0]);
+}
+
 std::map<unsigned, Units> MessageCursor::rows(std::size_t row_length) {
     std::map<unsigned, Units> rows;
     while (!at_end()) {
@@ -62,6 +72,15 @@ std::map<unsigned, Units> MessageCursor::rows(std::size_t row_length) {
     }
     ADD_FAILURE() << "table without its end message";
     return rows;
+}
+
+DefinitionGroup::DefinitionGroup(const std::string& name)
+    : block_(decode_data_file(name + ".xmx")) {
+    const xmx::Module* group = find_module(block_, 1);
+    if (group == nullptr) return;
+    cursor_.emplace(*group, 1);
+    EXPECT_EQ(cursor_->next().bytes, name);
+    cursor_->next();  // what it is
 }
 
 }  // namespace kuvdata_test

@@ -23,8 +23,9 @@ constexpr Text kTexts[] = {
     {3, 2, "the system cannot find the file specified"},
     {3, 28, "the system cannot write to the specified device"},
     {3, 66, "the operating system cannot run this application program"},
-    {3, 75, "the volume for a file has been externally altered such that the opened file is no "
-            "longer valid"},
+    {3, 75,
+     "the volume for a file has been externally altered such that the opened file is no "
+     "longer valid"},
     {3, 82, "the disk structure is corrupt and non-readable"},
     {7, 1, "character U+%04X not in repertoire %s"},
     {7, 2, "character set name %s not defined in KUV.INI file"},
@@ -79,8 +80,7 @@ TEST(Kuvloc, OpensWithTheMessageFileLibrary) {
         EXPECT_EQ(static_cast<std::size_t>(length), std::string(expected.text).size());
     }
     int units = 0;
-    const auto* first_row =
-        reinterpret_cast<const std::uint16_t*>(xmf_get_message(2, 3, &units));
+    const auto* first_row = reinterpret_cast<const std::uint16_t*>(xmf_get_message(2, 3, &units));
     EXPECT_EQ(units, 17);
     EXPECT_LT(first_row[0], 256);
     xmf_close();

@@ -4,14 +4,12 @@
 // the difference is listed in kClassDifferences.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cwctype>
-#include <functional>
 #include <locale.h>
+#include <wctype.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <wctype.h>
 
 #include "sqldriver/data/tests/data_file.h"
 
@@ -20,7 +18,7 @@ namespace {
 
 // The bitmap tables in file order.
 enum Table {
-    kOtherLetter,      // letters that are neither upper- nor lower-case
+    kOtherLetter,  // letters that are neither upper- nor lower-case
     kPrintableBlank,
     kControl,
     kDigit,
@@ -83,7 +81,7 @@ UnicodeTables load_tables() {
 }
 
 class UnicodeTablesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         tables_ = new UnicodeTables(load_tables());
         glibc_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
@@ -145,17 +143,21 @@ const ClassDifference kClassDifferences[] = {
      [](const UnicodeTables& t, unsigned c, locale_t) { return t.has(kPunctuation, c); }},
     {"alpha", false, "glibc counts the decimal digits of other scripts as letters",
      [](const UnicodeTables& t, unsigned c, locale_t) { return c > 0x7F && t.has(kDigit, c); }},
-    {"digit", true, "glibc's digits are 0 to 9 only", [](const UnicodeTables&, unsigned c, locale_t) {
-         return c > 0x7F;
-     }},
+    {"digit", true, "glibc's digits are 0 to 9 only",
+     [](const UnicodeTables&, unsigned c, locale_t) { return c > 0x7F; }},
     {"upper", false, "titlecase letters, Roman numerals and circled capitals have no case for us",
-     [](const UnicodeTables& t, unsigned c, locale_t) { return t.any({kOtherLetter, kPunctuation}, c); }},
+     [](const UnicodeTables& t, unsigned c, locale_t) {
+         return t.any({kOtherLetter, kPunctuation}, c);
+     }},
     {"lower", false,
      "modifier letters, ordinal indicators, titlecase letters, the iota subscript, small Roman "
      "numerals and circled small letters have no case for us",
-     [](const UnicodeTables& t, unsigned c, locale_t) { return t.any({kOtherLetter, kPunctuation}, c); }},
-    {"punct", true, "alphabetic marks, letter numbers and circled letters, which glibc counts as "
-                    "letters",
+     [](const UnicodeTables& t, unsigned c, locale_t) {
+         return t.any({kOtherLetter, kPunctuation}, c);
+     }},
+    {"punct", true,
+     "alphabetic marks, letter numbers and circled letters, which glibc counts as "
+     "letters",
      [](const UnicodeTables&, unsigned c, locale_t glibc) { return iswalpha_l(c, glibc) != 0; }},
     {"cntrl", false, "the line and paragraph separators are only white space for us",
      [](const UnicodeTables&, unsigned c, locale_t) { return c == 0x2028 || c == 0x2029; }},
@@ -188,8 +190,8 @@ TEST_F(UnicodeTablesTest, EveryCodeIsClassifiedAsGlibcDoesBarTheListedDifference
             if (reason != nullptr) {
                 ++used[reason];
             } else if (++unexplained <= 20) {
-                ADD_FAILURE() << std::hex << "U+" << code << " " << pair.name << ": ours "
-                              << ours << ", glibc " << !ours;
+                ADD_FAILURE() << std::hex << "U+" << code << " " << pair.name << ": ours " << ours
+                              << ", glibc " << !ours;
             }
         }
     }
@@ -234,12 +236,12 @@ struct Composite {
     unsigned composed, base, mark1, mark2;
 };
 constexpr Composite kKnownComposites[] = {
-    {0x00E9, u'e', 0x0301, 0},       // e acute
-    {0x0151, u'o', 0x030B, 0},       // o double acute
-    {0x1EA5, u'a', 0x0302, 0x0301},  // a circumflex acute
-    {0x01FA, u'A', 0x030A, 0x0301},  // A ring acute
+    {0x00E9, u'e', 0x0301, 0},         // e acute
+    {0x0151, u'o', 0x030B, 0},         // o double acute
+    {0x1EA5, u'a', 0x0302, 0x0301},    // a circumflex acute
+    {0x01FA, u'A', 0x030A, 0x0301},    // A ring acute
     {0x0390, 0x03B9, 0x0308, 0x0301},  // iota dialytika tonos
-    {0x0419, 0x0418, 0x0306, 0},     // short I
+    {0x0419, 0x0418, 0x0306, 0},       // short I
 };
 
 TEST_F(UnicodeTablesTest, RelatedCharactersComposeAsTheRuntimeNeeds) {

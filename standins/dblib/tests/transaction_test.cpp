@@ -1,0 +1,96 @@
+// Transactions: BEGIN, COMMIT and ROLLBACK TRAN, rollback on close (checked with the sqlite3
+// tool on the database file), nesting, and locks between connections: a writer past the time-out
+// gives 10024, readers do not block each other.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "standins/dblib/tests/dblib_fixture.h"
+
+namespace dblib::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Transaction : public DblibTest {
+  protected:
+    // The output of the sqlite3 tool running `sql` on database `name`'s file.
+    std::string sqlite3_tool(std::string_view name, const std::string& sql) {
+        const std::string command = "sqlite3 '" + database_file(name) + "' \"" + sql + "\"";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::string output;
+        char buffer[256];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+        return output;
+    }
+};
+
+TEST_F(Transaction, CommitKeepsAndRollbackUndoes) {
+    DbProcess* dbproc = open();
+    ASSERT_TRUE(run(dbproc, "create table t (a int NULL)"));
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN insert into t values (1) COMMIT TRAN"));
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN insert into t values (2)"));
+    ASSERT_TRUE(run(dbproc, "ROLLBACK TRAN"));
+    EXPECT_EQ(rows(dbproc, "select a from t"), (Rows{{"1"}}));
+    EXPECT_EQ(sqlite3_tool("master", "select a from t"), "1\n");
+    // Nested: only the outermost COMMIT commits; ROLLBACK undoes everything.
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN BEGIN TRAN insert into t values (3) COMMIT TRAN"));
+    EXPECT_EQ(sqlite3_tool("master", "select count(*) from t"), "1\n");
+    ASSERT_TRUE(run(dbproc, "ROLLBACK TRAN"));
+    EXPECT_FALSE(run(dbproc, "COMMIT TRAN"));
+    EXPECT_EQ(take_numbers(), std::vector<int>{3902});
+}
+
+TEST_F(Transaction, CloseWithoutCommitRollsBack) {
+    DbProcess* dbproc = open();
+    ASSERT_TRUE(run(dbproc, "create table t (a int NULL) insert into t values (1)"));
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN insert into t values (2) update t set a = 10 where a = 1"));
+    dbclose(dbproc);
+    connections_.clear();
+    EXPECT_EQ(sqlite3_tool("master", "select a from t"), "1\n");
+    EXPECT_EQ(sqlite3_tool("master", "pragma journal_mode"), "wal\n");
+}
+
+TEST_F(Transaction, WriterPastTheTimeOutGets10024) {
+    DbProcess* holder = open();
+    DbProcess* waiter = open();
+    ASSERT_TRUE(run(holder, "create table t (a int NULL)"));
+    ASSERT_EQ(dbsettime(1), DB_SUCCEED);
+    ASSERT_TRUE(run(holder, "BEGIN TRAN insert into t values (1)"));
+    take_reports();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run(waiter, "insert into t values (2)"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    const std::vector<Report> reports = take_reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].number, DB_ERR_TIMEOUT);
+    EXPECT_FALSE(reports[0].from_server);
+    // Once the holder commits the waiter goes through.
+    ASSERT_TRUE(run(holder, "COMMIT TRAN"));
+    EXPECT_TRUE(run(waiter, "insert into t values (2)"));
+    EXPECT_EQ(rows(holder, "select count(*) from t"), (Rows{{"2"}}));
+}
+
+TEST_F(Transaction, ReadersDoNotBlockEachOtherNorAWriter) {
+    DbProcess* first = open();
+    DbProcess* second = open();
+    DbProcess* writer = open();
+    ASSERT_TRUE(run(first, "create table t (a int NULL) insert into t values (1)"));
+    ASSERT_EQ(dbsettime(1), DB_SUCCEED);
+    ASSERT_TRUE(run(first, "BEGIN TRAN"));
+    EXPECT_EQ(rows(first, "select a from t"), (Rows{{"1"}}));
+    ASSERT_TRUE(run(second, "BEGIN TRAN"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(rows(second, "select a from t"), (Rows{{"1"}}));
+    EXPECT_TRUE(run(writer, "insert into t values (2)"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    // Each reader keeps the snapshot it began with.
+    EXPECT_EQ(rows(first, "select count(*) from t"), (Rows{{"1"}}));
+    EXPECT_TRUE(run(first, "COMMIT TRAN"));
+    EXPECT_TRUE(run(second, "COMMIT TRAN"));
+    EXPECT_TRUE(take_reports().empty());
+}
+
+}  // namespace
+}  // namespace dblib::testing

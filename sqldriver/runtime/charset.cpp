@@ -136,16 +136,6 @@ void KuvRegisterCharSet(KuvCharSet* set) {
     g_registry = set;
 }
 
-void KuvUnregisterCharSet(KuvCharSet* set) {
-    for (KuvCharSet** link = &g_registry; *link; link = &(*link)->next) {
-        if (*link == set) {
-            *link = set->next;
-            break;
-        }
-    }
-    if (g_default == set) g_default = &g_ascii.set;
-}
-
 bool KuvIsLeadByte(const KuvCharSet* set, unsigned char b) {
     return (resolve(set)->lead_bytes[b >> 4] & (0x8000 >> (b & 15))) != 0;
 }

@@ -33,9 +33,9 @@ const KuvCharSet* KuvFindCharSet(const char* name);
 const KuvCharSet* KuvDefaultCharSet();
 void KuvSetDefaultCharSet(const KuvCharSet* set);
 
-// Links a set into the registry (the caller keeps it alive while registered).
+// Links a set into the registry, where KuvFindCharSet finds it by name; the caller keeps it
+// alive as long as the program may use it.
 void KuvRegisterCharSet(KuvCharSet* set);
-void KuvUnregisterCharSet(KuvCharSet* set);
 
 // Whether byte `b` starts a two-byte native character in `set`.
 bool KuvIsLeadByte(const KuvCharSet* set, unsigned char b);

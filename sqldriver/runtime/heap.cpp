@@ -50,7 +50,8 @@ KuvHeapBlock* header_of(void* data) {
 }
 void* data_of(KuvHeapBlock* block) { return reinterpret_cast<char*>(block) + kKuvHeapHeaderSize; }
 
-// True when `block` follows `before` inside one chunk.
+// True when `block` exists and is not the first block of its chunk, so it lies in the same chunk
+// as the block before it in the chunk list.
 bool in_same_chunk(const KuvHeapBlock* block) { return block && block->previous; }
 
 void* page_alloc(std::size_t bytes) { return std::calloc(1, bytes); }
@@ -208,12 +209,9 @@ Outcome realloc_worker(void* data, std::uint32_t size, void** result) {
 // Runs a worker under the program lock; raises what it reported once the lock is left.
 template <class Worker>
 void locked(Worker&& worker) {
-    Outcome outcome;
-    {
-        KuvLock();
-        outcome = worker();
-        KuvUnlock();
-    }
+    KuvLock();
+    const Outcome outcome = worker();
+    KuvUnlock();
     raise_for(outcome);
 }
 

@@ -31,11 +31,6 @@ int raise_invalid() {
     return 0;
 }
 
-// Units of native text of at most `n` bytes (-1: all).
-int native_units(const char* text, int n, const KuvCharSet* set) {
-    return KuvNativeUcsLength(text, n, set);
-}
-
 }  // namespace
 
 const KuvCharSet* KuvSetRef::Resolve() const {
@@ -247,7 +242,7 @@ int CKuvUcStr::AssignN(const char* text, int n, KuvSetRef set) {
     if (!text) return raise_invalid();
     const KuvCharSet* resolved = set.Resolve();
     if (!resolved) return 0;
-    const int d = native_units(text, n, resolved);
+    const int d = KuvNativeUcsLength(text, n, resolved);
     return AssignUnits(d, [&](char16_t* out) { KuvNativeToUcs(out, d + 1, text, n, resolved); });
 }
 
@@ -290,7 +285,7 @@ int CKuvUcStr::Append(const char* text, int n, KuvSetRef set) {
     if (!text) return raise_invalid();
     const KuvCharSet* resolved = set.Resolve();
     if (!resolved) return 0;
-    const int d = native_units(text, n, resolved);
+    const int d = KuvNativeUcsLength(text, n, resolved);
     return AppendUnits(d, [&](char16_t* out) { KuvNativeToUcs(out, d, text, n, resolved); });
 }
 
@@ -415,6 +410,12 @@ int CKuvUcStr::CompareUnits(const char16_t* text, int length, int n, bool no_cas
     return KuvUcsOrder(Data(), Length(), text, length, n, no_case ? KuvUcToUpper : nullptr);
 }
 
+int CKuvUcStr::CompareNative(const char* text, int n, KuvSetRef set, bool no_case) const {
+    if (!text) return raise_invalid();
+    const CKuvUcStr decoded(text, set);
+    return CompareUnits(decoded.Data(), decoded.Length(), n, no_case);
+}
+
 int CKuvUcStr::Compare(const CKuvUcStr& other) const {
     return CompareUnits(other.Data(), other.Length(), -1, false);
 }
@@ -431,9 +432,7 @@ int CKuvUcStr::CompareN(const char16_t* text, int n) const {
     return text ? CompareUnits(text, KuvUcsLen(text), n, false) : raise_invalid();
 }
 int CKuvUcStr::CompareN(const char* text, int n, KuvSetRef set) const {
-    if (!text) return raise_invalid();
-    const CKuvUcStr decoded(text, set);
-    return CompareUnits(decoded.Data(), decoded.Length(), n, false);
+    return CompareNative(text, n, set, false);
 }
 
 int CKuvUcStr::CompareNoCase(const CKuvUcStr& other) const {
@@ -456,9 +455,7 @@ int CKuvUcStr::CompareNoCaseN(const char16_t* text, int n) const {
     return text ? CompareUnits(text, KuvUcsLen(text), n, true) : raise_invalid();
 }
 int CKuvUcStr::CompareNoCaseN(const char* text, int n, KuvSetRef set) const {
-    if (!text) return raise_invalid();
-    const CKuvUcStr decoded(text, set);
-    return CompareUnits(decoded.Data(), decoded.Length(), n, true);
+    return CompareNative(text, n, set, true);
 }
 
 namespace {

@@ -25,8 +25,9 @@ struct KuvCharSet;
 class KuvSetRef {
   public:
     KuvSetRef() = default;
-    KuvSetRef(const KuvCharSet* set) : set_(set) {}  // NOLINT: implicit by design
-    KuvSetRef(const char* name) : name_(name), named_(true) {}  // NOLINT
+    // Implicit, so that a set table or a name can be passed wherever a set is taken.
+    KuvSetRef(const KuvCharSet* set) : set_(set) {}
+    KuvSetRef(const char* name) : name_(name), named_(true) {}
     // The set; for an unknown name raises 40971 and, when that returns, gives null.
     const KuvCharSet* Resolve() const;
 
@@ -40,8 +41,8 @@ class CKuvUcStr {
   public:
     CKuvUcStr() = default;
     // The converting constructors catch their own failures: the string then stays empty.
-    CKuvUcStr(const char* text, KuvSetRef set = {});  // NOLINT: implicit by design
-    CKuvUcStr(const char16_t* text);                  // NOLINT
+    CKuvUcStr(const char* text, KuvSetRef set = {});
+    CKuvUcStr(const char16_t* text);
     CKuvUcStr(const CKuvUcStr& other);
     explicit CKuvUcStr(const CKuvUcStr* other);  // shares, or empty for null
     ~CKuvUcStr();
@@ -166,6 +167,7 @@ class CKuvUcStr {
     void MakePrivate();
     int Search(const char16_t* needle, int m, bool last) const;
     int CompareUnits(const char16_t* text, int length, int n, bool no_case) const;
+    int CompareNative(const char* text, int n, KuvSetRef set, bool no_case) const;
 
     Body* body_ = nullptr;
 };

@@ -177,3 +177,49 @@ TEST(UcStrTest, NativeConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small set of its own: ASCII letters, 0xE9 for U+00E9, and the two-byte character 81 40 for
+// U+3042.
+struct TinySet {
+    std::uint16_t single[256];
+    std::uint16_t double_row[256];
+    std::uint16_t back_low[256];
+    std::uint16_t back_3000[256];
+    KuvCharSet set{};
+    TinySet() {
+        for (int i = 0; i < 256; ++i) {
+            single[i] = (i >= 'a' && i <= 'z') ? i : 0xFFFD;
+            back_low[i] = single[i];
+            double_row[i] = back_3000[i] = 0xFFFD;
+        }
+        single[0xE9] = back_low[0xE9] = 0xE9;
+        double_row[0x40] = 0x3042;
+        back_3000[0x42] = 0x8140;
+        set.to_ucs[0] = single;
+        set.to_ucs[0x81] = double_row;
+        set.to_native[0] = back_low;
+        set.to_native[0x30] = back_3000;
+        set.lead_bytes[0x81 >> 4] = 0x8000 >> (0x81 & 15);
+        std::snprintf(set.name, sizeof set.name, "tiny");
+    }
+};
+
+TEST(UcStrTest, RegisteredSetWithTwoByteCharacters) {
+    static TinySet tiny;  // stays registered for the rest of the program
+    KuvRegisterCharSet(&tiny.set);
+    const CKuvUcStr s("a\xE9\x81\x40z", "TINY");
+    EXPECT_EQ(text_of(s), u"a\u00e9\u3042z");
+    EXPECT_EQ(s.NativeLength("tiny"), 5);
+    char out[16];
+    EXPECT_EQ(s.ToNative(out, sizeof out, &tiny.set), 5);
+    EXPECT_STREQ(out, "a\xE9\x81\x40z");
+    EXPECT_EQ(s.ToNative(out, 3, &tiny.set), 2);  // the two-byte character does not fit
+    EXPECT_EQ(KuvUcsCharToNative(0x3042, &tiny.set), 0x4081);
+    EXPECT_EQ(KuvNativeCharToUcs(0x4081, &tiny.set), 0x3042);
+    EXPECT_EQ(CKuvUcStr("B", "tiny"), u"\ufffd");
+    EXPECT_EQ(s.FindCharNative(0x4081, "tiny"), 2);
+}
+
+}  // namespace

@@ -9,8 +9,8 @@ Group 1 of a definition file:
   6...   rows of 257 units: the first byte r (0 for the single bytes), then the 16-bit code of
          each native code r x 256 + 0 to 255; 0xFFFD where the set has none
   last   the end, one unit 0xFFFF
-A lead byte is a byte after which the codec waits for a second byte. The files keep
-the plain ASCII character table: the runtime converts through the rows, not through that table.
+A lead byte is a byte after which the codec waits for a second byte. The files keep the plain
+ASCII character table: the runtime converts through the rows, not through that table.
 
 Run it after changing it, and check in what it writes; --check compares instead.
 """
@@ -61,7 +61,7 @@ def native_rows(codec):
 def lead_bitmap(leads):
     words = [0] * 16
     for b in leads:
-        words[b >> 4] |= 0x8000 >> (b & 15)
+        xs.set_bitmap_bit(words, b)
     return words
 
 

@@ -19,9 +19,9 @@ of a written row maps to itself. Alternate form: the compatibility equivalent (N
 one other character; 0xFFFD where there is none.
 Related characters: the canonical composites whose decomposition (NFD) is a base followed by one
 or two combining marks, and which NFC composes back. A base may have at most 16 marks (the
-runtime keeps a base's marks in a 16-bit set); where a base has more (e, u), the compositions
-with marks set below the letter that fewest composites use are left out (tilde, diaeresis and
-circumflex below), so the accents of written languages stay. A base's compositions with two marks
+runtime keeps a base's marks in a 16-bit set); where a base has more (e, u), its compositions
+with the marks not set above the letter that fewest composites use are left out (tilde,
+diaeresis and circumflex below), so the accents of written languages stay. A base's compositions with two marks
 are kept once per set of marks: the runtime knows the marks taken, not their order.
 
 Run it after changing it, and check in what it writes; --check compares instead.
@@ -60,8 +60,7 @@ def bitmap_rows(member):
     rows = {}
     for code in BMP:
         if member(code, category(code)):
-            row = rows.setdefault(code >> 8, [0] * 16)
-            row[(code >> 4) & 15] |= 0x8000 >> (code & 15)
+            xs.set_bitmap_bit(rows.setdefault(code >> 8, [0] * 16), code)
     return rows
 
 
@@ -81,21 +80,29 @@ def titlecase_of():
     return {lower: titles[0] for lower, titles in found.items() if len(titles) == 1}
 
 
+def simple_lower(code):
+    """Python gives the full mapping; where it has several characters, the simple one is the
+    first when the rest are marks (U+0130 I with dot above)."""
+    lower = chr(code).lower()
+    if len(lower) > 1 and all(category(ord(m)).startswith("M") for m in lower[1:]):
+        lower = lower[0]
+    return one_code(lower)
+
+
+def simple_upper(code, titlecase):
+    """Python gives the full mapping; where it has several characters, the simple one is the
+    titlecase letter whose lower-case form the code is (Greek letters with iota subscript)."""
+    upper = one_code(chr(code).upper())
+    return upper if upper is not None else titlecase.get(code)
+
+
 def case_partner(code, titlecase):
-    """The simple other-case mapping. Python gives the full mappings; where a full mapping has
-    several characters, the simple one is the titlecase letter (Greek letters with iota
-    subscript) for upper case, and the first character when the rest are marks (U+0130) for
-    lower case; otherwise there is none."""
-    ch = chr(code)
-    cat = category(code)
-    if cat == "Lu":
-        lower = ch.lower()
-        if len(lower) > 1 and all(category(ord(m)).startswith("M") for m in lower[1:]):
-            lower = lower[0]
-        return one_code(lower) or code
-    if cat == "Ll":
-        return one_code(ch.upper()) or titlecase.get(code, code)
-    return code
+    """The simple other-case mapping of an upper- or lower-case letter; itself without one."""
+    if category(code) == "Lu":
+        partner = simple_lower(code)
+    else:
+        partner = simple_upper(code, titlecase)
+    return code if partner is None else partner
 
 
 def map_rows(entry, missing):
@@ -127,8 +134,6 @@ def canonical_composites():
     """{composed: (base, marks)} in code order."""
     found = {}
     for code in BMP:
-        if 0xD800 <= code <= 0xDFFF:
-            continue
         decomposed = unicodedata.normalize("NFD", chr(code))
         base, marks = decomposed[0], decomposed[1:]
         if not 1 <= len(marks) <= 2 or category(ord(base)).startswith("M"):

@@ -17,9 +17,11 @@ SKIPPED = 77
 
 
 def quoted(text):
-    """A source string: printable ASCII as it is, everything else as an escape."""
+    """A source string of ASCII text: printable characters as they are, controls as escapes."""
     out = []
     for ch in text:
+        if ord(ch) > 0x7F:
+            raise ValueError("not ASCII: %r" % text)
         if ch in '"\\':
             out.append("\\" + ch)
         elif " " <= ch <= "~":
@@ -68,6 +70,12 @@ class Numbered:
     def add(self, make, *values):
         self.lines.append(make(self.number, *values))
         self.number += 1
+
+
+def set_bitmap_bit(words, code):
+    """Sets code's bit in a bitmap row of 16 words: bit 0x8000 >> (code & 15) of word
+    (code >> 4) & 15, the order in which the runtime tests bitmaps."""
+    words[(code >> 4) & 15] |= 0x8000 >> (code & 15)
 
 
 def source_text(lines):

@@ -1,0 +1,73 @@
+// The recording test device and renderer.
+#include "graphics/tests/recording_device.h"
+
+namespace zt_test {
+namespace {
+
+std::string area_text(const ZT_Int_Rectangle& a) {
+    return "update " + std::to_string(a.left) + " " + std::to_string(a.right) + " " +
+           std::to_string(a.bottom) + " " + std::to_string(a.top);
+}
+
+template <int Entry, class Pixel>
+void record_image(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                  const ZT_Point3D* top_left, const ZT_Point3D* bottom_right, int row_bytes,
+                  const Pixel* pixels) {
+    const auto* device = static_cast<const RecordingDevice*>(renderer->device);
+    device->recording.images.push_back({Entry, renderer, *top_left, *bottom_right, row_bytes,
+                                        pixels, rendition->line().color.index});
+}
+
+}  // namespace
+
+void record_polyline(const ZT_Renderer*, const ZT_Rendition*, int, const ZT_Point3D*) {}
+
+RecordingDevice::RecordingDevice(Recording& recording_) : recording(recording_) {
+    actions[ZT_ACTION_DC_POLYLINE].set<ZT_ACTION_DC_POLYLINE>(this, &record_polyline);
+    actions[ZT_ACTION_DC_INDEX8_IMAGE].set<ZT_ACTION_DC_INDEX8_IMAGE>(
+        this, &record_image<ZT_ACTION_DC_INDEX8_IMAGE, std::uint8_t>);
+    actions[ZT_ACTION_DC_RGB32_IMAGE].set<ZT_ACTION_DC_RGB32_IMAGE>(
+        this, &record_image<ZT_ACTION_DC_RGB32_IMAGE, ZT_RGB32>);
+    // The screen the device stands for.
+    physical.set_window_extent({0, 1023, 0, 767});
+    physical.set_buffer_depth(16);
+}
+
+void RecordingDevice::start() {
+    recording.calls.push_back("start");
+}
+
+void RecordingDevice::update_area(const ZT_Int_Rectangle& area) {
+    recording.calls.push_back(area_text(area));
+}
+
+void RecordingDevice::device_options_changed() {
+    recording.calls.push_back("options changed");
+}
+
+void RecordingDevice::begin_drawing() {
+    recording.calls.push_back("begin");
+}
+
+void RecordingDevice::end_drawing() {
+    recording.calls.push_back("end");
+}
+
+RecordingRenderer::RecordingRenderer(ZT_Renderer& parent, Recording& recording_)
+    : ZT_Renderer(parent), recording(recording_) {}
+
+void RecordingRenderer::start() {
+    recording.calls.push_back("child start");
+}
+
+void RecordingRenderer::update_area(const ZT_Int_Rectangle& area) {
+    recording.calls.push_back("child " + area_text(area));
+}
+
+void establish_window(ZT_Device& device, int x, int y, int width, int height) {
+    device.requested.set_window_origin({x, y});
+    device.requested.set_window_size({width, height});
+    device.establish();
+}
+
+}  // namespace zt_test

@@ -54,8 +54,14 @@ void* data_of(KuvHeapBlock* block) { return reinterpret_cast<char*>(block) + kKu
 // as the block before it in the chunk list.
 bool in_same_chunk(const KuvHeapBlock* block) { return block && block->previous; }
 
-void* page_alloc(std::size_t bytes) { return std::calloc(1, bytes); }
-void page_free(void* pages) { std::free(pages); }
+void* system_pages(std::size_t bytes) { return std::calloc(1, bytes); }
+void release_system_pages(void* pages) { std::free(pages); }
+
+constexpr KuvHeapPages kSystemPages = {system_pages, release_system_pages};
+KuvHeapPages g_pages = kSystemPages;
+
+void* page_alloc(std::size_t bytes) { return g_pages.allocate(bytes); }
+void page_free(void* pages) { g_pages.release(pages); }
 
 void raise_for(Outcome outcome) {
     if (outcome == Outcome::kNoMemory) KuvRaise(kKuvErrInsufficientMemory);
@@ -343,6 +349,12 @@ std::uint32_t KuvMemChunkSize() { return kKuvMemChunkSize; }
 void KuvMemSetLogFile(const char* path) {
     KuvLock();
     g_heap.log_path = path ? path : "";
+    KuvUnlock();
+}
+
+void KuvSetHeapPages(const KuvHeapPages* pages) {
+    KuvLock();
+    g_pages = pages ? *pages : kSystemPages;
     KuvUnlock();
 }
 

@@ -67,3 +67,14 @@ void KuvMemSetLogFile(const char* path);
 //   Local block: pages <chunks> freeblk <free> allocatedblk <allocated>
 //                freed <free bytes> allocated <allocated bytes>
 void KuvMemReport(const char* heading);
+
+// Where the heap takes its pages from and gives them back to (zero-filled storage; the
+// default is the C library's calloc and free).
+struct KuvHeapPages {
+    void* (*allocate)(std::size_t bytes);  // null when no pages can be had
+    void (*release)(void* pages);
+};
+
+// Test hook: installs `pages` (null restores the default), so that a test can refuse pages and
+// reach the heap's exhaustion paths.
+void KuvSetHeapPages(const KuvHeapPages* pages);

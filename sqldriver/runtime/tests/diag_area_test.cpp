@@ -3,6 +3,7 @@
 
 #include "sqldriver/runtime/diag_area.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/ucstr.h"
 
 namespace {
@@ -83,6 +84,24 @@ TEST(DiagAreaTest, RaiseOutsideFramesUnwindsToTheCatchFrame) {
     ASSERT_NE(outer.Area(), nullptr);
     EXPECT_EQ(outer.Area()->Code(0), 8716);
     EXPECT_FALSE(KuvDiagCatchInstalled());
+}
+
+TEST(DiagAreaTest, FromContextCopiesTheContextsConditions) {
+    CKuvRequestContext context;
+    context.Create(10);
+    context.AddCondition(260);
+    context.AddCondition(8716);
+    KuvSetThreadSlot(kKuvSlotContext, &context);
+    CKuvDiagCatchFrame frame;
+    EXPECT_EQ(frame.Run([] { KuvDiagRethrowFromContext(); }), 0);
+    KuvSetThreadSlot(kKuvSlotContext, nullptr);
+    ASSERT_NE(frame.Area(), nullptr);
+    EXPECT_EQ(frame.Area()->Count(), 2);
+    EXPECT_EQ(frame.Area()->Code(0), 8716);
+    EXPECT_STREQ(frame.Area()->State(1), "01004");
+    // Inside a handler frame the pending code is raised again instead.
+    EXPECT_FALSE(KuvTry([] { KuvTry([] { KuvRaise(40972); }) || KuvDiagRethrowFromContext(); }));
+    EXPECT_EQ(KuvErrorCode(), 40972);
 }
 
 TEST(DiagAreaTest, UnwindWithoutCatchFrameDeletesTheArea) {

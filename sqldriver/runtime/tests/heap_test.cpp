@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/thread.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
 
@@ -161,6 +163,46 @@ TEST(HeapTest, CorruptLinksRaiseAccessViolation) {
     std::memcpy(b - kKuvHeapHeaderSize, &saved, sizeof saved);
     EXPECT_EQ(KuvMemCheck(), 1);
     for (void* p : {a, b, c}) KuvMemFree(p);
+}
+
+// Refuses every page request while alive.
+class NoPages {
+  public:
+    NoPages() {
+        static const KuvHeapPages refusing = {[](std::size_t) -> void* { return nullptr; },
+                                              [](void* pages) { std::free(pages); }};
+        KuvSetHeapPages(&refusing);
+    }
+    ~NoPages() { KuvSetHeapPages(nullptr); }
+};
+
+TEST(HeapTest, ExhaustionRaisesOrReturnsNull) {
+    char* block = static_cast<char*>(KuvMemAlloc(100));
+    std::memcpy(block, "kept", 5);
+    const std::int32_t count = KuvMemBlockCount();
+    {
+        NoPages refuse;
+        EXPECT_FALSE(KuvTry([] { KuvMemAlloc(70000); }));
+        EXPECT_EQ(KuvErrorCode(), kKuvErrInsufficientMemory);
+        void* grown = block;
+        EXPECT_FALSE(KuvTry([&] { grown = KuvMemRealloc(block, 70000); }));
+        EXPECT_EQ(grown, block);
+        EXPECT_STREQ(block, "kept");  // the old block stays valid
+        EXPECT_FALSE(KuvTry([] { KuvMemCalloc(0x10000, 0x10000); }));
+        // With no handler frame open the raise returns and the allocation gives null.
+        void* outside = reinterpret_cast<void*>(1);
+        auto thread = platform::Thread::start(
+            [](void* out) -> std::uint32_t {
+                *static_cast<void**>(out) = KuvMemAlloc(70000);
+                return 0;
+            },
+            &outside);
+        ASSERT_TRUE(thread);
+        ASSERT_TRUE(thread->join());
+        EXPECT_EQ(outside, nullptr);
+    }
+    EXPECT_EQ(KuvMemBlockCount(), count);
+    KuvMemFree(block);
 }
 
 class MemoryLogTest : public ::testing::Test {

@@ -183,6 +183,24 @@ TEST(PacketTest, TruncatedAndCorruptedPacketsRaiseMalformed) {
     }
 }
 
+TEST(PacketTest, RootObjectWritesNothingAndReadsNothing) {
+    CKuvObject object;
+    EXPECT_EQ(object.PackedSize(), 0u);
+    EXPECT_EQ(object.Clone(), nullptr);
+    Bytes bytes = written([](CKuvPacket& p) { p.PutLong(9, 1); });
+    CKuvPacket packet;
+    packet.Attach(bytes.data(), bytes.size());
+    EXPECT_EQ(object.WriteTo(packet), 0u);
+    EXPECT_EQ(object.ReadFrom(packet), 1);
+    EXPECT_EQ(packet.Next(), 9);  // nothing was consumed
+    const std::int32_t live = KuvLiveObjectCount();
+    {
+        CKuvPacket another;
+        EXPECT_EQ(KuvLiveObjectCount(), live + 1);
+    }
+    EXPECT_EQ(KuvLiveObjectCount(), live);
+}
+
 TEST(PacketTest, PutsPastTheBufferAreRefused) {
     Bytes small(12);
     CKuvPacket packet;

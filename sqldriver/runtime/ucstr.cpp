@@ -463,9 +463,13 @@ std::strong_ordering order_of(int difference) { return difference <=> 0; }
 }  // namespace
 
 bool operator==(const CKuvUcStr& a, const CKuvUcStr& b) { return a.Compare(b) == 0; }
+bool operator==(const CKuvUcStr& a, const CKuvUcStr* b) { return a.Compare(b) == 0; }
 bool operator==(const CKuvUcStr& a, const char* b) { return a.Compare(b) == 0; }
 bool operator==(const CKuvUcStr& a, const char16_t* b) { return a.Compare(b) == 0; }
 std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr& b) {
+    return order_of(a.Compare(b));
+}
+std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr* b) {
     return order_of(a.Compare(b));
 }
 std::strong_ordering operator<=>(const CKuvUcStr& a, const char* b) { return order_of(a.Compare(b)); }

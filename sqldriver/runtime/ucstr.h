@@ -172,10 +172,13 @@ class CKuvUcStr {
     Body* body_ = nullptr;
 };
 
-// Relations in the order written, between strings, 8-bit text (default set) and 16-bit text.
+// Relations in the order written (either operand may come first), between strings, a string
+// and a checked string pointer (40971 for null), 8-bit text (default set) and 16-bit text.
 bool operator==(const CKuvUcStr& a, const CKuvUcStr& b);
+bool operator==(const CKuvUcStr& a, const CKuvUcStr* b);
 bool operator==(const CKuvUcStr& a, const char* b);
 bool operator==(const CKuvUcStr& a, const char16_t* b);
 std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr& b);
+std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr* b);
 std::strong_ordering operator<=>(const CKuvUcStr& a, const char* b);
 std::strong_ordering operator<=>(const CKuvUcStr& a, const char16_t* b);

@@ -136,6 +136,11 @@ TEST(UcStrTest, CompareAgreesWithU16String) {
     EXPECT_EQ(CKuvUcStr().Compare(CKuvUcStr()), 0);
     EXPECT_TRUE("b" > CKuvUcStr("a"));
     EXPECT_TRUE("a" < CKuvUcStr("b"));
+    const CKuvUcStr a("a"), b("b");
+    EXPECT_TRUE(&a < b);
+    EXPECT_TRUE(b >= &a);
+    EXPECT_TRUE(u"b" > a);
+    EXPECT_FALSE(KuvTry([&] { (void)(a == static_cast<const CKuvUcStr*>(nullptr)); }));
     EXPECT_EQ(CKuvUcStr("Hello").CompareNoCase("hELLO"), 0);
     EXPECT_EQ(CKuvUcStr("\\U+00E9t\\U+00E9").CompareNoCase("\\U+00C9T\\U+00C9"), 0);
     EXPECT_EQ(CKuvUcStr("abcX").CompareN("abcY", 3), 0);

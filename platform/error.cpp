@@ -42,6 +42,7 @@ constexpr struct {
     {Win32Error::kAccessDenied, "ERROR_ACCESS_DENIED"},
     {Win32Error::kInvalidHandle, "ERROR_INVALID_HANDLE"},
     {Win32Error::kNotEnoughMemory, "ERROR_NOT_ENOUGH_MEMORY"},
+    {Win32Error::kBadEnvironment, "ERROR_BAD_ENVIRONMENT"},
     {Win32Error::kBadFormat, "ERROR_BAD_FORMAT"},
     {Win32Error::kNotSameDevice, "ERROR_NOT_SAME_DEVICE"},
     {Win32Error::kNoMoreFiles, "ERROR_NO_MORE_FILES"},
@@ -60,7 +61,15 @@ constexpr struct {
     {Win32Error::kAlreadyExists, "ERROR_ALREADY_EXISTS"},
     {Win32Error::kFilenameExcedRange, "ERROR_FILENAME_EXCED_RANGE"},
     {Win32Error::kFileTooLarge, "ERROR_FILE_TOO_LARGE"},
+    {Win32Error::kWaitTimeout, "WAIT_TIMEOUT"},
     {Win32Error::kNoMoreItems, "ERROR_NO_MORE_ITEMS"},
+    {Win32Error::kTooManyPosts, "ERROR_TOO_MANY_POSTS"},
+    {Win32Error::kInvalidWindowHandle, "ERROR_INVALID_WINDOW_HANDLE"},
+    {Win32Error::kClassAlreadyExists, "ERROR_CLASS_ALREADY_EXISTS"},
+    {Win32Error::kClassDoesNotExist, "ERROR_CLASS_DOES_NOT_EXIST"},
+    {Win32Error::kClassHasWindows, "ERROR_CLASS_HAS_WINDOWS"},
+    {Win32Error::kInvalidThreadId, "ERROR_INVALID_THREAD_ID"},
+    {Win32Error::kNotEnoughQuota, "ERROR_NOT_ENOUGH_QUOTA"},
 };
 
 }  // namespace
@@ -76,6 +85,7 @@ Win32Error error_from_errno(int errno_value, std::string_view path, FailedCall c
     if (call == FailedCall::kMove && errno_value == EEXIST) {
         return Win32Error::kAlreadyExists;
     }
+    if (call == FailedCall::kStart && errno_value == E2BIG) return Win32Error::kBadEnvironment;
     if (call == FailedCall::kRangeLock && (errno_value == EAGAIN || errno_value == EACCES)) {
         return Win32Error::kLockViolation;
     }

@@ -28,6 +28,7 @@ enum class Win32Error : std::uint32_t {
     kAccessDenied = 5,
     kInvalidHandle = 6,
     kNotEnoughMemory = 8,
+    kBadEnvironment = 10,
     kBadFormat = 11,
     kNotSameDevice = 17,
     kNoMoreFiles = 18,
@@ -46,7 +47,15 @@ enum class Win32Error : std::uint32_t {
     kAlreadyExists = 183,
     kFilenameExcedRange = 206,
     kFileTooLarge = 223,
+    kWaitTimeout = 258,
     kNoMoreItems = 259,
+    kTooManyPosts = 298,
+    kInvalidWindowHandle = 1400,
+    kClassAlreadyExists = 1410,
+    kClassDoesNotExist = 1411,
+    kClassHasWindows = 1412,
+    kInvalidThreadId = 1444,
+    kNotEnoughQuota = 1816,
 };
 
 // The symbolic name of an error ("ERROR_FILE_NOT_FOUND"); "ERROR_<number>" for others.
@@ -57,6 +66,7 @@ enum class FailedCall {
     kOther,
     kRangeLock,  // a byte-range lock: EAGAIN and EACCES mean another holder has the range
     kMove,       // a move or rename: EEXIST means the target is there (kAlreadyExists)
+    kStart,      // starting a program: E2BIG means the environment is too large (kBadEnvironment)
 };
 
 // Maps an errno value to its Win32 error:
@@ -78,6 +88,7 @@ enum class FailedCall {
 //   EFBIG                   kFileTooLarge
 //   ENOTEMPTY               kDirNotEmpty
 //   ENOSYS, EOPNOTSUPP      kNotSupported
+//   E2BIG of a kStart       kBadEnvironment
 //   anything else           kGenFailure
 Win32Error error_from_errno(int errno_value, std::string_view path = {},
                             FailedCall call = FailedCall::kOther);

@@ -2,8 +2,10 @@
 #include "platform/syscalls.h"
 
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <stdio.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,6 +20,7 @@ Syscalls real_syscalls() {
     table.lseek = ::lseek;
     table.fstat = ::fstat;
     table.stat = ::stat;
+    table.lstat = ::lstat;
     table.ftruncate = ::ftruncate;
     table.fcntl_lock = [](int fd, int command, struct flock* range) {
         return ::fcntl(fd, command, range);
@@ -26,6 +29,7 @@ Syscalls real_syscalls() {
     table.rename = [](const char* from, const char* to, unsigned flags) {
         return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
     };
+    table.mkdir = ::mkdir;
     table.getcwd = ::getcwd;
     table.readlink = ::readlink;
     table.opendir = ::opendir;
@@ -47,6 +51,25 @@ Syscalls real_syscalls() {
     table.pthread_detach = ::pthread_detach;
     table.nanosleep = ::nanosleep;
     table.gettid = ::gettid;
+    table.futex = [](std::uint32_t* word, int operation, std::uint32_t value,
+                     const struct timespec* timeout) {
+        return ::syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);
+    };
+    table.futex_waitv = [](struct futex_waitv* waiters, unsigned count,
+                           const struct timespec* deadline) {
+        return ::syscall(SYS_futex_waitv, waiters, count, 0, deadline, CLOCK_MONOTONIC);
+    };
+    table.poll = ::poll;
+    table.posix_spawn = ::posix_spawn;
+    table.pidfd_open = [](pid_t pid, unsigned flags) {
+        return static_cast<int>(::syscall(SYS_pidfd_open, pid, flags));
+    };
+    table.waitid = ::waitid;
+    table.socket = ::socket;
+    table.bind = ::bind;
+    table.setsockopt = ::setsockopt;
+    table.sendmsg = ::sendmsg;
+    table.recvmsg = ::recvmsg;
     table.getuid = ::getuid;
     return table;
 }

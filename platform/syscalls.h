@@ -17,13 +17,20 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
+
+struct futex_waitv;
 
 namespace platform {
 
@@ -36,10 +43,12 @@ struct Syscalls {
     off_t (*lseek)(int fd, off_t offset, int whence);
     int (*fstat)(int fd, struct stat* status);
     int (*stat)(const char* path, struct stat* status);
+    int (*lstat)(const char* path, struct stat* status);
     int (*ftruncate)(int fd, off_t length);
     int (*fcntl_lock)(int fd, int command, struct flock* range);  // fcntl with a lock command
     int (*unlink)(const char* path);
     int (*rename)(const char* from, const char* to, unsigned flags);  // renameat2, AT_FDCWD
+    int (*mkdir)(const char* path, mode_t mode);
     char* (*getcwd)(char* buffer, std::size_t size);
     ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
     // Directories.
@@ -65,6 +74,24 @@ struct Syscalls {
     int (*pthread_detach)(pthread_t thread);
     int (*nanosleep)(const struct timespec* duration, struct timespec* remaining);
     pid_t (*gettid)();
+    // Sleeping on words and waking their sleepers (futex, futex_waitv with CLOCK_MONOTONIC).
+    long (*futex)(std::uint32_t* word, int operation, std::uint32_t value,
+                  const struct timespec* timeout);
+    long (*futex_waitv)(struct futex_waitv* waiters, unsigned count,
+                        const struct timespec* deadline);
+    int (*poll)(struct pollfd* descriptors, nfds_t count, int timeout_ms);
+    // Processes. posix_spawn returns an error number, as pthreads do.
+    int (*posix_spawn)(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                       const posix_spawnattr_t* attributes, char* const arguments[],
+                       char* const environment[]);
+    int (*pidfd_open)(pid_t pid, unsigned flags);
+    int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);
+    // Sockets.
+    int (*socket)(int domain, int type, int protocol);
+    int (*bind)(int fd, const struct sockaddr* address, socklen_t length);
+    int (*setsockopt)(int fd, int level, int option, const void* value, socklen_t length);
+    ssize_t (*sendmsg)(int fd, const struct msghdr* message, int flags);
+    ssize_t (*recvmsg)(int fd, struct msghdr* message, int flags);
     // Identity.
     uid_t (*getuid)();
 };

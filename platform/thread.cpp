@@ -6,35 +6,33 @@
 #include <memory>
 #include <utility>
 
+#include "platform/futex.h"
 #include "platform/os_failure.h"
 #include "platform/syscalls.h"
+#include "platform/thread_state.h"
 
 namespace platform {
 namespace {
 
-// What the starter hands to the new thread. Shared, because the starter waits on `id` and the
-// new thread may still be notifying when the starter wakes.
-struct StartBlock {
-    ThreadFunction function;
-    void* argument;
-    std::atomic<ThreadId> id{0};
-};
-
 void* run_thread(void* raw) {
-    std::shared_ptr<StartBlock> block(std::move(*static_cast<std::shared_ptr<StartBlock>*>(raw)));
-    delete static_cast<std::shared_ptr<StartBlock>*>(raw);
-    const ThreadFunction function = block->function;
-    void* const argument = block->argument;
-    block->id.store(current_thread_id());
-    block->id.notify_one();
-    block.reset();
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(function(argument)));
+    std::shared_ptr<detail::ThreadState> state(
+        std::move(*static_cast<std::shared_ptr<detail::ThreadState>*>(raw)));
+    delete static_cast<std::shared_ptr<detail::ThreadState>*>(raw);
+    state->id.store(current_thread_id());
+    state->id.notify_one();
+    const std::uint32_t exit_code = state->function(state->argument);
+    std::atomic_ref<std::uint32_t>(state->ended).store(1);
+    detail::futex_wake_all(&state->ended, false);
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(exit_code));
 }
 
 }  // namespace
 
 Thread::Thread(Thread&& other) noexcept
-    : handle_(other.handle_), id_(other.id_), joinable_(std::exchange(other.joinable_, false)) {}
+    : handle_(other.handle_),
+      id_(other.id_),
+      joinable_(std::exchange(other.joinable_, false)),
+      state_(std::move(other.state_)) {}
 
 Thread& Thread::operator=(Thread&& other) noexcept {
     if (this != &other) {
@@ -42,6 +40,7 @@ Thread& Thread::operator=(Thread&& other) noexcept {
         handle_ = other.handle_;
         id_ = other.id_;
         joinable_ = std::exchange(other.joinable_, false);
+        state_ = std::move(other.state_);
     }
     return *this;
 }
@@ -51,19 +50,20 @@ Thread::~Thread() {
 }
 
 Result<Thread> Thread::start(ThreadFunction function, void* argument) {
-    auto block = std::make_shared<StartBlock>();
-    block->function = function;
-    block->argument = argument;
-    auto* handed_over = new std::shared_ptr<StartBlock>(block);
+    auto state = std::make_shared<detail::ThreadState>();
+    state->function = function;
+    state->argument = argument;
+    auto* handed_over = new std::shared_ptr<detail::ThreadState>(state);
     Thread thread;
     const int error = syscalls().pthread_create(&thread.handle_, nullptr, run_thread, handed_over);
     if (error != 0) {
         delete handed_over;
         return detail::record_errno_failure("pthread_create", "", error);
     }
-    block->id.wait(0);
-    thread.id_ = block->id.load();
+    state->id.wait(0);
+    thread.id_ = state->id.load();
     thread.joinable_ = true;
+    thread.state_ = std::move(state);
     return thread;
 }
 

@@ -5,10 +5,16 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/error.h"
 
 namespace platform {
+
+class Waitable;
+namespace detail {
+struct ThreadState;
+}
 
 // A thread's body: takes the start argument, returns the thread's exit code.
 using ThreadFunction = std::uint32_t (*)(void* argument);
@@ -19,6 +25,7 @@ using ThreadId = std::uint32_t;
 
 // A started thread, or none. Move-only. Destroying a Thread that was neither joined nor
 // detached detaches it: the thread runs on, as when the original closes a thread handle.
+// A Thread can be waited on for its end (wait.h), joined or detached, as long as it is held.
 class Thread {
   public:
     Thread() = default;
@@ -43,9 +50,12 @@ class Thread {
     Win32Error detach();
 
   private:
+    friend class Waitable;
+
     pthread_t handle_{};
     ThreadId id_ = 0;
     bool joinable_ = false;
+    std::shared_ptr<detail::ThreadState> state_;  // shared with the running thread
 };
 
 // The calling thread's id.

@@ -41,7 +41,13 @@ ChildProcess::ChildProcess(const std::string& role,
         return;
     }
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const auto& given : environment) replaced = replaced || given.first == name;
+        if (!replaced) variables.push_back(variable);
+    }
     variables.push_back(std::string(kChildFlag) + "=1");
     for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
     std::vector<char*> envp;

@@ -20,7 +20,8 @@ namespace platform::testing {
 
 class ChildProcess {
   public:
-    // Starts the binary with --gtest_filter=<role>, the child flag and `environment` added.
+    // Starts the binary with --gtest_filter=<role>, the child flag and `environment` added (a
+    // variable given there replaces the inherited one).
     ChildProcess(const std::string& role,
                  const std::vector<std::pair<std::string, std::string>>& environment);
     ~ChildProcess();
@@ -30,6 +31,7 @@ class ChildProcess {
     void send(const std::string& line);
     std::string receive();  // the next line from the child, "" when it closed its end
     bool finish();          // closes the pipes and waits; true when the child's test passed
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;

@@ -83,6 +83,14 @@ void wrap_all(Syscalls& table) {
     wrap<&Syscalls::shm_unlink>(table);
     wrap<&Syscalls::mmap, Failure::kAnswerMapFailed>(table);
     wrap<&Syscalls::munmap, Failure::kReleaseAnyway>(table);
+    wrap<&Syscalls::lstat>(table);
+    wrap<&Syscalls::mkdir>(table);
+    wrap<&Syscalls::poll>(table);
+    wrap<&Syscalls::pidfd_open>(table);
+    wrap<&Syscalls::socket>(table);
+    wrap<&Syscalls::bind>(table);
+    wrap<&Syscalls::setsockopt>(table);
+    wrap<&Syscalls::sendmsg>(table);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 //   FaultLoop loop(EIO);
 //   for (int n = 1; loop.arm(n, FaultLoop::kOnce); ++n) { ...run...; loop.disarm(); ...check... }
 //
-// Every entry of the call table that answers -1 or null and sets errno is wrapped. The calls
+// Every entry of the call table that answers -1 or null and sets errno is wrapped, except the
+// futex calls (their failures only make a waiter look again) and the calls of the endpoint's
+// receiving thread and of reaping, which run beside the scenario. The calls
 // that release a resource (close, closedir, munmap) are made and then reported as failed, as an
 // interrupted close on Linux releases the descriptor anyway; so an injected failure leaks
 // nothing by itself.

@@ -11,10 +11,13 @@
 #include <filesystem>
 
 #include "platform/directory_search.h"
+#include "platform/event.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/named_semaphore.h"
 #include "platform/shared_memory.h"
 #include "platform/tests/temp_dir.h"
+#include "platform/wait.h"
 
 namespace platform {
 namespace {
@@ -67,6 +70,25 @@ Win32Error shared_memory_scenario(const std::string& name) {
     return SharedMemory::remove(name);
 }
 
+// Creates a semaphore and an event, opens the semaphore again, and passes a unit and a set
+// through a wait on both.
+Win32Error sync_scenario(const std::string& name) {
+    auto units = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
+    if (!units) return units.error();
+    auto again = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
+    if (!again) return again.error();
+    EXPECT_TRUE(again->existed());
+    auto event = Event::create_or_open(name + ".evt", EventReset::kAuto, false);
+    if (!event) return event.error();
+    if (auto released = units->release(1); !released) return released.error();
+    const Waitable both[] = {*event, *again};
+    auto fired = wait_any(both, 1000);
+    if (!fired) return fired.error();
+    EXPECT_EQ(*fired, 1u);
+    if (auto error = event->set(); error != Win32Error::kSuccess) return error;
+    return event->wait(1000);
+}
+
 void expect_clean(Win32Error outcome) {
     if (outcome == Win32Error::kSuccess) return;
     EXPECT_EQ(error_name(last_error()), error_name(outcome));
@@ -111,6 +133,24 @@ TEST_F(FaultLoopTest, SharedMemoryScenarioFailsCleanlyAtEveryCall) {
             expect_clean(outcome);
             EXPECT_EQ(open_descriptors(), descriptors);
             SharedMemory::remove(name);
+        }
+    }
+}
+
+TEST_F(FaultLoopTest, SyncScenarioFailsCleanlyAndLeavesNoObjectBehind) {
+    const std::string name = "fault-loop-" + std::to_string(getpid());
+    const int descriptors = open_descriptors();
+    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
+        testing::FaultLoop loop(EIO);
+        for (int n = 1; loop.arm(n, persistence); ++n) {
+            const Win32Error outcome = sync_scenario(name);
+            loop.disarm();
+            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
+            expect_clean(outcome);
+            EXPECT_EQ(open_descriptors(), descriptors);
+            auto fresh = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
+            ASSERT_TRUE(fresh);
+            EXPECT_FALSE(fresh->existed());
         }
     }
 }

@@ -1,0 +1,316 @@
+// Windows and messages: classes and windows, posted messages, the quit request, timers, sends
+// across threads, registered names, posts to another process's thread and window, waits that
+// wake for input, and the runtime directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/messages.h"
+#include "platform/process.h"
+#include "platform/runtime_directory.h"
+#include "platform/tests/child_process.h"
+#include "platform/tests/temp_dir.h"
+#include "platform/thread.h"
+#include "platform/wait.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+// What the test procedure saw, in order: "<id>:<wparam>:<lparam>@<thread>".
+std::vector<std::string> seen;
+std::atomic<ThreadId> handled_on{0};
+
+std::intptr_t recording_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
+                                  std::intptr_t lparam) {
+    seen.push_back(std::to_string(id) + ":" + std::to_string(wparam) + ":" +
+                   std::to_string(lparam));
+    handled_on = current_thread_id();
+    if (id == message::kUser) return 42;
+    return default_window_procedure(window, id, wparam, lparam);
+}
+
+// A registered class and one window of it on the test's thread, gone again at teardown.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        seen.clear();
+        ASSERT_EQ(register_window_class({"Test_Class", recording_procedure, 0}),
+                  Win32Error::kSuccess);
+        auto made = create_window("test_class", "Title", window_style::kDisabled);
+        ASSERT_TRUE(made) << last_error_text();
+        window_ = *made;
+    }
+    void TearDown() override {
+        if (is_window(window_)) destroy_window(window_);
+        EXPECT_EQ(unregister_window_class("TEST_CLASS"), Win32Error::kSuccess);
+        Message left;
+        while (peek_message(left, PeekMode::kRemove)) {
+        }
+    }
+    WindowHandle window_ = 0;
+};
+
+TEST_F(WindowTest, CreateAndDestroyReachTheProcedure) {
+    EXPECT_EQ(seen, std::vector<std::string>{"1:0:0"});
+    EXPECT_TRUE(is_window(window_));
+    EXPECT_EQ(*window_title(window_), "Title");
+    EXPECT_EQ(register_window_class({"TEST_class", recording_procedure, 0}),
+              Win32Error::kClassAlreadyExists);
+    EXPECT_EQ(unregister_window_class("test_class"), Win32Error::kClassHasWindows);
+    EXPECT_EQ(create_window("no_class", "", 0).error(), Win32Error::kClassDoesNotExist);
+
+    ASSERT_EQ(destroy_window(window_), Win32Error::kSuccess);
+    EXPECT_EQ(seen.back(), "2:0:0");
+    EXPECT_FALSE(is_window(window_));
+    EXPECT_EQ(destroy_window(window_), Win32Error::kInvalidWindowHandle);
+    EXPECT_EQ(post_message(window_, message::kUser, 0, 0), Win32Error::kInvalidWindowHandle);
+}
+
+TEST_F(WindowTest, PostedMessagesComeInOrderAndTheQuitLast) {
+    post_quit_message(7);
+    ASSERT_EQ(post_message(window_, message::kUser + 1, 1, -1), Win32Error::kSuccess);
+    ASSERT_EQ(post_thread_message(current_thread_id(), message::kUser + 2, 2, 0),
+              Win32Error::kSuccess);
+    ASSERT_EQ(post_message(window_, message::kClose, 0, 0), Win32Error::kSuccess);
+
+    Message next;
+    ASSERT_TRUE(peek_message(next, PeekMode::kKeep));
+    EXPECT_EQ(next.id, message::kUser + 1);
+    std::vector<std::uint32_t> ids;
+    while (get_message(next)) {
+        ids.push_back(next.id);
+        dispatch_message(next);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{message::kUser + 1, message::kUser + 2,
+                                                message::kClose}));
+    EXPECT_EQ(next.id, message::kQuit);
+    EXPECT_EQ(next.wparam, 7u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:0:0", "1025:1:-1", "16:0:0", "2:0:0"}));
+    EXPECT_FALSE(is_window(window_));  // the default procedure destroyed it on kClose
+    EXPECT_FALSE(peek_message(next, PeekMode::kRemove));
+}
+
+TEST_F(WindowTest, TimerMessagesComeWhileNothingElseWaits) {
+    ASSERT_EQ(set_timer(window_, 5, 10), Win32Error::kSuccess);
+    Message next;
+    ASSERT_TRUE(get_message(next));
+    EXPECT_EQ(next.window, window_);
+    EXPECT_EQ(next.id, message::kTimer);
+    EXPECT_EQ(next.wparam, 5u);
+    EXPECT_EQ(kill_timer(window_, 5), Win32Error::kSuccess);
+    EXPECT_EQ(kill_timer(window_, 5), Win32Error::kInvalidParameter);
+}
+
+TEST_F(WindowTest, SendFromAnotherThreadBlocksUntilTheOwnerHandlesIt) {
+    struct Sender {
+        WindowHandle window;
+        std::atomic<int> answered{0};
+        std::intptr_t answer = 0;
+    } sender{window_};
+    auto thread = Thread::start(
+        [](void* raw) -> std::uint32_t {
+            auto* sender = static_cast<Sender*>(raw);
+            auto answer = send_message(sender->window, message::kUser, 3, 4);
+            sender->answer = answer ? *answer : -1;
+            sender->answered = 1;
+            post_message(sender->window, message::kUser + 9, 0, 0);  // ends the owner's get
+            return 0;
+        },
+        &sender);
+    ASSERT_TRUE(thread);
+    sleep_ms(30);
+    EXPECT_EQ(sender.answered, 0);  // nobody has handled it yet
+    Message next;
+    ASSERT_TRUE(get_message(next));  // handles the sent message, then returns the post
+    EXPECT_EQ(next.id, message::kUser + 9);
+    EXPECT_TRUE(thread->join());
+    EXPECT_EQ(sender.answered, 1);
+    EXPECT_EQ(sender.answer, 42);
+    EXPECT_EQ(handled_on, current_thread_id());
+    EXPECT_EQ(seen.back(), "1024:3:4");
+}
+
+TEST(Window, SendToAWindowWhoseThreadEndedFails) {
+    ASSERT_EQ(register_window_class({"ended_class", default_window_procedure, 0}),
+              Win32Error::kSuccess);
+    WindowHandle orphan = 0;
+    auto thread = Thread::start(
+        [](void* raw) -> std::uint32_t {
+            *static_cast<WindowHandle*>(raw) = *create_window("ended_class", "", 0);
+            return 0;
+        },
+        &orphan);
+    ASSERT_TRUE(thread && thread->join());
+    EXPECT_EQ(send_message(orphan, message::kUser, 0, 0).error(),
+              Win32Error::kInvalidWindowHandle);
+    EXPECT_EQ(unregister_window_class("ended_class"), Win32Error::kSuccess);
+}
+
+TEST(RegisteredMessage, OneIdPerNameInEveryProcess) {
+    auto id = register_message("qmrk_qel_TEST");
+    ASSERT_TRUE(id) << last_error_text();
+    EXPECT_GE(*id, message::kFirstRegistered);
+    EXPECT_EQ(*register_message("QMRK_QEL_test"), *id);
+    EXPECT_NE(*register_message("qmrk_qel_OTHER"), *id);
+    EXPECT_EQ(register_message("").error(), Win32Error::kInvalidParameter);
+    EXPECT_EQ(register_message("two\nlines").error(), Win32Error::kInvalidParameter);
+
+    testing::ChildProcess child("MessageChild.RegistersAName", {});
+    EXPECT_EQ(child.receive(), std::to_string(*id));
+    EXPECT_TRUE(child.finish());
+}
+
+TEST(MessageChild, RegistersAName) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto id = register_message("Qmrk_Qel_Test");
+    ASSERT_TRUE(id);
+    testing::child_send(std::to_string(*id));
+}
+
+TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
+    auto id = register_message("qmrk_qel_CROSS");
+    ASSERT_TRUE(id);
+    testing::ChildProcess child("MessageChild.ServesPosts", {});
+    std::istringstream where(child.receive());
+    ThreadId thread = 0;
+    WindowHandle window = 0;
+    where >> thread >> window;
+    ASSERT_NE(thread, 0u);
+
+    EXPECT_EQ(post_thread_message(thread, *id, 1, -5), Win32Error::kSuccess) << last_error_text();
+    EXPECT_EQ(post_message(window, *id, 2, 3), Win32Error::kSuccess) << last_error_text();
+    EXPECT_EQ(post_message(window, *id, 0x100000000u, 0), Win32Error::kInvalidParameter);
+    EXPECT_EQ(post_thread_message(thread, message::kQuit, 0, 0), Win32Error::kSuccess);
+    EXPECT_EQ(child.receive(), "thread 1 -5; window 2 3 dispatched; quit");
+    EXPECT_TRUE(child.finish());
+    // The child is gone, and its endpoint with it.
+    EXPECT_EQ(post_thread_message(thread, *id, 0, 0), Win32Error::kInvalidThreadId);
+}
+
+std::string served;
+
+std::intptr_t serving_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
+                                std::intptr_t lparam) {
+    if (id >= message::kFirstRegistered) {
+        served += "window " + std::to_string(wparam) + " " + std::to_string(lparam) + " dispatched; ";
+        return 0;
+    }
+    return default_window_procedure(window, id, wparam, lparam);
+}
+
+// Makes a hidden window, reports its thread and window, and reports what it got until a quit.
+TEST(MessageChild, ServesPosts) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto id = register_message("QMRK_QEL_cross");
+    ASSERT_TRUE(id);
+    ASSERT_EQ(register_window_class({"qmrk_wserver_class", serving_procedure, 0}),
+              Win32Error::kSuccess);
+    auto window = create_window("qmrk_wserver_class", "qmrk_server_window",
+                                window_style::kDisabled);
+    ASSERT_TRUE(window);
+    testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window));
+    Message next;
+    while (get_message(next)) {
+        if (next.window == 0 && next.id == *id) {
+            served += "thread " + std::to_string(next.wparam) + " " + std::to_string(next.lparam) +
+                      "; ";
+        }
+        dispatch_message(next);
+    }
+    testing::child_send(served + "quit");
+}
+
+TEST(MessageWait, WakesForAnEventAMessageAndTheOtherProcessEnd) {
+    const std::string name = "msgwait-" + std::to_string(getpid());
+    auto event = Event::create_or_open(name, EventReset::kAuto, false);
+    ASSERT_TRUE(event);
+    Message next;
+    peek_message(next, PeekMode::kRemove);  // this thread's queue exists before the child posts
+    testing::ChildProcess child(
+        "MessageChild.SignalsItsParent",
+        {{"EVENT_NAME", name}, {"PARENT_THREAD", std::to_string(current_thread_id())}});
+    auto process = Process::open(static_cast<ProcessId>(child.pid()));
+    ASSERT_TRUE(process);
+    const Waitable set[] = {*event, *process};
+
+    child.send("set");
+    auto fired = wait_any(set, 20000, WaitInput::kMessages);
+    ASSERT_TRUE(fired) << last_error_text();
+    EXPECT_EQ(*fired, 0u);
+    child.send("post");
+    fired = wait_any(set, 20000, WaitInput::kMessages);
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(*fired, 2u);
+    ASSERT_TRUE(peek_message(next, PeekMode::kRemove));
+    EXPECT_EQ(next.id, message::kUser + 5);
+    child.send("end");
+    fired = wait_any(set, 20000, WaitInput::kMessages);
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(*fired, 1u);
+    EXPECT_TRUE(child.finish());
+}
+
+// Sets EVENT_NAME, posts to PARENT_THREAD, or ends, as the parent says.
+TEST(MessageChild, SignalsItsParent) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto event = Event::open(std::getenv("EVENT_NAME"));
+    ASSERT_TRUE(event);
+    const auto parent = static_cast<ThreadId>(std::strtoul(std::getenv("PARENT_THREAD"), nullptr, 10));
+    for (std::string line; (line = testing::child_receive()) != "end" && !line.empty();) {
+        if (line == "set") {
+            ASSERT_EQ(event->set(), Win32Error::kSuccess);
+        }
+        if (line == "post") {
+            ASSERT_EQ(post_thread_message(parent, message::kUser + 5, 0, 0), Win32Error::kSuccess);
+        }
+    }
+}
+
+// The runtime directory under a private XDG_RUNTIME_DIR of the test.
+class RuntimeDirectoryTest : public testing::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const char* saved = std::getenv("XDG_RUNTIME_DIR");
+        saved_ = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_) {
+            setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        TempDirTest::TearDown();
+    }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(RuntimeDirectoryTest, IsPrivateAndRefusedWhenNot) {
+    auto made = runtime_directory();
+    ASSERT_TRUE(made) << last_error_text();
+    EXPECT_EQ(made->rfind(dir_ + "/quill-", 0), 0u);
+    struct stat status {};
+    ASSERT_EQ(lstat(made->c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    chmod(made->c_str(), 0755);
+    EXPECT_EQ(runtime_directory().error(), Win32Error::kAccessDenied);
+    std::filesystem::remove(*made);
+    std::filesystem::create_directory(path("elsewhere"));
+    chmod(path("elsewhere").c_str(), 0700);
+    std::filesystem::create_directory_symlink(path("elsewhere"), *made);
+    EXPECT_EQ(runtime_directory().error(), Win32Error::kAccessDenied);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,214 @@
+// Named semaphores and events: create-or-open with the existed flag, maximum counts, the
+// existence rule across processes (openers keep an object, a killed holder's object is stale),
+// events of both kinds across processes, and namespaces kept apart.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/named_semaphore.h"
+#include "platform/tests/child_process.h"
+
+namespace platform {
+namespace {
+
+// A name of this test in this process, for objects no other test meets.
+std::string unique_name(std::string_view suffix = "") {
+    return std::string("sync-") + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(suffix);
+}
+
+NamedSemaphore semaphore(const std::string& name, std::uint32_t initial, std::uint32_t maximum) {
+    auto made = NamedSemaphore::create_or_open(name, initial, maximum);
+    EXPECT_TRUE(made) << last_error_text();
+    return made ? std::move(*made) : NamedSemaphore{};
+}
+
+TEST(NamedSemaphore, SecondHandleOpensTheSameSemaphore) {
+    const std::string name = unique_name(".sys.sem");
+    NamedSemaphore first = semaphore(name, 0, 3);
+    EXPECT_FALSE(first.existed());
+    EXPECT_EQ(last_error(), Win32Error::kSuccess);
+    NamedSemaphore second = semaphore(name, 2, 9);  // initial and maximum of an opener: ignored
+    EXPECT_TRUE(second.existed());
+    EXPECT_EQ(last_error(), Win32Error::kAlreadyExists);
+    EXPECT_EQ(second.maximum(), 3u);
+
+    EXPECT_EQ(second.take(0), Win32Error::kWaitTimeout);
+    EXPECT_EQ(*first.release(2), 0u);
+    EXPECT_EQ(second.take(0), Win32Error::kSuccess);
+    EXPECT_EQ(first.take(0), Win32Error::kSuccess);
+    EXPECT_EQ(second.take(0), Win32Error::kWaitTimeout);
+}
+
+TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
+    struct Case {
+        std::uint32_t maximum, initial, release;
+        Win32Error expected;
+        std::uint32_t units_after;
+    } cases[] = {
+        {1, 0, 1, Win32Error::kSuccess, 1},         {1, 1, 1, Win32Error::kTooManyPosts, 1},
+        {255, 0, 255, Win32Error::kSuccess, 255},   {255, 1, 255, Win32Error::kTooManyPosts, 1},
+        {255, 200, 55, Win32Error::kSuccess, 255},  {5, 2, 0, Win32Error::kInvalidParameter, 2},
+        {5, 0, 0xFFFFFFFFu, Win32Error::kTooManyPosts, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maximum) + "/" + std::to_string(c.initial) + "+" +
+                     std::to_string(c.release));
+        NamedSemaphore units = semaphore(unique_name(std::to_string(c.maximum)), c.initial,
+                                         c.maximum);
+        auto before = units.release(c.release);
+        EXPECT_EQ(before.error(), c.expected);
+        if (before) {
+            EXPECT_EQ(*before, c.initial);
+        }
+        std::uint32_t counted = 0;
+        while (units.take(0) == Win32Error::kSuccess) ++counted;
+        EXPECT_EQ(counted, c.units_after);
+    }
+}
+
+TEST(NamedSemaphore, BadArgumentsAreRefused) {
+    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 0, 0).error(),
+              Win32Error::kInvalidParameter);
+    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 2, 1).error(),
+              Win32Error::kInvalidParameter);
+    EXPECT_EQ(NamedSemaphore::create_or_open("", 0, 1).error(), Win32Error::kInvalidName);
+    NamedSemaphore closed;
+    EXPECT_EQ(closed.take(0), Win32Error::kInvalidHandle);
+    EXPECT_EQ(closed.release(1).error(), Win32Error::kInvalidHandle);
+}
+
+TEST(NamedSemaphore, NameOfAnEventIsRefused) {
+    auto event = Event::create_or_open(unique_name(), EventReset::kAuto, false);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 0, 1).error(),
+              Win32Error::kInvalidHandle);
+}
+
+TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
+    NamedSemaphore units = semaphore(unique_name(), 0, 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(units.take(60), Win32Error::kWaitTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+}
+
+TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
+    const std::string name = unique_name();
+    {
+        NamedSemaphore first = semaphore(name, 1, 1);
+        NamedSemaphore second = semaphore(name, 0, 1);
+        first = NamedSemaphore{};  // one handle remains
+        EXPECT_TRUE(semaphore(name, 0, 1).existed());
+    }
+    NamedSemaphore fresh = semaphore(name, 0, 1);
+    EXPECT_FALSE(fresh.existed());
+    EXPECT_EQ(fresh.take(0), Win32Error::kWaitTimeout);  // not the old unit
+}
+
+TEST(Event, AutoResetLetsOneWaitThroughManualResetEvery) {
+    auto automatic = Event::create_or_open(unique_name("a"), EventReset::kAuto, true);
+    auto manual = Event::create_or_open(unique_name("m"), EventReset::kManual, false);
+    ASSERT_TRUE(automatic && manual);
+    EXPECT_EQ(automatic->wait(0), Win32Error::kSuccess);
+    EXPECT_EQ(automatic->wait(0), Win32Error::kWaitTimeout);
+    EXPECT_EQ(manual->wait(0), Win32Error::kWaitTimeout);
+    ASSERT_EQ(manual->set(), Win32Error::kSuccess);
+    EXPECT_EQ(manual->wait(0), Win32Error::kSuccess);
+    EXPECT_EQ(manual->wait(0), Win32Error::kSuccess);
+    ASSERT_EQ(manual->reset(), Win32Error::kSuccess);
+    EXPECT_EQ(manual->wait(0), Win32Error::kWaitTimeout);
+    EXPECT_EQ(Event::open(unique_name("none")).error(), Win32Error::kFileNotFound);
+    EXPECT_TRUE(Event::open(unique_name("m"))->manual_reset());
+}
+
+// Two processes: the existence rule and events.
+class SyncProcessTest : public ::testing::Test {
+  protected:
+    const std::string name_ = unique_name();
+};
+
+TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
+    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    ASSERT_EQ(child.receive(), "new");
+    NamedSemaphore opened = semaphore(name_, 0, 5);
+    EXPECT_TRUE(opened.existed());
+    kill(child.pid(), SIGKILL);
+    EXPECT_FALSE(child.finish());
+    NamedSemaphore again = semaphore(name_, 0, 5);
+    EXPECT_TRUE(again.existed());  // this process still holds it
+    EXPECT_EQ(again.take(0), Win32Error::kSuccess);  // the unit the child released
+}
+
+TEST_F(SyncProcessTest, KilledHolderLeavesAStaleSemaphoreThatIsMadeAgain) {
+    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    ASSERT_EQ(child.receive(), "new");
+    kill(child.pid(), SIGKILL);
+    EXPECT_FALSE(child.finish());
+    NamedSemaphore fresh = semaphore(name_, 0, 5);
+    EXPECT_FALSE(fresh.existed());
+    EXPECT_EQ(fresh.take(0), Win32Error::kWaitTimeout);
+}
+
+// Creates the semaphore SYNC_NAME with one unit released, says whether it was new, and waits
+// to be killed (or for the parent to go).
+TEST(SyncChild, HoldsASemaphore) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto units = NamedSemaphore::create_or_open(std::getenv("SYNC_NAME"), 0, 5);
+    ASSERT_TRUE(units);
+    ASSERT_TRUE(units->release(1));
+    testing::child_send(units->existed() ? "existed" : "new");
+    testing::child_receive();
+}
+
+TEST_F(SyncProcessTest, EventsOfBothKindsWorkAcrossProcesses) {
+    auto automatic = Event::create_or_open(name_ + "a", EventReset::kAuto, false);
+    auto manual = Event::create_or_open(name_ + "m", EventReset::kManual, false);
+    ASSERT_TRUE(automatic && manual);
+    testing::ChildProcess child("SyncChild.WaitsForEvents", {{"SYNC_NAME", name_}});
+    ASSERT_EQ(child.receive(), "open");
+    ASSERT_EQ(automatic->set(), Win32Error::kSuccess);
+    EXPECT_EQ(child.receive(), "auto once");
+    EXPECT_EQ(automatic->wait(0), Win32Error::kWaitTimeout);  // the child's wait reset it
+    ASSERT_EQ(manual->set(), Win32Error::kSuccess);
+    EXPECT_EQ(child.receive(), "manual twice");
+    EXPECT_EQ(manual->wait(0), Win32Error::kSuccess);  // still set
+    EXPECT_TRUE(child.finish());
+}
+
+// Opens the two events of SYNC_NAME and reports how its waits on them went.
+TEST(SyncChild, WaitsForEvents) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    const std::string name = std::getenv("SYNC_NAME");
+    auto automatic = Event::open(name + "a");
+    auto manual = Event::open(name + "m");
+    ASSERT_TRUE(automatic && manual);
+    testing::child_send("open");
+    ASSERT_EQ(automatic->wait(20000), Win32Error::kSuccess);
+    testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once" : "auto twice");
+    ASSERT_EQ(manual->wait(20000), Win32Error::kSuccess);
+    testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice" : "manual once");
+}
+
+TEST_F(SyncProcessTest, NamespacesKeepParallelRunsApart) {
+    const std::string pid = std::to_string(getpid());
+    testing::ChildProcess one("SyncChild.HoldsASemaphore",
+                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-one-" + pid}});
+    testing::ChildProcess two("SyncChild.HoldsASemaphore",
+                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-two-" + pid}});
+    EXPECT_EQ(one.receive(), "new");
+    EXPECT_EQ(two.receive(), "new");
+    EXPECT_FALSE(semaphore(name_, 0, 5).existed());  // this run's own namespace
+    one.send("end");
+    two.send("end");
+    EXPECT_TRUE(one.finish());
+    EXPECT_TRUE(two.finish());
+}
+
+}  // namespace
+}  // namespace platform

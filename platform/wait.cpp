@@ -1,0 +1,148 @@
+// Waits on several objects: test each in order, then sleep on their futex words (and poll the
+// pidfds of processes) until one may have fired or the time is up.
+#include "platform/wait.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/futex.h"
+#include "platform/message_queue.h"
+#include "platform/named_semaphore.h"
+#include "platform/os_failure.h"
+#include "platform/process.h"
+#include "platform/syscalls.h"
+#include "platform/thread.h"
+#include "platform/thread_state.h"
+
+namespace platform {
+
+Waitable::Waitable(const NamedSemaphore& semaphore)
+    : kind_(Kind::kUnits),
+      word_(semaphore.is_open() ? semaphore.object_.value_word() : nullptr),
+      shared_(true) {}
+
+Waitable::Waitable(const Event& event)
+    : kind_(event.manual_reset() ? Kind::kLevel : Kind::kAutoReset),
+      word_(event.is_open() ? event.object_.value_word() : nullptr),
+      shared_(true) {}
+
+Waitable::Waitable(const Process& process)
+    : kind_(Kind::kProcessEnd), descriptor_(process.pidfd_) {}
+
+Waitable::Waitable(const Thread& thread)
+    : kind_(Kind::kLevel), word_(thread.state_ ? &thread.state_->ended : nullptr) {}
+
+// What the wait needs of a Waitable's insides.
+struct WaitAccess {
+    using Clock = std::chrono::steady_clock;
+    // How often a wait that also sleeps on words looks at the processes it watches.
+    static constexpr auto kProcessSlice = std::chrono::milliseconds(20);
+
+    static bool is_open(const Waitable& object) {
+        return object.kind_ == Waitable::Kind::kProcessEnd ? object.descriptor_ >= 0
+                                                           : object.word_ != nullptr;
+    }
+
+    // Consumes the object's signal when it has one: 1 fired, 0 not, -1 failed.
+    static int try_fire(const Waitable& object) {
+        switch (object.kind_) {
+            case Waitable::Kind::kUnits: {
+                std::atomic_ref<std::uint32_t> count(*object.word_);
+                std::uint32_t units = count.load();
+                while (units > 0) {
+                    if (count.compare_exchange_weak(units, units - 1)) return 1;
+                }
+                return 0;
+            }
+            case Waitable::Kind::kAutoReset: {
+                std::uint32_t set = 1;
+                return std::atomic_ref<std::uint32_t>(*object.word_).compare_exchange_strong(set, 0)
+                           ? 1
+                           : 0;
+            }
+            case Waitable::Kind::kLevel:
+                return std::atomic_ref<std::uint32_t>(*object.word_).load() != 0 ? 1 : 0;
+            case Waitable::Kind::kProcessEnd: {
+                pollfd ended{object.descriptor_, POLLIN, 0};
+                const int ready = retry_on_eintr([&] { return syscalls().poll(&ended, 1, 0); });
+                if (ready < 0) return -1;
+                return ready > 0 ? 1 : 0;
+            }
+        }
+        return -1;
+    }
+
+    static Result<std::size_t> wait(std::span<const Waitable> objects, std::uint32_t timeout_ms,
+                                    WaitInput input) {
+        if ((objects.empty() && input == WaitInput::kIgnore) ||
+            objects.size() > kMaximumWaitObjects) {
+            return detail::record_failure("wait", "", Win32Error::kInvalidParameter,
+                                          "no objects or too many");
+        }
+        if (!std::all_of(objects.begin(), objects.end(), is_open)) {
+            return detail::record_failure("wait", "", Win32Error::kInvalidHandle,
+                                          "a handle is not open");
+        }
+        detail::MessageQueue* queue =
+            input == WaitInput::kMessages ? &detail::current_queue() : nullptr;
+        const detail::Deadline deadline = detail::deadline_after(timeout_ms);
+        std::vector<detail::FutexWord> words;
+        std::vector<pollfd> processes;
+        for (;;) {
+            const std::uint32_t seen =
+                queue != nullptr ? std::atomic_ref<std::uint32_t>(*queue->input_word()).load() : 0;
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                const int fired = try_fire(objects[i]);
+                if (fired > 0) return i;
+                if (fired < 0) return detail::record_errno_failure("poll", "", errno);
+            }
+            if (queue != nullptr && queue->has_input()) return objects.size();
+            const auto now = Clock::now();
+            if (deadline && now >= *deadline) {
+                return detail::record_failure("wait", "", Win32Error::kWaitTimeout, "timed out");
+            }
+            words.clear();
+            processes.clear();
+            for (const Waitable& object : objects) {
+                if (object.kind_ == Waitable::Kind::kProcessEnd) {
+                    processes.push_back({object.descriptor_, POLLIN, 0});
+                } else {
+                    words.push_back({object.word_, 0, object.shared_});
+                }
+            }
+            detail::Deadline sleep_until = deadline;
+            if (queue != nullptr) {
+                words.push_back({queue->input_word(), seen, false});
+                const detail::Deadline timer = queue->next_timer_due();
+                if (timer && (!sleep_until || *timer < *sleep_until)) sleep_until = timer;
+            }
+            if (words.empty()) {
+                // Only processes: the kernel wakes the poll at their end.
+                const int ms = sleep_until ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                                                  *sleep_until - now)
+                                                                  .count())
+                                           : -1;
+                if (syscalls().poll(processes.data(), processes.size(), ms) < 0 && errno != EINTR) {
+                    return detail::record_errno_failure("poll", "", errno);
+                }
+                continue;
+            }
+            if (!processes.empty() && (!sleep_until || now + kProcessSlice < *sleep_until)) {
+                sleep_until = now + kProcessSlice;
+            }
+            detail::futex_wait_any(words, sleep_until);
+        }
+    }
+};
+
+Result<std::size_t> wait_any(std::span<const Waitable> objects, std::uint32_t timeout_ms,
+                             WaitInput input) {
+    return WaitAccess::wait(objects, timeout_ms, input);
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Internal to the platform layer: what the message queues need of the process's windows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+#include "platform/process.h"
+
+namespace platform::detail {
+
+// The process a window handle belongs to.
+inline ProcessId process_of_window(WindowHandle window) {
+    return window >> 10;
+}
+
+// The thread owning a window of this process; 0 when there is no such window.
+ThreadId owner_of_window(WindowHandle window);
+
+// Removes the windows of a thread that ends, without running their procedures.
+void forget_windows_of(ThreadId thread);
+
+}  // namespace platform::detail

@@ -1,0 +1,76 @@
+// The test program's main loop, function definitions and the two functions.
+#include "hostlink/tests/test_program.h"
+
+#include "hostlink/qel.h"
+#include "msgfile/xmf.h"
+
+namespace qlk::testing {
+namespace {
+
+const char* const kEnglishNames[] = {"C:QELLIST", "C:QELECHO"};
+
+int answer_list() {
+    int count = 0;
+    for (const QelItem* item = qel_callargs(); item != nullptr; item = item->next) ++count;
+    QelItem* list = qel_buildlist(RV_LISTBEGIN, RV_LISTBEGIN, RV_SHORT, count, RV_LISTEND,
+                                  RV_LISTBEGIN, 0);
+    QelItem* tail = list;
+    while (tail->next != nullptr) tail = tail->next;
+    for (const QelItem* item = qel_callargs(); item != nullptr; item = item->next) {
+        if (item->type < RTEMPTY) continue;  // plain arguments only
+        QelItem* copy = qel_newitem(item->type);
+        if (copy == nullptr) break;
+        copy->value = item->value;
+        if (item->type == RV_STRING) copy->value.string = qel_strdup(item->value.string);
+        tail = tail->next = copy;
+    }
+    tail->next = qel_buildlist(RV_LISTEND, RV_STRING, "done", RV_LISTEND, 0);
+    const int status = qel_retlist(list);
+    qel_freelist(list);
+    return status == RTNORM ? 1 : 3;
+}
+
+int answer_echo() {
+    const QelItem* first = qel_callargs();
+    return (first != nullptr ? qel_retval(first) : qel_retnil()) == RTNORM ? 1 : 3;
+}
+
+bool define_functions() {
+    for (int code = 0; code < 2; ++code) {
+        if (qel_definefunc(kEnglishNames[code], code) != RTNORM) return false;
+        if (qel_definefunc(xmf_get_message(0, code + 1, nullptr), code + kLocalisedOffset) !=
+            RTNORM) {
+            return false;
+        }
+    }
+    return qel_sethandler(answer_list, kListFunction) == RTNORM &&
+           qel_sethandler(answer_list, kListFunction + kLocalisedOffset) == RTNORM;
+}
+
+}  // namespace
+
+int test_program_main(int argc, char** argv) {
+    qel_init(argc, argv);
+    int status = 1;
+    for (;;) {
+        const int request = qel_link(status);
+        switch (request) {
+            case 100:
+                status = define_functions() ? -1 : -3;
+                break;
+            case 101:
+            case 105:  // the link has ended: the next turn ends the process
+                status = 1;
+                break;
+            case 102:
+                status = answer_echo();
+                break;
+            default:
+                if (request < 0) return 2;  // the host is lost
+                status = 1;
+                break;
+        }
+    }
+}
+
+}  // namespace qlk::testing

@@ -1,0 +1,19 @@
+// The test extension program's main: it defines two functions under their English and
+// localised names (messages 0:1 and 0:2) and serves them.
+//   C:QELLIST, C:LISTAQEL  (codes 0 and 2, served by a handler): answers the nested list
+//                          ((count) (plain argument ...) "done")
+//   C:QELECHO, C:ECOQEL    (codes 1 and 3, no handler: the main loop serves it): answers its
+//                          first argument, or nil without one
+// The same main runs in the test program (qel_test_program) and, on the tests' own thread, in
+// the tests that play the host in-process.
+#pragma once
+
+namespace qlk::testing {
+
+inline constexpr int kListFunction = 0;
+inline constexpr int kEchoFunction = 1;
+inline constexpr int kLocalisedOffset = 2;  // localised names use code + 2
+
+int test_program_main(int argc, char** argv);
+
+}  // namespace qlk::testing

@@ -1,0 +1,223 @@
+// The protocol state of the host side of one link, and the table of answers.
+#include "standins/host/link/host_session.h"
+
+#include <utility>
+
+namespace quillhost {
+namespace {
+
+// Program requests the session serves itself.
+constexpr int kFirstContact = -1;
+constexpr int kInitDone = 103;
+constexpr int kPrint = 4;
+constexpr int kDefineName = 119;
+constexpr int kDefineCode = 100;
+constexpr int kResult = 105;
+constexpr int kLeave = 1000;
+constexpr int kFatal = 500;
+constexpr int kArgumentsRead = -18;
+
+// Host codes.
+constexpr int kHostDone = 4;
+constexpr int kHostDefined = 3;
+constexpr int kHostFailure = 5;
+constexpr int kHostCharTable = 18;
+constexpr int kHostTerminate = 0;
+constexpr int kHostLoad = 100;
+constexpr int kHostUnload = 101;
+constexpr int kHostCall = 102;
+
+constexpr std::size_t kCharBatch = 16;
+constexpr int kPathSlot = 3;
+
+bool is_turn(int code) { return code == 1 || code == 3 || code == -1 || code == -3; }
+
+}  // namespace
+
+HostSession::HostSession(Options options) : options_(std::move(options)) {}
+
+void HostSession::add_action(HostAction action) { actions_.push_back(std::move(action)); }
+
+void HostSession::set_answer(int code, Answer answer, bool takes_list) {
+    table_[code] = {std::move(answer), takes_list};
+}
+
+bool HostSession::takes_list(int code) const {
+    if (code == kResult || code == kDefineName) return true;
+    const auto entry = table_.find(code);
+    return entry != table_.end() && entry->second.takes_list;
+}
+
+void HostSession::answer_first_contact(qlk::Area area) {
+    qlk::set_code(area, kHostDone);
+    qlk::set_slot_type(area, 0, qlk::kSlotShort);
+    qlk::store_i16(area, qlk::value_offset(0), static_cast<std::int16_t>(options_.version));
+    qlk::set_slot_type(area, kPathSlot, qlk::kSlotString);
+    qlk::write_string(area, qlk::value_offset(kPathSlot), options_.program_path);
+}
+
+void HostSession::send_char_batch(qlk::Area area) {
+    const std::size_t first = char_batches_sent_++ * kCharBatch;
+    qlk::set_code(area, kHostCharTable);
+    for (std::size_t i = 0; i < kCharBatch; ++i) {
+        // A short last batch repeats its final entry, which stores the same values again.
+        const HostCharEntry& entry =
+            options_.char_table[std::min(first + i, options_.char_table.size() - 1)];
+        const std::size_t at = 2 + 8 * i;
+        qlk::store_i16(area, at, entry.character);
+        qlk::store_i16(area, at + 2, entry.flags);
+        qlk::store_i16(area, at + 4, entry.mapped);
+        qlk::store_i16(area, at + 6, entry.other);
+    }
+}
+
+void HostSession::next_action(qlk::Area area) {
+    HostAction action = HostAction::terminate();
+    if (!actions_.empty()) {
+        action = std::move(actions_.front());
+        actions_.pop_front();
+    }
+    switch (action.kind) {
+        case HostAction::Kind::kLoad:
+            qlk::set_code(area, kHostLoad);
+            break;
+        case HostAction::Kind::kUnload:
+            qlk::set_code(area, kHostUnload);
+            break;
+        case HostAction::Kind::kTerminate:
+            qlk::set_code(area, kHostTerminate);
+            break;
+        case HostAction::Kind::kCall:
+            qlk::set_code(area, kHostCall);
+            qlk::set_slot_type(area, 0, qlk::kSlotShort);
+            qlk::store_i16(area, qlk::value_offset(0),
+                           static_cast<std::int16_t>(action.function_code));
+            pending_arguments_.emplace(action.arguments);
+            state_ = State::kCallSent;
+            break;
+    }
+}
+
+void HostSession::reply(qlk::Area area, const HostReply& reply) {
+    if (!reply.values.empty()) {
+        outgoing_.emplace(reply.values);
+        outgoing_->write_next(area);
+        if (outgoing_->done()) outgoing_.reset();
+    }
+    qlk::set_code(area, static_cast<std::int16_t>(reply.code));
+}
+
+void HostSession::dispatch(qlk::Area area, int code, const HostList& values) {
+    switch (code) {
+        case kDefineName:
+            qlk::set_code(area, kHostDone);
+            return;
+        case kResult:
+            results_.push_back(values);
+            qlk::set_code(area, kHostDone);
+            return;
+        default:
+            break;
+    }
+    const auto entry = table_.find(code);
+    if (entry == table_.end()) {
+        qlk::set_code(area, kHostFailure);
+        return;
+    }
+    reply(area, entry->second.answer(HostRequest{code, area, values}));
+}
+
+bool HostSession::serve(qlk::Area area) {
+    const int code = qlk::code(area);
+    if (code == kLeave || code == kFatal) {
+        left_code_ = code;
+        return false;
+    }
+    if (outgoing_) {  // every request of the program asks for the next batch or chunk
+        outgoing_->write_next(area);
+        if (outgoing_->done()) outgoing_.reset();
+        qlk::set_code(area, kHostDone);
+        return true;
+    }
+    if (incoming_) {
+        switch (incoming_->take(area)) {
+            case IncomingList::Step::kMore:
+                qlk::set_code(area, kHostDone);
+                return true;
+            case IncomingList::Step::kMalformed:
+                incoming_.reset();
+                qlk::set_code(area, kHostFailure);
+                return true;
+            case IncomingList::Step::kDone: {
+                const IncomingList list = std::move(*incoming_);
+                incoming_.reset();
+                dispatch(area, incoming_code_, list.values());
+                return true;
+            }
+        }
+    }
+    switch (state_) {
+        case State::kFirstContact:
+            answer_first_contact(area);
+            state_ = State::kInit;
+            return true;
+        case State::kInit:
+            if (code == kInitDone && !options_.char_table.empty()) {
+                send_char_batch(area);
+                state_ = State::kCharTable;
+            } else {
+                qlk::set_code(area, code == kInitDone ? kHostDone : kHostFailure);
+                state_ = State::kReady;
+            }
+            return true;
+        case State::kCharTable:
+            if (char_batches_sent_ * kCharBatch < options_.char_table.size()) {
+                send_char_batch(area);
+            } else {
+                qlk::set_code(area, kHostDone);
+                state_ = State::kReady;
+            }
+            return true;
+        case State::kCallSent:
+            if (code == kFirstContact) {  // the program fetches the call's arguments
+                outgoing_ = std::move(pending_arguments_);
+                pending_arguments_.reset();
+                outgoing_->write_next(area);
+                if (outgoing_->done()) outgoing_.reset();
+                qlk::set_code(area, kHostDone);
+                state_ = State::kReady;
+                return true;
+            }
+            pending_arguments_.reset();  // the program refused the call
+            state_ = State::kReady;
+            break;
+        case State::kReady:
+            break;
+    }
+    if (code == kArgumentsRead) {
+        qlk::set_code(area, kHostDone);
+    } else if (is_turn(code)) {
+        outcomes_.push_back(code);
+        next_action(area);
+    } else if (code == kPrint) {
+        if (const auto text = qlk::read_string(area, qlk::kTextOffset)) printed_.emplace_back(*text);
+        qlk::set_code(area, kHostDone);
+    } else if (code == kDefineCode) {
+        const auto name = qlk::read_string(area, qlk::value_offset(kPathSlot));
+        if (qlk::slot_type(area, 0) == qlk::kSlotShort && name) {
+            functions_.push_back({qlk::load_i16(area, qlk::value_offset(0)), std::string(*name)});
+            qlk::set_code(area, kHostDefined);
+        } else {
+            qlk::set_code(area, kHostFailure);
+        }
+    } else if (takes_list(code)) {
+        incoming_.emplace();
+        incoming_code_ = code;
+        return serve(area);
+    } else {
+        dispatch(area, code, {});
+    }
+    return true;
+}
+
+}  // namespace quillhost

@@ -1,0 +1,132 @@
+// The host's side of one extension program's link, above the wake-up: each hand-over of the
+// request area is served by serve(), which reads what the program sent and writes the answer.
+//
+// The session runs the protocol itself: the start-up handshake (requests -1 and 103, the
+// character table in batches of host code 18), function definitions (119, 100), printed texts
+// (4), function results (105), the program's leaving (1000, 500), multi-batch lists both ways
+// and long strings. When the program's main loop turns (1 or 3, or a handler's -1 or -3) the
+// session gives the next scripted action: load (100), call (102 with arguments), unload (101)
+// or terminate (0). Every other request goes to the table of answers, which later parts of the
+// host fill (drawing database, system variables, commands, LISP, dialogs) and tests script.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostlink/qlk_area.h"
+#include "standins/host/link/host_value.h"
+#include "standins/host/link/transfers.h"
+
+namespace quillhost {
+
+// What the host asks of the program at the next turn of its main loop.
+struct HostAction {
+    enum class Kind { kLoad, kCall, kUnload, kTerminate };
+    Kind kind = Kind::kTerminate;
+    int function_code = 0;  // kCall
+    HostList arguments;     // kCall
+
+    static HostAction load() { return {Kind::kLoad, 0, {}}; }
+    static HostAction call(int code, HostList arguments) {
+        return {Kind::kCall, code, std::move(arguments)};
+    }
+    static HostAction unload() { return {Kind::kUnload, 0, {}}; }
+    static HostAction terminate() { return {Kind::kTerminate, 0, {}}; }
+};
+
+// One request of the program for the table of answers.
+struct HostRequest {
+    int code;
+    qlk::ConstArea area;     // the (last) batch as handed over
+    const HostList& values;  // the list it carried, for codes that take one
+};
+
+// The answer: its code and the values written from slot 0 (in batches when they need more).
+struct HostReply {
+    int code = 4;
+    HostList values;
+};
+
+using Answer = std::function<HostReply(const HostRequest& request)>;
+
+// One entry of the host's character table, sent with host code 18.
+struct HostCharEntry {
+    std::uint8_t character;
+    std::int16_t flags;
+    std::int16_t mapped;
+    std::int16_t other;
+};
+
+struct FunctionDefinition {
+    int code;
+    std::string name;
+};
+
+class HostSession {
+  public:
+    struct Options {
+        int version = 13;             // sent in slot 0 of the first answer
+        std::string program_path;     // sent in slot 3 of the first answer
+        std::vector<HostCharEntry> char_table;  // sent in batches of 16 after request 103
+    };
+
+    explicit HostSession(Options options);
+
+    // Queues the action for the next main-loop turn; with none queued the host terminates.
+    void add_action(HostAction action);
+
+    // Sets the table's answer to `code`; `takes_list` assembles the list the request carries
+    // (batches, long strings) before the answer runs.
+    void set_answer(int code, Answer answer, bool takes_list = false);
+
+    // Serves one hand-over. False when the program expects no answer (request 1000 or 500):
+    // nothing is handed back.
+    bool serve(qlk::Area area);
+
+    // What the session has seen.
+    const std::vector<FunctionDefinition>& functions() const { return functions_; }
+    const std::vector<std::string>& printed() const { return printed_; }
+    const std::vector<HostList>& results() const { return results_; }
+    const std::vector<int>& outcomes() const { return outcomes_; }  // statuses of each turn
+    bool program_left() const { return left_code_ != 0; }
+    int left_code() const { return left_code_; }  // 1000 or 500
+    bool handshake_done() const { return state_ != State::kFirstContact && state_ != State::kInit; }
+
+  private:
+    enum class State { kFirstContact, kInit, kCharTable, kReady, kCallSent };
+
+    void answer_first_contact(qlk::Area area);
+    void send_char_batch(qlk::Area area);
+    void next_action(qlk::Area area);
+    void reply(qlk::Area area, const HostReply& reply);
+    void dispatch(qlk::Area area, int code, const HostList& values);
+    bool takes_list(int code) const;
+
+    struct TableEntry {
+        Answer answer;
+        bool takes_list;
+    };
+
+    Options options_;
+    State state_ = State::kFirstContact;
+    std::size_t char_batches_sent_ = 0;
+    std::deque<HostAction> actions_;
+    std::map<int, TableEntry> table_;
+    std::optional<OutgoingList> pending_arguments_;  // of the call sent, until the program asks
+    std::optional<OutgoingList> outgoing_;           // the list the program is reading
+    std::optional<IncomingList> incoming_;           // the list the program is sending
+    int incoming_code_ = 0;
+    std::vector<FunctionDefinition> functions_;
+    std::vector<std::string> printed_;
+    std::vector<HostList> results_;
+    std::vector<int> outcomes_;
+    int left_code_ = 0;
+};
+
+}  // namespace quillhost

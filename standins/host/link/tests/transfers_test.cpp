@@ -1,0 +1,104 @@
+// Lists in batches from the host's side: the layout of the host's batches and long strings,
+// and the program's batches taken apart, malformed ones refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "hostlink/qlk_area.h"
+#include "standins/host/link/slot_values.h"
+#include "standins/host/link/transfers.h"
+
+namespace quillhost {
+namespace {
+
+TEST(OutgoingList, EndsBatchesWithAMarkerAndGivesLongStringsABatchOfTheirOwn) {
+    HostList values;
+    values.push_back(HostValue::make_short(1));
+    values.push_back(HostValue::make_short(2));
+    values.push_back(HostValue::make_string(std::string(900, 'x')));
+    values.push_back(HostValue::make_real(4.0));
+    OutgoingList list(values);
+    // The two shorts and a marker; the string's two chunks; the batch again with the real.
+    ASSERT_EQ(list.frames(), 4u);
+    qlk::AreaBytes area{};
+    list.write_next(area);
+    EXPECT_EQ(qlk::slot_type(area, 0), qlk::kSlotShort);
+    EXPECT_EQ(qlk::slot_type(area, 2), qlk::kSlotContinue);
+    list.write_next(area);
+    EXPECT_EQ(qlk::slot_type(area, 0), qlk::kSlotLongString);
+    EXPECT_EQ(qlk::load_i32(area, 4), 900);
+    EXPECT_EQ(qlk::load_i32(area, 8), qlk::kSlotString);
+    EXPECT_EQ(area[12], 'x');
+    list.write_next(area);
+    EXPECT_EQ(area[12 + 404], 'x');  // the second chunk holds bytes 495-899, zero-padded
+    EXPECT_EQ(area[12 + 405], 0);
+    list.write_next(area);
+    EXPECT_TRUE(list.done());
+    EXPECT_EQ(qlk::slot_type(area, 0), qlk::kSlotLongString);
+    EXPECT_EQ(qlk::slot_type(area, 1), qlk::kSlotReal);
+    EXPECT_EQ(qlk::slot_type(area, 2), qlk::kSlotEnd);
+}
+
+TEST(OutgoingList, NineteenItemsFillABatchAndTheEndComesNext) {
+    HostList values(19, HostValue::make_real(1.0));
+    OutgoingList list(values);
+    ASSERT_EQ(list.frames(), 2u);
+    qlk::AreaBytes area{};
+    list.write_next(area);
+    EXPECT_EQ(qlk::slot_type(area, 18), qlk::kSlotReal);
+    list.write_next(area);
+    EXPECT_EQ(qlk::slot_type(area, 0), qlk::kSlotEnd);
+}
+
+TEST(OutgoingList, PointsCarryZAndGroupsTheirWords) {
+    HostValue point = HostValue::make_group(10);
+    point.point = {1, 2, 3};
+    OutgoingList list({point});
+    qlk::AreaBytes area{};
+    list.write_next(area);
+    EXPECT_EQ(static_cast<std::uint16_t>(qlk::slot_type(area, 0)), 0x100A | qlk::kGroupHasZ);
+    EXPECT_EQ(qlk::load_real(area, qlk::value_offset(0) + 16), 3.0);
+}
+
+TEST(IncomingList, AssemblesChunksAndRefusesMalformedBatches) {
+    IncomingList list;
+    qlk::AreaBytes area{};
+    qlk::set_slot_type(area, 0, qlk::kSlotLongString);
+    qlk::store_i32(area, 4, 600);
+    qlk::store_i32(area, 8, qlk::kSlotString);
+    std::memset(area.data() + 12, 'a', 495);
+    EXPECT_EQ(list.take(area), IncomingList::Step::kMore);
+    std::memset(area.data() + 12, 'b', 495);
+    EXPECT_EQ(list.take(area), IncomingList::Step::kMore);
+    qlk::AreaBytes last{};
+    qlk::set_slot_type(last, 0, qlk::kSlotCarried);
+    qlk::store_i32(last, 8, qlk::kSlotString);
+    qlk::set_slot_type(last, 1, qlk::kSlotEnd);
+    EXPECT_EQ(list.take(last), IncomingList::Step::kDone);
+    ASSERT_EQ(list.values().size(), 1u);
+    EXPECT_EQ(list.values()[0].text, std::string(495, 'a') + std::string(105, 'b'));
+
+    IncomingList unterminated;
+    qlk::AreaBytes bad;
+    bad.fill('z');
+    qlk::set_slot_type(bad, 0, qlk::kSlotString);
+    EXPECT_EQ(unterminated.take(bad), IncomingList::Step::kMalformed);
+
+    IncomingList carried_without_chunks;
+    EXPECT_EQ(carried_without_chunks.take(last), IncomingList::Step::kMalformed);
+}
+
+TEST(IncomingList, GroupFourIsBinaryUnlessADimensionStyle) {
+    qlk::AreaBytes area{};
+    qlk::set_slot_type(area, 0, static_cast<std::int16_t>(qlk::group_word(4)));
+    const std::uint8_t bytes[] = {'A', 'B'};
+    qlk::write_binary(area, qlk::value_offset(0), bytes);
+    qlk::set_slot_type(area, 1, qlk::kSlotEnd);
+    IncomingList list;
+    ASSERT_EQ(list.take(area), IncomingList::Step::kDone);
+    EXPECT_EQ(list.values()[0].text, "AB");
+}
+
+}  // namespace
+}  // namespace quillhost

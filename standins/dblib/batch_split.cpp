@@ -32,12 +32,13 @@ std::vector<std::vector<Token>> split_batch(std::vector<Token> tokens) {
     std::size_t first = kNone;     // index of the first meaningful token of the current statement
     std::size_t previous = kNone;  // index of the last meaningful token
     bool insert_has_select = false;
+    bool alter_has_drop = false;
     int depth = 0;
     const auto finish = [&] {
         if (first != kNone) statements.push_back(std::move(current));
         current.clear();
         first = previous = kNone;
-        insert_has_select = false;
+        insert_has_select = alter_has_drop = false;
     };
     for (Token& token : tokens) {
         if (is_filler(token)) {
@@ -55,13 +56,15 @@ std::vector<std::vector<Token>> split_batch(std::vector<Token> tokens) {
             const bool continues =
                 is_operator(before, "(") || is_operator(before, ",") ||
                 is_any(before, {"ON", "AS", "UNION", "ALL", "EXCEPT", "INTERSECT", "FOR",
-                                   "GRANT", "REVOKE"}) ||
+                                   "GRANT", "REVOKE", "WITH"}) ||
                 (is_keyword(token, "SELECT") && is_keyword(current[first], "INSERT") &&
                  !insert_has_select) ||
-                (is_keyword(token, "DROP") && is_keyword(current[first], "ALTER"));
+                (is_keyword(token, "DROP") && is_keyword(current[first], "ALTER") &&
+                 !alter_has_drop);
             if (!continues) finish();
         }
         if (is_keyword(token, "SELECT")) insert_has_select = true;
+        if (is_keyword(token, "DROP")) alter_has_drop = true;
         current.push_back(std::move(token));
         previous = current.size() - 1;
         if (first == kNone) first = previous;

@@ -2,10 +2,11 @@
 // a statement ends at a ";" outside parentheses or where a word that begins a statement (SELECT,
 // INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, GRANT, REVOKE, USE, BEGIN, COMMIT, ROLLBACK, EXEC,
 // EXECUTE) stands outside parentheses, unless that word continues the statement:
-//   after "(", ",", ON, AS, UNION, ALL, EXCEPT, INTERSECT, FOR, GRANT or REVOKE
-//     ("CREATE VIEW v AS SELECT", "GRANT SELECT, INSERT ON", "ON DELETE CASCADE");
+//   after "(", ",", ON, AS, UNION, ALL, EXCEPT, INTERSECT, FOR, GRANT, REVOKE or WITH
+//     ("CREATE VIEW v AS SELECT", "GRANT SELECT, INSERT ON", "ON DELETE CASCADE",
+//     "WITH GRANT OPTION");
 //   SELECT in an INSERT before its first SELECT ("INSERT INTO t SELECT ...");
-//   DROP in an ALTER ("ALTER TABLE t DROP COLUMN c").
+//   the first DROP in an ALTER ("ALTER TABLE t DROP COLUMN c").
 #pragma once
 
 #include <vector>

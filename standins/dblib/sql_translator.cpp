@@ -443,8 +443,12 @@ void Translator::note_result_types() {
         if (convert != convert_types_.end()) {
             const std::optional<ServerType> server = server_type_of_declaration(convert->second);
             type = server ? server->code : 0;
-        } else if (kw(p, "GETDATE") && op(p + 1, "(")) {
-            type = DB_TYPE_DATETIME;
+        } else if (op(p + 1, "(")) {
+            if (kw(p, "GETDATE")) type = DB_TYPE_DATETIME;
+            if (kw(p, "DATALENGTH") || kw(p, "CHARINDEX") || kw(p, "DATEPART")) type = DB_TYPE_INT;
+            if (kw(p, "USER_NAME") || kw(p, "SUSER_NAME") || kw(p, "DB_NAME")) {
+                type = DB_TYPE_VARCHAR;
+            }
         }
         statement_.result_types.push_back(type);
         // On to the next item.

@@ -55,7 +55,7 @@ EKuvErrorCode KuvErrorCode();
 const char* KuvRaiseText();
 std::int32_t KuvRaiseValue();
 
-// Restores the depth to `depth` after an exception other than KuvRaised left frames open.
+// Restores the depth to `depth` when an exception leaves frames of a body open.
 void KuvTryUnwindTo(std::int32_t depth);
 
 // The current depth: -1 with no frame open.
@@ -71,6 +71,7 @@ int KuvTry(Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const KuvRaised&) {
+        KuvTryUnwindTo(outer);  // also closes frames a site inside the body left open
         return 0;
     } catch (...) {
         KuvTryUnwindTo(outer);

@@ -28,12 +28,18 @@ void ZD_Remap_Call(const ZT_Action_Entry& entry, const ZT_Color_Mapper& mapper,
     entry.routine<Index>()(entry.user_data, &remapped, arguments...);
 }
 
+// Calls the entry's routine with the rendition itself, whatever its mapper.
+template <int Index, class... Arguments>
+void ZD_Call(const ZT_Action_Entry& entry, const ZT_Rendition& rendition, Arguments... arguments) {
+    entry.routine<Index>()(entry.user_data, &rendition, arguments...);
+}
+
 // Draws through the entry of index `Index`, remapped when the entry has a mapper.
 template <int Index, class... Arguments>
 void ZD_Draw(const ZT_Action_Entry& entry, const ZT_Rendition& rendition, Arguments... arguments) {
     if (entry.mapper) {
         ZD_Remap_Call<Index>(entry, *entry.mapper, rendition, arguments...);
     } else {
-        entry.routine<Index>()(entry.user_data, &rendition, arguments...);
+        ZD_Call<Index>(entry, rendition, arguments...);
     }
 }

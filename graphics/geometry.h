@@ -46,6 +46,21 @@ struct ZT_Int_Rectangle {
     friend bool operator==(const ZT_Int_Rectangle&, const ZT_Int_Rectangle&) = default;
 };
 
+// Each bound of `r` clamped into `bounds`: left and right into [bounds.left, bounds.right],
+// bottom and top into [bounds.bottom, bounds.top]. A value below the lower bound becomes the
+// lower bound, otherwise one above the upper bound the upper bound. A rectangle inside stays;
+// one partly outside is cut; one wholly outside collapses onto the nearest edge.
+//   {-10, 19, 40, 69} into {0, 99, 0, 49}  ->  {0, 19, 40, 49}
+constexpr ZT_Int_Rectangle ZD_Clamp_Rectangle(const ZT_Int_Rectangle& r,
+                                              const ZT_Int_Rectangle& bounds) {
+    const auto clamp = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+        if (value < low) return low;
+        return value > high ? high : value;
+    };
+    return {clamp(r.left, bounds.left, bounds.right), clamp(r.right, bounds.left, bounds.right),
+            clamp(r.bottom, bounds.bottom, bounds.top), clamp(r.top, bounds.bottom, bounds.top)};
+}
+
 struct ZT_Float_Rectangle {
     float left, right, bottom, top;
 

@@ -134,10 +134,7 @@ void ZT_Renderer::draw_dc_image(const ZT_Rendition& rendition, const ZT_Image& i
         y0 < clip.bottom || y1 > clip.top) {
         return;
     }
-    const int left = std::clamp(x0, clip.left, clip.right);
-    const int right = std::clamp(x1, clip.left, clip.right);
-    const int top = std::clamp(y0, clip.bottom, clip.top);
-    const int bottom = std::clamp(y1, clip.bottom, clip.top);
+    const auto [left, right, bottom, top] = ZD_Clamp_Rectangle({x0, x1, y1, y0}, clip);
     const ZT_Point3D p1(static_cast<float>(left), static_cast<float>(top), image.origin.z);
     const ZT_Point3D p2(static_cast<float>(right), static_cast<float>(bottom), image.origin.z);
     const std::uint8_t* first = image.pixels + static_cast<std::ptrdiff_t>(y0 - top) * image.row_bytes +
@@ -152,15 +149,14 @@ void ZT_Renderer::draw_dc_image(const ZT_Rendition& rendition, const ZT_Image& i
                                               &p2, image.row_bytes,
                                               reinterpret_cast<const ZT_RGB32*>(first));
             break;
+        // Formats 3 and 4 are always drawn without remapping.
         case ZT_Image::FORMAT_16:
-            actions[ZT_ACTION_DC_FORMAT3_IMAGE].routine<ZT_ACTION_DC_FORMAT3_IMAGE>()(
-                actions[ZT_ACTION_DC_FORMAT3_IMAGE].user_data, &rendition, &p1, &p2,
-                image.row_bytes, first);
+            ZD_Call<ZT_ACTION_DC_FORMAT3_IMAGE>(actions[ZT_ACTION_DC_FORMAT3_IMAGE], rendition, &p1,
+                                                &p2, image.row_bytes, first);
             break;
         case ZT_Image::FORMAT_32:
-            actions[ZT_ACTION_DC_FORMAT4_IMAGE].routine<ZT_ACTION_DC_FORMAT4_IMAGE>()(
-                actions[ZT_ACTION_DC_FORMAT4_IMAGE].user_data, &rendition, &p1, &p2,
-                image.row_bytes, first);
+            ZD_Call<ZT_ACTION_DC_FORMAT4_IMAGE>(actions[ZT_ACTION_DC_FORMAT4_IMAGE], rendition, &p1,
+                                                &p2, image.row_bytes, first);
             break;
     }
 }

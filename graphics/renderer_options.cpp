@@ -17,18 +17,22 @@ ZT_Option* add_option(ZT_Option_Table& table, const ZT_Option_Definition* defini
     return table.add(ZT_Option(*definition, value));
 }
 
-ZT_Option_Value ints(std::initializer_list<int> elements) {
-    ZT_Option_Value value(ZT_Option_Enum::TYPE_INT, static_cast<int>(elements.size()));
+// A fresh value of `type` holding `elements`, each stored with `store`.
+template <class Element>
+ZT_Option_Value scalars(Type type, std::initializer_list<Element> elements,
+                        void (ZT_Option_Value::*store)(int, Element)) {
+    ZT_Option_Value value(type, static_cast<int>(elements.size()));
     int i = 0;
-    for (int e : elements) value.set_as_int(i++, e);
+    for (Element e : elements) (value.*store)(i++, e);
     return value;
 }
 
+ZT_Option_Value ints(std::initializer_list<int> elements) {
+    return scalars(ZT_Option_Enum::TYPE_INT, elements, &ZT_Option_Value::set_as_int);
+}
+
 ZT_Option_Value floats(std::initializer_list<float> elements) {
-    ZT_Option_Value value(ZT_Option_Enum::TYPE_FLOAT, static_cast<int>(elements.size()));
-    int i = 0;
-    for (float e : elements) value.set_as_float(i++, e);
-    return value;
+    return scalars(ZT_Option_Enum::TYPE_FLOAT, elements, &ZT_Option_Value::set_as_float);
 }
 
 ZT_Option_Value palette_value(const ZT_Palette& palette) {
@@ -38,17 +42,10 @@ ZT_Option_Value palette_value(const ZT_Palette& palette) {
 }
 
 ZT_Option_Value long_value(long element) {
-    ZT_Option_Value value(ZT_Option_Enum::TYPE_LONG, 1);
-    value.set_as_long(0, element);
-    return value;
+    return scalars(ZT_Option_Enum::TYPE_LONG, {element}, &ZT_Option_Value::set_as_long);
 }
 
 constexpr ZT_Float_Rectangle kDefaultClippingFudge = {-0.4999f, 0.4999f, -0.4999f, 0.4999f};
-
-int clamp_bound(int value, int low, int high) {
-    if (value < low) return low;
-    return value > high ? high : value;
-}
 
 }  // namespace
 
@@ -154,9 +151,7 @@ void ZT_Renderer_Options::set_clipping_fudge(const ZT_Float_Rectangle& f) {
 
 void ZT_Renderer_Options::check(const ZT_Renderer_Options& bounding) {
     if (window_origin_->is_set() == 0 && window_size_->is_set() == 0) return;
-    const ZT_Int_Rectangle w = window_extent(), b = bounding.window_extent();
-    set_window_extent({clamp_bound(w.left, b.left, b.right), clamp_bound(w.right, b.left, b.right),
-                       clamp_bound(w.bottom, b.bottom, b.top), clamp_bound(w.top, b.bottom, b.top)});
+    set_window_extent(ZD_Clamp_Rectangle(window_extent(), bounding.window_extent()));
 }
 
 int ZT_Renderer_Options::optimize(ZT_Renderer_Options& other) {

@@ -12,11 +12,6 @@ const ZT_Renderer_Options& current_options(const ZT_Renderer* renderer) {
     return renderer->current;
 }
 
-int clamp_bound(int value, int low, int high) {
-    if (value < low) return low;
-    return value > high ? high : value;
-}
-
 void set_from_rgb(ZT_Rendition_Color& target, const ZT_RGB32& color, const ZT_Renderer* renderer) {
     target.color = color;
     target.index = current_options(renderer).palette().closest_match(color);
@@ -240,9 +235,8 @@ void ZT_Rendition::set_hard_clip(const ZT_Int_Rectangle& clip) {
 void ZT_Rendition::set_hard_clip(int left, int right, int bottom, int top) {
     ZT_Transform_Rendition* transform = w_transform_rendition();
     if (transform == nullptr) return;
-    const ZT_Int_Rectangle e = current_options(net_->renderer).window_extent();
-    transform->hard_clip = {clamp_bound(left, e.left, e.right), clamp_bound(right, e.left, e.right),
-                            clamp_bound(bottom, e.bottom, e.top), clamp_bound(top, e.bottom, e.top)};
+    transform->hard_clip = ZD_Clamp_Rectangle({left, right, bottom, top},
+                                              current_options(net_->renderer).window_extent());
 }
 
 void ZT_Rendition::restrict_hard_clip(const ZT_Int_Rectangle& bounds) {
@@ -252,9 +246,7 @@ void ZT_Rendition::restrict_hard_clip(const ZT_Int_Rectangle& bounds) {
 void ZT_Rendition::restrict_hard_clip(int left, int right, int bottom, int top) {
     ZT_Transform_Rendition* transform = w_transform_rendition();
     if (transform == nullptr) return;
-    ZT_Int_Rectangle& c = transform->hard_clip;
-    c = {clamp_bound(c.left, left, right), clamp_bound(c.right, left, right),
-         clamp_bound(c.bottom, bottom, top), clamp_bound(c.top, bottom, top)};
+    transform->hard_clip = ZD_Clamp_Rectangle(transform->hard_clip, {left, right, bottom, top});
 }
 
 void ZT_Rendition::reset_hard_clip() {

@@ -112,6 +112,7 @@ void split(KuvHeapBlock* block, std::uint32_t n) {
     block->tag = nullptr;
 }
 
+// Takes a block; its data is cleared by zero_fill, outside the lock.
 Outcome alloc_worker(std::uint32_t size, void** result) {
     *result = nullptr;
     if (size > UINT32_MAX - kGranule - kKuvHeapHeaderSize) return Outcome::kNoMemory;
@@ -134,10 +135,20 @@ Outcome alloc_worker(std::uint32_t size, void** result) {
     g_heap.rover = block;
     block->state = kAllocated;
     block->mark = 0;
-    std::memset(data_of(block), 0, block->size);
     ++g_heap.count;
     *result = data_of(block);
     return Outcome::kDone;
+}
+
+std::uint32_t content_size(const KuvHeapBlock* block) {
+    return block->state == kOwnPages ? block->own_size : block->size;
+}
+
+// Clears the whole data area of a chunk block just taken (own pages come zeroed). The block is
+// the caller's, and its size does not change while it is allocated, so no lock is needed.
+void zero_fill(void* data) {
+    const KuvHeapBlock* block = header_of(data);
+    if (block->state == kAllocated) std::memset(data, 0, block->size);
 }
 
 // Merges `later` (the free block right behind `block` in its chunk) into `block`.
@@ -197,15 +208,13 @@ Outcome free_worker(void* data) {
     }
 }
 
-std::uint32_t content_size(const KuvHeapBlock* block) {
-    return block->state == kOwnPages ? block->own_size : block->size;
-}
 
 Outcome realloc_worker(void* data, std::uint32_t size, void** result) {
     KuvHeapBlock* old_block = header_of(data);
     if (old_block->state != kAllocated && old_block->state != kOwnPages) return Outcome::kCorrupt;
     const Outcome outcome = alloc_worker(size, result);
     if (outcome != Outcome::kDone) return outcome;
+    zero_fill(*result);
     header_of(*result)->tag = old_block->tag;
     const std::uint32_t old_size = content_size(old_block);
     std::memcpy(*result, data, old_size < size ? old_size : size);
@@ -279,6 +288,7 @@ void report_chunks(std::FILE* log) {
 void* KuvMemAlloc(std::uint32_t size) {
     void* result = nullptr;
     locked([&] { return alloc_worker(size, &result); });
+    if (result) zero_fill(result);
     return result;
 }
 

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/thread.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/tests/on_new_thread.h"
 
 namespace {
 
@@ -190,15 +190,8 @@ TEST(HeapTest, ExhaustionRaisesOrReturnsNull) {
         EXPECT_STREQ(block, "kept");  // the old block stays valid
         EXPECT_FALSE(KuvTry([] { KuvMemCalloc(0x10000, 0x10000); }));
         // With no handler frame open the raise returns and the allocation gives null.
-        void* outside = reinterpret_cast<void*>(1);
-        auto thread = platform::Thread::start(
-            [](void* out) -> std::uint32_t {
-                *static_cast<void**>(out) = KuvMemAlloc(70000);
-                return 0;
-            },
-            &outside);
-        ASSERT_TRUE(thread);
-        ASSERT_TRUE(thread->join());
+        void* outside = block;
+        on_new_thread([&] { outside = KuvMemAlloc(70000); });
         EXPECT_EQ(outside, nullptr);
     }
     EXPECT_EQ(KuvMemBlockCount(), count);

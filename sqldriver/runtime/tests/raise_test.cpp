@@ -2,9 +2,9 @@
 // pending code and arguments, warnings into the current request context, frames on threads.
 #include <gtest/gtest.h>
 
-#include "platform/thread.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
+#include "sqldriver/runtime/tests/on_new_thread.h"
 
 namespace {
 
@@ -82,16 +82,14 @@ TEST(RaiseTest, ForeignExceptionClosesTheFrame) {
 }
 
 TEST(RaiseTest, RaiseOutsideAnyFrameReturns) {
-    std::uint32_t code = 1;
-    auto thread = platform::Thread::start(
-        [](void* out) -> std::uint32_t {
-            *static_cast<std::uint32_t*>(out) = KuvRaise(40971) + 10 * KuvErrorCode();
-            return 0;
-        },
-        &code);
-    ASSERT_TRUE(thread);
-    ASSERT_TRUE(thread->join());
-    EXPECT_EQ(code, 10u * kKuvErrInternal);  // returned 0; a thread that never pushed: 40972
+    int raised = -1;
+    EKuvErrorCode pending = 0;
+    on_new_thread([&] {
+        raised = KuvRaise(40971);
+        pending = KuvErrorCode();
+    });
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(pending, kKuvErrInternal);  // a thread that never opened a frame
 }
 
 TEST(RaiseTest, RaiseErrorAndWarnRecordInTheCurrentContext) {
@@ -110,35 +108,21 @@ TEST(RaiseTest, RaiseErrorAndWarnRecordInTheCurrentContext) {
 }
 
 TEST(RaiseTest, ThreadBodyRunsUnderAFrameAndFreesItsWords) {
-    struct Result {
-        EKuvErrorCode code = -1;
-        void* word_after = reinterpret_cast<void*>(1);
-    } result;
-    auto thread = platform::Thread::start(
-        [](void* out) -> std::uint32_t {
-            auto* r = static_cast<Result*>(out);
-            r->code = KuvRunThreadBody([] { KuvRaise(45079); });
-            r->word_after = KuvGetThreadSlot(kKuvSlotTryStack);
-            return 0;
-        },
-        &result);
-    ASSERT_TRUE(thread);
-    ASSERT_TRUE(thread->join());
-    EXPECT_EQ(result.code, 45079);
-    EXPECT_EQ(result.word_after, nullptr);
+    EKuvErrorCode code = -1;
+    void* word_after = &code;
+    on_new_thread([&] {
+        code = KuvRunThreadBody([] { KuvRaise(45079); });
+        word_after = KuvGetThreadSlot(kKuvSlotTryStack);
+    });
+    EXPECT_EQ(code, 45079);
+    EXPECT_EQ(word_after, nullptr);
 }
 
 TEST(ThreadSlotsTest, WordsStartNullAndRejectBadNumbers) {
-    void* seen[4] = {};
-    auto thread = platform::Thread::start(
-        [](void* out) -> std::uint32_t {
-            auto* words = static_cast<void**>(out);
-            for (int i = 0; i < 4; ++i) words[i] = KuvGetThreadSlot(i) ? words : nullptr;
-            return 0;
-        },
-        seen);
-    ASSERT_TRUE(thread);
-    ASSERT_TRUE(thread->join());
+    void* seen[4] = {seen, seen, seen, seen};
+    on_new_thread([&] {
+        for (int i = 0; i < 4; ++i) seen[i] = KuvGetThreadSlot(i);
+    });
     for (void* word : seen) EXPECT_EQ(word, nullptr);
     EXPECT_EQ(KuvGetThreadSlot(4), nullptr);
     EXPECT_EQ(KuvGetThreadSlot(-1), nullptr);

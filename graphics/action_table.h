@@ -103,8 +103,7 @@ using ZT_Colorized_Rectangle_Routine = ZT_Drawing_Routine<int, int, int, int, co
 using ZT_Dot_Routine = ZT_Drawing_Routine<const ZT_Point3D*>;
 using ZT_Colorized_Dot_Routine = ZT_Drawing_Routine<const ZT_Point3D*, const ZT_RGB32*>;
 // Centre, radii, start and end angle.
-using ZT_Ellipse_Routine =
-    ZT_Drawing_Routine<const ZT_Point3D*, const ZT_Point3D*, float, float>;
+using ZT_Ellipse_Routine = ZT_Drawing_Routine<const ZT_Point3D*, const ZT_Point3D*, float, float>;
 using ZT_Colorized_Ellipse_Routine =
     ZT_Drawing_Routine<const ZT_Point3D*, const ZT_Point3D*, float, float, const ZT_RGB32*>;
 // Top-left pixel, bottom-right pixel, row bytes, first pixel.
@@ -117,10 +116,10 @@ using ZT_Reserved_Routine = ZT_Drawing_Routine<>;
 template <int Index>
 struct ZT_Action_Signature;
 
-#define ZT_ACTION_SIGNATURE(index, ...)   \
-    template <>                           \
-    struct ZT_Action_Signature<index> {   \
-        using type = __VA_ARGS__;         \
+#define ZT_ACTION_SIGNATURE(index, ...) \
+    template <>                         \
+    struct ZT_Action_Signature<index> { \
+        using type = __VA_ARGS__;       \
     }
 
 ZT_ACTION_SIGNATURE(ZT_ACTION_3D_TRISTRIP, ZT_Drawing_Routine<const ZT_Tristrip*>);
@@ -179,9 +178,9 @@ ZT_ACTION_SIGNATURE(ZT_ACTION_RESERVED_50, ZT_Reserved_Routine);
 ZT_ACTION_SIGNATURE(ZT_ACTION_CREATE_FRAME_BUFFER,
                     ZT_Buffer_Routine<int, int, ZT_Image::Format, ZT_Frame_Buffer**>);
 ZT_ACTION_SIGNATURE(ZT_ACTION_DESTROY_FRAME_BUFFER, ZT_Buffer_Routine<ZT_Frame_Buffer*>);
-ZT_ACTION_SIGNATURE(ZT_ACTION_DISPLAY_FRAME_BUFFER,
-                    ZT_Buffer_Routine<const ZT_Point3D*, const ZT_Point3D*,
-                                      const ZT_Frame_Buffer*, int, int>);
+ZT_ACTION_SIGNATURE(
+    ZT_ACTION_DISPLAY_FRAME_BUFFER,
+    ZT_Buffer_Routine<const ZT_Point3D*, const ZT_Point3D*, const ZT_Frame_Buffer*, int, int>);
 
 #undef ZT_ACTION_SIGNATURE
 
@@ -218,8 +217,8 @@ struct ZT_Action_Entry {
     // The same routine as `other` (entries of one index only).
     bool same_routine(const ZT_Action_Entry& other) const { return routine_ == other.routine_; }
 
-    const ZT_Renderer* user_data = nullptr;  // handed to the routine first: the renderer that
-                                             // set the entry, in every entry the library sets
+    const ZT_Renderer* user_data = nullptr;        // handed to the routine first: the renderer that
+                                                   // set the entry, in every entry the library sets
     ZT_Counted_Pointer<ZT_Color_Mapper> mapper;    // when set, callers draw through the remap
     ZT_Counted_Pointer<ZT_Color_Mapper> reserved;  // never set by the library
 

@@ -61,7 +61,7 @@ struct ZT_Camera_Obliquity {
 class ZT_Camera_Data : public NEW_ZT_Counted {
   public:
     enum Projection : std::int32_t {
-        PROJECTION_PARALLEL = 0,     // any value but 1 is parallel
+        PROJECTION_PARALLEL = 0,  // any value but 1 is parallel
         PROJECTION_PERSPECTIVE = 1,
     };
 

@@ -112,7 +112,9 @@ class ZT_Palette {
     const ZT_Palette_Data* data() const { return data_.get(); }
 
   private:
-    bool shares_body_with(const ZT_Palette& other) const { return data_.get() == other.data_.get(); }
+    bool shares_body_with(const ZT_Palette& other) const {
+        return data_.get() == other.data_.get();
+    }
     // Replaces the stored cube by `cube` (owned; may be null); false when the write failed.
     bool store_cube(ZT_Color_Cube* cube);
 

@@ -29,7 +29,8 @@ constexpr std::uint16_t kDitherSteps[64] = {
 
 constexpr Zephane_Shared make_shared_constants() {
     Zephane_Shared shared{};
-    for (int i = 0; i < 64; ++i) shared.dither[i] = static_cast<std::uint16_t>(kDitherSteps[i] * 256);
+    for (int i = 0; i < 64; ++i)
+        shared.dither[i] = static_cast<std::uint16_t>(kDitherSteps[i] * 256);
     return shared;
 }
 

@@ -9,11 +9,21 @@
 #include "platform/error.h"
 #include "platform/shared_memory.h"
 
+namespace {
+
+bool is_counter(int index) {
+    return index >= 0 && index < PERF_COUNTER_BLOCK::kCounters;
+}
+
+}  // namespace
+
 std::int32_t PERF_COUNTER_BLOCK::counter(int index) const {
+    if (!is_counter(index)) return 0;
     return static_cast<std::int32_t>(platform::load_le32(bytes + 4 * index));
 }
 
 void PERF_COUNTER_BLOCK::add(int index, std::int32_t delta) {
+    if (!is_counter(index)) return;
     const std::uint32_t value = platform::load_le32(bytes + 4 * index);
     platform::store_le32(bytes + 4 * index, value + static_cast<std::uint32_t>(delta));
 }

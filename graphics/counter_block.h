@@ -11,8 +11,10 @@
 // The block's layout: counter i at byte 4i, little-endian.
 struct PERF_COUNTER_BLOCK {
     static constexpr int kBytes = 4096;
+    static constexpr int kCounters = kBytes / 4;
     static constexpr int kLiveNetRenditions = 0;  // the only counter in use
 
+    // Counter `index` (0 to 1023; others read 0 and are not written).
     std::int32_t counter(int index) const;
     void add(int index, std::int32_t delta);  // plain read-modify-write: a statistic, not a lock
 

@@ -95,7 +95,7 @@ void ZT_Matrix::multiply(const ZT_Matrix& other, ZT_Matrix& result) const {
     const float scale = data_->uniform_scale * other.data_->uniform_scale;
     ZT_Matrix_Data* d = result.writable_data();
     if (d == nullptr) return;
-    float (&m)[4][4] = d->matrix.m;
+    float(&m)[4][4] = d->matrix.m;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
@@ -115,8 +115,7 @@ void ZT_Matrix::multiply(const ZT_Matrix& other, ZT_Matrix& result) const {
     // Re-normalise the rotation rows to the uniform scale (they are not made perpendicular).
     if (!is_zero(d->uniform_scale)) {
         for (int r = 0; r < 3; ++r) {
-            const float length =
-                ZD_Sqrt(m[r][0] * m[r][0] + m[r][1] * m[r][1] + m[r][2] * m[r][2]);
+            const float length = ZD_Sqrt(m[r][0] * m[r][0] + m[r][1] * m[r][1] + m[r][2] * m[r][2]);
             if (is_zero(length)) continue;
             const float factor = d->uniform_scale / length;
             for (int c = 0; c < 3; ++c) m[r][c] *= factor;
@@ -134,7 +133,7 @@ void ZT_Matrix::translate(float x, float y, float z) {
         d->flags |= ZT_MATRIX_TRANSLATION;
     }
     const float t[3] = {x, y, z};
-    float (&m)[4][4] = d->matrix.m;
+    float(&m)[4][4] = d->matrix.m;
     const auto add_translation = [&](int r) {
         for (int j = 0; j < 3; ++j) m[r][j] += t[j] * m[r][3];
     };
@@ -208,8 +207,8 @@ int ZT_Matrix::inverse(ZT_Matrix& result) const {
     float c[4][4];
     cofactors(data_->matrix.m, c);
     const float(&m)[4][4] = data_->matrix.m;
-    const float determinant = m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2] +
-                              m[0][3] * c[0][3];
+    const float determinant =
+        m[0][0] * c[0][0] + m[0][1] * c[0][1] + m[0][2] * c[0][2] + m[0][3] * c[0][3];
     if (is_zero(determinant) || std::isnan(determinant)) return 0;
     ZT_Matrix_Data* d = result.writable_data();
     if (d == nullptr) return 0;
@@ -226,7 +225,7 @@ int ZT_Matrix::inverse(ZT_Matrix& result) const {
 void ZT_Matrix::basis_x(const ZT_Vector3D& v) {
     ZT_Matrix_Data* d = writable_data();
     if (d == nullptr) return;
-    float (&m)[4][4] = d->matrix.m;
+    float(&m)[4][4] = d->matrix.m;
     d->uniform_scale = m[1][1] == v.x && m[2][2] == v.x ? v.x : 0.0f;
     if (!is_zero(v.y)) d->flags |= ZT_MATRIX_ROTATION;
     if (!is_zero(v.z)) d->flags |= ZT_MATRIX_DEPTH;
@@ -237,7 +236,7 @@ void ZT_Matrix::basis_x(const ZT_Vector3D& v) {
 void ZT_Matrix::basis_y(const ZT_Vector3D& v) {
     ZT_Matrix_Data* d = writable_data();
     if (d == nullptr) return;
-    float (&m)[4][4] = d->matrix.m;
+    float(&m)[4][4] = d->matrix.m;
     d->uniform_scale = m[0][0] == v.y && m[2][2] == v.y ? v.y : 0.0f;
     if (!is_zero(v.x)) d->flags |= ZT_MATRIX_ROTATION;
     if (!is_zero(v.z)) d->flags |= ZT_MATRIX_DEPTH;
@@ -248,7 +247,7 @@ void ZT_Matrix::basis_y(const ZT_Vector3D& v) {
 void ZT_Matrix::basis_z(const ZT_Vector3D& v) {
     ZT_Matrix_Data* d = writable_data();
     if (d == nullptr) return;
-    float (&m)[4][4] = d->matrix.m;
+    float(&m)[4][4] = d->matrix.m;
     d->uniform_scale = m[0][0] == v.z && m[1][1] == v.z ? v.z : 0.0f;
     if (!is_zero(v.x) || !is_zero(v.y)) d->flags |= ZT_MATRIX_ROTATION | ZT_MATRIX_DEPTH;
     if (v.z != 1.0f) d->flags |= ZT_MATRIX_DEPTH;

@@ -124,8 +124,8 @@ class ZT_Option_Definition_Table {
     // Stores a copy at the head and returns it; null (nothing added) when it cannot be allocated.
     ZT_Option_Definition* add(const ZT_Option_Definition& definition);
     ZT_Option_Definition* find(const ZT_String& name) const;  // newest of that name, or null
-    ZT_Option_Definition* first();                             // restarts the walk
-    ZT_Option_Definition* next();                              // null at the end
+    ZT_Option_Definition* first();                            // restarts the walk
+    ZT_Option_Definition* next();                             // null at the end
 
   private:
     ZT_Option_Definition* head_ = nullptr;

@@ -31,9 +31,11 @@ ZT_Renderer::~ZT_Renderer() = default;
 
 void ZT_Renderer::set_empty_entries() {
     [this]<int... Index>(std::integer_sequence<int, Index...>) {
-        (actions[Index].template set<Index>(this, &ZT_Empty_Routine<ZT_Action_Routine<Index>>::routine),
+        (actions[Index].template set<Index>(this,
+                                            &ZT_Empty_Routine<ZT_Action_Routine<Index>>::routine),
          ...);
-    }(std::make_integer_sequence<int, ZT_ACTION_COUNT>{});
+    }
+    (std::make_integer_sequence<int, ZT_ACTION_COUNT>{});
 }
 
 ZT_Physical_Renderer::ZT_Physical_Renderer() : physical(renderer_definitions, physical_options) {}
@@ -137,7 +139,8 @@ void ZT_Renderer::draw_dc_image(const ZT_Rendition& rendition, const ZT_Image& i
     const auto [left, right, bottom, top] = ZD_Clamp_Rectangle({x0, x1, y1, y0}, clip);
     const ZT_Point3D p1(static_cast<float>(left), static_cast<float>(top), image.origin.z);
     const ZT_Point3D p2(static_cast<float>(right), static_cast<float>(bottom), image.origin.z);
-    const std::uint8_t* first = image.pixels + static_cast<std::ptrdiff_t>(y0 - top) * image.row_bytes +
+    const std::uint8_t* first = image.pixels +
+                                static_cast<std::ptrdiff_t>(y0 - top) * image.row_bytes +
                                 static_cast<std::ptrdiff_t>(left - x0) * image.bytes_per_pixel;
     switch (image.format) {
         case ZT_Image::FORMAT_INDEX8:

@@ -67,7 +67,7 @@ class ZT_Renderer : public ZT_Object {
     virtual ZT_Renderer_Options& bounding_renderer_options();
     virtual ZT_Option_Table& inherited_option_table();
     virtual ZT_Font_Engine* font_engine() const { return nullptr; }
-    virtual void start() = 0;                                     // realise the current options
+    virtual void start() = 0;                                    // realise the current options
     virtual void update_area(const ZT_Int_Rectangle& area) = 0;  // show that window area
 
     ZT_Renderer* parent;

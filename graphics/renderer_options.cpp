@@ -52,18 +52,18 @@ constexpr ZT_Float_Rectangle kDefaultClippingFudge = {-0.4999f, 0.4999f, -0.4999
 // ---- Renderer options ------------------------------------------------------------------------
 
 ZT_Renderer_Option_Definitions::ZT_Renderer_Option_Definitions(ZT_Option_Definition_Table& table)
-    : window_size(define(table, "Window Size", ZT_Option_Enum::TYPE_INT, 2,
-                         ZT_Option_Enum::SCOPE_GLOBAL)),
+    : window_size(
+          define(table, "Window Size", ZT_Option_Enum::TYPE_INT, 2, ZT_Option_Enum::SCOPE_GLOBAL)),
       window_origin(define(table, "Window Origin", ZT_Option_Enum::TYPE_INT, 2,
                            ZT_Option_Enum::SCOPE_GLOBAL)),
-      buffer_depth(define(table, "Buffer Depth", ZT_Option_Enum::TYPE_INT, 1,
-                          ZT_Option_Enum::SCOPE_GLOBAL)),
+      buffer_depth(
+          define(table, "Buffer Depth", ZT_Option_Enum::TYPE_INT, 1, ZT_Option_Enum::SCOPE_GLOBAL)),
       pixel_aspect(define(table, "Pixel Aspect", ZT_Option_Enum::TYPE_FLOAT, 1,
                           ZT_Option_Enum::SCOPE_GLOBAL)),
-      color_system(define(table, "Color System", ZT_Option_Enum::TYPE_INT, 1,
-                          ZT_Option_Enum::SCOPE_GLOBAL)),
-      palette(define(table, "Palette", ZT_Option_Enum::TYPE_PALETTE, 1,
-                     ZT_Option_Enum::SCOPE_GLOBAL)),
+      color_system(
+          define(table, "Color System", ZT_Option_Enum::TYPE_INT, 1, ZT_Option_Enum::SCOPE_GLOBAL)),
+      palette(
+          define(table, "Palette", ZT_Option_Enum::TYPE_PALETTE, 1, ZT_Option_Enum::SCOPE_GLOBAL)),
       clipping_fudge(define(table, "Clipping Fudge", ZT_Option_Enum::TYPE_FLOAT, 4,
                             ZT_Option_Enum::SCOPE_GLOBAL)) {}
 
@@ -75,10 +75,10 @@ ZT_Renderer_Options::ZT_Renderer_Options(const ZT_Renderer_Option_Definitions& d
       pixel_aspect_(add_option(table, definitions.pixel_aspect, floats({1.0f}))),
       color_system_(add_option(table, definitions.color_system, ints({0}))),
       palette_(add_option(table, definitions.palette, palette_value(ZT_Palette()))),
-      clipping_fudge_(add_option(table, definitions.clipping_fudge,
-                                 floats({kDefaultClippingFudge.left, kDefaultClippingFudge.right,
-                                         kDefaultClippingFudge.bottom,
-                                         kDefaultClippingFudge.top}))) {}
+      clipping_fudge_(
+          add_option(table, definitions.clipping_fudge,
+                     floats({kDefaultClippingFudge.left, kDefaultClippingFudge.right,
+                             kDefaultClippingFudge.bottom, kDefaultClippingFudge.top}))) {}
 
 ZT_Int_XY ZT_Renderer_Options::window_size() const {
     const ZT_Option_Value& v = window_size_->value();
@@ -167,10 +167,10 @@ int ZT_Renderer_Options::optimize(ZT_Renderer_Options& other) {
 // ---- Device options --------------------------------------------------------------------------
 
 ZT_Device_Option_Definitions::ZT_Device_Option_Definitions(ZT_Option_Definition_Table& table)
-    : window_id(define(table, "Window ID", ZT_Option_Enum::TYPE_LONG, 1,
-                       ZT_Option_Enum::SCOPE_LOCAL)),
-      context_id(define(table, "Context ID", ZT_Option_Enum::TYPE_LONG, 1,
-                        ZT_Option_Enum::SCOPE_LOCAL)),
+    : window_id(
+          define(table, "Window ID", ZT_Option_Enum::TYPE_LONG, 1, ZT_Option_Enum::SCOPE_LOCAL)),
+      context_id(
+          define(table, "Context ID", ZT_Option_Enum::TYPE_LONG, 1, ZT_Option_Enum::SCOPE_LOCAL)),
       colormap_id(define(table, "Colormap ID", ZT_Option_Enum::TYPE_LONG, 1,
                          ZT_Option_Enum::SCOPE_LOCAL)) {}
 

@@ -77,7 +77,6 @@ class ZT_Renderer_Options {
     int optimize(ZT_Renderer_Options& other);
 
     ZT_Option* window_size_option() const { return window_size_; }
-    ZT_Option* window_origin_option() const { return window_origin_; }
     ZT_Option* palette_option() const { return palette_; }
 
   private:

@@ -167,11 +167,13 @@ ZT_Line_Rendition* writable_stroke(ZT_Marker_Rendition* marker) {
 }  // namespace
 
 void ZT_Rendition::set_line_color(const ZT_RGB32& color) {
-    if (ZT_Line_Rendition* line = w_line_rendition()) set_from_rgb(line->color, color, net_->renderer);
+    if (ZT_Line_Rendition* line = w_line_rendition())
+        set_from_rgb(line->color, color, net_->renderer);
 }
 
 void ZT_Rendition::set_face_color(const ZT_RGB32& color) {
-    if (ZT_Face_Rendition* face = w_face_rendition()) set_from_rgb(face->color, color, net_->renderer);
+    if (ZT_Face_Rendition* face = w_face_rendition())
+        set_from_rgb(face->color, color, net_->renderer);
 }
 
 void ZT_Rendition::set_face_contrast(const ZT_RGB32& color) {
@@ -187,7 +189,8 @@ void ZT_Rendition::set_marker_color(const ZT_RGB32& color) {
 }
 
 void ZT_Rendition::set_text_color(const ZT_RGB32& color) {
-    if (ZT_Text_Rendition* text = w_text_rendition()) set_from_rgb(text->color, color, net_->renderer);
+    if (ZT_Text_Rendition* text = w_text_rendition())
+        set_from_rgb(text->color, color, net_->renderer);
 }
 
 void ZT_Rendition::set_background_color(const ZT_RGB32& color) {
@@ -197,11 +200,13 @@ void ZT_Rendition::set_background_color(const ZT_RGB32& color) {
 }
 
 void ZT_Rendition::set_line_color_index(int index) {
-    if (ZT_Line_Rendition* line = w_line_rendition()) set_from_index(line->color, index, net_->renderer);
+    if (ZT_Line_Rendition* line = w_line_rendition())
+        set_from_index(line->color, index, net_->renderer);
 }
 
 void ZT_Rendition::set_face_color_index(int index) {
-    if (ZT_Face_Rendition* face = w_face_rendition()) set_from_index(face->color, index, net_->renderer);
+    if (ZT_Face_Rendition* face = w_face_rendition())
+        set_from_index(face->color, index, net_->renderer);
 }
 
 void ZT_Rendition::set_face_contrast_color_index(int index) {
@@ -217,7 +222,8 @@ void ZT_Rendition::set_marker_color_index(int index) {
 }
 
 void ZT_Rendition::set_text_color_index(int index) {
-    if (ZT_Text_Rendition* text = w_text_rendition()) set_from_index(text->color, index, net_->renderer);
+    if (ZT_Text_Rendition* text = w_text_rendition())
+        set_from_index(text->color, index, net_->renderer);
 }
 
 void ZT_Rendition::set_background_color_index(int index) {

@@ -24,7 +24,7 @@ class ZT_Renderer;
 class ZT_Font_Object;
 
 struct ZT_Rendition_Color {
-    ZT_RGB32 color;            // not initialised until a setter runs
+    ZT_RGB32 color;           // not initialised until a setter runs
     std::int32_t index = -1;  // palette index, -1 while the colour has none
 };
 
@@ -61,8 +61,8 @@ class ZT_Marker_Rendition : public ZT_Counted {
     ZT_Marker_Rendition();  // its stroke is a default line rendition of its own
     ZT_Marker_Rendition(const ZT_Marker_Rendition&) = default;  // shares the stroke
 
-    std::int32_t size = 10;   // radius in pixels
-    std::int32_t symbol = 4;  // 0 to 37
+    std::int32_t size = 10;                        // radius in pixels
+    std::int32_t symbol = 4;                       // 0 to 37
     ZT_Counted_Pointer<ZT_Line_Rendition> stroke;  // line attributes and colour of markers
 };
 
@@ -124,7 +124,7 @@ class ZT_Net_Rendition : public ZT_Counted {
     // New default sub-renditions for the renderer; counts one more live net rendition.
     explicit ZT_Net_Rendition(const ZT_Renderer& renderer);
     ZT_Net_Rendition(const ZT_Net_Rendition& other);  // shares all six; counts one more
-    ~ZT_Net_Rendition() override;                       // counts one less
+    ~ZT_Net_Rendition() override;                     // counts one less
 
     ZT_Counted_Pointer<ZT_Transform_Rendition> transform;
     ZT_Counted_Pointer<ZT_Line_Rendition> line;

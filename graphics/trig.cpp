@@ -114,7 +114,8 @@ void ZT_Vector3D::normalize() {
     y *= inverse;
     z *= inverse;
     const auto square_unless_largest = [largest](float& c) { return &c == largest ? 0.0f : c * c; };
-    const float others = square_unless_largest(x) + square_unless_largest(y) + square_unless_largest(z);
+    const float others =
+        square_unless_largest(x) + square_unless_largest(y) + square_unless_largest(z);
     const float t = 128.0f * std::clamp(others, 0.0f, 2.0f);
     const int i = std::min(static_cast<int>(t), 256);
     const Tables& tab = tables();

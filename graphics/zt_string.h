@@ -19,7 +19,7 @@ class ZT_String : public ZT_Object {
     // Same length and the same bytes (exact, case-sensitive).
     bool equals(const ZT_String& other) const;
 
-    char* text = nullptr;    // heap copy with terminator, or null when empty and never set
+    char* text = nullptr;     // heap copy with terminator, or null when empty and never set
     std::int32_t length = 0;  // characters without the terminator
 
   private:

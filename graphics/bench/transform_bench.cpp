@@ -67,8 +67,7 @@ double seconds_of_anchor() {
 void Anchor_PlainLoop(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        plain_transform(f.matrix.data()->matrix.m, kPoints, f.in.data(), f.out.data(),
-                        f.w.data());
+        plain_transform(f.matrix.data()->matrix.m, kPoints, f.in.data(), f.out.data(), f.w.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);

@@ -27,8 +27,8 @@ TEST(Palette, ClosestMatchTakesTheNearestUsedEntryAndTiesGoLow) {
     palette.set_color(3, ZT_RGB32(0, 0, 100));
     palette.set_color(7, ZT_RGB32(0, 100, 0));
     EXPECT_EQ(palette.closest_match(ZT_RGB32(90, 5, 0)), 9);
-    EXPECT_EQ(palette.closest_match(ZT_RGB32(50, 50, 0)), 7);  // tie between 7 and 9
-    EXPECT_EQ(palette.closest_match(ZT_RGB32(50, 0, 50)), 3);  // tie between 3 and 9
+    EXPECT_EQ(palette.closest_match(ZT_RGB32(50, 50, 0)), 7);      // tie between 7 and 9
+    EXPECT_EQ(palette.closest_match(ZT_RGB32(50, 0, 50)), 3);      // tie between 3 and 9
     EXPECT_EQ(palette.closest_match(ZT_RGB32(0, 0, 100, 77)), 3);  // alpha is ignored
 }
 
@@ -89,7 +89,7 @@ TEST(Palette, ContradictingInstallOrRemoveChangesNothing) {
     const int serial = body->serial;
     EXPECT_EQ(palette.install(other), 0);
     EXPECT_EQ(palette.remove(other), 0);  // 6 is free here, 5 has another colour
-    EXPECT_EQ(palette.install(ZT_Color_Cube(0, 2, 2, 2)), 0);  // 5 is white in that cube
+    EXPECT_EQ(palette.install(ZT_Color_Cube(0, 2, 2, 2)), 0);    // 5 is white in that cube
     EXPECT_EQ(palette.install(ZT_Color_Cube(250, 2, 2, 2)), 0);  // runs past 255
     EXPECT_EQ(palette.data(), body);
     EXPECT_EQ(body->serial, serial);

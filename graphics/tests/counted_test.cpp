@@ -104,7 +104,8 @@ TEST_F(CounterBlockTest, CountsLiveNetRenditionsIncludingClones) {
         EXPECT_EQ(live_net_renditions(), before + 2);
     }
     EXPECT_EQ(live_net_renditions(), before);
-    for (int i = 1; i < 1024; ++i) EXPECT_EQ(Counter_Block->counter(i), 0);
+    for (int i = 1; i < PERF_COUNTER_BLOCK::kCounters; ++i) EXPECT_EQ(Counter_Block->counter(i), 0);
+    EXPECT_EQ(Counter_Block->counter(PERF_COUNTER_BLOCK::kCounters), 0);
 }
 
 TEST_F(CounterBlockTest, WithoutTheBlockRenditionsCountNothing) {

@@ -63,11 +63,10 @@ TEST(Matrix, AppendedTransformsMatchTheReferenceProduct) {
     Reference shear = identity();
     shear[2][0] = tangent(20.0);
     shear[2][1] = tangent(10.0);
-    const Reference expected =
-        product(product(scaling(2, 3, 4), translation(1, -2, 5)), shear);
+    const Reference expected = product(product(scaling(2, 3, 4), translation(1, -2, 5)), shear);
     expect_near(m, expected, 1e-3);  // tangents from the five-place tables
-    EXPECT_EQ(m.flags(), ZT_MATRIX_ROTATION | ZT_MATRIX_SCALE | ZT_MATRIX_TRANSLATION |
-                             ZT_MATRIX_DEPTH);
+    EXPECT_EQ(m.flags(),
+              ZT_MATRIX_ROTATION | ZT_MATRIX_SCALE | ZT_MATRIX_TRANSLATION | ZT_MATRIX_DEPTH);
     EXPECT_EQ(m.uniform_scale(), 0.0f);
 
     ZT_Point3D out;
@@ -278,8 +277,9 @@ TEST(Vector, NormalizeToFivePlaces) {
     axis.normalize();
     EXPECT_EQ(axis.z, -1.0f);
     EXPECT_EQ(axis.x, 0.0f);
-    for (const ZT_Vector3D& v : {ZT_Vector3D(1, 2, 3), ZT_Vector3D(-5, 0.1f, 4), ZT_Vector3D(1, 1, 1),
-                                 ZT_Vector3D(7, -7, 0), ZT_Vector3D(0.001f, 0, 0)}) {
+    for (const ZT_Vector3D& v :
+         {ZT_Vector3D(1, 2, 3), ZT_Vector3D(-5, 0.1f, 4), ZT_Vector3D(1, 1, 1),
+          ZT_Vector3D(7, -7, 0), ZT_Vector3D(0.001f, 0, 0)}) {
         ZT_Vector3D n = v;
         n.normalize();
         const double length = std::hypot(v.x, v.y, v.z);

@@ -75,7 +75,8 @@ TEST(OptionValue, PaletteElementsShareTheirBodies) {
 TEST(OptionDefinitionTable, FindsTheNewestExactNameAndWalksNewestFirst) {
     ZT_Option_Definition_Table table;
     EXPECT_EQ(table.find(ZT_String("Palette")), nullptr);
-    table.add(ZT_Option_Definition(ZT_String("Palette"), Enum::TYPE_PALETTE, 1, Enum::SCOPE_GLOBAL));
+    table.add(
+        ZT_Option_Definition(ZT_String("Palette"), Enum::TYPE_PALETTE, 1, Enum::SCOPE_GLOBAL));
     table.add(ZT_Option_Definition(ZT_String("Size"), Enum::TYPE_INT, 2, Enum::SCOPE_LOCAL));
     ZT_Option_Definition* newest =
         table.add(ZT_Option_Definition(ZT_String("Palette"), Enum::TYPE_INT, 3, Enum::SCOPE_LOCAL));

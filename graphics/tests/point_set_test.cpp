@@ -74,12 +74,9 @@ struct RowBytesCase {
 
 TEST(Image, RowBytesDefaultToWholeEightByteGroups) {
     const RowBytesCase cases[] = {
-        {3, ZT_Image::FORMAT_INDEX8, 8},
-        {3, ZT_Image::FORMAT_RGB32, 16},
-        {2, ZT_Image::FORMAT_16, 8},
-        {8, ZT_Image::FORMAT_INDEX8, 8},
-        {9, ZT_Image::FORMAT_INDEX8, 16},
-        {5, ZT_Image::FORMAT_32, 24},
+        {3, ZT_Image::FORMAT_INDEX8, 8},  {3, ZT_Image::FORMAT_RGB32, 16},
+        {2, ZT_Image::FORMAT_16, 8},      {8, ZT_Image::FORMAT_INDEX8, 8},
+        {9, ZT_Image::FORMAT_INDEX8, 16}, {5, ZT_Image::FORMAT_32, 24},
     };
     for (const RowBytesCase& c : cases) {
         ZT_Image image(ZT_Point3D(0, 0, 0), c.width, 1, c.format, 0, nullptr, 0);

@@ -63,9 +63,9 @@ struct ClampCase {
 TEST_F(RendererOptionsTest, CheckClampsIntoTheBoundingWindow) {
     other.set_window_extent({0, 99, 0, 49});
     const ClampCase cases[] = {
-        {{-10, 40}, {30, 30}, {0, 40}, {20, 10}},   // cut at two edges
-        {{10, 10}, {20, 20}, {10, 10}, {20, 20}},   // inside: unchanged
-        {{200, 10}, {5, 5}, {99, 10}, {1, 5}},      // wholly right of it: collapses onto the edge
+        {{-10, 40}, {30, 30}, {0, 40}, {20, 10}},     // cut at two edges
+        {{10, 10}, {20, 20}, {10, 10}, {20, 20}},     // inside: unchanged
+        {{200, 10}, {5, 5}, {99, 10}, {1, 5}},        // wholly right of it: collapses onto the edge
         {{-50, -50}, {300, 300}, {0, 0}, {100, 50}},  // larger: the bounding window
     };
     for (const ClampCase& c : cases) {

@@ -133,7 +133,8 @@ TEST_F(RenditionTest, ScreenMatrixKeepsTheCameraAspectAndMapsDepth) {
     // 640 x 480 window: wa = 479 / 639 < 1 = ca, so sx shrinks to keep the square field.
     const float sy = 479 * 0.5f, sx = 639 * 0.5f * (479.0f / 639.0f);
     const float zmax = 65535.0f, sz = zmax * 0.05f, tz = zmax - sz;  // 3276.75 and 62258.25
-    for (const ZT_Point3D& p : {ZT_Point3D(0, 0, 0), ZT_Point3D(1, -1, 5), ZT_Point3D(0.5f, 0.25f, -2)}) {
+    for (const ZT_Point3D& p :
+         {ZT_Point3D(0, 0, 0), ZT_Point3D(1, -1, 5), ZT_Point3D(0.5f, 0.25f, -2)}) {
         expect_device_position(rendition, p, expected_device(p, sx, sy, 319.5f, 239.5f, sz, tz));
     }
     ZT_Point3D q;

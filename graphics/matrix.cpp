@@ -222,37 +222,37 @@ int ZT_Matrix::inverse(ZT_Matrix& result) const {
     return -1;
 }
 
-void ZT_Matrix::basis_x(const ZT_Vector3D& v) {
+// Row `row` of the 3x3 part becomes v, with the flags the caller derived from v. The uniform
+// scale survives as v's diagonal component when the two other diagonal terms equal it.
+void ZT_Matrix::set_basis(int row, const ZT_Vector3D& v, std::uint16_t flags) {
     ZT_Matrix_Data* d = writable_data();
     if (d == nullptr) return;
     float(&m)[4][4] = d->matrix.m;
-    d->uniform_scale = m[1][1] == v.x && m[2][2] == v.x ? v.x : 0.0f;
-    if (!is_zero(v.y)) d->flags |= ZT_MATRIX_ROTATION;
-    if (!is_zero(v.z)) d->flags |= ZT_MATRIX_DEPTH;
-    m[0][0] = v.x, m[0][1] = v.y, m[0][2] = v.z;
+    const float components[3] = {v.x, v.y, v.z};
+    const float diagonal = components[row];
+    bool similar = true;
+    for (int i = 0; i < 3; ++i) {
+        if (i != row && m[i][i] != diagonal) similar = false;
+    }
+    d->uniform_scale = similar ? diagonal : 0.0f;
+    d->flags |= flags;
+    for (int c = 0; c < 3; ++c) m[row][c] = components[c];
     d->invalidate_adjoint();
+}
+
+void ZT_Matrix::basis_x(const ZT_Vector3D& v) {
+    set_basis(0, v, (is_zero(v.y) ? 0 : ZT_MATRIX_ROTATION) | (is_zero(v.z) ? 0 : ZT_MATRIX_DEPTH));
 }
 
 void ZT_Matrix::basis_y(const ZT_Vector3D& v) {
-    ZT_Matrix_Data* d = writable_data();
-    if (d == nullptr) return;
-    float(&m)[4][4] = d->matrix.m;
-    d->uniform_scale = m[0][0] == v.y && m[2][2] == v.y ? v.y : 0.0f;
-    if (!is_zero(v.x)) d->flags |= ZT_MATRIX_ROTATION;
-    if (!is_zero(v.z)) d->flags |= ZT_MATRIX_DEPTH;
-    m[1][0] = v.x, m[1][1] = v.y, m[1][2] = v.z;
-    d->invalidate_adjoint();
+    set_basis(1, v, (is_zero(v.x) ? 0 : ZT_MATRIX_ROTATION) | (is_zero(v.z) ? 0 : ZT_MATRIX_DEPTH));
 }
 
 void ZT_Matrix::basis_z(const ZT_Vector3D& v) {
-    ZT_Matrix_Data* d = writable_data();
-    if (d == nullptr) return;
-    float(&m)[4][4] = d->matrix.m;
-    d->uniform_scale = m[0][0] == v.z && m[1][1] == v.z ? v.z : 0.0f;
-    if (!is_zero(v.x) || !is_zero(v.y)) d->flags |= ZT_MATRIX_ROTATION | ZT_MATRIX_DEPTH;
-    if (v.z != 1.0f) d->flags |= ZT_MATRIX_DEPTH;
-    m[2][0] = v.x, m[2][1] = v.y, m[2][2] = v.z;
-    d->invalidate_adjoint();
+    const bool off_axis = !is_zero(v.x) || !is_zero(v.y);
+    set_basis(2, v,
+              (off_axis ? ZT_MATRIX_ROTATION | ZT_MATRIX_DEPTH : 0) |
+                  (v.z != 1.0f ? ZT_MATRIX_DEPTH : 0));
 }
 
 namespace {

@@ -107,6 +107,7 @@ class ZT_Matrix {
 
   private:
     void shear(float angle, int target, int source, std::uint16_t flags);
+    void set_basis(int row, const ZT_Vector3D& v, std::uint16_t flags);
 
     ZT_Counted_Pointer<ZT_Matrix_Data> data_;
 };

@@ -198,6 +198,25 @@ TEST(Matrix, InverseMatchesTheReferenceAndRefusesSingularMatrices) {
     EXPECT_EQ(kept.flags(), ZT_MATRIX_TRANSLATION);
 }
 
+TEST(Matrix, BasesReplaceOneRowAndAddTheirFlags) {
+    ZT_Matrix m;
+    m.basis_z(ZT_Vector3D(0.0f, 0.0f, 1.0f));  // the identity's own row
+    EXPECT_EQ(m.flags(), 0);
+    EXPECT_EQ(m.uniform_scale(), 1.0f);
+    m.basis_x(ZT_Vector3D(1.0f, 0.0f, 3.0f));
+    EXPECT_EQ(m.flags(), ZT_MATRIX_DEPTH);
+    EXPECT_EQ(m.uniform_scale(), 1.0f);  // m11 and m22 still equal v.x
+    m.basis_y(ZT_Vector3D(2.0f, 1.0f, 0.0f));
+    EXPECT_EQ(m.flags(), ZT_MATRIX_DEPTH | ZT_MATRIX_ROTATION);
+    m.basis_z(ZT_Vector3D(0.0f, 0.0f, 2.0f));
+    EXPECT_EQ(m.uniform_scale(), 0.0f);
+    Reference expected = identity();
+    expected[0] = {1, 0, 3, 0};
+    expected[1] = {2, 1, 0, 0};
+    expected[2] = {0, 0, 2, 0};
+    expect_near(m, expected, 0.0);
+}
+
 TEST(Matrix, Projections) {
     ZT_Matrix perspective;
     perspective.perspective_projection(2.0f, 2.0f, 5.0f);

@@ -1,0 +1,1 @@
+# Files and file search, message-file reader, configuration profile, runtime start-up.

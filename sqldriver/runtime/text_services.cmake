@@ -1,0 +1,1 @@
+# Unicode tables and classes, character sets, collations, SQL identifiers and keywords.

@@ -127,7 +127,26 @@ void HostSession::dispatch(qlk::Area area, int code, const HostList& values) {
     reply(area, entry->second.answer(HostRequest{code, area, values}));
 }
 
+bool HostSession::serve_incoming(qlk::Area area) {
+    switch (incoming_->take(area)) {
+        case IncomingList::Step::kMore:
+            qlk::set_code(area, kHostDone);
+            return true;
+        case IncomingList::Step::kMalformed:
+            incoming_.reset();
+            qlk::set_code(area, kHostFailure);
+            return true;
+        case IncomingList::Step::kDone:
+            break;
+    }
+    const IncomingList list = std::move(*incoming_);
+    incoming_.reset();
+    dispatch(area, incoming_code_, list.values());
+    return true;
+}
+
 bool HostSession::serve(qlk::Area area) {
+    if (observer_) observer_(area);
     const int code = qlk::code(area);
     if (code == kLeave || code == kFatal) {
         left_code_ = code;
@@ -139,23 +158,7 @@ bool HostSession::serve(qlk::Area area) {
         qlk::set_code(area, kHostDone);
         return true;
     }
-    if (incoming_) {
-        switch (incoming_->take(area)) {
-            case IncomingList::Step::kMore:
-                qlk::set_code(area, kHostDone);
-                return true;
-            case IncomingList::Step::kMalformed:
-                incoming_.reset();
-                qlk::set_code(area, kHostFailure);
-                return true;
-            case IncomingList::Step::kDone: {
-                const IncomingList list = std::move(*incoming_);
-                incoming_.reset();
-                dispatch(area, incoming_code_, list.values());
-                return true;
-            }
-        }
-    }
+    if (incoming_) return serve_incoming(area);
     switch (state_) {
         case State::kFirstContact:
             answer_first_contact(area);
@@ -213,7 +216,7 @@ bool HostSession::serve(qlk::Area area) {
     } else if (takes_list(code)) {
         incoming_.emplace();
         incoming_code_ = code;
-        return serve(area);
+        return serve_incoming(area);
     } else {
         dispatch(area, code, {});
     }

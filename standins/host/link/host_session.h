@@ -85,6 +85,11 @@ class HostSession {
     // (batches, long strings) before the answer runs.
     void set_answer(int code, Answer answer, bool takes_list = false);
 
+    // Sees the area of every hand-over before it is served (tests keep transcripts with it).
+    void set_observer(std::function<void(qlk::ConstArea area)> observer) {
+        observer_ = std::move(observer);
+    }
+
     // Serves one hand-over. False when the program expects no answer (request 1000 or 500):
     // nothing is handed back.
     bool serve(qlk::Area area);
@@ -106,6 +111,7 @@ class HostSession {
     void next_action(qlk::Area area);
     void reply(qlk::Area area, const HostReply& reply);
     void dispatch(qlk::Area area, int code, const HostList& values);
+    bool serve_incoming(qlk::Area area);  // one hand-over of the list the program is sending
     bool takes_list(int code) const;
 
     struct TableEntry {
@@ -127,6 +133,7 @@ class HostSession {
     std::vector<HostList> results_;
     std::vector<int> outcomes_;
     int left_code_ = 0;
+    std::function<void(qlk::ConstArea area)> observer_;
 };
 
 }  // namespace quillhost

@@ -1,0 +1,178 @@
+// The link across processes: this test binary is the host and starts the test program
+// (hostlink/tests). The handshake in polling and in event mode, loading, calls with many
+// arguments and a long string, nested results, unloading and the end; a lost host noticed
+// through the owner word and through the host process's end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hostlink/qel.h"
+#include "hostlink/qlk_setup.h"
+#include "hostlink/tests/test_program.h"
+#include "platform/endian.h"
+#include "standins/host/link/link_host.h"
+
+extern char** environ;
+
+namespace quillhost {
+namespace {
+
+constexpr const char* kHostRoleFlag = "QUILL_LINK_HOST_ROLE";
+
+HostSession::Options session_options() {
+    HostSession::Options options;
+    options.program_path = QEL_TEST_PROGRAM;
+    return options;
+}
+
+// Kills the program when a test ends with it still running.
+class ProgramGuard {
+  public:
+    explicit ProgramGuard(LinkHost& host) : host_(host) {}
+    ~ProgramGuard() {
+        if (host_.program().alive()) ::kill(static_cast<pid_t>(host_.program().id()), SIGKILL);
+    }
+
+  private:
+    LinkHost& host_;
+};
+
+class TwoProcessTest : public ::testing::TestWithParam<LinkHost::WakeupMode> {};
+
+TEST_P(TwoProcessTest, LoadsCallsUnloadsAndTerminates) {
+    HostSession session(session_options());
+    std::vector<qlk::AreaBytes> handed;
+    session.set_observer([&handed](qlk::ConstArea area) {
+        qlk::AreaBytes bytes;
+        std::copy(area.begin(), area.end(), bytes.begin());
+        handed.push_back(bytes);
+    });
+    const std::string text(1200, 'w');
+    HostList arguments;
+    for (int i = 0; i < 22; ++i) arguments.push_back(HostValue::make_short(i));
+    arguments.push_back(HostValue::make_string(text));
+    session.add_action(HostAction::load());
+    session.add_action(HostAction::call(qlk::testing::kListFunction + 2, arguments));
+    session.add_action(HostAction::unload());
+    session.add_action(HostAction::terminate());
+
+    LinkHost::Options options;
+    options.mode = GetParam();
+    options.buffer_number = GetParam() == LinkHost::WakeupMode::kEvents ? 7 : 8;
+    auto host = LinkHost::start(QEL_TEST_PROGRAM, session, options);
+    ASSERT_TRUE(host.ok()) << platform::error_name(host.error());
+    ProgramGuard guard(**host);
+    if (GetParam() == LinkHost::WakeupMode::kEvents) {
+        EXPECT_EQ(platform::load_le32((*host)->mapping() + qlk::kAreaOffset +
+                                      qlk::kProgramThreadOffset),
+                  (*host)->program_thread());
+    }
+    ASSERT_TRUE((*host)->serve_until_left());
+    EXPECT_TRUE((*host)->wait_for_end());
+
+    ASSERT_EQ(session.functions().size(), 4u);
+    EXPECT_EQ(session.functions()[2].name, "C:QELECHO");
+    ASSERT_EQ(session.results().size(), 1u);
+    const HostList& list = session.results()[0];
+    ASSERT_EQ(list.size(), 1u + 5 + 23 + 3);
+    EXPECT_EQ(list[3], HostValue::make_short(23));
+    EXPECT_EQ(list[6 + 22], HostValue::make_string(text));
+    EXPECT_EQ(list[30], HostValue::make_string("done"));
+    EXPECT_EQ(session.left_code(), 1000);
+
+    // The first hand-over is request -1 with nothing else written; request 100 names the
+    // first function in slot 3 with code 0 in slot 0.
+    ASSERT_GE(handed.size(), 4u);
+    EXPECT_EQ(qlk::code(handed[0]), -1);
+    const auto define = std::find_if(handed.begin(), handed.end(),
+                                     [](const qlk::AreaBytes& a) { return qlk::code(a) == 100; });
+    ASSERT_NE(define, handed.end());
+    const std::vector<std::uint8_t> expected = {100, 0, 3, 0, 0, 0};
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), define->begin()));
+    EXPECT_EQ(qlk::slot_type(*define, 3), qlk::kSlotString);
+    EXPECT_EQ(qlk::read_string(*define, qlk::value_offset(3)).value_or(""), "C:QELLIST");
+}
+
+INSTANTIATE_TEST_SUITE_P(WakeupModes, TwoProcessTest,
+                         ::testing::Values(LinkHost::WakeupMode::kPolling,
+                                           LinkHost::WakeupMode::kEvents),
+                         [](const auto& info) {
+                             return info.param == LinkHost::WakeupMode::kEvents ? "Events"
+                                                                                : "Polling";
+                         });
+
+TEST(LostHost, TheProgramEndsWhenTheOwnerWordChanges) {
+    HostSession session(session_options());
+    LinkHost::Options options;
+    options.mode = LinkHost::WakeupMode::kPolling;
+    options.buffer_number = 9;
+    auto host = LinkHost::start(QEL_TEST_PROGRAM, session, options);
+    ASSERT_TRUE(host.ok()) << platform::error_name(host.error());
+    ProgramGuard guard(**host);
+    ASSERT_TRUE((*host)->wait_for_request());  // request -1, not answered
+    (*host)->change_owner();
+    EXPECT_TRUE((*host)->wait_for_end());
+}
+
+// The host role for the next test: starts the program in event mode, serves it up to its first
+// turn, reports the program's process id on standard output and waits to be killed.
+TEST(LostHostRole, ServesUntilKilled) {
+    if (std::getenv(kHostRoleFlag) == nullptr) GTEST_SKIP() << "runs as the host of LostHost";
+    HostSession session(session_options());
+    LinkHost::Options options;
+    options.buffer_number = 10;
+    auto host = LinkHost::start(QEL_TEST_PROGRAM, session, options);
+    ASSERT_TRUE(host.ok());
+    while (session.outcomes().empty() && (*host)->wait_for_request()) (*host)->serve_request();
+    ASSERT_TRUE((*host)->wait_for_request());  // the program waits for its first action
+    const std::string line = "program " + std::to_string((*host)->program().id()) + "\n";
+    ASSERT_EQ(write(STDOUT_FILENO, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    pause();
+}
+
+TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=LostHostRole.ServesUntilKilled";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    variables.push_back(std::string(kHostRoleFlag) + "=1");
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    pid_t host_pid = -1;
+    ASSERT_EQ(posix_spawn(&host_pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    // The role's standard output also carries the test framework's lines.
+    std::string line;
+    for (char c; line.rfind("program ", 0) != 0 || line.back() != '\n';) {
+        if (!line.empty() && line.back() == '\n') line.clear();
+        if (read(pipe_fds[0], &c, 1) != 1) break;
+        line += c;
+    }
+    close(pipe_fds[0]);
+    ::kill(host_pid, SIGKILL);
+    waitpid(host_pid, nullptr, 0);
+    ASSERT_EQ(line.rfind("program ", 0), 0u) << "the host role did not start the program";
+    auto program = platform::Process::open(
+        static_cast<platform::ProcessId>(std::stoul(line.substr(8))));
+    if (!program) return;  // it has ended and been reaped already
+    const bool ended = program->wait(30000) == platform::Win32Error::kSuccess;
+    if (!ended) ::kill(static_cast<pid_t>(program->id()), SIGKILL);
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace quillhost

@@ -11,9 +11,9 @@ namespace platform {
 
 Result<Event> Event::open_object(std::string_view name, detail::SyncObject::Missing missing,
                                  EventReset reset, bool initially_set) {
-    auto object = detail::SyncObject::open(name, detail::SyncObject::kEventKind, missing,
-                                           initially_set ? 1 : 0,
-                                           reset == EventReset::kManual ? 1 : 0);
+    auto object =
+        detail::SyncObject::open(name, detail::SyncObject::kEventKind, missing,
+                                 initially_set ? 1 : 0, reset == EventReset::kManual ? 1 : 0);
     if (!object) return object.error();
     Event event;
     event.object_ = std::move(*object);

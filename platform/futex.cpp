@@ -61,7 +61,8 @@ void futex_wait_any(std::span<const FutexWord> words, const Deadline& deadline) 
     }
     struct timespec absolute {};
     if (deadline) absolute = to_timespec(deadline->time_since_epoch());
-    const unsigned count = static_cast<unsigned>(std::min<std::size_t>(words.size(), FUTEX_WAITV_MAX));
+    const unsigned count =
+        static_cast<unsigned>(std::min<std::size_t>(words.size(), FUTEX_WAITV_MAX));
     if (syscalls().futex_waitv(waiters, count, deadline ? &absolute : nullptr) == -1 &&
         errno == ENOSYS) {
         no_waitv.store(true, std::memory_order_relaxed);

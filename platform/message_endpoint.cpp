@@ -75,8 +75,7 @@ void deliver(const std::uint8_t* post) {
     const auto kind = static_cast<PostTarget>(load_le32(post));
     const std::uint32_t target = load_le32(post + 4);
     const Message message{kind == PostTarget::kWindow ? target : 0, load_le32(post + 8),
-                          load_le32(post + 12),
-                          static_cast<std::int32_t>(load_le32(post + 16))};
+                          load_le32(post + 12), static_cast<std::int32_t>(load_le32(post + 16))};
     ThreadId thread = 0;
     if (kind == PostTarget::kThread) thread = target;
     if (kind == PostTarget::kWindow) thread = owner_of_window(target);
@@ -199,8 +198,8 @@ Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t tar
 
 ProcessId process_of_thread(ThreadId thread) {
     const std::string path = "/proc/" + std::to_string(thread) + "/status";
-    const int fd = retry_on_eintr(
-        [&] { return syscalls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0); });
+    const int fd =
+        retry_on_eintr([&] { return syscalls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0); });
     if (fd < 0) return 0;
     char buffer[1024];
     const ssize_t got =

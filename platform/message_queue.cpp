@@ -146,9 +146,8 @@ void MessageQueue::set_timer(WindowHandle window, std::uint32_t id, std::uint32_
     {
         const std::lock_guard lock(mutex_);
         const Timer timer{window, id, period, Clock::now() + period};
-        auto same = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) {
-            return t.window == window && t.id == id;
-        });
+        auto same = std::find_if(timers_.begin(), timers_.end(),
+                                 [&](const Timer& t) { return t.window == window && t.id == id; });
         if (same != timers_.end()) {
             *same = timer;
         } else {
@@ -160,9 +159,8 @@ void MessageQueue::set_timer(WindowHandle window, std::uint32_t id, std::uint32_
 
 bool MessageQueue::kill_timer(WindowHandle window, std::uint32_t id) {
     const std::lock_guard lock(mutex_);
-    return std::erase_if(timers_, [&](const Timer& t) {
-               return t.window == window && t.id == id;
-           }) != 0;
+    return std::erase_if(timers_,
+                         [&](const Timer& t) { return t.window == window && t.id == id; }) != 0;
 }
 
 void MessageQueue::kill_timers_of(WindowHandle window) {

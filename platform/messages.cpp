@@ -36,7 +36,8 @@ struct DescriptorCloser {
 Result<std::string> read_all(int fd, const std::string& path) {
     std::string content;
     char buffer[4096];
-    if (syscalls().lseek(fd, 0, SEEK_SET) < 0) return detail::record_errno_failure("lseek", path, errno);
+    if (syscalls().lseek(fd, 0, SEEK_SET) < 0)
+        return detail::record_errno_failure("lseek", path, errno);
     for (;;) {
         const ssize_t got =
             retry_on_eintr([&] { return syscalls().read(fd, buffer, sizeof buffer); });
@@ -48,9 +49,8 @@ Result<std::string> read_all(int fd, const std::string& path) {
 
 // Finds or appends `name` in the file under an exclusive lock; its line's index.
 Result<std::uint32_t> registered_index(const std::string& path, std::string_view name) {
-    const int fd = retry_on_eintr([&] {
-        return syscalls().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    });
+    const int fd = retry_on_eintr(
+        [&] { return syscalls().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
     if (fd < 0) return detail::record_errno_failure("open", path, errno);
     const DescriptorCloser closer{fd};
     struct flock whole {};
@@ -79,7 +79,8 @@ Result<std::uint32_t> registered_index(const std::string& path, std::string_view
     if (cut) ++index;
     line.append(name);
     line += '\n';
-    if (syscalls().lseek(fd, 0, SEEK_END) < 0) return detail::record_errno_failure("lseek", path, errno);
+    if (syscalls().lseek(fd, 0, SEEK_END) < 0)
+        return detail::record_errno_failure("lseek", path, errno);
     const ssize_t written =
         retry_on_eintr([&] { return syscalls().write(fd, line.data(), line.size()); });
     if (written != static_cast<ssize_t>(line.size())) {
@@ -118,8 +119,8 @@ Win32Error post_thread_message(ThreadId thread, std::uint32_t id, std::uintptr_t
     if (auto queue = detail::find_queue(thread)) return queue->post(message);
     const ProcessId process = detail::process_of_thread(thread);
     if (process == 0 || process == current_process_id()) {
-        return detail::record_failure("post", std::to_string(thread),
-                                      Win32Error::kInvalidThreadId, "no queue for this thread");
+        return detail::record_failure("post", std::to_string(thread), Win32Error::kInvalidThreadId,
+                                      "no queue for this thread");
     }
     return detail::post_to_process(process, detail::PostTarget::kThread, thread, message);
 }

@@ -34,17 +34,17 @@ struct Message {
 
 // Message ids with the original's values.
 namespace message {
-inline constexpr std::uint32_t kCreate = 0x0001;          // WM_CREATE
-inline constexpr std::uint32_t kDestroy = 0x0002;         // WM_DESTROY
-inline constexpr std::uint32_t kPaint = 0x000F;           // WM_PAINT
-inline constexpr std::uint32_t kClose = 0x0010;           // WM_CLOSE
-inline constexpr std::uint32_t kQuit = 0x0012;            // WM_QUIT
-inline constexpr std::uint32_t kSysColorChange = 0x0015;  // WM_SYSCOLORCHANGE
-inline constexpr std::uint32_t kGetMinMaxInfo = 0x0024;   // WM_GETMINMAXINFO
-inline constexpr std::uint32_t kInitDialog = 0x0110;      // WM_INITDIALOG
-inline constexpr std::uint32_t kCommand = 0x0111;         // WM_COMMAND
-inline constexpr std::uint32_t kTimer = 0x0113;           // WM_TIMER
-inline constexpr std::uint32_t kUser = 0x0400;            // WM_USER
+inline constexpr std::uint32_t kCreate = 0x0001;           // WM_CREATE
+inline constexpr std::uint32_t kDestroy = 0x0002;          // WM_DESTROY
+inline constexpr std::uint32_t kPaint = 0x000F;            // WM_PAINT
+inline constexpr std::uint32_t kClose = 0x0010;            // WM_CLOSE
+inline constexpr std::uint32_t kQuit = 0x0012;             // WM_QUIT
+inline constexpr std::uint32_t kSysColorChange = 0x0015;   // WM_SYSCOLORCHANGE
+inline constexpr std::uint32_t kGetMinMaxInfo = 0x0024;    // WM_GETMINMAXINFO
+inline constexpr std::uint32_t kInitDialog = 0x0110;       // WM_INITDIALOG
+inline constexpr std::uint32_t kCommand = 0x0111;          // WM_COMMAND
+inline constexpr std::uint32_t kTimer = 0x0113;            // WM_TIMER
+inline constexpr std::uint32_t kUser = 0x0400;             // WM_USER
 inline constexpr std::uint32_t kFirstRegistered = 0xC000;  // registered ids: 0xC000-0xFFFF
 }  // namespace message
 

@@ -9,8 +9,7 @@
 
 namespace platform {
 
-Result<NamedSemaphore> NamedSemaphore::create_or_open(std::string_view name,
-                                                      std::uint32_t initial,
+Result<NamedSemaphore> NamedSemaphore::create_or_open(std::string_view name, std::uint32_t initial,
                                                       std::uint32_t maximum) {
     if (maximum == 0 || initial > maximum) {
         return detail::record_failure("create_semaphore", std::string(name),

@@ -88,28 +88,43 @@ Result<SharedMemory> SharedMemory::create_or_open(std::string_view name, std::si
     }
     const int fd = open_object(memory.name_, memory.existed_);
     if (fd < 0) return detail::record_errno_failure("shm_open", memory.name_, errno);
-    const Descriptor object(fd);
+    if (auto error = memory.map(fd, size); error != Win32Error::kSuccess) return error;
+    set_last_error(memory.existed_ ? Win32Error::kAlreadyExists : Win32Error::kSuccess);
+    return memory;
+}
 
+Result<SharedMemory> SharedMemory::open(std::string_view name) {
+    SharedMemory memory;
+    memory.name_ = system_name(name);
+    memory.existed_ = true;
+    const int fd = retry_on_eintr(
+        [&] { return syscalls().shm_open(memory.name_.c_str(), O_RDWR | O_CLOEXEC, kObjectMode); });
+    if (fd < 0) return detail::record_errno_failure("shm_open", memory.name_, errno);
+    if (auto error = memory.map(fd, 0); error != Win32Error::kSuccess) return error;
+    return memory;
+}
+
+Win32Error SharedMemory::map(int fd, std::size_t minimum_size) {
+    const Descriptor object(fd);
     struct stat status {};
     if (syscalls().fstat(object.get(), &status) != 0) {
-        return detail::record_errno_failure("fstat", memory.name_, errno);
+        return detail::record_errno_failure("fstat", name_, errno);
     }
     std::size_t mapped = static_cast<std::size_t>(status.st_size);
-    if (mapped < size) {
+    if (mapped < minimum_size) {
         if (retry_on_eintr([&] {
-                return syscalls().ftruncate(object.get(), static_cast<off_t>(size));
+                return syscalls().ftruncate(object.get(), static_cast<off_t>(minimum_size));
             }) != 0) {
-            return detail::record_errno_failure("ftruncate", memory.name_, errno);
+            return detail::record_errno_failure("ftruncate", name_, errno);
         }
-        mapped = size;
+        mapped = minimum_size;
     }
     void* data =
         syscalls().mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, object.get(), 0);
-    if (data == MAP_FAILED) return detail::record_errno_failure("mmap", memory.name_, errno);
-    memory.data_ = data;
-    memory.size_ = mapped;
-    set_last_error(memory.existed_ ? Win32Error::kAlreadyExists : Win32Error::kSuccess);
-    return memory;
+    if (data == MAP_FAILED) return detail::record_errno_failure("mmap", name_, errno);
+    data_ = data;
+    size_ = mapped;
+    return Win32Error::kSuccess;
 }
 
 Win32Error SharedMemory::remove(std::string_view name) {

@@ -31,6 +31,10 @@ class SharedMemory {
     // existed, else kSuccess. A size of 0 gives kInvalidParameter.
     static Result<SharedMemory> create_or_open(std::string_view name, std::size_t size);
 
+    // Opens the existing object `name` (OpenFileMapping) and maps all of it; kFileNotFound when
+    // there is none.
+    static Result<SharedMemory> open(std::string_view name);
+
     // Deletes the name: later create_or_open calls make a new object.
     // kFileNotFound when there is no such object.
     static Win32Error remove(std::string_view name);
@@ -44,6 +48,9 @@ class SharedMemory {
     Win32Error unmap();
 
   private:
+    // Maps the whole object of `fd`, first grown to `minimum_size` when smaller; closes `fd`.
+    Win32Error map(int fd, std::size_t minimum_size);
+
     void* data_ = nullptr;
     std::size_t size_ = 0;
     bool existed_ = false;

@@ -18,6 +18,7 @@
 #include "platform/syscalls.h"
 #include "platform/thread.h"
 #include "platform/thread_state.h"
+#include "platform/thread_watch.h"
 
 namespace platform {
 
@@ -33,6 +34,9 @@ Waitable::Waitable(const Event& event)
 
 Waitable::Waitable(const Process& process)
     : kind_(Kind::kProcessEnd), descriptor_(process.pidfd_) {}
+
+Waitable::Waitable(const ThreadWatch& thread)
+    : kind_(Kind::kProcessEnd), descriptor_(thread.pidfd_) {}
 
 Waitable::Waitable(const Thread& thread)
     : kind_(Kind::kLevel), word_(thread.state_ ? &thread.state_->ended : nullptr) {}
@@ -123,10 +127,11 @@ struct WaitAccess {
             }
             if (words.empty()) {
                 // Only processes: the kernel wakes the poll at their end.
-                const int ms = sleep_until ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
-                                                                  *sleep_until - now)
-                                                                  .count())
-                                           : -1;
+                const int ms = sleep_until
+                                   ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                                          *sleep_until - now)
+                                                          .count())
+                                   : -1;
                 if (syscalls().poll(processes.data(), processes.size(), ms) < 0 && errno != EINTR) {
                     return detail::record_errno_failure("poll", "", errno);
                 }

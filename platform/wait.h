@@ -1,6 +1,6 @@
 // Waits on several objects at once (WaitForMultipleObjects with any-of, and
-// MsgWaitForMultipleObjects): semaphores, events, the end of a process, the end of a thread of
-// this process, and input to the calling thread's message queue.
+// MsgWaitForMultipleObjects): semaphores, events, the end of a process, the end of a thread,
+// and input to the calling thread's message queue.
 //
 //   const Waitable set[] = {unit_semaphore, listener_thread};
 //   auto fired = wait_any(set, kInfinite);
@@ -29,6 +29,7 @@ class Event;
 class NamedSemaphore;
 class Process;
 class Thread;
+class ThreadWatch;
 
 // An object a wait can watch: a reference to a handle, which must outlive the wait.
 class Waitable {
@@ -36,7 +37,8 @@ class Waitable {
     Waitable(const NamedSemaphore& semaphore);
     Waitable(const Event& event);
     Waitable(const Process& process);
-    Waitable(const Thread& thread);  // its end; a thread of this process
+    Waitable(const Thread& thread);       // its end; a thread of this process
+    Waitable(const ThreadWatch& thread);  // the end of a thread of any process
 
   private:
     friend struct WaitAccess;
@@ -44,7 +46,7 @@ class Waitable {
     Kind kind_;
     std::uint32_t* word_ = nullptr;  // the futex word; null for a handle that is not open
     bool shared_ = false;            // the word lies in memory shared between processes
-    int descriptor_ = -1;            // kProcessEnd: the process's pidfd
+    int descriptor_ = -1;            // kProcessEnd: the pidfd of the process or thread
 };
 
 // Whether a wait also returns for input to the calling thread's message queue (messages.h):

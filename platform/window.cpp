@@ -149,9 +149,9 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
                                           Win32Error::kNotEnoughMemory, "too many windows");
         }
         procedure = found->second.procedure;
-        table().windows.emplace(window, WindowRecord{found->second.name, procedure,
-                                                     std::string(title), style,
-                                                     current_thread_id()});
+        table().windows.emplace(
+            window, WindowRecord{found->second.name, procedure, std::string(title), style,
+                                 current_thread_id()});
     }
     if (procedure(window, message::kCreate, 0, 0) == -1) {
         destroy_window(window);

@@ -22,8 +22,8 @@ using WindowProcedure = std::intptr_t (*)(WindowHandle window, std::uint32_t id,
 
 // Styles with the original's values; kept with the window, not acted on.
 namespace window_style {
-inline constexpr std::uint32_t kVerticalRedraw = 0x0001;      // CS_VREDRAW (class style)
-inline constexpr std::uint32_t kHorizontalRedraw = 0x0002;    // CS_HREDRAW (class style)
+inline constexpr std::uint32_t kVerticalRedraw = 0x0001;        // CS_VREDRAW (class style)
+inline constexpr std::uint32_t kHorizontalRedraw = 0x0002;      // CS_HREDRAW (class style)
 inline constexpr std::uint32_t kOverlappedWindow = 0x00CF0000;  // WS_OVERLAPPEDWINDOW
 inline constexpr std::uint32_t kDisabled = 0x08000000;          // WS_DISABLED
 }  // namespace window_style
@@ -43,7 +43,7 @@ Win32Error register_window_class(const WindowClass& window_class);
 Win32Error unregister_window_class(std::string_view name);
 
 // Creates a window of the class for the calling thread and sends it kCreate; a procedure that
-// answers kCreate with -1 makes the creation fail (kGenFailure, after kDestroy). 
+// answers kCreate with -1 makes the creation fail (kGenFailure, after kDestroy).
 // kClassDoesNotExist for an unknown class; kNotEnoughMemory when the process holds 1,023
 // windows.
 Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
@@ -62,8 +62,8 @@ Result<std::string> window_title(WindowHandle window);
 
 // What a procedure does with messages it leaves alone: kClose destroys the window; every other
 // message answers 0.
-std::intptr_t default_window_procedure(WindowHandle window, std::uint32_t id,
-                                       std::uintptr_t wparam, std::intptr_t lparam);
+std::intptr_t default_window_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
+                                       std::intptr_t lparam);
 
 // Runs the procedure of the message's window (of this process) on the calling thread and
 // returns its answer; 0 for a thread message or a window that is gone.

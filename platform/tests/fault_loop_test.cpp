@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -95,6 +97,29 @@ void expect_clean(Win32Error outcome) {
     EXPECT_FALSE(last_error_text().empty());
 }
 
+// Runs `scenario` with each of its calls failing (errno `errno_value`), once only and from then
+// on; checks that every outcome is clean and leaks no descriptor, then runs `after` (a check or
+// a clean-up of what the run left). Returns the fewest runs of the two kinds.
+template <class Scenario, class After>
+int fail_every_call(int errno_value, Scenario scenario, After after) {
+    const int descriptors = open_descriptors();
+    int fewest = INT_MAX;
+    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
+        testing::FaultLoop loop(errno_value);
+        int runs = 0;
+        for (int n = 1; loop.arm(n, persistence); ++n, ++runs) {
+            const Win32Error outcome = scenario();
+            loop.disarm();
+            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
+            expect_clean(outcome);
+            EXPECT_EQ(open_descriptors(), descriptors);
+            after();
+        }
+        fewest = std::min(fewest, runs);
+    }
+    return fewest;
+}
+
 class FaultLoopTest : public testing::TempDirTest {
   protected:
     void empty_directory() {
@@ -105,54 +130,26 @@ class FaultLoopTest : public testing::TempDirTest {
 };
 
 TEST_F(FaultLoopTest, FileScenarioFailsCleanlyAtEveryCall) {
-    const int descriptors = open_descriptors();
-    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
-        testing::FaultLoop loop(EIO);
-        int runs = 0;
-        for (int n = 1; loop.arm(n, persistence); ++n, ++runs) {
-            const Win32Error outcome = file_scenario(dir_);
-            loop.disarm();
-            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
-            expect_clean(outcome);
-            EXPECT_EQ(open_descriptors(), descriptors);
-            empty_directory();
-        }
-        EXPECT_GT(runs, 15);  // every call of the scenario was failed once
-    }
+    const int runs = fail_every_call(
+        EIO, [&] { return file_scenario(dir_); }, [&] { empty_directory(); });
+    EXPECT_GT(runs, 15);  // every call of the scenario was failed once
 }
 
 TEST_F(FaultLoopTest, SharedMemoryScenarioFailsCleanlyAtEveryCall) {
     const std::string name = "fault-loop-" + std::to_string(getpid()) + ".shm";
-    const int descriptors = open_descriptors();
-    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
-        testing::FaultLoop loop(ENOMEM);
-        for (int n = 1; loop.arm(n, persistence); ++n) {
-            const Win32Error outcome = shared_memory_scenario(name);
-            loop.disarm();
-            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
-            expect_clean(outcome);
-            EXPECT_EQ(open_descriptors(), descriptors);
-            SharedMemory::remove(name);
-        }
-    }
+    fail_every_call(
+        ENOMEM, [&] { return shared_memory_scenario(name); }, [&] { SharedMemory::remove(name); });
 }
 
 TEST_F(FaultLoopTest, SyncScenarioFailsCleanlyAndLeavesNoObjectBehind) {
     const std::string name = "fault-loop-" + std::to_string(getpid());
-    const int descriptors = open_descriptors();
-    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
-        testing::FaultLoop loop(EIO);
-        for (int n = 1; loop.arm(n, persistence); ++n) {
-            const Win32Error outcome = sync_scenario(name);
-            loop.disarm();
-            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
-            expect_clean(outcome);
-            EXPECT_EQ(open_descriptors(), descriptors);
+    fail_every_call(
+        EIO, [&] { return sync_scenario(name); },
+        [&] {
             auto fresh = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
             ASSERT_TRUE(fresh);
             EXPECT_FALSE(fresh->existed());
-        }
-    }
+        });
 }
 
 }  // namespace

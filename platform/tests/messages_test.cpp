@@ -90,8 +90,8 @@ TEST_F(WindowTest, PostedMessagesComeInOrderAndTheQuitLast) {
         ids.push_back(next.id);
         dispatch_message(next);
     }
-    EXPECT_EQ(ids, (std::vector<std::uint32_t>{message::kUser + 1, message::kUser + 2,
-                                                message::kClose}));
+    EXPECT_EQ(
+        ids, (std::vector<std::uint32_t>{message::kUser + 1, message::kUser + 2, message::kClose}));
     EXPECT_EQ(next.id, message::kQuit);
     EXPECT_EQ(next.wparam, 7u);
     EXPECT_EQ(seen, (std::vector<std::string>{"1:0:0", "1025:1:-1", "16:0:0", "2:0:0"}));
@@ -150,8 +150,7 @@ TEST(Window, SendToAWindowWhoseThreadEndedFails) {
         },
         &orphan);
     ASSERT_TRUE(thread && thread->join());
-    EXPECT_EQ(send_message(orphan, message::kUser, 0, 0).error(),
-              Win32Error::kInvalidWindowHandle);
+    EXPECT_EQ(send_message(orphan, message::kUser, 0, 0).error(), Win32Error::kInvalidWindowHandle);
     EXPECT_EQ(unregister_window_class("ended_class"), Win32Error::kSuccess);
 }
 
@@ -201,7 +200,8 @@ std::string served;
 std::intptr_t serving_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
                                 std::intptr_t lparam) {
     if (id >= message::kFirstRegistered) {
-        served += "window " + std::to_string(wparam) + " " + std::to_string(lparam) + " dispatched; ";
+        served +=
+            "window " + std::to_string(wparam) + " " + std::to_string(lparam) + " dispatched; ";
         return 0;
     }
     return default_window_procedure(window, id, wparam, lparam);
@@ -214,15 +214,15 @@ TEST(MessageChild, ServesPosts) {
     ASSERT_TRUE(id);
     ASSERT_EQ(register_window_class({"qmrk_wserver_class", serving_procedure, 0}),
               Win32Error::kSuccess);
-    auto window = create_window("qmrk_wserver_class", "qmrk_server_window",
-                                window_style::kDisabled);
+    auto window =
+        create_window("qmrk_wserver_class", "qmrk_server_window", window_style::kDisabled);
     ASSERT_TRUE(window);
     testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window));
     Message next;
     while (get_message(next)) {
         if (next.window == 0 && next.id == *id) {
-            served += "thread " + std::to_string(next.wparam) + " " + std::to_string(next.lparam) +
-                      "; ";
+            served +=
+                "thread " + std::to_string(next.wparam) + " " + std::to_string(next.lparam) + "; ";
         }
         dispatch_message(next);
     }
@@ -264,7 +264,8 @@ TEST(MessageChild, SignalsItsParent) {
     if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto event = Event::open(std::getenv("EVENT_NAME"));
     ASSERT_TRUE(event);
-    const auto parent = static_cast<ThreadId>(std::strtoul(std::getenv("PARENT_THREAD"), nullptr, 10));
+    const auto parent =
+        static_cast<ThreadId>(std::strtoul(std::getenv("PARENT_THREAD"), nullptr, 10));
     for (std::string line; (line = testing::child_receive()) != "end" && !line.empty();) {
         if (line == "set") {
             ASSERT_EQ(event->set(), Win32Error::kSuccess);

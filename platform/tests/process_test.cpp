@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/named_semaphore.h"
 #include "platform/tests/child_process.h"
 #include "platform/tests/temp_dir.h"
 #include "platform/thread.h"
+#include "platform/thread_watch.h"
 #include "platform/wait.h"
 #include "platform/wait_scale.h"
 
@@ -128,6 +130,45 @@ TEST(WaitAny, FiresForTheEndOfAThread) {
     EXPECT_EQ(*wait_any(set, 0), 1u);  // an ended thread stays ended
 }
 
+TEST(ThreadWatch, SeesTheEndOfAThreadOfAnotherProcess) {
+    const std::string name = unique_name();
+    auto finish = Event::create_or_open(name, EventReset::kManual, false);
+    ASSERT_TRUE(finish);
+    testing::ChildProcess child("ProcessChild.RunsAThreadUntilTheEvent", {{"EVENT_NAME", name}});
+    const auto thread = static_cast<ThreadId>(std::stoul(child.receive()));
+    const auto process = static_cast<ProcessId>(child.pid());
+    auto watch = ThreadWatch::open(process, thread);
+    if (watch.error() == Win32Error::kNotSupported) GTEST_SKIP() << "no thread pidfds";
+    ASSERT_TRUE(watch) << last_error_text();
+    EXPECT_TRUE(watch->alive());
+    EXPECT_EQ(watch->wait(30), Win32Error::kWaitTimeout);
+    ASSERT_EQ(finish->set(), Win32Error::kSuccess);
+    EXPECT_EQ(watch->wait(20000), Win32Error::kSuccess);
+    EXPECT_TRUE(Process::open(process)->alive());  // only the thread has ended
+
+    EXPECT_EQ(ThreadWatch::open(process, current_thread_id()).error(),
+              Win32Error::kInvalidParameter);
+    EXPECT_EQ(ThreadWatch::open(process, 0).error(), Win32Error::kInvalidParameter);
+    child.send("end");
+    EXPECT_TRUE(child.finish());
+}
+
+// Reports the id of a thread that ends once the event EVENT_NAME is set, and ends when told.
+TEST(ProcessChild, RunsAThreadUntilTheEvent) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto finish = Event::open(std::getenv("EVENT_NAME"));
+    ASSERT_TRUE(finish);
+    auto thread = Thread::start(
+        [](void* event) -> std::uint32_t {
+            return static_cast<Event*>(event)->wait(kInfinite) == Win32Error::kSuccess ? 0 : 1;
+        },
+        &*finish);
+    ASSERT_TRUE(thread);
+    testing::child_send(std::to_string(thread->id()));
+    EXPECT_EQ(*thread->join(), 0u);
+    testing::child_receive();
+}
+
 TEST(WaitAny, LowestSignalledIndexFiresAndOnlyItIsConsumed) {
     auto first = NamedSemaphore::create_or_open(unique_name() + "1", 1, 1);
     auto second = NamedSemaphore::create_or_open(unique_name() + "2", 1, 1);
@@ -154,9 +195,15 @@ TEST(WaitScale, ScalesProtocolWaitsOnlyWhenSet) {
         const char* scale;  // null: unset
         std::uint32_t wait, expected;
     } cases[] = {
-        {nullptr, 5000, 5000}, {"", 5000, 5000},      {"0.01", 5000, 50},
-        {"0.0001", 5000, 1},   {"2", 5000, 10000},    {"0.01", 0, 0},
-        {"0.01", kInfinite, kInfinite}, {"-1", 5000, 5000}, {"fast", 5000, 5000},
+        {nullptr, 5000, 5000},
+        {"", 5000, 5000},
+        {"0.01", 5000, 50},
+        {"0.0001", 5000, 1},
+        {"2", 5000, 10000},
+        {"0.01", 0, 0},
+        {"0.01", kInfinite, kInfinite},
+        {"-1", 5000, 5000},
+        {"fast", 5000, 5000},
         {"1e12", 5000, kInfinite - 1},
     };
     for (const auto& c : cases) {

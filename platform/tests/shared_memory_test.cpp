@@ -79,6 +79,17 @@ TEST_F(SharedMemoryTest, RemoveMakesTheNextOpenCreate) {
     EXPECT_EQ(static_cast<const char*>(fresh->data())[0], '\0');
 }
 
+TEST_F(SharedMemoryTest, OpenFindsOnlyAnExistingObject) {
+    EXPECT_EQ(SharedMemory::open(name_).error(), Win32Error::kFileNotFound);
+    auto created = SharedMemory::create_or_open(name_, 580);
+    ASSERT_TRUE(created);
+    std::memcpy(created->data(), "buffer", 7);
+    auto opened = SharedMemory::open(name_);
+    ASSERT_TRUE(opened) << last_error_text();
+    EXPECT_EQ(opened->size(), 580u);
+    EXPECT_STREQ(static_cast<const char*>(opened->data()), "buffer");
+}
+
 TEST_F(SharedMemoryTest, ZeroSizeIsRefused) {
     EXPECT_EQ(SharedMemory::create_or_open(name_, 0).error(), Win32Error::kInvalidParameter);
 }

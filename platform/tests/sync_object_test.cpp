@@ -52,16 +52,19 @@ TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
         Win32Error expected;
         std::uint32_t units_after;
     } cases[] = {
-        {1, 0, 1, Win32Error::kSuccess, 1},         {1, 1, 1, Win32Error::kTooManyPosts, 1},
-        {255, 0, 255, Win32Error::kSuccess, 255},   {255, 1, 255, Win32Error::kTooManyPosts, 1},
-        {255, 200, 55, Win32Error::kSuccess, 255},  {5, 2, 0, Win32Error::kInvalidParameter, 2},
+        {1, 0, 1, Win32Error::kSuccess, 1},
+        {1, 1, 1, Win32Error::kTooManyPosts, 1},
+        {255, 0, 255, Win32Error::kSuccess, 255},
+        {255, 1, 255, Win32Error::kTooManyPosts, 1},
+        {255, 200, 55, Win32Error::kSuccess, 255},
+        {5, 2, 0, Win32Error::kInvalidParameter, 2},
         {5, 0, 0xFFFFFFFFu, Win32Error::kTooManyPosts, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.maximum) + "/" + std::to_string(c.initial) + "+" +
                      std::to_string(c.release));
-        NamedSemaphore units = semaphore(unique_name(std::to_string(c.maximum)), c.initial,
-                                         c.maximum);
+        NamedSemaphore units =
+            semaphore(unique_name(std::to_string(c.maximum)), c.initial, c.maximum);
         auto before = units.release(c.release);
         EXPECT_EQ(before.error(), c.expected);
         if (before) {
@@ -141,7 +144,7 @@ TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
     kill(child.pid(), SIGKILL);
     EXPECT_FALSE(child.finish());
     NamedSemaphore again = semaphore(name_, 0, 5);
-    EXPECT_TRUE(again.existed());  // this process still holds it
+    EXPECT_TRUE(again.existed());                    // this process still holds it
     EXPECT_EQ(again.take(0), Win32Error::kSuccess);  // the unit the child released
 }
 
@@ -190,7 +193,8 @@ TEST(SyncChild, WaitsForEvents) {
     ASSERT_TRUE(automatic && manual);
     testing::child_send("open");
     ASSERT_EQ(automatic->wait(20000), Win32Error::kSuccess);
-    testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once" : "auto twice");
+    testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once"
+                                                                       : "auto twice");
     ASSERT_EQ(manual->wait(20000), Win32Error::kSuccess);
     testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice" : "manual once");
 }

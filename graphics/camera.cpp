@@ -7,7 +7,7 @@
 #include "graphics/trig.h"
 
 void* NEW_ZT_Object::operator new(std::size_t size) noexcept {
-    return std::malloc(size);
+    return ZD_Allocate(size);
 }
 
 void NEW_ZT_Object::operator delete(void* pointer) noexcept {

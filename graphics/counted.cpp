@@ -3,8 +3,15 @@
 
 #include <cstdlib>
 
-void* ZT_Object::operator new(std::size_t size) noexcept {
+int ZD_Allocation_Countdown = 0;
+
+void* ZD_Allocate(std::size_t size) noexcept {
+    if (ZD_Allocation_Countdown > 0 && --ZD_Allocation_Countdown == 0) return nullptr;
     return std::malloc(size);
+}
+
+void* ZT_Object::operator new(std::size_t size) noexcept {
+    return ZD_Allocate(size);
 }
 
 void ZT_Object::operator delete(void* pointer) noexcept {

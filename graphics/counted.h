@@ -11,12 +11,19 @@
 //
 // Allocation goes to the plain heap; operator new yields null when the heap is exhausted, and a
 // write access that cannot allocate its copy returns null and leaves the handle on its old body
-// (the caller then drops the write). The library is single-threaded: counts and serials are
-// plain integers.
+// (the caller then drops the write). A new handle's first body is assumed to be allocated.
+// The library is single-threaded: counts and serials are plain integers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The plain-heap allocation of the library's objects: null when the heap is exhausted.
+void* ZD_Allocate(std::size_t size) noexcept;
+
+// Test hook for the allocation-failure paths: while positive, each ZD_Allocate counts it down
+// and the one that brings it to zero fails. 0 (the default) never fails.
+extern int ZD_Allocation_Countdown;
 
 // The root of every class of the library: a virtual destructor, and allocation on the plain
 // heap that yields null instead of throwing.

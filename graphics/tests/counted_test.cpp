@@ -80,6 +80,71 @@ TEST(SharedConstants, DitherMatrixHoldsEachThresholdOnce) {
     EXPECT_EQ(SHARED.threshold(7, 7), 170 * 256);
 }
 
+// ---- Allocation failure ----------------------------------------------------------------------
+
+// Fails the `n`th allocation of a library object from now, for the scope.
+class FailingAllocation {
+  public:
+    explicit FailingAllocation(int n) { ZD_Allocation_Countdown = n; }
+    ~FailingAllocation() { ZD_Allocation_Countdown = 0; }
+};
+
+TEST(AllocationFailure, AWriteWhoseCopyCannotBeMadeChangesNothing) {
+    ZT_Palette first;
+    first.set_color(1, ZT_RGB32(1, 1, 1));
+    ZT_Palette second = first;
+    {
+        FailingAllocation fail(1);
+        second.set_color(2, ZT_RGB32(2, 2, 2));
+    }
+    EXPECT_EQ(second.data(), first.data());
+    EXPECT_EQ(first.data()->refcount, 2);
+    EXPECT_EQ(second.entry(2).use_count, 0);
+    {
+        FailingAllocation fail(1);
+        EXPECT_EQ(second.install(ZT_Color_Cube(0, 2, 2, 2)), 0);
+    }
+    EXPECT_EQ(second.cube(), nullptr);
+    EXPECT_EQ(second.entry(0).use_count, 0);
+
+    ZT_Matrix matrix;
+    ZT_Matrix copy = matrix;
+    {
+        FailingAllocation fail(1);
+        copy.translate(1.0f, 2.0f, 3.0f);
+    }
+    EXPECT_EQ(copy.data(), matrix.data());
+    EXPECT_EQ(copy.element(3, 0), 0.0f);
+}
+
+TEST(AllocationFailure, RenditionSettersDropTheWriteAtEitherLevel) {
+    Recording recording;
+    RecordingDevice device(recording);
+    establish_window(device, 0, 0, 10, 10);
+    ZT_Rendition rendition(&device);
+    for (int failing = 1; failing <= 2; ++failing) {  // the net copy, then the line copy
+        ZT_Rendition copy = rendition;
+        {
+            FailingAllocation fail(failing);
+            copy.set_line_color_index(3);
+        }
+        EXPECT_EQ(&copy.line(), &rendition.line()) << failing;
+        EXPECT_EQ(copy.line().color.index, -1) << failing;
+        copy.set_line_color_index(4);  // and the next write succeeds
+        EXPECT_EQ(copy.line().color.index, 4);
+        EXPECT_EQ(rendition.line().color.index, -1);
+    }
+    const ZT_Palette palette;
+    FailingAllocation fail(1);
+    EXPECT_EQ(device.find_mapper(palette, palette), nullptr);
+}
+
+TEST(AllocationFailure, CameraCopyIsNull) {
+    const ZT_Camera_Data camera;
+    FailingAllocation fail(1);
+    EXPECT_EQ(camera.copy(), nullptr);
+}
+
 // ---- The shared counter block ----------------------------------------------------------------
 
 int live_net_renditions() {

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "hostlink/qlk_setup.h"
 #include "hostlink/tests/test_program.h"
 #include "platform/endian.h"
+#include "platform/messages.h"
+#include "platform/wait.h"
 #include "standins/host/link/link_host.h"
 
 extern char** environ;
@@ -172,6 +176,70 @@ TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
     const bool ended = program->wait(30000) == platform::Win32Error::kSuccess;
     if (!ended) ::kill(static_cast<pid_t>(program->id()), SIGKILL);
     EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace quillhost
+
+namespace quillhost {
+namespace {
+
+// Takes the host thread's registered messages until one of step `step` arrives; its lParam,
+// or nothing when the program ends first.
+std::optional<std::intptr_t> next_step(std::uint32_t message, std::uint32_t step,
+                                       const platform::Process& program) {
+    for (;;) {
+        platform::Message got;
+        while (platform::peek_message(got, platform::PeekMode::kRemove)) {
+            if (got.window == 0 && got.id == message) {
+                EXPECT_EQ(got.wparam, step) << "an answer out of turn";
+                if (got.wparam == step) return got.lparam;
+            }
+        }
+        const platform::Waitable ended[] = {program};
+        const auto fired = platform::wait_any(ended, 30000, platform::WaitInput::kMessages);
+        if (!fired || *fired == 0) return std::nullopt;
+    }
+}
+
+TEST(Handshake, RepeatsAreIgnoredAndAFailedAttachStartsAgain) {
+    const auto message = platform::register_message(qlk_message_name(QEL_TEST_PROGRAM));
+    ASSERT_TRUE(message.ok());
+    platform::Message none;
+    (void)platform::peek_message(none, platform::PeekMode::kKeep);
+    auto program = platform::Process::start(QEL_TEST_PROGRAM);
+    ASSERT_TRUE(program.ok());
+    struct Killer {
+        platform::Process& program;
+        ~Killer() { ::kill(static_cast<pid_t>(program.id()), SIGKILL); }
+    } killer{*program};
+    const auto self = static_cast<std::intptr_t>(platform::current_thread_id());
+    // Step 1 until the program's queue takes it.
+    std::optional<std::intptr_t> thread;
+    while (!thread) {
+        (void)platform::post_thread_message(program->id(), *message, qlk::kStepHello, self);
+        const platform::Waitable ended[] = {*program};
+        const auto fired = platform::wait_any(ended, 20, platform::WaitInput::kMessages);
+        ASSERT_FALSE(fired && *fired == 0) << "the program ended";
+        platform::Message got;
+        while (!thread && platform::peek_message(got, platform::PeekMode::kRemove)) {
+            if (got.id == *message && got.wparam == qlk::kStepProgramThread) thread = got.lparam;
+        }
+    }
+    const auto program_thread = static_cast<platform::ThreadId>(*thread);
+    // Repeats of step 1 get no answer: the next answer is step 4, 0 for a buffer that does not
+    // exist.
+    (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);
+    ASSERT_EQ(platform::post_thread_message(program_thread, *message, qlk::kStepAttach,
+                                            4321 | (1 << 16)),
+              platform::Win32Error::kSuccess);
+    EXPECT_EQ(next_step(*message, qlk::kStepAttached, *program), std::intptr_t{0});
+    // The program forgot the host: step 1 is taken again; step 3 with 0 resets once more.
+    (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);
+    EXPECT_EQ(next_step(*message, qlk::kStepProgramThread, *program), *thread);
+    (void)platform::post_thread_message(program_thread, *message, qlk::kStepAttach, 0);
+    (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);
+    EXPECT_EQ(next_step(*message, qlk::kStepProgramThread, *program), *thread);
 }
 
 }  // namespace

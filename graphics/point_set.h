@@ -30,6 +30,19 @@ class ZT_Point_Set : public ZT_Object {
     std::int32_t owned;  // the number of points allocated here, 0 when borrowed
 };
 
+// One open polyline through the points (the argument of the polyline entries).
+class ZT_Polyline : public ZT_Point_Set {
+  public:
+    using ZT_Point_Set::ZT_Point_Set;
+};
+
+// A triangle strip: triangle k is points k, k + 1, k + 2 (the argument of the polytriangle
+// entries).
+class ZT_Polytriangle : public ZT_Point_Set {
+  public:
+    using ZT_Point_Set::ZT_Point_Set;
+};
+
 class ZT_Vertex_Set : public ZT_Point_Set {
   public:
     using ZT_Point_Set::ZT_Point_Set;

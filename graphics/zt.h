@@ -11,7 +11,7 @@
 //   matrix.h            4x4 transforms and their adjoints
 //   camera.h            the camera and its viewing and projection matrices
 //   renderer_options.h  the standard renderer and device options and their typed views
-//   point_set.h         point, vertex and segment sets
+//   point_set.h         point sets, polylines, triangle strips, vertex and segment sets
 //   image.h             images with their row tables
 //   rendition.h         renditions: the attribute set of every drawing call
 //   action_table.h      the 54 action entries of a renderer and the colour mapper

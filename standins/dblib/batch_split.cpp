@@ -2,6 +2,7 @@
 #include "standins/dblib/batch_split.h"
 
 #include <string_view>
+#include <unordered_set>
 
 namespace dblib {
 namespace {
@@ -14,9 +15,10 @@ bool is_any(const Token& token, std::initializer_list<std::string_view> keywords
 }
 
 bool starts_statement(const Token& token) {
-    return is_any(token, {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER",
-                          "GRANT", "REVOKE", "USE", "BEGIN", "COMMIT", "ROLLBACK", "EXEC",
-                          "EXECUTE"});
+    static const std::unordered_set<std::string_view> kStatementWords = {
+        "SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "GRANT",
+        "REVOKE", "USE", "BEGIN", "COMMIT", "ROLLBACK", "EXEC", "EXECUTE"};
+    return is_keyword_in(token, kStatementWords);
 }
 
 bool is_operator(const Token& token, std::string_view text) {
@@ -26,50 +28,57 @@ bool is_operator(const Token& token, std::string_view text) {
 }  // namespace
 
 std::vector<std::vector<Token>> split_batch(std::vector<Token> tokens) {
-    std::vector<std::vector<Token>> statements;
-    std::vector<Token> current;
+    // First the [begin, end) ranges of the statements, then one move of each range.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t first = kNone;     // index of the first meaningful token of the current statement
-    std::size_t previous = kNone;  // index of the last meaningful token
+    std::size_t begin = 0;
+    std::size_t first = kNone;     // the current statement's first meaningful token
+    std::size_t previous = kNone;  // its last meaningful token
     bool insert_has_select = false;
     bool alter_has_drop = false;
     int depth = 0;
-    const auto finish = [&] {
-        if (first != kNone) statements.push_back(std::move(current));
-        current.clear();
+    const auto finish = [&](std::size_t end, std::size_t next_begin) {
+        if (first != kNone) ranges.emplace_back(begin, end);
+        begin = next_begin;
         first = previous = kNone;
         insert_has_select = alter_has_drop = false;
     };
-    for (Token& token : tokens) {
-        if (is_filler(token)) {
-            current.push_back(std::move(token));
-            continue;
-        }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (is_filler(token)) continue;
         if (is_operator(token, "(")) ++depth;
         if (is_operator(token, ")") && depth > 0) --depth;
         if (depth == 0 && is_operator(token, ";")) {
-            finish();
+            finish(i, i + 1);
             continue;
         }
         if (depth == 0 && first != kNone && starts_statement(token)) {
-            const Token& before = current[previous];
+            const Token& before = tokens[previous];
             const bool continues =
                 is_operator(before, "(") || is_operator(before, ",") ||
                 is_any(before, {"ON", "AS", "UNION", "ALL", "EXCEPT", "INTERSECT", "FOR",
-                                   "GRANT", "REVOKE", "WITH"}) ||
-                (is_keyword(token, "SELECT") && is_keyword(current[first], "INSERT") &&
+                                "GRANT", "REVOKE", "WITH"}) ||
+                (is_keyword(token, "SELECT") && is_keyword(tokens[first], "INSERT") &&
                  !insert_has_select) ||
-                (is_keyword(token, "DROP") && is_keyword(current[first], "ALTER") &&
+                (is_keyword(token, "DROP") && is_keyword(tokens[first], "ALTER") &&
                  !alter_has_drop);
-            if (!continues) finish();
+            if (!continues) finish(i, i);
         }
         if (is_keyword(token, "SELECT")) insert_has_select = true;
         if (is_keyword(token, "DROP")) alter_has_drop = true;
-        current.push_back(std::move(token));
-        previous = current.size() - 1;
-        if (first == kNone) first = previous;
+        previous = i;
+        if (first == kNone) first = i;
     }
-    finish();
+    finish(tokens.size(), tokens.size());
+    std::vector<std::vector<Token>> statements;
+    if (ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == tokens.size()) {
+        statements.push_back(std::move(tokens));
+        return statements;
+    }
+    for (const auto& [from, to] : ranges) {
+        statements.emplace_back(std::make_move_iterator(tokens.begin() + static_cast<long>(from)),
+                                std::make_move_iterator(tokens.begin() + static_cast<long>(to)));
+    }
     return statements;
 }
 

@@ -54,14 +54,14 @@ bool equal_blind(std::string_view a, std::string_view b) {
 
 StoredValue text_value(std::string text) {
     StoredValue value;
-    value.kind = StoredValue::Kind::kText;
+    value.kind = ValueView::Kind::kText;
     value.bytes = std::move(text);
     return value;
 }
 
 StoredValue integer_value(std::int64_t number) {
     StoredValue value;
-    value.kind = StoredValue::Kind::kInteger;
+    value.kind = ValueView::Kind::kInteger;
     value.integer = number;
     return value;
 }

@@ -234,9 +234,10 @@ bool Connection::execute_batch() {
     batch_.clear();
     buffer_sent_ = true;
     state_ = BatchState::kEnded;
+    batch_text_ = command_buffer_;
     std::vector<Token> tokens;
     TokenizeError error;
-    if (!tokenize(command_buffer_, tokens, error)) {
+    if (!tokenize(batch_text_, tokens, error)) {
         report(unclosed_quote_message(error));
         return false;
     }
@@ -517,9 +518,9 @@ void Connection::encode_row() {
     result_.cells.resize(result_.columns.size());
     for (std::size_t i = 0; i < result_.columns.size(); ++i) {
         const ResultColumn& column = result_.columns[i];
-        const StoredValue value = result_.statement
-                                      ? result_.statement.value(static_cast<int>(i))
-                                      : result_.table.rows[result_.next_table_row][i];
+        const ValueView value = result_.statement
+                                    ? result_.statement.value(static_cast<int>(i))
+                                    : result_.table.rows[result_.next_table_row][i].view();
         if (!encode_value(value, column.type, column.length, result_.cells[i])) {
             reporter_.library_error(DB_SEV_CONVERSION, DB_ERR_CONVERSION,
                                     "the value of column " + column.name +

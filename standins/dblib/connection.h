@@ -123,6 +123,7 @@ class Connection {
     int transaction_depth_ = 0;
     std::string command_buffer_;
     bool buffer_sent_ = false;
+    std::string batch_text_;  // the text of the batch being read, which batch_ views
     std::vector<std::vector<Token>> batch_;
     std::size_t next_statement_ = 0;
     BatchState state_ = BatchState::kIdle;

@@ -20,23 +20,23 @@ constexpr std::int64_t kTicksPerSecond = 300;
 constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
 constexpr std::int64_t kMoneyScale = 10000;
 
-std::string text_of_stored(const StoredValue& value) {
+std::string text_of_stored(const ValueView& value) {
     char buffer[40];
     switch (value.kind) {
-        case StoredValue::Kind::kInteger:
+        case ValueView::Kind::kInteger:
             return std::to_string(value.integer);
-        case StoredValue::Kind::kReal:
+        case ValueView::Kind::kReal:
             std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
             return buffer;
-        default: return value.bytes;
+        default: return std::string(value.bytes);
     }
 }
 
-std::optional<double> number_of_stored(const StoredValue& value) {
+std::optional<double> number_of_stored(const ValueView& value) {
     switch (value.kind) {
-        case StoredValue::Kind::kInteger: return static_cast<double>(value.integer);
-        case StoredValue::Kind::kReal: return value.real;
-        case StoredValue::Kind::kText: {
+        case ValueView::Kind::kInteger: return static_cast<double>(value.integer);
+        case ValueView::Kind::kReal: return value.real;
+        case ValueView::Kind::kText: {
             double number = 0;
             const char* begin = value.bytes.data();
             const char* end = begin + value.bytes.size();
@@ -48,8 +48,8 @@ std::optional<double> number_of_stored(const StoredValue& value) {
     }
 }
 
-std::optional<std::int64_t> integer_of_stored(const StoredValue& value) {
-    if (value.kind == StoredValue::Kind::kInteger) return value.integer;
+std::optional<std::int64_t> integer_of_stored(const ValueView& value) {
+    if (value.kind == ValueView::Kind::kInteger) return value.integer;
     const std::optional<double> number = number_of_stored(value);
     if (!number || !std::isfinite(*number) || std::fabs(*number) >= 9.2e18) return std::nullopt;
     return static_cast<std::int64_t>(*number);
@@ -65,8 +65,8 @@ void put_datetime(std::vector<std::uint8_t>& out, std::int32_t days, std::uint32
     platform::store_le32(out.data() + 4, ticks);
 }
 
-bool encode_datetime(const StoredValue& value, bool small, std::vector<std::uint8_t>& out) {
-    if (value.kind != StoredValue::Kind::kText) return false;
+bool encode_datetime(const ValueView& value, bool small, std::vector<std::uint8_t>& out) {
+    if (value.kind != ValueView::Kind::kText) return false;
     const std::optional<DateTimeParts> parts = parse_datetime_text(value.bytes);
     if (!parts) return false;
     std::int32_t days = days_since_1900(parts->year, parts->month, parts->day);
@@ -88,7 +88,7 @@ bool encode_datetime(const StoredValue& value, bool small, std::vector<std::uint
     return true;
 }
 
-bool encode_integer(const StoredValue& value, std::int64_t low, std::int64_t high, int size,
+bool encode_integer(const ValueView& value, std::int64_t low, std::int64_t high, int size,
                     std::vector<std::uint8_t>& out) {
     const std::optional<std::int64_t> number = integer_of_stored(value);
     if (!number || *number < low || *number > high) return false;
@@ -96,7 +96,7 @@ bool encode_integer(const StoredValue& value, std::int64_t low, std::int64_t hig
     return true;
 }
 
-bool encode_money(const StoredValue& value, bool small, std::vector<std::uint8_t>& out) {
+bool encode_money(const ValueView& value, bool small, std::vector<std::uint8_t>& out) {
     const std::optional<double> number = number_of_stored(value);
     if (!number) return false;
     const double scaled = std::round(*number * kMoneyScale);
@@ -157,10 +157,10 @@ bool datetime_of(int type, const std::uint8_t* data, int length, std::int32_t& d
 
 }  // namespace
 
-bool encode_value(const StoredValue& value, int type_code, int length,
+bool encode_value(const ValueView& value, int type_code, int length,
                   std::vector<std::uint8_t>& out) {
     out.clear();
-    if (value.kind == StoredValue::Kind::kNull) return true;
+    if (value.kind == ValueView::Kind::kNull) return true;
     bool done = true;
     switch (type_code) {
         case DB_TYPE_CHAR:
@@ -171,8 +171,12 @@ bool encode_value(const StoredValue& value, int type_code, int length,
         case DB_TYPE_BINARY:
         case DB_TYPE_VARBINARY:
         case DB_TYPE_IMAGE: {
-            const std::string bytes = text_of_stored(value);
-            out.assign(bytes.begin(), bytes.end());
+            if (value.kind == ValueView::Kind::kText || value.kind == ValueView::Kind::kBlob) {
+                out.assign(value.bytes.begin(), value.bytes.end());
+            } else {
+                const std::string text = text_of_stored(value);
+                out.assign(text.begin(), text.end());
+            }
             const bool binary = type_code == DB_TYPE_BINARY || type_code == DB_TYPE_VARBINARY ||
                                 type_code == DB_TYPE_IMAGE;
             const std::uint8_t pad = binary ? 0 : ' ';

@@ -6,25 +6,36 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standins/dblib/dblib.h"
 
 namespace dblib {
 
-// A value as the store holds it.
-struct StoredValue {
+// A value as the store holds it, without owning its bytes.
+struct ValueView {
     enum class Kind { kNull, kInteger, kReal, kText, kBlob };
     Kind kind = Kind::kNull;
     std::int64_t integer = 0;
     double real = 0;
-    std::string bytes;  // text or blob
+    std::string_view bytes;  // text or blob
+};
+
+// A value as the store holds it, owning its bytes (results held in memory).
+struct StoredValue {
+    ValueView::Kind kind = ValueView::Kind::kNull;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes;
+
+    ValueView view() const { return {kind, integer, real, bytes}; }
 };
 
 // Encodes `value` as column type `type_code` (of declared length `length` for char and binary
 // padding) into `out`. An empty out means NULL. False when the value cannot take that form (a
 // text that is no datetime, a number out of range); out is then empty.
-bool encode_value(const StoredValue& value, int type_code, int length,
+bool encode_value(const ValueView& value, int type_code, int length,
                   std::vector<std::uint8_t>& out);
 
 // dbconvert's work without the reporting: the bytes written, or -1.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 #include "platform/path.h"
 #include "standins/dblib/connection.h"
@@ -33,23 +34,41 @@ std::string quoted(const char* text) {
     return text == nullptr ? "null" : "\"" + std::string(text) + "\"";
 }
 
-void trace(const std::string& call) {
-    if (!g_tracing) return;
+void record(std::string entry) {
     const std::lock_guard lock(g_trace_mutex);
-    g_trace.push_back(call);
+    if (g_tracing) g_trace.push_back(std::move(entry));
 }
 
-template <class Result>
-Result traced(Result result, const std::string& call) {
-    if (g_tracing) trace(call + " = " + std::to_string(result));
+// Records a call; `describe` (a text, or a function giving it) is only evaluated while tracing.
+template <class Describe>
+void trace(const Describe& describe) {
+    if (!g_tracing) return;
+    if constexpr (std::is_invocable_v<Describe>) {
+        record(describe());
+    } else {
+        record(describe);
+    }
+}
+
+// Records a call and its result; returns the result.
+template <class Result, class Describe>
+Result traced(Result result, const Describe& describe) {
+    if (!g_tracing) return result;
+    if constexpr (std::is_invocable_v<Describe>) {
+        record(describe() + " = " + std::to_string(result));
+    } else {
+        record(std::string(describe) + " = " + std::to_string(result));
+    }
     return result;
 }
 
 int report_error(DbProcess* dbproc, int severity, int number, const std::string& text) {
     const DbErrorHandler handler = g_error_handler;
     if (handler == nullptr) return DB_INT_CANCEL;
-    trace("error handler(" + std::to_string(severity) + ", " + std::to_string(number) + ", " +
-          quoted(text.c_str()) + ")");
+    trace([&] {
+        return "error handler(" + std::to_string(severity) + ", " + std::to_string(number) + ", " +
+               quoted(text.c_str()) + ")";
+    });
     return handler(dbproc, severity, number, -1, text.c_str(), "");
 }
 
@@ -60,9 +79,11 @@ class HandlerReporter : public dblib::Reporter {
     void server_message(const dblib::ServerMessage& message) override {
         const DbMessageHandler handler = g_message_handler;
         if (handler == nullptr) return;
-        trace("message handler(" + std::to_string(message.number) + ", " +
-              std::to_string(message.state) + ", " + std::to_string(message.severity) + ", " +
-              quoted(message.text.c_str()) + ")");
+        trace([&] {
+            return "message handler(" + std::to_string(message.number) + ", " +
+                   std::to_string(message.state) + ", " + std::to_string(message.severity) +
+                   ", " + quoted(message.text.c_str()) + ")";
+        });
         handler(dbproc_, message.number, message.state, message.severity, message.text.c_str());
     }
     int library_error(int severity, int number, const std::string& text) override {
@@ -155,8 +176,11 @@ DbLogin* dblogin() {
 }
 
 DbRetCode dbsetlname(DbLogin* login, const char* value, int item) {
-    const std::string shown = item == DB_SET_PASSWORD ? "\"***\"" : quoted(value);
-    const std::string call = "dbsetlname(" + shown + ", " + std::to_string(item) + ")";
+    // The password is never recorded.
+    const auto call = [&] {
+        const std::string shown = item == DB_SET_PASSWORD ? "\"***\"" : quoted(value);
+        return "dbsetlname(" + shown + ", " + std::to_string(item) + ")";
+    };
     std::string* field = nullptr;
     if (login != nullptr) {
         switch (item) {
@@ -180,14 +204,14 @@ void dbfreelogin(DbLogin* login) {
 }
 
 DbRetCode dbsettime(int seconds) {
-    const std::string call = "dbsettime(" + std::to_string(seconds) + ")";
+    const auto call = [&] { return "dbsettime(" + std::to_string(seconds) + ")"; };
     if (seconds < 0) return traced(DB_FAIL, call);
     dblib::set_lock_timeout(seconds);
     return traced(DB_SUCCEED, call);
 }
 
 DbProcess* dbopen(DbLogin* login, const char* server) {
-    trace("dbopen(" + quoted(server) + ")");
+    trace([&] { return "dbopen(" + quoted(server) + ")"; });
     if (!g_started) {
         report_error(nullptr, DB_SEV_USAGE, DB_ERR_INIT, "dbopen: the library is not started");
         return nullptr;
@@ -220,7 +244,7 @@ void dbclose(DbProcess* dbproc) {
 // ---- Command batches -------------------------------------------------------------------------
 
 DbRetCode dbcmd(DbProcess* dbproc, const char* text) {
-    const std::string call = "dbcmd(" + quoted(text) + ")";
+    const auto call = [&] { return "dbcmd(" + quoted(text) + ")"; };
     dblib::Connection* connection = connection_of(dbproc, "dbcmd");
     if (connection == nullptr || text == nullptr) return traced(DB_FAIL, call);
     connection->append_command(text);
@@ -238,7 +262,7 @@ DbRetCode dbfcmd(DbProcess* dbproc, const char* format, ...) {
     std::string text(size < 0 ? 0 : static_cast<std::size_t>(size), '\0');
     if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     va_end(arguments);
-    if (size < 0) return traced(DB_FAIL, "dbfcmd(" + quoted(format) + ")");
+    if (size < 0) return traced(DB_FAIL, [&] { return "dbfcmd(" + quoted(format) + ")"; });
     return dbcmd(dbproc, text.c_str());
 }
 
@@ -273,7 +297,7 @@ int dbnumcols(DbProcess* dbproc) {
 }
 
 int dbcoltype(DbProcess* dbproc, int column) {
-    const std::string call = "dbcoltype(" + std::to_string(column) + ")";
+    const auto call = [&] { return "dbcoltype(" + std::to_string(column) + ")"; };
     dblib::Connection* connection = connection_of(dbproc, "dbcoltype");
     if (connection == nullptr) return traced(-1, call);
     const dblib::ResultColumn* described = connection->column(column);
@@ -290,7 +314,7 @@ DbRetCode dbnextrow(DbProcess* dbproc) {
 }
 
 DbByte* dbdata(DbProcess* dbproc, int column) {
-    trace("dbdata(" + std::to_string(column) + ")");
+    trace([&] { return "dbdata(" + std::to_string(column) + ")"; });
     dblib::Connection* connection = connection_of(dbproc, "dbdata");
     if (connection == nullptr) return nullptr;
     const std::vector<std::uint8_t>* cell = connection->cell(column);
@@ -302,7 +326,7 @@ DbByte* dbdata(DbProcess* dbproc, int column) {
 }
 
 DbInt dbdatlen(DbProcess* dbproc, int column) {
-    const std::string call = "dbdatlen(" + std::to_string(column) + ")";
+    const auto call = [&] { return "dbdatlen(" + std::to_string(column) + ")"; };
     dblib::Connection* connection = connection_of(dbproc, "dbdatlen");
     if (connection == nullptr) return traced(-1, call);
     const std::vector<std::uint8_t>* cell = connection->cell(column);
@@ -314,8 +338,8 @@ DbInt dbdatlen(DbProcess* dbproc, int column) {
 }
 
 DbRetCode dbbind(DbProcess* dbproc, int column, int bind_type, DbInt length, DbByte* address) {
-    const std::string call = "dbbind(" + std::to_string(column) + ", " +
-                             std::to_string(bind_type) + ", " + std::to_string(length) + ")";
+    const auto call = [&] { return "dbbind(" + std::to_string(column) + ", " +
+                             std::to_string(bind_type) + ", " + std::to_string(length) + ")"; };
     dblib::Connection* connection = connection_of(dbproc, "dbbind");
     const bool bound = connection != nullptr && connection->bind(column, bind_type, length, address);
     return traced(bound ? DB_SUCCEED : DB_FAIL, call);
@@ -325,9 +349,9 @@ DbRetCode dbbind(DbProcess* dbproc, int column, int bind_type, DbInt length, DbB
 
 DbInt dbconvert(DbProcess* dbproc, int source_type, const DbByte* source, DbInt source_length,
                 int dest_type, DbByte* dest, DbInt dest_length) {
-    const std::string call = "dbconvert(" + std::to_string(source_type) + ", " +
+    const auto call = [&] { return "dbconvert(" + std::to_string(source_type) + ", " +
                              std::to_string(source_length) + ", " + std::to_string(dest_type) +
-                             ", " + std::to_string(dest_length) + ")";
+                             ", " + std::to_string(dest_length) + ")"; };
     const int written =
         dblib::convert_value(source_type, source, source_length, dest_type, dest, dest_length);
     if (written < 0) {

@@ -52,6 +52,7 @@ std::size_t number_end(std::string_view text, std::size_t pos) {
 
 bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& error) {
     tokens.clear();
+    tokens.reserve(text.size() / 3 + 1);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char c = text[pos];
@@ -75,7 +76,7 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& 
             end += 2;
         } else if (c == '\'' || c == '"' || c == '[') {
             token.kind = c == '\'' ? TokenKind::kString : TokenKind::kQuotedName;
-            end = quoted_end(text, pos, c == '[' ? ']' : c, token.value);
+            end = quoted_end(text, pos, c == '[' ? ']' : c, token.unquoted);
             if (end == std::string_view::npos) {
                 error = {std::string(text.substr(pos, 40)), c != '\''};
                 return false;
@@ -98,22 +99,33 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& 
                 if (text.substr(pos, 2) == pair) end = pos + 2;
             }
         }
-        token.text = std::string(text.substr(pos, end - pos));
-        if (token.kind != TokenKind::kString && token.kind != TokenKind::kQuotedName) {
-            token.value = token.text;
-        }
+        token.text = text.substr(pos, end - pos);
         tokens.push_back(std::move(token));
         pos = end;
     }
     return true;
 }
 
+namespace {
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
 bool is_keyword(const Token& token, std::string_view keyword) {
     if (token.kind != TokenKind::kWord || token.text.size() != keyword.size()) return false;
     for (std::size_t i = 0; i < keyword.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(token.text[i])) != keyword[i]) return false;
+        if (ascii_upper(token.text[i]) != keyword[i]) return false;
     }
     return true;
+}
+
+bool is_keyword_in(const Token& token, const std::unordered_set<std::string_view>& keywords) {
+    constexpr std::size_t kLongest = 16;
+    if (token.kind != TokenKind::kWord || token.text.size() > kLongest) return false;
+    char upper[kLongest] = {};
+    for (std::size_t i = 0; i < token.text.size(); ++i) upper[i] = ascii_upper(token.text[i]);
+    return keywords.count(std::string_view(upper, token.text.size())) != 0;
 }
 
 }  // namespace dblib

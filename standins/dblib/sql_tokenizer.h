@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dblib {
@@ -22,8 +23,13 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind;
-    std::string text;   // the source bytes
-    std::string value;  // kQuotedName and kString: the name or text unquoted; else as text
+    std::string_view text;  // the source bytes, in the tokenized text
+    std::string unquoted;   // kQuotedName and kString: the name or text without its quotes
+
+    // The name or text a token stands for: unquoted for kQuotedName and kString, else the text.
+    std::string_view value() const {
+        return kind == TokenKind::kQuotedName || kind == TokenKind::kString ? unquoted : text;
+    }
 };
 
 struct TokenizeError {
@@ -31,11 +37,15 @@ struct TokenizeError {
     bool in_name;      // an unclosed delimited name rather than a string
 };
 
-// The tokens of `text`; false and `error` filled when a quote, bracket or comment is not
-// closed.
+// The tokens of `text`, which must outlive them (they view it); false and `error` filled when
+// a quote, bracket or comment is not closed.
 bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& error);
 
 // True for a word token equal to `keyword` (upper case) ignoring case.
 bool is_keyword(const Token& token, std::string_view keyword);
+
+// True for a word token equal, ignoring case, to one of `keywords` (upper case, looked up by
+// hashing, for long lists).
+bool is_keyword_in(const Token& token, const std::unordered_set<std::string_view>& keywords);
 
 }  // namespace dblib

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <forward_list>
 #include <map>
+#include <unordered_set>
 
 #include "standins/dblib/batch_split.h"
 #include "standins/dblib/datetime_text.h"
@@ -16,7 +18,7 @@ namespace dblib {
 namespace {
 
 // Words that are never names; they also end a "+" chain.
-constexpr std::string_view kReserved[] = {
+const std::unordered_set<std::string_view> kReserved = {
     "ADD",      "ALL",      "ALTER",     "AND",      "ANY",        "AS",         "ASC",
     "BEGIN",    "BETWEEN",  "BROWSE",    "BY",       "CASE",       "CHECK",      "COLLATE",
     "COLUMN",   "COMMIT",   "CONSTRAINT","CREATE",   "CROSS",      "DEFAULT",    "DELETE",
@@ -30,6 +32,8 @@ constexpr std::string_view kReserved[] = {
     "UNIQUE",   "UPDATE",   "USE",       "VALUES",   "VIEW",       "WHEN",       "WHERE",
     "WITH",
 };
+
+bool is_reserved(const Token& token) { return is_keyword_in(token, kReserved); }
 
 // Statements of the store itself, which a batch must not run.
 constexpr std::string_view kStoreOnly[] = {"ATTACH",  "DETACH",    "PRAGMA",  "VACUUM",
@@ -76,6 +80,8 @@ class Translator {
                SchemaLookup& schema, TranslatedStatement& statement)
         : tokens_(tokens), current_database_(current_database), schema_(schema),
           statement_(statement) {
+        out_.reserve(tokens.size());
+        sig_.reserve(tokens.size());
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             out_.push_back(tokens[i].text);
             if (!is_filler(tokens[i])) sig_.push_back(i);
@@ -94,11 +100,12 @@ class Translator {
         return p < size() && is_keyword(at(p), word);
     }
     bool is_name(std::size_t p) const {
-        return p < size() && ((at(p).kind == TokenKind::kWord && !is_one_of(at(p), kReserved)) ||
+        return p < size() && ((at(p).kind == TokenKind::kWord && !is_reserved(at(p))) ||
                               at(p).kind == TokenKind::kQuotedName);
     }
     std::string part_text(std::size_t p) const {
-        return at(p).kind == TokenKind::kQuotedName ? quoted(at(p).value, '"') : at(p).text;
+        return at(p).kind == TokenKind::kQuotedName ? quoted(at(p).value(), '"')
+                                                    : std::string(at(p).text);
     }
 
     // The meaningful position of the ")" that closes the "(" at `p`; size() when none.
@@ -124,7 +131,13 @@ class Translator {
     std::string_view current_database_;
     SchemaLookup& schema_;
     TranslatedStatement& statement_;
-    std::vector<std::string> out_;  // the text of each token for the store
+    // Sets the store text of token `index`.
+    void set_text(std::size_t index, std::string text) {
+        out_[index] = owned_.emplace_front(std::move(text));
+    }
+
+    std::vector<std::string_view> out_;  // the text of each token for the store
+    std::forward_list<std::string> owned_;  // the rewritten texts out_ refers to
     std::vector<std::size_t> sig_;  // indexes of the meaningful tokens
     std::map<std::size_t, std::string> convert_types_;  // CONVERT position -> its type text
 };
@@ -146,8 +159,8 @@ std::string Translator::text_from(std::size_t from) const {
 }
 
 void Translator::replace(std::size_t first, std::size_t last, std::string text) {
-    out_[sig_[first]] = std::move(text);
-    for (std::size_t i = sig_[first] + 1; i <= sig_[last]; ++i) out_[i].clear();
+    set_text(sig_[first], std::move(text));
+    for (std::size_t i = sig_[first] + 1; i <= sig_[last]; ++i) out_[i] = {};
 }
 
 bool Translator::run(ServerMessage& error) {
@@ -162,7 +175,10 @@ bool Translator::run(ServerMessage& error) {
         rewrite_additions(0, size());
     }
     note_result_types();
-    for (const std::string& text : out_) statement_.sql += text;
+    std::size_t size = 0;
+    for (std::string_view text : out_) size += text.size();
+    statement_.sql.reserve(size);
+    for (std::string_view text : out_) statement_.sql += text;
     return true;
 }
 
@@ -191,7 +207,7 @@ bool Translator::classify(ServerMessage& error) {
     if (kw(0, "USE")) {
         if (size() != 2 || !is_name(1)) return bad(1);
         statement_.kind = StatementKind::kUse;
-        statement_.target = at(1).value;
+        statement_.target = at(1).value();
         return true;
     }
     if (kw(0, "BEGIN")) return transaction(StatementKind::kBeginTran, true);
@@ -205,7 +221,7 @@ bool Translator::classify(ServerMessage& error) {
     if (kw(0, "CREATE") && kw(1, "DATABASE")) {
         if (size() != 3 || !is_name(2)) return bad(2);
         statement_.kind = StatementKind::kCreateDatabase;
-        statement_.target = at(2).value;
+        statement_.target = at(2).value();
         return true;
     }
     if (kw(0, "EXEC") || kw(0, "EXECUTE")) {
@@ -219,7 +235,7 @@ bool Translator::classify(ServerMessage& error) {
 // name [arg {, arg}], each arg a name, text or number, optionally "@parameter = value".
 bool Translator::procedure_call(std::size_t name, ServerMessage& error) {
     statement_.kind = StatementKind::kProcedure;
-    statement_.target = at(name).value;
+    statement_.target = at(name).value();
     std::size_t p = name + 1;
     while (p < size()) {
         if (at(p).kind == TokenKind::kWord && at(p).text.front() == '@' && op(p + 1, "=")) p += 2;
@@ -234,7 +250,7 @@ bool Translator::procedure_call(std::size_t name, ServerMessage& error) {
             error = syntax_error_near(p < size() ? at(p).text : at(name).text);
             return false;
         }
-        statement_.arguments.push_back(sign + at(p).value);
+        statement_.arguments.push_back(sign + std::string(at(p).value()));
         ++p;
         if (p < size() && !op(p, ",")) {
             error = syntax_error_near(at(p).text);
@@ -246,16 +262,16 @@ bool Translator::procedure_call(std::size_t name, ServerMessage& error) {
 }
 
 std::size_t Translator::name_chain(std::size_t p, std::vector<NamePart>& parts) const {
-    parts = {{at(p).value, part_text(p)}};
+    parts = {{std::string(at(p).value()), part_text(p)}};
     std::size_t last = p;
     std::size_t q = p + 1;
     while (op(q, ".")) {
         if (op(q + 1, ".") && is_name(q + 2)) {  // "a..b": no owner
             parts.push_back({"", ""});
-            parts.push_back({at(q + 2).value, part_text(q + 2)});
+            parts.push_back({std::string(at(q + 2).value()), part_text(q + 2)});
             last = q + 2;
         } else if (is_name(q + 1)) {
-            parts.push_back({at(q + 1).value, part_text(q + 1)});
+            parts.push_back({std::string(at(q + 1).value()), part_text(q + 1)});
             last = q + 1;
         } else {
             break;
@@ -280,8 +296,7 @@ bool Translator::table_name(std::size_t first, std::size_t last,
         text = quoted(name.database, '"') + "." + text;
         statement_.databases.push_back(name.database);
     }
-    if (parts.size() > 1) replace(first, last, text);
-    else out_[sig_[first]] = text;
+    replace(first, last, text);
     if (first >= 1 && (kw(first - 1, "TABLE") || kw(first - 1, "VIEW"))) {
         if (kw(0, "CREATE") && !statement_.created) statement_.created = name;
         if (kw(0, "DROP") && !statement_.dropped) statement_.dropped = name;
@@ -306,12 +321,12 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
         } else if (op(p, ",")) {
             expect_table = in_from_list.back();
         } else if (token.kind == TokenKind::kString) {
-            if (const std::optional<DateTimeParts> parts = parse_datetime_text(token.value)) {
-                out_[sig_[p]] = quoted(format_datetime_text(*parts), '\'');
+            if (const std::optional<DateTimeParts> parts = parse_datetime_text(token.value())) {
+                set_text(sig_[p], quoted(format_datetime_text(*parts), '\''));
             }
         } else if (token.kind == TokenKind::kHex) {
-            const std::string digits = token.text.substr(2);
-            out_[sig_[p]] = "X'" + std::string(digits.size() % 2, '0') + digits + "'";
+            const std::string digits(token.text.substr(2));
+            set_text(sig_[p], "X'" + std::string(digits.size() % 2, '0') + digits + "'");
         } else if (is_keyword(token, "FROM")) {
             in_from_list.back() = true;
             expect_table = true;
@@ -323,7 +338,7 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
         } else if (is_keyword(token, "INDEX")) {
             expect_index = kw(0, "DROP");
         } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.size() == 1) {
-            for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i].clear();
+            for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
             break;
         } else if (is_keyword(token, "CONVERT") && op(p + 1, "(")) {
             std::size_t comma = p + 2;
@@ -348,9 +363,12 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
             p = comma - 1;
         } else if (is_keyword(token, "DATEPART") && op(p + 1, "(") &&
                    at(p + 2).kind == TokenKind::kWord && op(p + 3, ",")) {
-            out_[sig_[p + 2]] = quoted(at(p + 2).text, '\'');
+            set_text(sig_[p + 2], quoted(at(p + 2).text, '\''));
             in_from_list.push_back(false);
             p += 2;
+        } else if (is_name(p) && !expect_table && !op(p + 1, ".")) {  // a plain name
+            if (token.kind == TokenKind::kQuotedName) set_text(sig_[p], part_text(p));
+            expect_index = false;
         } else if (is_name(p)) {
             std::vector<NamePart> parts;
             const std::size_t last = name_chain(p, parts);
@@ -362,8 +380,6 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
                 replace(p, last, parts[parts.size() - 2].text + "." + parts.back().text);
             } else if (parts.size() == 2) {
                 replace(p, last, parts[0].text + "." + parts[1].text);
-            } else {
-                out_[sig_[p]] = parts[0].text;
             }
             expect_table = expect_index = false;
             p = last;
@@ -413,7 +429,7 @@ bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {
                    op(p, "*") || op(p, "/") || op(p, "%") || op(p, ".")) {
             have_operand = token.kind == TokenKind::kNumber || token.kind == TokenKind::kHex ||
                            have_operand;
-        } else if (token.kind == TokenKind::kOperator || is_one_of(token, kReserved)) {
+        } else if (token.kind == TokenKind::kOperator || is_reserved(token)) {
             finish_chain();
         } else if (op(p + 1, "(")) {  // a function
             const auto type = convert_types_.find(p);
@@ -425,7 +441,7 @@ bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {
             }
             have_operand = true;
         } else {  // a name; only the last part of a dotted one is the column
-            if (!op(p + 1, ".")) columns.push_back(token.value);
+            if (!op(p + 1, ".")) columns.push_back(token.value());
             have_operand = true;
         }
     }

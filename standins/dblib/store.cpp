@@ -38,26 +38,26 @@ std::string StoreStatement::text(int column) const {
                             : std::string(bytes, sqlite3_column_bytes(statement_, column));
 }
 
-StoredValue StoreStatement::value(int column) const {
-    StoredValue value;
+ValueView StoreStatement::value(int column) const {
+    ValueView value;
     switch (sqlite3_column_type(statement_, column)) {
         case SQLITE_INTEGER:
-            value.kind = StoredValue::Kind::kInteger;
+            value.kind = ValueView::Kind::kInteger;
             value.integer = sqlite3_column_int64(statement_, column);
             break;
         case SQLITE_FLOAT:
-            value.kind = StoredValue::Kind::kReal;
+            value.kind = ValueView::Kind::kReal;
             value.real = sqlite3_column_double(statement_, column);
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const bool blob = sqlite3_column_type(statement_, column) == SQLITE_BLOB;
-            value.kind = blob ? StoredValue::Kind::kBlob : StoredValue::Kind::kText;
+            value.kind = blob ? ValueView::Kind::kBlob : ValueView::Kind::kText;
             const void* bytes = blob ? sqlite3_column_blob(statement_, column)
                                      : static_cast<const void*>(
                                            sqlite3_column_text(statement_, column));
             const int size = sqlite3_column_bytes(statement_, column);
-            if (bytes != nullptr) value.bytes.assign(static_cast<const char*>(bytes), size);
+            if (bytes != nullptr) value.bytes = {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
             break;
         }
         default: break;

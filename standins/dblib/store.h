@@ -34,8 +34,8 @@ class StoreStatement {
 
     std::string text(int column) const;
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    // The column of the current row as a stored value.
-    StoredValue value(int column) const;
+    // The column of the current row; its bytes stay valid until the next step.
+    ValueView value(int column) const;
 
     sqlite3_stmt* get() const { return statement_; }
     explicit operator bool() const { return statement_ != nullptr; }

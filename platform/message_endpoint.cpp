@@ -20,6 +20,7 @@
 #include "platform/runtime_directory.h"
 #include "platform/syscalls.h"
 #include "platform/thread.h"
+#include "platform/window_directory.h"
 #include "platform/window_table.h"
 
 namespace platform::detail {
@@ -54,16 +55,13 @@ Result<sockaddr_un> socket_address(const std::string& path) {
     return address;
 }
 
-// Removes the sockets of processes that no longer exist.
-void remove_stale_sockets(const std::string& directory) {
+// Removes the sockets and window entries of processes that no longer exist.
+void remove_stale_entries(const std::string& directory) {
     DIR* entries = syscalls().opendir(directory.c_str());
     if (entries == nullptr) return;
     while (const struct dirent* entry = syscalls().readdir(entries)) {
-        unsigned long process = 0;
-        int end = 0;
-        if (std::sscanf(entry->d_name, "msg-%lu.sock%n", &process, &end) == 1 &&
-            entry->d_name[end] == '\0' && kill(static_cast<pid_t>(process), 0) != 0 &&
-            errno == ESRCH) {
+        const ProcessId process = process_of_entry(entry->d_name);
+        if (process != 0 && kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) {
             syscalls().unlink((directory + "/" + entry->d_name).c_str());
         }
     }
@@ -112,7 +110,7 @@ std::uint32_t receive_posts(void*) {
 Win32Error bind_endpoint() {
     auto directory = runtime_directory();
     if (!directory) return directory.error();
-    remove_stale_sockets(*directory);
+    remove_stale_entries(*directory);
     const std::string path = socket_path(*directory, current_process_id());
     auto address = socket_address(path);
     if (!address) return address.error();
@@ -157,6 +155,7 @@ Win32Error start_endpoint() {
 
 void remove_endpoint() {
     if (!endpoint().path.empty()) syscalls().unlink(endpoint().path.c_str());
+    unpublish_windows();
 }
 
 Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t target,

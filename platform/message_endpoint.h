@@ -22,7 +22,7 @@ namespace platform::detail {
 enum class PostTarget : std::uint32_t { kThread = 1, kWindow = 2 };
 
 // Makes the process reachable (once; later calls return the first outcome). On its first
-// start it also removes the sockets of processes that are gone.
+// start it also removes the sockets and window entries of processes that are gone.
 Win32Error start_endpoint();
 
 // Sends a post to process `process`; kInvalidThreadId (kInvalidWindowHandle for a window) when
@@ -30,7 +30,7 @@ Win32Error start_endpoint();
 Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t target,
                            const Message& message);
 
-// Removes the socket (when the process ends).
+// Removes the socket and the entries of the process's windows (when the process ends).
 void remove_endpoint();
 
 // The process of a thread of any process, from /proc; 0 when there is no such thread.

@@ -9,6 +9,7 @@
 #include "platform/message_endpoint.h"
 #include "platform/message_queue.h"
 #include "platform/os_failure.h"
+#include "platform/window_directory.h"
 #include "platform/window_table.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ struct WindowRecord {
     std::string title;
     std::uint32_t style;
     ThreadId owner;
+    std::string entry;  // in the runtime directory, for find_window; "" when not published
 };
 
 struct CaseBlindLess {
@@ -96,7 +98,16 @@ ThreadId owner_of_window(WindowHandle window) {
 
 void forget_windows_of(ThreadId thread) {
     const std::lock_guard lock(table().mutex);
-    std::erase_if(table().windows, [&](const auto& entry) { return entry.second.owner == thread; });
+    std::erase_if(table().windows, [&](const auto& entry) {
+        if (entry.second.owner != thread) return false;
+        unpublish_window(entry.second.entry);
+        return true;
+    });
+}
+
+void unpublish_windows() {
+    const std::lock_guard lock(table().mutex);
+    for (const auto& [handle, record] : table().windows) unpublish_window(record.entry);
 }
 
 }  // namespace detail
@@ -136,6 +147,7 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
     detail::current_queue();  // the owner's queue, before the window can be posted to
     WindowHandle window = 0;
     WindowProcedure procedure = nullptr;
+    std::string registered_name;
     {
         const std::lock_guard lock(table().mutex);
         const auto found = table().classes.find(std::string(class_name));
@@ -149,14 +161,22 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
                                           Win32Error::kNotEnoughMemory, "too many windows");
         }
         procedure = found->second.procedure;
-        table().windows.emplace(
-            window, WindowRecord{found->second.name, procedure, std::string(title), style,
-                                 current_thread_id()});
+        registered_name = found->second.name;
+        table().windows.emplace(window, WindowRecord{registered_name, procedure, std::string(title),
+                                                     style, current_thread_id(), ""});
     }
     if (procedure(window, message::kCreate, 0, 0) == -1) {
         destroy_window(window);
         return detail::record_failure("create_window", std::string(class_name),
                                       Win32Error::kGenFailure, "the procedure refused kCreate");
+    }
+    std::string entry = detail::publish_window(window, registered_name);
+    const std::lock_guard lock(table().mutex);
+    const auto record = table().windows.find(window);
+    if (record == table().windows.end()) {
+        detail::unpublish_window(entry);  // the procedure destroyed it already
+    } else {
+        record->second.entry = std::move(entry);
     }
     return window;
 }
@@ -171,7 +191,10 @@ Win32Error destroy_window(WindowHandle window) {
     procedure(window, message::kDestroy, 0, 0);
     detail::current_queue().kill_timers_of(window);
     const std::lock_guard lock(table().mutex);
-    table().windows.erase(window);
+    if (const auto record = table().windows.find(window); record != table().windows.end()) {
+        detail::unpublish_window(record->second.entry);
+        table().windows.erase(record);
+    }
     return Win32Error::kSuccess;
 }
 
@@ -196,6 +219,10 @@ std::intptr_t dispatch_message(const Message& message) {
     const WindowProcedure procedure = procedure_of(message.window).first;
     if (procedure == nullptr) return 0;
     return procedure(message.window, message.id, message.wparam, message.lparam);
+}
+
+Result<WindowHandle> find_window(std::string_view class_name, ProcessId owner) {
+    return detail::find_published_window(class_name, owner);
 }
 
 Result<std::intptr_t> send_message(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,

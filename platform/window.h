@@ -14,6 +14,7 @@
 
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 
 namespace platform {
 
@@ -59,6 +60,12 @@ bool is_window(WindowHandle window);
 
 // The title given at creation; kInvalidWindowHandle as for destroy_window.
 Result<std::string> window_title(WindowHandle window);
+
+// A window of the class `class_name` (case-blind) belonging to process `owner` (0: to any
+// process), in this process or another of the user and QUILL_NAMESPACE, once its kCreate has
+// been answered; kFileNotFound when there is none. So a process that started a program finds
+// the program's (hidden) window.
+Result<WindowHandle> find_window(std::string_view class_name, ProcessId owner);
 
 // What a procedure does with messages it leaves alone: kClose destroys the window; every other
 // message answers 0.

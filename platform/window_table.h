@@ -19,4 +19,7 @@ ThreadId owner_of_window(WindowHandle window);
 // Removes the windows of a thread that ends, without running their procedures.
 void forget_windows_of(ThreadId thread);
 
+// Removes the runtime-directory entries of every window of this process (when it ends).
+void unpublish_windows();
+
 }  // namespace platform::detail

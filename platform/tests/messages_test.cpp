@@ -68,8 +68,10 @@ TEST_F(WindowTest, CreateAndDestroyReachTheProcedure) {
     EXPECT_EQ(unregister_window_class("test_class"), Win32Error::kClassHasWindows);
     EXPECT_EQ(create_window("no_class", "", 0).error(), Win32Error::kClassDoesNotExist);
 
+    EXPECT_EQ(*find_window("TEST_CLASS", current_process_id()), window_);
     ASSERT_EQ(destroy_window(window_), Win32Error::kSuccess);
     EXPECT_EQ(seen.back(), "2:0:0");
+    EXPECT_EQ(find_window("test_class", 0).error(), Win32Error::kFileNotFound);
     EXPECT_FALSE(is_window(window_));
     EXPECT_EQ(destroy_window(window_), Win32Error::kInvalidWindowHandle);
     EXPECT_EQ(post_message(window_, message::kUser, 0, 0), Win32Error::kInvalidWindowHandle);
@@ -184,6 +186,9 @@ TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     WindowHandle window = 0;
     where >> thread >> window;
     ASSERT_NE(thread, 0u);
+    auto found = find_window("QMRK_WSERVER_CLASS", static_cast<ProcessId>(child.pid()));
+    ASSERT_TRUE(found) << last_error_text();
+    EXPECT_EQ(*found, window);
 
     EXPECT_EQ(post_thread_message(thread, *id, 1, -5), Win32Error::kSuccess) << last_error_text();
     EXPECT_EQ(post_message(window, *id, 2, 3), Win32Error::kSuccess) << last_error_text();
@@ -191,8 +196,10 @@ TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     EXPECT_EQ(post_thread_message(thread, message::kQuit, 0, 0), Win32Error::kSuccess);
     EXPECT_EQ(child.receive(), "thread 1 -5; window 2 3 dispatched; quit");
     EXPECT_TRUE(child.finish());
-    // The child is gone, and its endpoint with it.
+    // The child is gone, and its endpoint and window entry with it.
     EXPECT_EQ(post_thread_message(thread, *id, 0, 0), Win32Error::kInvalidThreadId);
+    EXPECT_EQ(find_window("qmrk_wserver_class", static_cast<ProcessId>(child.pid())).error(),
+              Win32Error::kFileNotFound);
 }
 
 std::string served;

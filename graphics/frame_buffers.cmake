@@ -1,0 +1,1 @@
+# Remap layer, frame buffers and images, built-in renderer module.

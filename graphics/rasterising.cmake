@@ -1,0 +1,1 @@
+# Spans and clipping, polygons, device-coordinate polylines, dots and markers, standard primitives.

@@ -34,7 +34,9 @@ struct SweepVertex {
 
 using VertexList = std::vector<const SweepVertex*>;  // bottom first, top last
 
-bool coincident(const SweepVertex* a, const SweepVertex* b) { return a->u == b->u && a->v == b->v; }
+bool coincident(const SweepVertex* a, const SweepVertex* b) {
+    return a->u == b->u && a->v == b->v;
+}
 
 // Twice the signed area of triangle (a, b, c): positive when it turns counter-clockwise.
 double signed_area(const SweepVertex& a, const SweepVertex& b, const SweepVertex& c) {
@@ -54,9 +56,9 @@ struct Event {
 };
 
 struct Region {
-    VertexList left, right;                 // waiting vertices of each side, newest on top
-    const SweepVertex* left_target;         // next vertex of the left boundary, null: ended
-    const SweepVertex* right_target;        // next vertex of the right boundary, null: ended
+    VertexList left, right;           // waiting vertices of each side, newest on top
+    const SweepVertex* left_target;   // next vertex of the left boundary, null: ended
+    const SweepVertex* right_target;  // next vertex of the right boundary, null: ended
 };
 
 // ---- Face list and projection ----------------------------------------------------------------
@@ -102,9 +104,12 @@ Axis dropped_axis(const ZT_Point3D* points, const ZT_Vector3D* normal, const Loo
 
 SweepVertex project(const ZT_Point3D& p, Axis dropped, int index) {
     switch (dropped) {
-        case Axis::x: return {p.y, p.z, index};
-        case Axis::y: return {p.z, p.x, index};
-        case Axis::z: break;
+        case Axis::x:
+            return {p.y, p.z, index};
+        case Axis::y:
+            return {p.z, p.x, index};
+        case Axis::z:
+            break;
     }
     return {p.x, p.y, index};
 }
@@ -133,9 +138,15 @@ void normalize(Event& event) {
     if (s.u == e.u) {
         const double x = (p.v - s.v) * (n.u - e.u) - (n.v - e.v) * (p.u - s.u);
         switch (event.type) {
-            case 0: turn_round = x > 0; break;
-            case 3: turn_round = x < 0; break;
-            default: turn_round = p.v > n.v; break;
+            case 0:
+                turn_round = x > 0;
+                break;
+            case 3:
+                turn_round = x < 0;
+                break;
+            default:
+                turn_round = p.v > n.v;
+                break;
         }
     } else {
         turn_round = s.u > e.u;
@@ -170,8 +181,8 @@ void add_loop_events(const SweepVertex* vertices, int count, std::vector<Event>&
         event.end = event.run.back();
         event.previous = loop[(i + size - 1) % size].run.back();
         event.next = loop[(i + 1) % size].run.front();
-        event.type = (event.previous->v > event.start->v ? 2 : 0) +
-                     (event.next->v > event.end->v ? 1 : 0);
+        event.type =
+            (event.previous->v > event.start->v ? 2 : 0) + (event.next->v > event.end->v ? 1 : 0);
     }
     for (Event& event : loop) normalize(event);  // only once all are linked: it reverses runs
     std::move(loop.begin(), loop.end(), std::back_inserter(events));
@@ -201,8 +212,10 @@ class FaceSweep {
     void emit(const SweepVertex* a, const SweepVertex* b, const SweepVertex* c);
     // (x, a, b) with the winding flag, (x, b, a) without.
     void emit_wound(const SweepVertex* x, const SweepVertex* a, const SweepVertex* b) {
-        if (counter_clockwise_) emit(x, a, b);
-        else emit(x, b, a);
+        if (counter_clockwise_)
+            emit(x, a, b);
+        else
+            emit(x, b, a);
     }
 
     AddResult add_to_left_side(RegionIt region, const SweepVertex* x);
@@ -307,9 +320,15 @@ bool FaceSweep::run(std::vector<Event>& sorted) {
     counter_clockwise_ = sorted.front().reversed;
     for (Event& event : sorted) {
         switch (event.type) {
-            case 3: start_or_split(event); break;
-            case 0: end_or_merge(event); break;
-            default: regular(event); break;
+            case 3:
+                start_or_split(event);
+                break;
+            case 0:
+                end_or_merge(event);
+                break;
+            default:
+                regular(event);
+                break;
         }
         if (failed_) return false;
     }
@@ -494,7 +513,8 @@ void FaceSweep::merge(RegionIt region, const Event& event) {
 }
 
 // Builds the sweep vertices and events of every loop that encloses something; false when the
-// first loop encloses nothing.
+// first loop encloses nothing. A point repeated next to itself is kept once: as part of a run
+// that the sweep takes for a single vertex it would put the run's stack out of order.
 bool make_events(const ZT_Point3D* points, const ZT_Vector3D* normal,
                  const std::vector<Loop>& loops, std::vector<SweepVertex>& vertices,
                  std::vector<Event>& events) {
@@ -503,15 +523,20 @@ bool make_events(const ZT_Point3D* points, const ZT_Vector3D* normal,
     for (const Loop& loop : loops) total += static_cast<std::size_t>(loop.count);
     vertices.reserve(total);  // events point into it
     for (const Loop& loop : loops) {
-        SweepVertex* first = vertices.data() + vertices.size();
+        const std::size_t first = vertices.size();
         for (int i = 0; i < loop.count; ++i) {
-            vertices.push_back(project(points[loop.indices[i]], dropped, loop.indices[i]));
+            const SweepVertex vertex = project(points[loop.indices[i]], dropped, loop.indices[i]);
+            if (vertices.size() == first || !coincident(&vertices.back(), &vertex))
+                vertices.push_back(vertex);
         }
-        if (collinear(first, loop.count)) {
+        while (vertices.size() - first > 1 && coincident(&vertices.back(), &vertices[first]))
+            vertices.pop_back();
+        const int count = static_cast<int>(vertices.size() - first);
+        if (collinear(&vertices[first], count)) {
             if (&loop == &loops.front()) return false;
             continue;
         }
-        add_loop_events(first, loop.count, events);
+        add_loop_events(&vertices[first], count, events);
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         if (a.start->v != b.start->v) return a.start->v < b.start->v;
@@ -522,9 +547,8 @@ bool make_events(const ZT_Point3D* points, const ZT_Vector3D* normal,
 
 }  // namespace
 
-int ZD_Triangulate_Face(const ZT_Point3D* points, const ZT_Vector3D* normal,
-                        const int* face_list, const int* face_list_end, ZT_Triangle_Function emit,
-                        void* user_data) {
+int ZD_Triangulate_Face(const ZT_Point3D* points, const ZT_Vector3D* normal, const int* face_list,
+                        const int* face_list_end, ZT_Triangle_Function emit, void* user_data) {
     constexpr int kDone = -1, kFailed = 0;
     if (face_list_end - face_list < 1 || std::llabs(face_list[0]) <= 2) return kDone;
     if (face_list_end - face_list == 4 && std::llabs(face_list[0]) == 3) {

@@ -23,7 +23,7 @@ using ZT_Triangle_Function = void (*)(void* user_data, int always_zero, int i, i
 // wind alike, against the winding of the outer loop in the projection plane, so the same face
 // given the other way round yields every triangle the other way round. None has zero area: a
 // simple face of n points in all with h holes yields n - 2 + 2h triangles when no three of its
-// points on one boundary are collinear.
+// points lie on one line. A point repeated next to itself in a loop counts once.
 //
 // Short cuts: a first loop of 2 or fewer points yields nothing; a list of exactly one loop of
 // three indices yields that triangle as given, without projecting it.
@@ -31,8 +31,7 @@ using ZT_Triangle_Function = void (*)(void* user_data, int always_zero, int i, i
 // Result: -1 when the face was cut, which includes a face without area (a collinear first loop
 // yields nothing, a hole whose points are collinear is ignored); 0 when it could not be, and
 // then nothing is emitted: a loop count that runs past the list's end, a negative index, loops
-// that cross or touch one another so that the sweep cannot follow them, or no memory. Triangles
-// are handed out only once the whole sweep has succeeded.
-int ZD_Triangulate_Face(const ZT_Point3D* points, const ZT_Vector3D* normal,
-                        const int* face_list, const int* face_list_end, ZT_Triangle_Function emit,
-                        void* user_data);
+// that cross one another or another face that is not simple where the sweep cannot follow it,
+// or no memory. Triangles are handed out only once the whole sweep has succeeded.
+int ZD_Triangulate_Face(const ZT_Point3D* points, const ZT_Vector3D* normal, const int* face_list,
+                        const int* face_list_end, ZT_Triangle_Function emit, void* user_data);

@@ -164,11 +164,14 @@ const std::vector<Shape>& shapes() {
          {xy({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), xy({{3, 3}, {6, 3}, {6, 6}, {3, 6}})},
          8},
         // Splits and merges at single vertices and at flat runs.
-        {"U with a flat notch", {xy({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
+        {"U with a flat notch",
+         {xy({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
          6},
         {"arch with a flat notch",
-         {xy({{0, 0}, {1, 0}, {1, 2}, {2, 2}, {2, 0}, {3, 0}, {3, 3}, {0, 3}})}, 6},
-        {"crown", {xy({{0, 0}, {6, 0}, {6, 4}, {5, 2}, {4, 5}, {3, 2.5f}, {2, 5}, {1, 2}, {0, 4}})},
+         {xy({{0, 0}, {1, 0}, {1, 2}, {2, 2}, {2, 0}, {3, 0}, {3, 3}, {0, 3}})},
+         6},
+        {"crown",
+         {xy({{0, 0}, {6, 0}, {6, 4}, {5, 2}, {4, 5}, {3, 2.5f}, {2, 5}, {1, 2}, {0, 4}})},
          7},
         {"comb hanging down",
          {xy({{0, 0}, {1, -3}, {2, 0.5f}, {3, -2}, {4, 0.25f}, {5, -4}, {6, 0}, {6, 2}, {0, 2}})},
@@ -258,9 +261,21 @@ TEST(FaceTriangulationTest, TheFaceIsProjectedOntoACoordinatePlane) {
         ZT_Vector3D normal;
     };
     const Plane planes[] = {
-        {"xy", [](const ZT_Point3D& p) { return ZT_Point3D{p.x, p.y, -2}; }, {0.2f, -0.3f, -0.9f}},
-        {"yz", [](const ZT_Point3D& p) { return ZT_Point3D{7, p.x, p.y}; }, {-0.8f, 0.5f, 0.5f}},
-        {"zx", [](const ZT_Point3D& p) { return ZT_Point3D{p.y, 3, p.x}; }, {0.1f, 0.9f, -0.2f}},
+        {"xy",
+         [](const ZT_Point3D& p) {
+             return ZT_Point3D{p.x, p.y, -2};
+         },
+         {0.2f, -0.3f, -0.9f}},
+        {"yz",
+         [](const ZT_Point3D& p) {
+             return ZT_Point3D{7, p.x, p.y};
+         },
+         {-0.8f, 0.5f, 0.5f}},
+        {"zx",
+         [](const ZT_Point3D& p) {
+             return ZT_Point3D{p.y, 3, p.x};
+         },
+         {0.1f, 0.9f, -0.2f}},
     };
     for (const Plane& plane : planes) {
         SCOPED_TRACE(plane.name);
@@ -280,11 +295,11 @@ namespace {
 // ---- Random faces ------------------------------------------------------------------------------
 
 // A star-shaped loop of `count` points round (cx, cy) at radii in [low, high], in rising angle
-// (counter-clockwise) or falling. Point i lies in the i-th of `count` equal sectors, so no two
-// are more than half a turn apart and the loop is simple.
+// (counter-clockwise) or falling. Point i lies in the middle of the i-th of `count` equal
+// sectors, so that neighbours are 0.4 to 1.6 sectors apart and the loop is simple.
 std::vector<ZT_Point3D> star(std::mt19937& random, int count, float cx, float cy, float low,
                              float high) {
-    std::uniform_real_distribution<float> within(0, 0.9f), radius(low, high);
+    std::uniform_real_distribution<float> within(0.2f, 0.8f), radius(low, high);
     std::vector<ZT_Point3D> loop;
     for (int i = 0; i < count; ++i) {
         const float a = (i + within(random)) * 2 * std::numbers::pi_v<float> / count;
@@ -294,13 +309,15 @@ std::vector<ZT_Point3D> star(std::mt19937& random, int count, float cx, float cy
     return random() % 2 ? loop : reversed(loop);
 }
 
-// An outer star of radius 60 to 100 with up to 9 star holes, one in each cell of a 3 x 3 grid
-// that lies inside radius 60, so that no loops meet.
+// An outer star of radius 60 to 100; when it has 24 points or more, its edges keep off a disc
+// of radius 58, and it gets up to 9 star holes, one in each cell of a 3 x 3 grid inside that
+// disc, so that no loops meet.
 Face random_face(std::mt19937& random, int* holes) {
     Face face;
-    face.add_loop(star(random, 3 + random() % 40, 0, 0, 60, 100));
+    const int count = 3 + random() % 48;
+    face.add_loop(star(random, count, 0, 0, 60, 100));
     *holes = 0;
-    for (int cell = 0; cell < 9; ++cell) {
+    for (int cell = 0; cell < 9 && count >= 24; ++cell) {
         if (random() % 2) continue;
         const float cx = -26 + 26 * (cell % 3), cy = -26 + 26 * (cell / 3);
         face.add_loop(star(random, 3 + random() % 12, cx, cy, 3, 12));
@@ -321,7 +338,8 @@ TEST(FaceTriangulationTest, RandomFacesWithHolesAreCutCompletely) {
         // Sweep order: each triangle tops out no lower than the one before.
         float top = -1e9f;
         for (const Triangle& t : cut.triangles) {
-            const float y = std::max({face.points[t[0]].y, face.points[t[1]].y, face.points[t[2]].y});
+            const float y =
+                std::max({face.points[t[0]].y, face.points[t[1]].y, face.points[t[2]].y});
             EXPECT_GE(y, top);
             top = y;
         }
@@ -349,8 +367,7 @@ TEST(FaceTriangulationTest, DegenerateFacesAreCutOrRefused) {
          {xy({{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {2, 4}, {0, 4}, {0, 2}})}},
         {"collinear points along slanted edges",
          {xy({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {1, 4}, {-1, 5}, {-3, 6}, {-2, 3}})}},
-        {"repeated corners",
-         {xy({{0, 0}, {0, 0}, {4, 0}, {4, 4}, {4, 4}, {4, 4}, {0, 4}})}},
+        {"repeated corners", {xy({{0, 0}, {0, 0}, {4, 0}, {4, 4}, {4, 4}, {4, 4}, {0, 4}})}},
         {"repeated points in a hole",
          {xy({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), xy({{3, 3}, {3, 6}, {3, 6}, {6, 6}, {6, 3}})}},
         {"a repeated point closing the loop", {xy({{0, 0}, {4, 1}, {5, 4}, {1, 3}, {0, 0}})}},
@@ -373,12 +390,14 @@ TEST(FaceTriangulationTest, DegenerateFacesAreCutOrRefused) {
     std::mt19937 random(4);
     for (const auto& shape : degenerate) {
         SCOPED_TRACE(shape.name);
-        for (const bool turn_round : {false, true}) expect_valid_cut_or_failure(make_face(shape.loops, turn_round), random);
+        for (const bool turn_round : {false, true})
+            expect_valid_cut_or_failure(make_face(shape.loops, turn_round), random);
     }
 }
 
 TEST(FaceTriangulationTest, AFaceWithoutAreaYieldsNothing) {
-    for (const auto& loop : {xy({{0, 0}, {1, 1}, {3, 3}, {2, 2}}), xy({{1, 1}, {1, 1}, {1, 1}, {1, 1}})}) {
+    for (const auto& loop :
+         {xy({{0, 0}, {1, 1}, {3, 3}, {2, 2}}), xy({{1, 1}, {1, 1}, {1, 1}, {1, 1}})}) {
         Face face;
         face.add_loop(loop);
         const Cut cut = triangulate(face);
@@ -397,8 +416,10 @@ TEST(FaceTriangulationTest, AHoleWithoutAreaIsIgnored) {
     expect_valid_cut(face, cut, random);
 }
 
-// Faces on a coarse grid: many points share a row, many triples are collinear, and edges get
-// extra points at their midpoints and repeated points.
+// Faces on a grid of 2 units: many points share a row, many triples are collinear, and edges
+// get extra points at their midpoints and repeated points. Snapping moves a point by at most
+// 1.5 units, less than half the least gap between neighbours, so the loops stay simple and
+// apart.
 Face random_grid_face(std::mt19937& random) {
     auto snap = [](std::vector<ZT_Point3D> loop) {
         for (ZT_Point3D& p : loop) p = {2 * std::round(p.x / 2), 2 * std::round(p.y / 2), 0};
@@ -415,11 +436,11 @@ Face random_grid_face(std::mt19937& random) {
         return rough;
     };
     Face face;
-    face.add_loop(roughen(snap(star(random, 3 + random() % 30, 0, 0, 60, 100))));
+    face.add_loop(roughen(snap(star(random, 24 + random() % 24, 0, 0, 60, 100))));
     for (int cell = 0; cell < 9; ++cell) {
         const float cx = -26 + 26 * (cell % 3), cy = -26 + 26 * (cell / 3);
         if (random() % 3 == 0) {
-            face.add_loop(roughen(snap(star(random, 3 + random() % 8, cx, cy, 6, 12))));
+            face.add_loop(roughen(snap(star(random, 3 + random() % 4, cx, cy, 8, 12))));
         } else if (random() % 4 == 0) {  // a slit: no area
             face.add_loop(snap({{cx - 6, cy - 4, 0}, {cx + 6, cy + 4, 0}, {cx, cy, 0}}));
         }
@@ -429,21 +450,19 @@ Face random_grid_face(std::mt19937& random) {
 
 TEST(FaceTriangulationTest, RandomDegenerateFacesAreCutOrRefused) {
     std::mt19937 random(6);
-    int refused = 0;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        const Face face = random_grid_face(random);
-        expect_valid_cut_or_failure(face, random);
-        refused += triangulate(face).result == 0;
+        expect_valid_cut_or_failure(random_grid_face(random), random);
     }
-    std::printf("refused %d\n", refused);
 }
 
 TEST(FaceTriangulationTest, MalformedListsAreRefused) {
     Face face;
     face.points = xy({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    for (const std::vector<int>& list : {std::vector<int>{4, 0, 1, 2}, {4, 0, 1, 2, 3, 5, 0, 1},
-                                         {4, 0, -1, 2, 3}, {3, 0, 1, -2}}) {
+    for (const std::vector<int>& list : {std::vector<int>{4, 0, 1, 2},
+                                         {4, 0, 1, 2, 3, 5, 0, 1},
+                                         {4, 0, -1, 2, 3},
+                                         {3, 0, 1, -2}}) {
         face.list = list;
         const Cut cut = triangulate(face);
         EXPECT_EQ(cut.result, 0);
@@ -458,7 +477,8 @@ TEST(FaceTriangulationTest, ArbitraryLoopsNeverBreakTheSweep) {
     std::uniform_int_distribution<int> coordinate(0, 6);
     for (int round = 0; round < 2000; ++round) {
         Face face;
-        for (int i = 0; i < 12; ++i) face.points.push_back({float(coordinate(random)), float(coordinate(random)), 0});
+        for (int i = 0; i < 12; ++i)
+            face.points.push_back({float(coordinate(random)), float(coordinate(random)), 0});
         const int loops = 1 + random() % 3;
         for (int loop = 0; loop < loops; ++loop) {
             const int count = 3 + random() % 8;

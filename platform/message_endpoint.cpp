@@ -40,10 +40,6 @@ Endpoint& endpoint() {
     return *the_endpoint;
 }
 
-std::string socket_path(const std::string& directory, ProcessId process) {
-    return directory + "/msg-" + std::to_string(process) + ".sock";
-}
-
 Result<sockaddr_un> socket_address(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -111,7 +107,9 @@ Win32Error bind_endpoint() {
     auto directory = runtime_directory();
     if (!directory) return directory.error();
     remove_stale_entries(*directory);
-    const std::string path = socket_path(*directory, current_process_id());
+    auto bound = endpoint_path(current_process_id());
+    if (!bound) return bound.error();
+    const std::string& path = *bound;
     auto address = socket_address(path);
     if (!address) return address.error();
     const int fd = syscalls().socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -142,6 +140,12 @@ int sending_socket() {
 
 }  // namespace
 
+Result<std::string> endpoint_path(ProcessId process) {
+    auto directory = runtime_directory();
+    if (!directory) return directory.error();
+    return *directory + "/msg-" + std::to_string(process) + ".sock";
+}
+
 Win32Error start_endpoint() {
     std::call_once(endpoint().started, [] {
         endpoint().outcome = bind_endpoint();
@@ -167,10 +171,9 @@ Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t tar
         return record_failure("post", what, Win32Error::kInvalidParameter,
                               "wparam or lparam wider than 32 bits for another process");
     }
-    auto directory = runtime_directory();
-    if (!directory) return directory.error();
-    const std::string path = socket_path(*directory, process);
-    auto address = socket_address(path);
+    auto path = endpoint_path(process);
+    if (!path) return path.error();
+    auto address = socket_address(*path);
     if (!address) return address.error();
     std::uint8_t post[kPostSize];
     store_le32(post, static_cast<std::uint32_t>(kind));
@@ -185,12 +188,19 @@ Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t tar
     header.msg_iov = &part;
     header.msg_iovlen = 1;
     const int fd = sending_socket();
-    if (fd < 0) return record_errno_failure("socket", path, errno);
-    if (retry_on_eintr([&] { return syscalls().sendmsg(fd, &header, MSG_NOSIGNAL); }) < 0) {
+    if (fd < 0) return record_errno_failure("socket", *path, errno);
+    // A post never waits for a receiver that has stopped reading: its full socket is a full
+    // queue.
+    if (retry_on_eintr(
+            [&] { return syscalls().sendmsg(fd, &header, MSG_NOSIGNAL | MSG_DONTWAIT); }) < 0) {
         if (errno == ENOENT || errno == ECONNREFUSED) {
-            return record_failure("sendmsg", path, missing, "the process has no endpoint");
+            return record_failure("sendmsg", *path, missing, "the process has no endpoint");
         }
-        return record_errno_failure("sendmsg", path, errno);
+        if (errno == EAGAIN) {
+            return record_failure("sendmsg", *path, Win32Error::kNotEnoughQuota,
+                                  "the process's endpoint is full");
+        }
+        return record_errno_failure("sendmsg", *path, errno);
     }
     return Win32Error::kSuccess;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -26,9 +27,13 @@ enum class PostTarget : std::uint32_t { kThread = 1, kWindow = 2 };
 Win32Error start_endpoint();
 
 // Sends a post to process `process`; kInvalidThreadId (kInvalidWindowHandle for a window) when
-// it has no endpoint; kInvalidParameter when wparam or lparam do not fit in 32 bits.
+// it has no endpoint; kNotEnoughQuota when its endpoint is full (it has stopped reading);
+// kInvalidParameter when wparam or lparam do not fit in 32 bits.
 Win32Error post_to_process(ProcessId process, PostTarget kind, std::uint32_t target,
                            const Message& message);
+
+// The path of the endpoint socket of process `process`.
+Result<std::string> endpoint_path(ProcessId process);
 
 // Removes the socket and the entries of the process's windows (when the process ends).
 void remove_endpoint();

@@ -3,16 +3,21 @@
 // wake for input, and the runtime directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/endian.h"
 #include "platform/event.h"
+#include "platform/message_endpoint.h"
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "platform/runtime_directory.h"
@@ -200,6 +205,42 @@ TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     EXPECT_EQ(post_thread_message(thread, *id, 0, 0), Win32Error::kInvalidThreadId);
     EXPECT_EQ(find_window("qmrk_wserver_class", static_cast<ProcessId>(child.pid())).error(),
               Win32Error::kFileNotFound);
+}
+
+TEST(CrossProcessPost, OneFromAnotherUserIsDropped) {
+    if (getuid() != 0) GTEST_SKIP() << "needs to run as root to post as another user";
+    Message next;
+    peek_message(next, PeekMode::kRemove);  // this thread's queue and the process's endpoint
+    auto path = detail::endpoint_path(current_process_id());
+    ASSERT_TRUE(path);
+    testing::ChildProcess child(
+        "MessageChild.PostsAsAnotherUser",
+        {{"ENDPOINT_PATH", *path}, {"PARENT_THREAD", std::to_string(current_thread_id())}});
+    EXPECT_EQ(child.receive(), "sent");
+    EXPECT_TRUE(child.finish());
+    // A post of this user, after the other user's in the endpoint's queue, comes first.
+    ASSERT_EQ(detail::post_to_process(current_process_id(), detail::PostTarget::kThread,
+                                      current_thread_id(), Message{0, message::kUser + 8, 0, 0}),
+              Win32Error::kSuccess);
+    ASSERT_TRUE(get_message(next));
+    EXPECT_EQ(next.id, message::kUser + 8);
+}
+
+// Connects to ENDPOINT_PATH, becomes the user "nobody" and posts to PARENT_THREAD.
+TEST(MessageChild, PostsAsAnotherUser) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, std::getenv("ENDPOINT_PATH"), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
+    std::uint8_t post[20] = {};
+    store_le32(post, 1);  // a thread
+    store_le32(post + 4, static_cast<std::uint32_t>(std::stoul(std::getenv("PARENT_THREAD"))));
+    store_le32(post + 8, message::kUser + 7);
+    ASSERT_EQ(send(fd, post, sizeof post, 0), static_cast<ssize_t>(sizeof post));
+    testing::child_send("sent");
 }
 
 std::string served;

@@ -101,9 +101,7 @@ TEST_F(Batch, NullHasLengthZeroAndEmptyTextDoesNot) {
     ASSERT_TRUE(run(dbproc,
                     "create table t (v varchar(5) NULL, c char(3) NULL, b varbinary(4) NULL) "
                     "insert into t values ('', 'a', 0x) insert into t values (NULL, NULL, NULL)"));
-    ASSERT_EQ(dbcmd(dbproc, "select v, c, b from t"), DB_SUCCEED);
-    ASSERT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
-    ASSERT_EQ(dbresults(dbproc), DB_SUCCEED);
+    ASSERT_TRUE(start(dbproc, "select v, c, b from t"));
     ASSERT_EQ(dbnextrow(dbproc), DB_REG_ROW);
     EXPECT_EQ(dbdatlen(dbproc, 1), 1);  // one blank, as servers send
     EXPECT_EQ(std::memcmp(dbdata(dbproc, 1), " ", 1), 0);
@@ -123,9 +121,7 @@ TEST_F(Batch, BoundVariablesAreFilledAtEveryRow) {
                     "create table t (name varchar(40) NULL, n smallint NULL, k tinyint NULL) "
                     "insert into t values ('a-rather-long-column-name-of-40-letters', 300, 9) "
                     "insert into t values (NULL, NULL, NULL)"));
-    ASSERT_EQ(dbcmd(dbproc, "select name, n, k from t"), DB_SUCCEED);
-    ASSERT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
-    ASSERT_EQ(dbresults(dbproc), DB_SUCCEED);
+    ASSERT_TRUE(start(dbproc, "select name, n, k from t"));
     char name[32];
     DbInt number = -1;
     DbByte tiny = 0xEE;

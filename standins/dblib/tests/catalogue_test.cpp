@@ -101,25 +101,17 @@ TEST_F(Catalogue, InformationSchemaViewsOfTheBackEnd) {
     ASSERT_TRUE(run(kuv, "create table PARTS (N int NULL)"));
     DbProcess* owner = open("INFORMATION_SCHEMA");
     EXPECT_EQ(rows(owner, "sp_tables SCHEMATA, INFORMATION_SCHEMA"), Rows{});
-    // The texts exactly as the back end sends them.
-    ASSERT_EQ(dbfcmd(owner,
-                     "create view SCHEMATA(CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER) as select "
-                     "'%s', name, name from sysusers where uid != gid",
-                     "master"),
-              DB_SUCCEED);
-    ASSERT_EQ(dbsqlexec(owner), DB_SUCCEED);
-    ASSERT_EQ(dbresults(owner), DB_SUCCEED);
-    ASSERT_EQ(dbcancel(owner), DB_SUCCEED);
-    ASSERT_EQ(dbfcmd(owner,
-                     "create view TABLES(TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE) as "
-                     "select '%s', u.name, o.name, o.type from sysusers u, sysobjects o where "
-                     "u.uid = o.uid and u.name != 'INFORMATION_SCHEMA' and (o.type = 'S' or "
-                     "o.type = 'U' or o.type = 'V')",
-                     "master"),
-              DB_SUCCEED);
-    ASSERT_EQ(dbsqlexec(owner), DB_SUCCEED);
-    ASSERT_EQ(dbresults(owner), DB_SUCCEED);
-    ASSERT_EQ(dbcancel(owner), DB_SUCCEED);
+    // The texts exactly as the back end sends them, with the database name for "%s".
+    const auto create_view = [&](const char* format) {
+        return dbfcmd(owner, format, "master") == DB_SUCCEED && dbsqlexec(owner) == DB_SUCCEED &&
+               dbresults(owner) == DB_SUCCEED && dbcancel(owner) == DB_SUCCEED;
+    };
+    ASSERT_TRUE(create_view("create view SCHEMATA(CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER) as "
+                            "select '%s', name, name from sysusers where uid != gid"));
+    ASSERT_TRUE(create_view("create view TABLES(TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, "
+                            "TABLE_TYPE) as select '%s', u.name, o.name, o.type from sysusers u, "
+                            "sysobjects o where u.uid = o.uid and u.name != 'INFORMATION_SCHEMA' "
+                            "and (o.type = 'S' or o.type = 'U' or o.type = 'V')"));
     EXPECT_TRUE(run(owner, "grant select on SCHEMATA to public"));
     EXPECT_TRUE(run(owner, "grant select on TABLES to public"));
     EXPECT_TRUE(take_reports().empty());

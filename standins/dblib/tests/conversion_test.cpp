@@ -62,9 +62,7 @@ TEST_F(Conversion, FetchedValuesConvertToTheBackEndsTargets) {
                     "d datetime NULL, b bit NULL) "
                     "insert into v values (200, -300, 70000, 1.5, 12.3456, -2.25, -7.5, "
                     "'1995-6-8 10:15:40', '1995-6-8 10:15:30.5', 1)"));
-    ASSERT_EQ(dbcmd(dbproc, "select * from v"), DB_SUCCEED);
-    ASSERT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
-    ASSERT_EQ(dbresults(dbproc), DB_SUCCEED);
+    ASSERT_TRUE(start(dbproc, "select * from v"));
     ASSERT_EQ(dbnextrow(dbproc), DB_REG_ROW);
     const auto to_int = [&](int column) {
         DbInt value = 0;

@@ -81,6 +81,11 @@ bool DblibTest::run(DbProcess* dbproc, const std::string& batch, std::vector<Res
     }
 }
 
+bool DblibTest::start(DbProcess* dbproc, const std::string& batch) {
+    return dbcmd(dbproc, batch.c_str()) == DB_SUCCEED && dbsqlexec(dbproc) == DB_SUCCEED &&
+           dbresults(dbproc) == DB_SUCCEED;
+}
+
 std::vector<std::vector<std::string>> DblibTest::rows(DbProcess* dbproc, const std::string& batch) {
     std::vector<ResultSet> results;
     EXPECT_TRUE(run(dbproc, batch, &results)) << batch;

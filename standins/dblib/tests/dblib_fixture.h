@@ -42,6 +42,8 @@ class DblibTest : public ::testing::Test {
     // Runs `batch` and reads every result; false when dbsqlexec or a dbresults failed (the
     // results read before are in `results`).
     bool run(DbProcess* dbproc, const std::string& batch, std::vector<ResultSet>* results = nullptr);
+    // Sends `batch` and makes its first result current; false when a call fails.
+    bool start(DbProcess* dbproc, const std::string& batch);
     // The rows of the batch's only result; fails the test when the batch fails.
     std::vector<std::vector<std::string>> rows(DbProcess* dbproc, const std::string& batch);
 

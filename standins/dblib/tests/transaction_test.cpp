@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "standins/dblib/tests/dblib_fixture.h"
 
@@ -90,6 +91,31 @@ TEST_F(Transaction, ReadersDoNotBlockEachOtherNorAWriter) {
     EXPECT_TRUE(run(first, "COMMIT TRAN"));
     EXPECT_TRUE(run(second, "COMMIT TRAN"));
     EXPECT_TRUE(take_reports().empty());
+}
+
+TEST_F(Transaction, ConnectionsOnThreadsWriteTheSameTable) {
+    DbProcess* first = open();
+    DbProcess* second = open();
+    ASSERT_TRUE(run(first, "create table t (a int NULL)"));
+    // Each thread its own connection and its own transactions; handlers are not used.
+    const auto insert = [](DbProcess* dbproc, int base, int* done) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string batch = "BEGIN TRAN insert into t values (" +
+                                      std::to_string(base + i) + ") COMMIT TRAN";
+            if (dbcmd(dbproc, batch.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED) return;
+            while (dbresults(dbproc) == DB_SUCCEED) {
+            }
+            ++*done;
+        }
+    };
+    int first_done = 0;
+    int second_done = 0;
+    std::thread one(insert, first, 0, &first_done);
+    std::thread two(insert, second, 1000, &second_done);
+    one.join();
+    two.join();
+    EXPECT_EQ(first_done + second_done, 200);
+    EXPECT_EQ(rows(first, "select count(*), count(distinct a) from t"), (Rows{{"200", "200"}}));
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ bool start_server(const std::string& path) {
     }
     platform::Message got;
     while (!s.attached && platform::get_message(got)) {
+        if (got.id == platform::message::kQuit) break;  // posted by a host that gave up
         if (got.window != 0) {
             platform::dispatch_message(got);
         } else if (got.id == s.message && got.wparam == kStepHello) {

@@ -30,7 +30,8 @@ using QelMain = int (*)(int argc, char** argv);
 
 // The process entry: attaches to the host, then runs `main` and returns its result; 0 without
 // running it when the message cannot be registered, the window cannot be made, the program path
-// does not fit the platform's path length, or the message loop ends before an attach.
+// does not fit the platform's path length, or the message loop ends before an attach (a quit
+// request, or a quit message posted by the host).
 int qlk_winmain(QelMain main);
 
 // The registered message's name for a program path: "qmrk_qel_" + the base name (after the last

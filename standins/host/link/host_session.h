@@ -101,7 +101,6 @@ class HostSession {
     const std::vector<int>& outcomes() const { return outcomes_; }  // statuses of each turn
     bool program_left() const { return left_code_ != 0; }
     int left_code() const { return left_code_; }  // 1000 or 500
-    bool handshake_done() const { return state_ != State::kFirstContact && state_ != State::kInit; }
 
   private:
     enum class State { kFirstContact, kInit, kCharTable, kReady, kCallSent };

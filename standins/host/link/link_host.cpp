@@ -108,6 +108,8 @@ platform::Result<std::unique_ptr<LinkHost>> LinkHost::start(const std::string& p
     if (!program) return program.error();
     host->program_ = std::move(*program);
     if (const auto error = host->handshake(*message); error != platform::Win32Error::kSuccess) {
+        // A program still waiting for a handshake ends its loop at a quit message.
+        (void)platform::post_thread_message(host->program_.id(), platform::message::kQuit, 0, 0);
         return error;
     }
     return host;

@@ -37,7 +37,8 @@ class LinkHost {
 
     // Creates the buffer (and the events), starts `program_path` and completes the handshake.
     // kWaitTimeout when the program does not answer in time, kGenFailure when it answers the
-    // attach with 0, or the platform's error.
+    // attach with 0 or ends, or the platform's error; a program left waiting for a handshake is
+    // sent a quit message, which ends it.
     static platform::Result<std::unique_ptr<LinkHost>> start(const std::string& program_path,
                                                              HostSession& session,
                                                              const Options& options);

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -57,7 +56,8 @@ void remove_stale_entries(const std::string& directory) {
     if (entries == nullptr) return;
     while (const struct dirent* entry = syscalls().readdir(entries)) {
         const ProcessId process = process_of_entry(entry->d_name);
-        if (process != 0 && kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) {
+        if (process != 0 && syscalls().kill(static_cast<pid_t>(process), 0) != 0 &&
+            errno == ESRCH) {
             syscalls().unlink((directory + "/" + entry->d_name).c_str());
         }
     }

@@ -69,7 +69,7 @@ class SpawnPlan {
 }  // namespace
 
 ProcessId current_process_id() {
-    return static_cast<ProcessId>(getpid());
+    return static_cast<ProcessId>(syscalls().getpid());
 }
 
 Process::Process(Process&& other) noexcept

@@ -65,6 +65,8 @@ Syscalls real_syscalls() {
         return static_cast<int>(::syscall(SYS_pidfd_open, pid, flags));
     };
     table.waitid = ::waitid;
+    table.kill = ::kill;
+    table.getpid = ::getpid;
     table.socket = ::socket;
     table.bind = ::bind;
     table.setsockopt = ::setsockopt;

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -85,6 +86,8 @@ struct Syscalls {
                        const posix_spawnattr_t* attributes, char* const arguments[],
                        char* const environment[]);
     int (*pidfd_open)(pid_t pid, unsigned flags);
+    int (*kill)(pid_t pid, int signal);  // signal 0: is there such a process?
+    pid_t (*getpid)();
     int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);
     // Sockets.
     int (*socket)(int domain, int type, int protocol);

@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +31,7 @@ std::string read_entry(const std::string& path) {
 }
 
 bool process_alive(ProcessId process) {
-    return kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+    return syscalls().kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace

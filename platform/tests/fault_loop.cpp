@@ -87,6 +87,7 @@ void wrap_all(Syscalls& table) {
     wrap<&Syscalls::mkdir>(table);
     wrap<&Syscalls::poll>(table);
     wrap<&Syscalls::pidfd_open>(table);
+    wrap<&Syscalls::kill>(table);
     wrap<&Syscalls::socket>(table);
     wrap<&Syscalls::bind>(table);
     wrap<&Syscalls::setsockopt>(table);

@@ -139,6 +139,22 @@ TEST_F(CycleTest, ALongResultTravelsInThreeChunks) {
     expect_transcript(host.handed[3], {{0, {105, 0}}, {2, {26, 0}}, {28, {0, 0}}});
 }
 
+TEST_F(CycleTest, TheHostStopsALongResultWithFive) {
+    const std::string text = long_text(1200);
+    host.then([](Area area) { set_code(area, 4); });
+    host.then([](Area area) { set_code(area, 5); });  // the second chunk is refused
+    QelItem item{nullptr, RV_STRING, {}};
+    item.value.string = const_cast<char*>(text.c_str());
+    EXPECT_EQ(qel_retval(&item), RTFAULT);
+    EXPECT_EQ(host.handed.size(), 2u);
+}
+
+TEST_F(CycleTest, ADialogCallbackWithoutDialogsIsAnsweredDone) {
+    host.answer(84);
+    host.then([](Area area) { EXPECT_EQ(code(area), 82); set_code(area, 101); });
+    EXPECT_EQ(qel_link(1), 101);
+}
+
 TEST_F(CycleTest, ALongStringAfterTwoItemsStartsTheNextBatch) {
     const std::string text = long_text(1200);
     QelItem* list = qel_buildlist(RV_SHORT, 1, RV_SHORT, 2, RV_STRING, text.c_str(), RV_REAL,

@@ -1,17 +1,19 @@
 // Splitting batch text into tokens.
 #include "standins/dblib/sql_tokenizer.h"
 
-#include <cctype>
-
 namespace dblib {
 namespace {
 
-bool is_word_char(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '@' || c == '#' || c == '$' || u >= 0x80;
-}
-
+// ASCII classes, without the locale.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool is_word_char(char c) {
+    return is_letter(c) || is_digit(c) || c == '_' || c == '@' || c == '#' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
 
 // The end of a quoted token opened at `start` by `open` and closed by `close`, a doubled `close`
 // standing for itself; npos when it is not closed. Appends the unquoted content to `value`.
@@ -59,9 +61,9 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& 
         const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
         Token token{TokenKind::kOperator, {}, {}};
         std::size_t end = pos + 1;
-        if (std::isspace(static_cast<unsigned char>(c))) {
+        if (is_space(c)) {
             token.kind = TokenKind::kSpace;
-            while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+            while (end < text.size() && is_space(text[end])) ++end;
         } else if (c == '-' && next == '-') {
             token.kind = TokenKind::kComment;
             end = text.find('\n', pos);
@@ -84,9 +86,7 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& 
         } else if (c == '0' && (next == 'x' || next == 'X')) {
             token.kind = TokenKind::kHex;
             end = pos + 2;
-            while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) {
-                ++end;
-            }
+            while (end < text.size() && is_hex_digit(text[end])) ++end;
         } else if (is_digit(c) || (c == '.' && is_digit(next))) {
             token.kind = TokenKind::kNumber;
             end = number_end(text, pos);

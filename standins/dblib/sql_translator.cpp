@@ -84,7 +84,9 @@ class Translator {
         sig_.reserve(tokens.size());
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             out_.push_back(tokens[i].text);
-            if (!is_filler(tokens[i])) sig_.push_back(i);
+            if (is_filler(tokens[i])) continue;
+            sig_.push_back(i);
+            reserved_.push_back(is_reserved(tokens[i]));
         }
     }
 
@@ -100,7 +102,7 @@ class Translator {
         return p < size() && is_keyword(at(p), word);
     }
     bool is_name(std::size_t p) const {
-        return p < size() && ((at(p).kind == TokenKind::kWord && !is_reserved(at(p))) ||
+        return p < size() && ((at(p).kind == TokenKind::kWord && !reserved_[p]) ||
                               at(p).kind == TokenKind::kQuotedName);
     }
     std::string part_text(std::size_t p) const {
@@ -139,6 +141,7 @@ class Translator {
     std::vector<std::string_view> out_;  // the text of each token for the store
     std::forward_list<std::string> owned_;  // the rewritten texts out_ refers to
     std::vector<std::size_t> sig_;  // indexes of the meaningful tokens
+    std::vector<bool> reserved_;    // per meaningful token: a reserved word
     std::map<std::size_t, std::string> convert_types_;  // CONVERT position -> its type text
 };
 
@@ -429,7 +432,7 @@ bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {
                    op(p, "*") || op(p, "/") || op(p, "%") || op(p, ".")) {
             have_operand = token.kind == TokenKind::kNumber || token.kind == TokenKind::kHex ||
                            have_operand;
-        } else if (token.kind == TokenKind::kOperator || is_reserved(token)) {
+        } else if (token.kind == TokenKind::kOperator || reserved_[p]) {
             finish_chain();
         } else if (op(p + 1, "(")) {  // a function
             const auto type = convert_types_.find(p);

@@ -71,8 +71,8 @@ union QelValue {
 // One item of a result list. The host builds and reads the same records in-process, so the
 // field order is kept; byte offsets are not part of any layout that crosses a process.
 struct QelItem {
-    QelItem* next;     // null at the end
-    std::int16_t type; // value type or group code
+    QelItem* next;      // null at the end
+    std::int16_t type;  // value type or group code
     QelValue value;
 };
 
@@ -220,18 +220,18 @@ int qlk_send_list(const char* name, const QelItem* list, int first_slot);
 int qlk_reserve_slots(int n);
 
 // Write one value at `slot`. Each gives the slot type written, or -1.
-int qlk_put_value(const QelItem* item, int slot);   // plain items; null writes type 0
-int qlk_put_group(const QelItem* item, int slot);   // group-coded items (3 for group -3)
-int qlk_put_string(const char* text, int slot);     // inline type 5, or type 25 in chunks
-int qlk_put_point(const double* point, int slot);   // type 9
+int qlk_put_value(const QelItem* item, int slot);  // plain items; null writes type 0
+int qlk_put_group(const QelItem* item, int slot);  // group-coded items (3 for group -3)
+int qlk_put_string(const char* text, int slot);    // inline type 5, or type 25 in chunks
+int qlk_put_point(const double* point, int slot);  // type 9
 int qlk_put_name(const std::int32_t* name, int slot, int type);  // 6 or 7; null writes type 0
 
 // True when n bytes written from `slot`'s value still end before area offset 511.
 bool qlk_fits_inline(int slot, int n);
 
 // Read one slot of the answer, without the cursor. Each gives non-zero on success.
-int qlk_get_value(int slot, QelItem* item);  // types 1, 2, 3, 5, 6, 7, 9, 10; else type 5000
-int qlk_get_point(int slot, double* point);  // types 2 (z = 0.0) and 9
+int qlk_get_value(int slot, QelItem* item);      // types 1, 2, 3, 5, 6, 7, 9, 10; else type 5000
+int qlk_get_point(int slot, double* point);      // types 2 (z = 0.0) and 9
 int qlk_get_name(int slot, std::int32_t* name);  // types 6 and 7
 int qlk_get_string(int slot, char* buffer, int size);  // type 5; else an empty buffer
 

@@ -81,7 +81,9 @@ int qel_link(int status) {
     return qlk_request(magnitude);
 }
 
-const char* qel_program_path() { return link().program_path.c_str(); }
+const char* qel_program_path() {
+    return link().program_path.c_str();
+}
 
 int qel_definefunc(const char* name, int function_code) {
     if (name == nullptr) return RTFAULT;
@@ -124,9 +126,13 @@ int qel_sethandler(QelHandler handler, int function_code) {
     return RTNORM;
 }
 
-int qel_funccode() { return link().function_code; }
+int qel_funccode() {
+    return link().function_code;
+}
 
-QelItem* qel_callargs() { return link().call_args; }
+QelItem* qel_callargs() {
+    return link().call_args;
+}
 
 int qel_retlist(const QelItem* list) {
     LinkState& state = link();
@@ -186,11 +192,17 @@ int qel_retpoint(const double* point) {
     return return_item(RV_POINT3D, value);
 }
 
-int qel_rettrue() { return return_item(RV_TRUE, {}); }
+int qel_rettrue() {
+    return return_item(RV_TRUE, {});
+}
 
-int qel_retnil() { return qel_retval(nullptr); }
+int qel_retnil() {
+    return qel_retval(nullptr);
+}
 
-int qel_retquiet() { return return_item(RV_QUIET, {}); }
+int qel_retquiet() {
+    return return_item(RV_QUIET, {});
+}
 
 int qel_printf(const char* format, ...) {
     char buffer[kPrintBuffer];
@@ -201,7 +213,9 @@ int qel_printf(const char* format, ...) {
     return send_text(buffer);
 }
 
-int qel_apperror(const char* text) { return send_application_text(kTextAppError, text); }
+int qel_apperror(const char* text) {
+    return send_application_text(kTextAppError, text);
+}
 
 int qel_appfatal(const char* text) {
     send_application_text(kTextAppFatal, text);

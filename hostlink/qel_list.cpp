@@ -17,7 +17,9 @@ AllocateFunction allocate_function = std::malloc;
 
 }  // namespace
 
-void* allocate(std::size_t size) { return allocate_function(size); }
+void* allocate(std::size_t size) {
+    return allocate_function(size);
+}
 
 void set_allocate(AllocateFunction function) {
     allocate_function = function != nullptr ? function : std::malloc;
@@ -103,8 +105,8 @@ int qel_groupkind(int g) {
 }
 
 char* qel_stralloc(int n) {
-    char* text = n >= 0 ? static_cast<char*>(qlk::allocate(static_cast<std::size_t>(n) + 1))
-                        : nullptr;
+    char* text =
+        n >= 0 ? static_cast<char*>(qlk::allocate(static_cast<std::size_t>(n) + 1)) : nullptr;
     if (text == nullptr) qlk::abort_box(qlk::link_text(qlk::kTextNoStringSpace));
     return text;
 }
@@ -116,7 +118,9 @@ char* qel_strdup(const char* text) {
     return copy;
 }
 
-void qel_free(void* block) { std::free(block); }
+void qel_free(void* block) {
+    std::free(block);
+}
 
 namespace {
 
@@ -176,7 +180,9 @@ bool take_value(QelItem* item, int kind, va_list& args) {
     }
 }
 
-bool ends_list(int type) { return type == 0 || type == RTEMPTY || type == -RTEMPTY; }
+bool ends_list(int type) {
+    return type == 0 || type == RTEMPTY || type == -RTEMPTY;
+}
 
 }  // namespace
 

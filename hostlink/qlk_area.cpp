@@ -27,9 +27,15 @@ void store_real(Area area, std::size_t offset, double value) {
     platform::store_le64(area.data() + offset, std::bit_cast<std::uint64_t>(value));
 }
 
-std::int16_t code(ConstArea area) { return load_i16(area, 0); }
-void set_code(Area area, std::int16_t value) { store_i16(area, 0, value); }
-std::int16_t slot_type(ConstArea area, int slot) { return load_i16(area, slot_offset(slot)); }
+std::int16_t code(ConstArea area) {
+    return load_i16(area, 0);
+}
+void set_code(Area area, std::int16_t value) {
+    store_i16(area, 0, value);
+}
+std::int16_t slot_type(ConstArea area, int slot) {
+    return load_i16(area, slot_offset(slot));
+}
 void set_slot_type(Area area, int slot, std::int16_t type) {
     store_i16(area, slot_offset(slot), type);
 }

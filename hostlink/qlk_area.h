@@ -75,8 +75,12 @@ inline constexpr std::uint16_t kGroupHasZ = 0x2000;
 inline constexpr std::uint16_t kGroupThousand = 0x4000;
 inline constexpr std::uint16_t kGroupStartXdata = 0x1803;  // group -3
 
-constexpr std::size_t slot_offset(int slot) { return 2 + kSlotSize * static_cast<std::size_t>(slot); }
-constexpr std::size_t value_offset(int slot) { return slot_offset(slot) + 2; }
+constexpr std::size_t slot_offset(int slot) {
+    return 2 + kSlotSize * static_cast<std::size_t>(slot);
+}
+constexpr std::size_t value_offset(int slot) {
+    return slot_offset(slot) + 2;
+}
 
 // The fixed-width fields, at an area offset.
 std::int16_t load_i16(ConstArea area, std::size_t offset);

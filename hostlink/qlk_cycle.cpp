@@ -85,9 +85,13 @@ int serve_call(bool& give) {
 
 }  // namespace
 
-LinkState& link() { return state(); }
+LinkState& link() {
+    return state();
+}
 
-Area current_area() { return Area(state().area, kAreaSize); }
+Area current_area() {
+    return Area(state().area, kAreaSize);
+}
 
 void use_area(std::uint8_t* area, Wakeup* wakeup) {
     LinkState& link = state();
@@ -221,8 +225,8 @@ int qlk_request(int request) {
 
 int qlk_transact(int request) {
     qlk::LinkState& link = qlk::state();
-    if (link.pending_text != nullptr && qlk::slot_type(qlk::current_area(), 0) ==
-                                            qlk::kSlotLongString) {
+    if (link.pending_text != nullptr &&
+        qlk::slot_type(qlk::current_area(), 0) == qlk::kSlotLongString) {
         // The host would get a pointer's place: refuse rather than send an empty text.
         link.pending_text = nullptr;
         qlk::print_error(qlk::kTextStringTooLong);

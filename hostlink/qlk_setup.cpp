@@ -34,7 +34,9 @@ std::atomic_ref<std::uint32_t> mask_word(std::uint8_t* mapping, int slot) {
     return std::atomic_ref<std::uint32_t>(*word);
 }
 
-std::uint32_t slot_bit(int slot) { return 1u << ((slot - 1) % 32); }
+std::uint32_t slot_bit(int slot) {
+    return 1u << ((slot - 1) % 32);
+}
 
 bool owner_changed(const std::uint8_t* mapping, std::uint32_t owner) {
     const auto word = std::atomic_ref<const std::uint32_t>(
@@ -65,8 +67,8 @@ class AttachedLink : public Wakeup {
         for (;;) {
             if (events()) {
                 const platform::Waitable objects[] = {*answer_, host_};
-                const auto fired =
-                    platform::wait_any(objects, platform::kInfinite, platform::WaitInput::kMessages);
+                const auto fired = platform::wait_any(objects, platform::kInfinite,
+                                                      platform::WaitInput::kMessages);
                 if (!fired || *fired == 1) return false;
                 if (*fired == 0) return true;
                 pump_messages();
@@ -147,7 +149,7 @@ class AttachedLink : public Wakeup {
 
 // The set-up's state.
 struct Server {
-    std::uint32_t message = 0;     // the registered id
+    std::uint32_t message = 0;  // the registered id
     platform::ThreadId host_thread = 0;
     bool attached = false;
     AttachedLink link;
@@ -232,7 +234,9 @@ bool start_server(const std::string& path) {
     return s.attached;
 }
 
-int quiet_message_error(const char*) { return 0; }
+int quiet_message_error(const char*) {
+    return 0;
+}
 
 }  // namespace
 

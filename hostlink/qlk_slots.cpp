@@ -22,7 +22,9 @@ int advance(int at, int count) {
     return next > 0x7FFF ? kSlotCount : static_cast<int>(next);
 }
 
-bool link_ended(int answer) { return answer < 0 || answer == 105; }
+bool link_ended(int answer) {
+    return answer < 0 || answer == 105;
+}
 
 // Sends the long string pending in slot 0 in 495-byte chunks, each with the continuation code.
 // False when the host answered 5 or the link failed.
@@ -290,7 +292,9 @@ bool qlk_fits_inline(int slot, int n) {
     return n >= 0 && fits_inline(slot, static_cast<std::size_t>(n));
 }
 
-int qlk_put_string(const char* text, int slot) { return put_text(text, slot, kSlotString); }
+int qlk_put_string(const char* text, int slot) {
+    return put_text(text, slot, kSlotString);
+}
 
 int qlk_put_point(const double* point, int slot) {
     if (point == nullptr) return 0;
@@ -373,7 +377,8 @@ int qlk_put_group(const QelItem* item, int slot) {
             return put_text(item->value.string, slot, word);
         case GroupKind::kBinary: {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(item->value.binary.bytes);
-            const auto length = static_cast<std::size_t>(std::max<int>(item->value.binary.length, 0));
+            const auto length =
+                static_cast<std::size_t>(std::max<int>(item->value.binary.length, 0));
             if (length > 0 && bytes == nullptr) return -1;
             if (!write_binary(area, value, {bytes, length})) return -1;
             break;
@@ -405,7 +410,8 @@ int qlk_send_list(const char* name, const QelItem* list, int first_slot) {
     for (const QelItem* item = list; item != nullptr; item = item->next) {
         const int at = qlk_reserve_slots(value_bytes(*item));
         if (at < 0) return -1;
-        const int written = item->type < RTEMPTY ? qlk_put_group(item, at) : qlk_put_value(item, at);
+        const int written =
+            item->type < RTEMPTY ? qlk_put_group(item, at) : qlk_put_value(item, at);
         if (written < 0) {
             qel_apperror(format_text(kTextBadListValue, name).c_str());
             return -1;

@@ -8,23 +8,23 @@ namespace qlk {
 inline constexpr int kLinkModule = 9;
 
 enum LinkText : int {
-    kTextRejected = 1,           // "Quillmark rejected function"
-    kTextInvalidLink = 2,        // "Invalid qel_link() call"
-    kTextNoHandlerMemory = 3,    // "Insufficient memory for function handler block"
-    kTextBadListValue = 4,       // "bad %s list value"
-    kTextBadArgumentType = 5,    // "bad argument type"
-    kTextHandshakeFailed = 6,    // "LISP/QMRK handshaking failed"
-    kTextOutOfMemory = 7,        // "Internal Error: Out of memory\n"
-    kTextNoResultMemory = 8,     // "Insufficient memory for result buffer."
-    kTextNoStringSpace = 9,      // "Insufficient string space."
-    kTextAbortCaption = 10,      // "QEL Error Aborting"
-    kTextExitFailed = 11,        // "QEL link failed in qel_exit() -- status %d"
-    kTextNoBuffer = 12,          // "QEL communication buffer not established"
-    kTextBuildListType = 13,     // "Invalid type in qel_buildlist() arg #%d"
-    kTextAppError = 14,          // "Application %s ERROR: %s\n"
-    kTextAppFatal = 15,          // "Application %s FATAL ERROR: %s\n"
-    kTextStringTooLong = 16,     // "string too long"
-    kTextBadValue = 17,          // "bad value from Quillmark" (a malformed slot of the host)
+    kTextRejected = 1,         // "Quillmark rejected function"
+    kTextInvalidLink = 2,      // "Invalid qel_link() call"
+    kTextNoHandlerMemory = 3,  // "Insufficient memory for function handler block"
+    kTextBadListValue = 4,     // "bad %s list value"
+    kTextBadArgumentType = 5,  // "bad argument type"
+    kTextHandshakeFailed = 6,  // "LISP/QMRK handshaking failed"
+    kTextOutOfMemory = 7,      // "Internal Error: Out of memory\n"
+    kTextNoResultMemory = 8,   // "Insufficient memory for result buffer."
+    kTextNoStringSpace = 9,    // "Insufficient string space."
+    kTextAbortCaption = 10,    // "QEL Error Aborting"
+    kTextExitFailed = 11,      // "QEL link failed in qel_exit() -- status %d"
+    kTextNoBuffer = 12,        // "QEL communication buffer not established"
+    kTextBuildListType = 13,   // "Invalid type in qel_buildlist() arg #%d"
+    kTextAppError = 14,        // "Application %s ERROR: %s\n"
+    kTextAppFatal = 15,        // "Application %s FATAL ERROR: %s\n"
+    kTextStringTooLong = 16,   // "string too long"
+    kTextBadValue = 17,        // "bad value from Quillmark" (a malformed slot of the host)
 };
 
 // The text of `number`; the empty text while no message file is open.

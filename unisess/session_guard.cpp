@@ -27,7 +27,9 @@ void write_to_stderr(const char* text, const char* caption, unsigned /*style*/) 
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
-void exit_process(int exit_code) { std::exit(exit_code); }
+void exit_process(int exit_code) {
+    std::exit(exit_code);
+}
 
 MessageBoxFunction message_box = write_to_stderr;
 EndProcessFunction end_process = exit_process;
@@ -55,7 +57,9 @@ int library_entry(void* /*module*/, int reason, void* /*reserved*/) {
     return 1;
 }
 
-int attach_count() { return count; }
+int attach_count() {
+    return count;
+}
 
 int load_string(int id, char* buffer, int size) {
     if (id < 0 || id >= static_cast<int>(std::size(kStrings)) || size <= 0) return 0;

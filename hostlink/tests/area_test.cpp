@@ -14,9 +14,8 @@ TEST(GroupWord, EncodesAndDecodesEachRange) {
         std::uint16_t word;
     };
     const Case cases[] = {
-        {0, 0x1000},  {8, 0x1008},     {10, 0x100A},   {370, 0x1172}, {999, 0x11E7},
-        {1000, 0x5000}, {1071, 0x5047}, {1099, 0x5063}, {-1, 0x1801},  {-3, 0x1803},
-        {-4, 0x1804},
+        {0, 0x1000},    {8, 0x1008},    {10, 0x100A}, {370, 0x1172}, {999, 0x11E7}, {1000, 0x5000},
+        {1071, 0x5047}, {1099, 0x5063}, {-1, 0x1801}, {-3, 0x1803},  {-4, 0x1804},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(group_word(c.group), c.word) << c.group;
@@ -34,14 +33,18 @@ TEST(GroupKind, FollowsTheKindTable) {
         GroupKind kind;
     };
     const Case cases[] = {
-        {0, GroupKind::kString},   {9, GroupKind::kString},   {1004, GroupKind::kBinary},
-        {1001, GroupKind::kString}, {-4, GroupKind::kString},  {310, GroupKind::kBinary},
-        {10, GroupKind::kPoint},   {210, GroupKind::kPoint},  {1010, GroupKind::kPoint},
-        {40, GroupKind::kReal},    {140, GroupKind::kReal},   {1040, GroupKind::kReal},
-        {62, GroupKind::kShort},   {280, GroupKind::kShort},  {1071, GroupKind::kLong},
-        {90, GroupKind::kLong},    {200, GroupKind::kName},   {330, GroupKind::kName},
-        {-1, GroupKind::kName},    {-2, GroupKind::kName},    {-3, GroupKind::kNone},
-        {80, GroupKind::kShort},   {150, GroupKind::kUnsupported}, {1100, GroupKind::kUnsupported},
+        {0, GroupKind::kString},        {9, GroupKind::kString},
+        {1004, GroupKind::kBinary},     {1001, GroupKind::kString},
+        {-4, GroupKind::kString},       {310, GroupKind::kBinary},
+        {10, GroupKind::kPoint},        {210, GroupKind::kPoint},
+        {1010, GroupKind::kPoint},      {40, GroupKind::kReal},
+        {140, GroupKind::kReal},        {1040, GroupKind::kReal},
+        {62, GroupKind::kShort},        {280, GroupKind::kShort},
+        {1071, GroupKind::kLong},       {90, GroupKind::kLong},
+        {200, GroupKind::kName},        {330, GroupKind::kName},
+        {-1, GroupKind::kName},         {-2, GroupKind::kName},
+        {-3, GroupKind::kNone},         {80, GroupKind::kShort},
+        {150, GroupKind::kUnsupported}, {1100, GroupKind::kUnsupported},
         {-5, GroupKind::kUnsupported},
     };
     for (const Case& c : cases) EXPECT_EQ(group_kind(c.group), c.kind) << c.group;
@@ -70,9 +73,9 @@ TEST(SlotCount, StringsAndBinaryChunksRunIntoLaterSlots) {
 }
 
 TEST(InlineSpace, EndsBeforeOffset511) {
-    EXPECT_TRUE(fits_inline(0, 507));   // value 4 + 507 = 511
+    EXPECT_TRUE(fits_inline(0, 507));  // value 4 + 507 = 511
     EXPECT_FALSE(fits_inline(0, 508));
-    EXPECT_TRUE(fits_inline(18, 39));   // value 472
+    EXPECT_TRUE(fits_inline(18, 39));  // value 472
     EXPECT_FALSE(fits_inline(18, 40));
     EXPECT_FALSE(fits_inline(19, 0));
     AreaBytes bytes{};

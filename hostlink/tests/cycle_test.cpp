@@ -107,19 +107,23 @@ TEST_F(CycleTest, DefineFuncSendsTheNameThenTheCode) {
         set_code(area, 3);
     });
     EXPECT_EQ(qel_definefunc("C:HELLO", 7), RTNORM);
-    expect_transcript(host.handed[0], {{0, {119, 0}}, {2, {5, 0}}, {4, text_bytes("C:HELLO")},
-                                       {28, {0, 0}}});
-    expect_transcript(host.handed[1], {{0, {100, 0}}, {2, {3, 0, 7, 0}}, {80, {5, 0}},
-                                       {82, text_bytes("C:HELLO")}});
+    expect_transcript(host.handed[0],
+                      {{0, {119, 0}}, {2, {5, 0}}, {4, text_bytes("C:HELLO")}, {28, {0, 0}}});
+    expect_transcript(
+        host.handed[1],
+        {{0, {100, 0}}, {2, {3, 0, 7, 0}}, {80, {5, 0}}, {82, text_bytes("C:HELLO")}});
     host.answer(4).answer(4);
-    EXPECT_EQ(qel_definefunc("C:OTHER", 8), RTFAULT);  // request 100 wants 3
+    EXPECT_EQ(qel_definefunc("C:OTHER", 8), RTFAULT);                      // request 100 wants 3
     EXPECT_EQ(qel_definefunc(std::string(430, 'n').c_str(), 9), RTFAULT);  // not inline at slot 3
 }
 
 TEST_F(CycleTest, ALongResultTravelsInThreeChunks) {
     const std::string text = long_text(1200);
     for (int i = 0; i < 3; ++i) {
-        host.then([](Area area) { EXPECT_EQ(code(area), 105); set_code(area, 4); });
+        host.then([](Area area) {
+            EXPECT_EQ(code(area), 105);
+            set_code(area, 4);
+        });
     }
     host.then([](Area area) {
         EXPECT_EQ(slot_type(area, 0), kSlotCarried);
@@ -151,17 +155,23 @@ TEST_F(CycleTest, TheHostStopsALongResultWithFive) {
 
 TEST_F(CycleTest, ADialogCallbackWithoutDialogsIsAnsweredDone) {
     host.answer(84);
-    host.then([](Area area) { EXPECT_EQ(code(area), 82); set_code(area, 101); });
+    host.then([](Area area) {
+        EXPECT_EQ(code(area), 82);
+        set_code(area, 101);
+    });
     EXPECT_EQ(qel_link(1), 101);
 }
 
 TEST_F(CycleTest, ALongStringAfterTwoItemsStartsTheNextBatch) {
     const std::string text = long_text(1200);
-    QelItem* list = qel_buildlist(RV_SHORT, 1, RV_SHORT, 2, RV_STRING, text.c_str(), RV_REAL,
-                                  0.5, 0);
+    QelItem* list =
+        qel_buildlist(RV_SHORT, 1, RV_SHORT, 2, RV_STRING, text.c_str(), RV_REAL, 0.5, 0);
     std::vector<int> codes;
     for (int i = 0; i < 5; ++i) {
-        host.then([&codes](Area area) { codes.push_back(code(area)); set_code(area, 4); });
+        host.then([&codes](Area area) {
+            codes.push_back(code(area));
+            set_code(area, 4);
+        });
     }
     EXPECT_EQ(qel_retlist(list), RTNORM);
     qel_freelist(list);
@@ -170,10 +180,10 @@ TEST_F(CycleTest, ALongStringAfterTwoItemsStartsTheNextBatch) {
     // The first batch ends at slot 3 (type 13, after the list marker and two shorts); the three
     // chunks go with continuation 1; the last batch has the carried string, the real, the end.
     EXPECT_EQ(codes, (std::vector<int>{105, 1, 1, 1, 105}));
-    expect_transcript(host.handed[0], {{2, {15, 0}}, {28, {3, 0, 1, 0}}, {54, {3, 0, 2, 0}},
-                                       {80, {13, 0}}});
-    expect_transcript(host.handed[4], {{2, {26, 0}}, {28, {1, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}},
-                                       {54, {0, 0}}});
+    expect_transcript(host.handed[0],
+                      {{2, {15, 0}}, {28, {3, 0, 1, 0}}, {54, {3, 0, 2, 0}}, {80, {13, 0}}});
+    expect_transcript(host.handed[4],
+                      {{2, {26, 0}}, {28, {1, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}}, {54, {0, 0}}});
 }
 
 TEST_F(CycleTest, TheTwentiethItemGoesToTheNextBatchWithoutMarker) {
@@ -185,7 +195,10 @@ TEST_F(CycleTest, TheTwentiethItemGoesToTheNextBatchWithoutMarker) {
     }
     link().continuation = 37;
     std::vector<int> codes;
-    host.then([&codes](Area area) { codes.push_back(code(area)); set_code(area, 3); });
+    host.then([&codes](Area area) {
+        codes.push_back(code(area));
+        set_code(area, 3);
+    });
     EXPECT_EQ(qlk_send_list("test", list, 0), 100);
     qel_freelist(list);
     EXPECT_EQ(codes, std::vector<int>{37});
@@ -275,7 +288,10 @@ TEST_F(CycleTest, ACallWithManyArgumentsAndALongStringRunsItsHandler) {
         store_real(area, value_offset(1), 2.5);
         set_slot_type(area, 2, kSlotEnd);
     });
-    host.then([](Area area) { EXPECT_EQ(code(area), -18); set_code(area, 4); });
+    host.then([](Area area) {
+        EXPECT_EQ(code(area), -18);
+        set_code(area, 4);
+    });
     host.then([](Area area) {  // the handler's result
         EXPECT_EQ(code(area), 105);
         EXPECT_EQ(slot_type(area, 0), kSlotListFollows);
@@ -317,7 +333,10 @@ TEST_F(CycleTest, ACallWithoutHandlerReturnsToTheMainLoop) {
         set_slot_type(area, 0, kSlotShort);
         store_i16(area, value_offset(0), 9);
     });
-    host.then([](Area area) { set_code(area, 4); put_shorts(area, 2, false); });
+    host.then([](Area area) {
+        set_code(area, 4);
+        put_shorts(area, 2, false);
+    });
     host.answer(4);  // request -18
     EXPECT_EQ(qel_link(-1), 102);
     EXPECT_EQ(qel_funccode(), 9);
@@ -330,9 +349,15 @@ TEST_F(CycleTest, ACallWithoutHandlerReturnsToTheMainLoop) {
         set_slot_type(area, 0, kSlotShort);
         store_i16(area, value_offset(0), 9);
     });
-    host.then([](Area area) { set_code(area, 4); put_shorts(area, 0, false); });
+    host.then([](Area area) {
+        set_code(area, 4);
+        put_shorts(area, 0, false);
+    });
     host.answer(4);
-    host.then([](Area area) { EXPECT_EQ(code(area), -3); set_code(area, 103); });
+    host.then([](Area area) {
+        EXPECT_EQ(code(area), -3);
+        set_code(area, 103);
+    });
     EXPECT_EQ(qlk_request(104), 103);
     EXPECT_EQ(link().nesting, 0);
 }
@@ -425,7 +450,10 @@ TEST_F(CycleTest, NoRoomForALongStringSendsMinusFive) {
         set_slot_type(area, 0, kSlotLongString);
         store_i32(area, value_offset(0), 5000);
     });
-    host.then([](Area area) { EXPECT_EQ(code(area), -5); set_code(area, 4); });
+    host.then([](Area area) {
+        EXPECT_EQ(code(area), -5);
+        set_code(area, 4);
+    });
     set_allocate([](std::size_t) -> void* { return nullptr; });
     QelItem* list = nullptr;
     EXPECT_EQ(qlk_fetch_args(&list), -1);

@@ -23,13 +23,14 @@ TEST_F(ListTest, BuildsEveryKindAndReleasesIt) {
     const std::int32_t name[2] = {7, 9};
     char bytes[] = {1, 0, 2};
     const QelBinary binary{3, bytes};
-    QelItem* list = qel_buildlist(RV_STRING, "a", RV_GROUP0, "b", RV_POINT3D, point, RV_ENTITY,
-                                  name, RV_LONG, std::int32_t{70000}, RV_SHORT, 12, RV_LISTBEGIN,
-                                  RV_ANGLE, 1.0, RV_LISTEND, -3, 1001, "APP", 1004, &binary, 10,
-                                  point, 70, 5, 200, name, 0);
+    QelItem* list =
+        qel_buildlist(RV_STRING, "a", RV_GROUP0, "b", RV_POINT3D, point, RV_ENTITY, name, RV_LONG,
+                      std::int32_t{70000}, RV_SHORT, 12, RV_LISTBEGIN, RV_ANGLE, 1.0, RV_LISTEND,
+                      -3, 1001, "APP", 1004, &binary, 10, point, 70, 5, 200, name, 0);
     ASSERT_NE(list, nullptr);
-    const int types[] = {RV_STRING, 0,   RV_POINT3D, RV_ENTITY, RV_LONG, RV_SHORT, RV_LISTBEGIN,
-                         RV_REAL,   RV_LISTEND, -3, 1001, 1004, 10, 70, 200};
+    const int types[] = {RV_STRING,    0,       RV_POINT3D, RV_ENTITY, RV_LONG, RV_SHORT,
+                         RV_LISTBEGIN, RV_REAL, RV_LISTEND, -3,        1001,    1004,
+                         10,           70,      200};
     const QelItem* item = list;
     for (int type : types) {
         ASSERT_NE(item, nullptr);
@@ -66,10 +67,10 @@ TEST_F(ListTest, RefusesATypeWithoutKindNamingTheArgument) {
 
 TEST(GroupKindOfList, FollowsItsTable) {
     const std::pair<int, int> cases[] = {
-        {RV_GROUP0, 5}, {0, 5},   {8, 5},   {1071, 10}, {1001, 5}, {1004, 5},  {-1, 6},
-        {-2, 6},        {-4, 5},  {10, 9},  {210, 9},   {40, 1},   {140, 1},   {62, 3},
-        {70, 3},        {170, 3}, {280, 3}, {90, 10},   {330, 6},  {80, -99},  {200, -99},
-        {150, -99},     {310, -99},
+        {RV_GROUP0, 5}, {0, 5},    {8, 5},     {1071, 10}, {1001, 5},  {1004, 5},
+        {-1, 6},        {-2, 6},   {-4, 5},    {10, 9},    {210, 9},   {40, 1},
+        {140, 1},       {62, 3},   {70, 3},    {170, 3},   {280, 3},   {90, 10},
+        {330, 6},       {80, -99}, {200, -99}, {150, -99}, {310, -99},
     };
     for (const auto& [group, kind] : cases) EXPECT_EQ(qel_groupkind(group), kind) << group;
 }

@@ -47,7 +47,9 @@ bool ScriptedHost::signal_host() {
     return true;
 }
 
-bool ScriptedHost::wait_host() { return !lost_; }
+bool ScriptedHost::wait_host() {
+    return !lost_;
+}
 
 void LinkTest::SetUp() {
     reset_link();

@@ -27,8 +27,6 @@ struct ProcessEnded {
     int exit_code;
 };
 
-
-
 class ScriptedHost : public Wakeup {
   public:
     using Step = std::function<void(Area area)>;

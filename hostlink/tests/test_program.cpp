@@ -12,8 +12,8 @@ const char* const kEnglishNames[] = {"C:QELLIST", "C:QELECHO"};
 int answer_list() {
     int count = 0;
     for (const QelItem* item = qel_callargs(); item != nullptr; item = item->next) ++count;
-    QelItem* list = qel_buildlist(RV_LISTBEGIN, RV_LISTBEGIN, RV_SHORT, count, RV_LISTEND,
-                                  RV_LISTBEGIN, 0);
+    QelItem* list =
+        qel_buildlist(RV_LISTBEGIN, RV_LISTBEGIN, RV_SHORT, count, RV_LISTEND, RV_LISTBEGIN, 0);
     QelItem* tail = list;
     while (tail->next != nullptr) tail = tail->next;
     for (const QelItem* item = qel_callargs(); item != nullptr; item = item->next) {

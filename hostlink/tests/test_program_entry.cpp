@@ -2,4 +2,6 @@
 #include "hostlink/qlk_setup.h"
 #include "hostlink/tests/test_program.h"
 
-int main() { return qlk_winmain(qlk::testing::test_program_main); }
+int main() {
+    return qlk_winmain(qlk::testing::test_program_main);
+}

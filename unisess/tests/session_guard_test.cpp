@@ -92,7 +92,7 @@ TEST(SessionGuardLibrary, LoadsAndExportsCheckInst) {
     ASSERT_TRUE(second.ok());
     auto check = first->symbol("CheckInst");
     ASSERT_TRUE(check.ok());
-    reinterpret_cast<void (*)()>(*check)();
+    reinterpret_cast<void (*)()> (*check)();
 }
 
 }  // namespace

@@ -30,13 +30,17 @@ constexpr int kHostCall = 102;
 constexpr std::size_t kCharBatch = 16;
 constexpr int kPathSlot = 3;
 
-bool is_turn(int code) { return code == 1 || code == 3 || code == -1 || code == -3; }
+bool is_turn(int code) {
+    return code == 1 || code == 3 || code == -1 || code == -3;
+}
 
 }  // namespace
 
 HostSession::HostSession(Options options) : options_(std::move(options)) {}
 
-void HostSession::add_action(HostAction action) { actions_.push_back(std::move(action)); }
+void HostSession::add_action(HostAction action) {
+    actions_.push_back(std::move(action));
+}
 
 void HostSession::set_answer(int code, Answer answer, bool takes_list) {
     table_[code] = {std::move(answer), takes_list};
@@ -203,7 +207,8 @@ bool HostSession::serve(qlk::Area area) {
         outcomes_.push_back(code);
         next_action(area);
     } else if (code == kPrint) {
-        if (const auto text = qlk::read_string(area, qlk::kTextOffset)) printed_.emplace_back(*text);
+        if (const auto text = qlk::read_string(area, qlk::kTextOffset))
+            printed_.emplace_back(*text);
         qlk::set_code(area, kHostDone);
     } else if (code == kDefineCode) {
         const auto name = qlk::read_string(area, qlk::value_offset(kPathSlot));

@@ -71,8 +71,8 @@ struct FunctionDefinition {
 class HostSession {
   public:
     struct Options {
-        int version = 13;             // sent in slot 0 of the first answer
-        std::string program_path;     // sent in slot 3 of the first answer
+        int version = 13;                       // sent in slot 0 of the first answer
+        std::string program_path;               // sent in slot 3 of the first answer
         std::vector<HostCharEntry> char_table;  // sent in batches of 16 after request 103
     };
 

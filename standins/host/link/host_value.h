@@ -12,10 +12,10 @@ namespace quillhost {
 
 struct HostValue {
     int type = 0;
-    double real = 0.0;                 // reals
-    std::array<double, 3> point{};     // points; z = 0.0 for 2-D points
-    std::int32_t integer = 0;          // shorts, longs, markers (-1)
-    std::string text;                  // strings; the bytes of binary chunks
+    double real = 0.0;                   // reals
+    std::array<double, 3> point{};       // points; z = 0.0 for 2-D points
+    std::int32_t integer = 0;            // shorts, longs, markers (-1)
+    std::string text;                    // strings; the bytes of binary chunks
     std::array<std::int32_t, 2> name{};  // entity and selection-set names
 
     static HostValue make_real(double value);

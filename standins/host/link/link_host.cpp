@@ -46,10 +46,12 @@ platform::Win32Error LinkHost::create_objects() {
     std::uint8_t* area = mapping() + qlk::kAreaOffset;
     platform::store_le32(area + qlk::kHostProcessOffset, platform::current_process_id());
     if (options_.mode == WakeupMode::kEvents) {
-        auto answer = platform::Event::create_or_open(
-            qlk_event_name(options_.buffer_number, kAnswerToken), platform::EventReset::kAuto, false);
-        auto request = platform::Event::create_or_open(
-            qlk_event_name(options_.buffer_number, kRequestToken), platform::EventReset::kAuto, false);
+        auto answer =
+            platform::Event::create_or_open(qlk_event_name(options_.buffer_number, kAnswerToken),
+                                            platform::EventReset::kAuto, false);
+        auto request =
+            platform::Event::create_or_open(qlk_event_name(options_.buffer_number, kRequestToken),
+                                            platform::EventReset::kAuto, false);
         if (!answer) return answer.error();
         if (!request) return request.error();
         answer_.emplace(std::move(*answer));
@@ -69,7 +71,8 @@ platform::Win32Error LinkHost::handshake(std::uint32_t message) {
             (void)platform::post_thread_message(program_.id(), message, qlk::kStepHello, self);
         }
         const platform::Waitable ended[] = {program_};
-        const auto fired = platform::wait_any(ended, kHelloInterval, platform::WaitInput::kMessages);
+        const auto fired =
+            platform::wait_any(ended, kHelloInterval, platform::WaitInput::kMessages);
         if (fired && *fired == 0) return platform::Win32Error::kGenFailure;  // the program ended
         platform::Message got;
         while (platform::peek_message(got, platform::PeekMode::kRemove)) {

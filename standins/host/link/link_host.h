@@ -26,8 +26,8 @@ class LinkHost {
 
     struct Options {
         WakeupMode mode = WakeupMode::kEvents;
-        int buffer_number = 0;            // 0 to 32767
-        int slot = 1;                     // 1 to 512
+        int buffer_number = 0;             // 0 to 32767
+        int slot = 1;                      // 1 to 512
         std::uint32_t timeout_ms = 30000;  // for each wait on the program
     };
 

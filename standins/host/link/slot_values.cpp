@@ -22,7 +22,9 @@ void write_name(qlk::Area area, std::size_t at, const HostValue& value) {
 }
 
 // Binary chunks the host sends: the binary group kinds (1004, 310-319).
-bool binary_to_program(int group) { return qlk::group_kind(group) == GroupKind::kBinary; }
+bool binary_to_program(int group) {
+    return qlk::group_kind(group) == GroupKind::kBinary;
+}
 
 // Binary chunks the program sends: those, and group 4 unless the area is about a dimension
 // style.

@@ -26,8 +26,8 @@ IncomingList::Step IncomingList::take(qlk::ConstArea area) {
         const int type = qlk::slot_type(area, slot);
         if (type == qlk::kSlotEnd) return Step::kDone;
         if (type == qlk::kSlotContinue) return Step::kMore;
-        if (type == qlk::kSlotCarried && (slot != 0 || long_text_.size() != long_length_ ||
-                                          long_length_ == 0)) {
+        if (type == qlk::kSlotCarried &&
+            (slot != 0 || long_text_.size() != long_length_ || long_length_ == 0)) {
             return Step::kMalformed;
         }
         const auto read = read_slot(area, slot, long_text_);
@@ -56,7 +56,8 @@ OutgoingList::OutgoingList(const HostList& values) {
             // Slot 0 header: type 25, the length, the real type word.
             auto header = [&](qlk::Area area) {
                 qlk::set_slot_type(area, 0, qlk::kSlotLongString);
-                qlk::store_i32(area, qlk::value_offset(0), static_cast<std::int32_t>(value.text.size()));
+                qlk::store_i32(area, qlk::value_offset(0),
+                               static_cast<std::int32_t>(value.text.size()));
                 qlk::store_i32(area, qlk::value_offset(0) + 4, string_word(value));
             };
             for (std::size_t done = 0; done < value.text.size(); done += qlk::kChunkSize) {

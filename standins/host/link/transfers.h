@@ -33,7 +33,7 @@ class IncomingList {
     Step take_chunk(qlk::ConstArea area);
 
     HostList values_;
-    std::string long_text_;      // the long string being received
+    std::string long_text_;  // the long string being received
     std::size_t long_length_ = 0;
 };
 

@@ -85,8 +85,8 @@ TEST_F(InProcessLinkTest, LoadsCallsUnloadsAndTerminates) {
     arguments.push_back(HostValue::make_real(0.25));
     session_.add_action(HostAction::load());
     session_.add_action(HostAction::call(qlk::testing::kListFunction, arguments));
-    session_.add_action(HostAction::call(qlk::testing::kEchoFunction + 2,
-                                         {HostValue::make_string(text)}));
+    session_.add_action(
+        HostAction::call(qlk::testing::kEchoFunction + 2, {HostValue::make_string(text)}));
     session_.add_action(HostAction::unload());
     session_.add_action(HostAction::terminate());
     EXPECT_EQ(run_program(), 0);

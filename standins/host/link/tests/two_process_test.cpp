@@ -73,9 +73,9 @@ TEST_P(TwoProcessTest, LoadsCallsUnloadsAndTerminates) {
     ASSERT_TRUE(host.ok()) << platform::error_name(host.error());
     ProgramGuard guard(**host);
     if (GetParam() == LinkHost::WakeupMode::kEvents) {
-        EXPECT_EQ(platform::load_le32((*host)->mapping() + qlk::kAreaOffset +
-                                      qlk::kProgramThreadOffset),
-                  (*host)->program_thread());
+        EXPECT_EQ(
+            platform::load_le32((*host)->mapping() + qlk::kAreaOffset + qlk::kProgramThreadOffset),
+            (*host)->program_thread());
     }
     ASSERT_TRUE((*host)->serve_until_left());
     EXPECT_TRUE((*host)->wait_for_end());
@@ -170,8 +170,8 @@ TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
     ::kill(host_pid, SIGKILL);
     waitpid(host_pid, nullptr, 0);
     ASSERT_EQ(line.rfind("program ", 0), 0u) << "the host role did not start the program";
-    auto program = platform::Process::open(
-        static_cast<platform::ProcessId>(std::stoul(line.substr(8))));
+    auto program =
+        platform::Process::open(static_cast<platform::ProcessId>(std::stoul(line.substr(8))));
     if (!program) return;  // it has ended and been reaped already
     const bool ended = program->wait(30000) == platform::Win32Error::kSuccess;
     if (!ended) ::kill(static_cast<pid_t>(program->id()), SIGKILL);
@@ -230,9 +230,9 @@ TEST(Handshake, RepeatsAreIgnoredAndAFailedAttachStartsAgain) {
     // Repeats of step 1 get no answer: the next answer is step 4, 0 for a buffer that does not
     // exist.
     (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);
-    ASSERT_EQ(platform::post_thread_message(program_thread, *message, qlk::kStepAttach,
-                                            4321 | (1 << 16)),
-              platform::Win32Error::kSuccess);
+    ASSERT_EQ(
+        platform::post_thread_message(program_thread, *message, qlk::kStepAttach, 4321 | (1 << 16)),
+        platform::Win32Error::kSuccess);
     EXPECT_EQ(next_step(*message, qlk::kStepAttached, *program), std::intptr_t{0});
     // The program forgot the host: step 1 is taken again; step 3 with 0 resets once more.
     (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);

@@ -53,8 +53,6 @@ inline constexpr int DB_BIND_INT = 3;       // four-byte integer (host order)
 inline constexpr int DB_BIND_NTSTRING = 11; // text ending in NUL
 
 // Server column type codes (dbcoltype, sp_columns column 13, dbconvert types).
-inline constexpr int DB_TYPE_IMAGE = 34;
-inline constexpr int DB_TYPE_TEXT = 35;
 inline constexpr int DB_TYPE_VARBINARY = 37;
 inline constexpr int DB_TYPE_INTN = 38;  // integer of 1, 2 or 4 bytes (nullable columns)
 inline constexpr int DB_TYPE_VARCHAR = 39;
@@ -69,12 +67,15 @@ inline constexpr int DB_TYPE_REAL = 59;
 inline constexpr int DB_TYPE_MONEY = 60;
 inline constexpr int DB_TYPE_DATETIME = 61;
 inline constexpr int DB_TYPE_FLOAT = 62;
-inline constexpr int DB_TYPE_DECIMAL = 142;
-inline constexpr int DB_TYPE_NUMERIC = 143;
 inline constexpr int DB_TYPE_FLOATN = 109;     // float of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_MONEYN = 110;     // money of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_DATETIMN = 111;   // datetime of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_SMALLMONEY = 122;
+// Types the back end does not distinguish (it fetches them as NULL).
+inline constexpr int DB_TYPE_TEXT = 140;
+inline constexpr int DB_TYPE_IMAGE = 141;
+inline constexpr int DB_TYPE_DECIMAL = 142;
+inline constexpr int DB_TYPE_NUMERIC = 143;
 
 // Server binary forms, as dbdata gives them and dbconvert reads and writes them (little-endian
 // fields): int 1/2/4 bytes; bit 1 byte; real 4 and float 8 bytes (IEEE); money {i32 high,

@@ -46,8 +46,8 @@ TEST_F(Catalogue, SpColumnsDescribesEveryType) {
         {"sm", "3", "smallmoney", "10", "4", "4", "0", "122"},
         {"dc", "3", "decimal", "10", "12", "2", "1", "142"},
         {"nu", "2", "numeric", "7", "9", "0", "1", "143"},
-        {"tx", "-1", "text", "2147483647", "0", "NULL", "1", "35"},
-        {"im", "-4", "image", "2147483647", "0", "NULL", "1", "34"},
+        {"tx", "-1", "text", "2147483647", "0", "NULL", "1", "140"},
+        {"im", "-4", "image", "2147483647", "0", "NULL", "1", "141"},
     };
     ASSERT_EQ(results[0].rows.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -197,7 +197,7 @@ class FaceSweep {
     // Runs over `events`, sorted; false when the loops do not make a simple face.
     bool run(std::vector<Event>& events);
 
-    const std::vector<Triangle>& triangles() const { return triangles_; }
+    std::vector<Triangle> take_triangles() { return std::move(triangles_); }
 
   private:
     using RegionIt = std::list<Region>::iterator;
@@ -532,16 +532,31 @@ bool make_events(const ZT_Point3D* points, const ZT_Vector3D* normal,
         while (vertices.size() - first > 1 && coincident(&vertices.back(), &vertices[first]))
             vertices.pop_back();
         const int count = static_cast<int>(vertices.size() - first);
-        if (collinear(&vertices[first], count)) {
+        const SweepVertex* loop_vertices = vertices.data() + first;
+        if (collinear(loop_vertices, count)) {
             if (&loop == &loops.front()) return false;
             continue;
         }
-        add_loop_events(&vertices[first], count, events);
+        add_loop_events(loop_vertices, count, events);
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         if (a.start->v != b.start->v) return a.start->v < b.start->v;
         return a.type < b.type;
     });
+    return true;
+}
+
+// Cuts a face that is more than one triangle into `triangles`; false when it cannot.
+bool cut_face(const ZT_Point3D* points, const ZT_Vector3D* normal, const int* list, const int* end,
+              std::vector<Triangle>& triangles) {
+    std::vector<Loop> loops;
+    if (!read_loops(list, end, loops)) return false;
+    std::vector<SweepVertex> vertices;
+    std::vector<Event> events;
+    if (!make_events(points, normal, loops, vertices, events)) return true;  // no area
+    FaceSweep sweep;
+    if (!sweep.run(events)) return false;
+    triangles = sweep.take_triangles();
     return true;
 }
 
@@ -556,17 +571,12 @@ int ZD_Triangulate_Face(const ZT_Point3D* points, const ZT_Vector3D* normal, con
         emit(user_data, 0, face_list[1], face_list[2], face_list[3]);
         return kDone;
     }
+    std::vector<Triangle> triangles;
     try {
-        std::vector<Loop> loops;
-        if (!read_loops(face_list, face_list_end, loops)) return kFailed;
-        std::vector<SweepVertex> vertices;
-        std::vector<Event> events;
-        if (!make_events(points, normal, loops, vertices, events)) return kDone;
-        FaceSweep sweep;
-        if (!sweep.run(events)) return kFailed;
-        for (const Triangle& t : sweep.triangles()) emit(user_data, 0, t[0], t[1], t[2]);
-        return kDone;
+        if (!cut_face(points, normal, face_list, face_list_end, triangles)) return kFailed;
     } catch (const std::bad_alloc&) {
         return kFailed;
     }
+    for (const Triangle& t : triangles) emit(user_data, 0, t[0], t[1], t[2]);
+    return kDone;
 }

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <new>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -488,6 +492,83 @@ TEST(FaceTriangulationTest, ArbitraryLoopsNeverBreakTheSweep) {
         const Cut cut = triangulate(face);
         if (cut.result == 0) {
             EXPECT_TRUE(cut.triangles.empty());
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Allocation faults
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Armed by the fault loop below: the number of allocations that still succeed, -1 when every
+// one does; `fail_once` lets allocation go on after the first failure; `faults` counts them.
+long allocations_left = -1;
+bool fail_once = false;
+long faults = 0;
+
+}  // namespace
+
+// The test program's allocator, so that the fault loop can fail the n-th allocation.
+void* operator new(std::size_t size) {
+    if (allocations_left == 0) {
+        if (fail_once) allocations_left = -1;
+        ++faults;
+        throw std::bad_alloc();
+    }
+    if (allocations_left > 0) --allocations_left;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+// Fails allocation 1, 2, 3 ... of a cut, once only and from then on, until a cut runs without
+// a fault: each faulted cut either reports failure and emits nothing or cuts the whole face,
+// and leaks nothing.
+TEST(FaceTriangulationTest, NoMemoryFailsTheCutCleanly) {
+    std::mt19937 random(8);
+    int holes;
+    const Face face = random_face(random, &holes);
+    const std::size_t expected = triangulate(face).triangles.size();
+    for (const bool once : {true, false}) {
+        for (long n = 0;; ++n) {
+            Cut cut{};
+            cut.triangles.reserve(expected);  // the callback allocates nothing
+            allocations_left = n;
+            fail_once = once;
+            faults = 0;
+            cut.result = ZD_Triangulate_Face(
+                face.points.data(), &kUp, face.list.data(), face.list.data() + face.list.size(),
+                [](void* data, int, int i, int j, int k) {
+                    static_cast<Cut*>(data)->triangles.push_back({i, j, k});
+                },
+                &cut);
+            allocations_left = -1;
+            // The event sort gets by without its buffer; any other fault fails the cut.
+            EXPECT_EQ(cut.triangles.size(), cut.result == 0 ? 0 : expected) << "allocation " << n;
+            if (faults == 0) {
+                EXPECT_EQ(cut.result, -1);
+                break;
+            }
         }
     }
 }

@@ -16,6 +16,7 @@ constexpr int kResult = 105;
 constexpr int kLeave = 1000;
 constexpr int kFatal = 500;
 constexpr int kArgumentsRead = -18;
+constexpr int kNoRoom = -5;
 
 // Host codes.
 constexpr int kHostDone = 4;
@@ -156,7 +157,19 @@ bool HostSession::serve(qlk::Area area) {
         left_code_ = code;
         return false;
     }
-    if (outgoing_) {  // every request of the program asks for the next batch or chunk
+    if (code == kPrint) {  // also in the middle of a transfer: the program reports a fault
+        if (const auto text = qlk::read_string(area, qlk::kTextOffset)) {
+            printed_.emplace_back(*text);
+        }
+        qlk::set_code(area, kHostDone);
+        return true;
+    }
+    if (code == kNoRoom) {  // the program cannot take the long string being sent
+        outgoing_.reset();
+        qlk::set_code(area, kHostDone);
+        return true;
+    }
+    if (outgoing_) {  // every other request of the program asks for the next batch or chunk
         outgoing_->write_next(area);
         if (outgoing_->done()) outgoing_.reset();
         qlk::set_code(area, kHostDone);
@@ -206,10 +219,6 @@ bool HostSession::serve(qlk::Area area) {
     } else if (is_turn(code)) {
         outcomes_.push_back(code);
         next_action(area);
-    } else if (code == kPrint) {
-        if (const auto text = qlk::read_string(area, qlk::kTextOffset))
-            printed_.emplace_back(*text);
-        qlk::set_code(area, kHostDone);
     } else if (code == kDefineCode) {
         const auto name = qlk::read_string(area, qlk::value_offset(kPathSlot));
         if (qlk::slot_type(area, 0) == qlk::kSlotShort && name) {

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hostlink/qlk_area.h"
+#include "standins/host/link/host_session.h"
 #include "standins/host/link/slot_values.h"
 #include "standins/host/link/transfers.h"
 
@@ -98,6 +100,55 @@ TEST(IncomingList, GroupFourIsBinaryUnlessADimensionStyle) {
     IncomingList list;
     ASSERT_EQ(list.take(area), IncomingList::Step::kDone);
     EXPECT_EQ(list.values()[0].text, "AB");
+}
+
+}  // namespace
+}  // namespace quillhost
+
+namespace quillhost {
+namespace {
+
+// A session past its handshake, fed hand-overs directly.
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qlk::set_code(area_, -1);
+        session_.serve(area_);
+        qlk::set_code(area_, 103);
+        session_.serve(area_);
+    }
+    int hand_over(int code) {
+        qlk::set_code(area_, static_cast<std::int16_t>(code));
+        session_.serve(area_);
+        return qlk::code(area_);
+    }
+
+    HostSession session_{HostSession::Options{}};
+    qlk::AreaBytes area_{};
+};
+
+TEST_F(SessionTest, APrintInTheMiddleOfAListDoesNotTakeABatch) {
+    session_.set_answer(77, [](const HostRequest&) {
+        return HostReply{4, HostList(25, HostValue::make_short(1))};
+    });
+    EXPECT_EQ(hand_over(77), 4);
+    EXPECT_EQ(qlk::slot_type(area_, 18), qlk::kSlotShort);
+    qlk::write_string(area_, qlk::kTextOffset, "Quillmark rejected function");
+    EXPECT_EQ(hand_over(4), 4);
+    EXPECT_EQ(session_.printed(), std::vector<std::string>{"Quillmark rejected function"});
+    EXPECT_EQ(hand_over(28), 4);  // the continuation gets the second batch
+    EXPECT_EQ(qlk::slot_type(area_, 5), qlk::kSlotShort);
+    EXPECT_EQ(qlk::slot_type(area_, 6), qlk::kSlotEnd);
+}
+
+TEST_F(SessionTest, MinusFiveDropsTheLongStringBeingSent) {
+    session_.set_answer(77, [](const HostRequest&) {
+        return HostReply{4, {HostValue::make_string(std::string(2000, 's'))}};
+    });
+    EXPECT_EQ(hand_over(77), 4);
+    EXPECT_EQ(qlk::slot_type(area_, 0), qlk::kSlotLongString);
+    EXPECT_EQ(hand_over(-5), 4);
+    EXPECT_EQ(hand_over(78), 5);  // the next request is a request again (none in the table)
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ int report_error(DbProcess* dbproc, int severity, int number, const std::string&
 // Reports of one connection, to the installed handlers.
 class HandlerReporter : public dblib::Reporter {
   public:
-    explicit HandlerReporter(DbProcess* dbproc) : dbproc_(dbproc) {}
+    // Reports name no connection until `connection_opened`: a failing dbopen has none to give.
+    void connection_opened(DbProcess* dbproc) { dbproc_ = dbproc; }
     void server_message(const dblib::ServerMessage& message) override {
         const DbMessageHandler handler = g_message_handler;
         if (handler == nullptr) return;
@@ -91,7 +92,7 @@ class HandlerReporter : public dblib::Reporter {
     }
 
   private:
-    DbProcess* dbproc_;
+    DbProcess* dbproc_ = nullptr;
 };
 
 std::string default_server_directory() {
@@ -111,7 +112,6 @@ struct DbLogin {
 };
 
 struct DbProcess {
-    DbProcess() : reporter(this) {}
     HandlerReporter reporter;
     std::unique_ptr<dblib::Connection> connection;
 };
@@ -231,6 +231,7 @@ DbProcess* dbopen(DbLogin* login, const char* server) {
         report_error(nullptr, DB_SEV_RESOURCE, DB_ERR_OPEN, "dbopen: " + failure);
         return nullptr;
     }
+    dbproc->reporter.connection_opened(dbproc.get());
     const std::lock_guard lock(g_open_mutex);
     g_open.insert(dbproc.get());
     return dbproc.release();

@@ -114,6 +114,20 @@ TEST_F(Conversion, FetchedValuesConvertToTheBackEndsTargets) {
     EXPECT_TRUE(take_reports().empty());
 }
 
+// Without one stored form, '1995-6-8' would sort after '1995-10-1' as text.
+TEST_F(Conversion, DatetimeComparisonsFollowTime) {
+    DbProcess* dbproc = open();
+    ASSERT_TRUE(run(dbproc,
+                    "create table t (d datetime NULL) insert into t values ('1995-6-8 00:00:00') "
+                    "insert into t values ('19951001 10:15:30.000') "
+                    "insert into t values ('1900-1-1 10:15:30')"));
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(rows(dbproc, "select d from t where d < '1995-10-1' order by d"),
+              (Rows{{"1900-01-01 10:15:30.000"}, {"1995-06-08 00:00:00.000"}}));
+    EXPECT_EQ(rows(dbproc, "select DATEPART(month,d) from t where d = '1995-10-01 10:15:30'"),
+              (Rows{{"10"}}));
+}
+
 // Hand-made forms of the variable-size types, which the store's columns do not produce.
 TEST_F(Conversion, VariableSizeFormsConvertByTheirLength) {
     DbByte bytes[8];

@@ -144,11 +144,7 @@ std::vector<ZT_Point3D> reversed(std::vector<ZT_Point3D> loop) {
     return loop;
 }
 
-}  // namespace
-
-namespace {
-
-// ---- Faces of known shape ----------------------------------------------------------------------
+// ---- Faces of known shape -------------------------------------------------------------------
 
 struct Shape {
     const char* name;
@@ -292,11 +288,7 @@ TEST(FaceTriangulationTest, TheFaceIsProjectedOntoACoordinatePlane) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// ---- Random faces ------------------------------------------------------------------------------
+// ---- Random faces ---------------------------------------------------------------------------
 
 // A star-shaped loop of `count` points round (cx, cy) at radii in [low, high], in rising angle
 // (counter-clockwise) or falling. Point i lies in the middle of the i-th of `count` equal
@@ -350,7 +342,7 @@ TEST(FaceTriangulationTest, RandomFacesWithHolesAreCutCompletely) {
     }
 }
 
-// ---- Degenerate and broken faces ---------------------------------------------------------------
+// ---- Degenerate and broken faces ------------------------------------------------------------
 
 // The face's result is a valid cut, or a failure with nothing emitted.
 void expect_valid_cut_or_failure(const Face& face, std::mt19937& random) {
@@ -498,8 +490,7 @@ TEST(FaceTriangulationTest, ArbitraryLoopsNeverBreakTheSweep) {
 
 }  // namespace
 
-// ---- Allocation faults
-// ---------------------------------------------------------------------------
+// ---- Allocation faults ----------------------------------------------------------------------
 
 namespace {
 

@@ -16,8 +16,8 @@ bool is_any(const Token& token, std::initializer_list<std::string_view> keywords
 
 bool starts_statement(const Token& token) {
     static const std::unordered_set<std::string_view> kStatementWords = {
-        "SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "GRANT",
-        "REVOKE", "USE", "BEGIN", "COMMIT", "ROLLBACK", "EXEC", "EXECUTE"};
+        "SELECT", "INSERT", "UPDATE", "DELETE", "CREATE",   "DROP", "ALTER",  "GRANT",
+        "REVOKE", "USE",    "BEGIN",  "COMMIT", "ROLLBACK", "EXEC", "EXECUTE"};
     return is_keyword_in(token, kStatementWords);
 }
 
@@ -56,8 +56,8 @@ std::vector<std::vector<Token>> split_batch(std::vector<Token> tokens) {
             const Token& before = tokens[previous];
             const bool continues =
                 is_operator(before, "(") || is_operator(before, ",") ||
-                is_any(before, {"ON", "AS", "UNION", "ALL", "EXCEPT", "INTERSECT", "FOR",
-                                "GRANT", "REVOKE", "WITH"}) ||
+                is_any(before, {"ON", "AS", "UNION", "ALL", "EXCEPT", "INTERSECT", "FOR", "GRANT",
+                                "REVOKE", "WITH"}) ||
                 (is_keyword(token, "SELECT") && is_keyword(tokens[first], "INSERT") &&
                  !insert_has_select) ||
                 (is_keyword(token, "DROP") && is_keyword(tokens[first], "ALTER") &&

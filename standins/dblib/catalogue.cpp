@@ -45,8 +45,7 @@ std::string in_schema(const char* text, std::string_view schema) {
 }
 
 bool equal_blind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -71,7 +70,9 @@ std::string argument(const std::vector<std::string>& arguments, std::size_t inde
 }
 
 // The result of a step that should have ended the statement.
-int done_code(int step) { return step == SQLITE_DONE || step == SQLITE_ROW ? SQLITE_OK : step; }
+int done_code(int step) {
+    return step == SQLITE_DONE || step == SQLITE_ROW ? SQLITE_OK : step;
+}
 
 }  // namespace
 
@@ -104,17 +105,16 @@ std::optional<std::int64_t> user_id(sqlite3* db, std::string_view schema, std::s
 int register_user(sqlite3* db, std::string_view schema, std::string_view user) {
     if (user_id(db, schema, user)) return SQLITE_OK;
     StoreStatement insert;
-    const int code = insert.prepare(
-        db, in_schema("INSERT OR IGNORE INTO %s.sysusers(uid, gid, name) "
-                      "SELECT MAX(uid) + 1, 0, ? FROM %s.sysusers",
-                      schema));
+    const int code =
+        insert.prepare(db, in_schema("INSERT OR IGNORE INTO %s.sysusers(uid, gid, name) "
+                                     "SELECT MAX(uid) + 1, 0, ? FROM %s.sysusers",
+                                     schema));
     if (code != SQLITE_OK) return code;
     insert.bind_text(1, user);
     return done_code(insert.step());
 }
 
-std::optional<std::string> owner_of(sqlite3* db, std::string_view schema,
-                                    std::string_view object) {
+std::optional<std::string> owner_of(sqlite3* db, std::string_view schema, std::string_view object) {
     StoreStatement query;
     if (query.prepare(db, in_schema("SELECT u.name FROM %s.sysobjects o JOIN %s.sysusers u "
                                     "ON u.uid = o.uid WHERE o.name = ? COLLATE NOCASE",
@@ -148,8 +148,8 @@ int forget_owner(sqlite3* db, std::string_view schema, std::string_view object) 
 
 int record_permission(sqlite3* db, std::string_view statement, std::string_view grantor) {
     StoreStatement insert;
-    const int code = insert.prepare(
-        db, "INSERT INTO main.quill_permissions(statement, grantor) VALUES (?, ?)");
+    const int code =
+        insert.prepare(db, "INSERT INTO main.quill_permissions(statement, grantor) VALUES (?, ?)");
     if (code != SQLITE_OK) return code;
     insert.bind_text(1, statement);
     insert.bind_text(2, grantor);
@@ -159,18 +159,19 @@ int record_permission(sqlite3* db, std::string_view statement, std::string_view 
 int sp_tables(sqlite3* db, std::string_view database, const std::vector<std::string>& arguments,
               RowTable& result) {
     result = {};
-    for (const char* name : {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE",
-                             "REMARKS"}) {
+    for (const char* name :
+         {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"}) {
         result.columns.push_back({name, DB_TYPE_VARCHAR, 0});
     }
     const std::string qualifier = argument(arguments, 2);
     if (!qualifier.empty() && !equal_blind(qualifier, database)) return SQLITE_OK;
     const std::string types = argument(arguments, 3);
     StoreStatement query;
-    const int code = query.prepare(
-        db, "SELECT o.name, u.name, o.type FROM main.sysobjects o JOIN main.sysusers u "
-            "ON u.uid = o.uid WHERE o.name LIKE ?1 AND u.name LIKE ?2 "
-            "ORDER BY o.type, u.name, o.name");
+    const int code =
+        query.prepare(db,
+                      "SELECT o.name, u.name, o.type FROM main.sysobjects o JOIN main.sysusers u "
+                      "ON u.uid = o.uid WHERE o.name LIKE ?1 AND u.name LIKE ?2 "
+                      "ORDER BY o.type, u.name, o.name");
     if (code != SQLITE_OK) return code;
     const std::string name = argument(arguments, 0);
     const std::string owner = argument(arguments, 1);
@@ -229,8 +230,8 @@ int sp_columns(sqlite3* db, std::string_view database, const std::vector<std::st
         ServerType type = server_type_of_declaration(query.text(1))
                               .value_or(*server_type_of_declaration("varchar(255)"));
         const bool nullable = query.integer(2) == 0;
-        const bool numeric = type.odbc_type >= 2 && type.odbc_type <= 8 &&
-                             type.code != DB_TYPE_CHAR;
+        const bool numeric =
+            type.odbc_type >= 2 && type.odbc_type <= 8 && type.code != DB_TYPE_CHAR;
         const bool decimal = type.code == DB_TYPE_DECIMAL || type.code == DB_TYPE_NUMERIC;
         const int length = type.length > 0 ? type.length
                            : decimal       ? type.precision + 2

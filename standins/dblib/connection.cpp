@@ -26,7 +26,9 @@ std::string lower(std::string_view text) {
     return result;
 }
 
-bool equal_blind(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+bool equal_blind(std::string_view a, std::string_view b) {
+    return lower(a) == lower(b);
+}
 
 // Database names become file names, so only plain identifiers of up to 30 characters qualify.
 bool is_database_name(std::string_view name) {
@@ -66,10 +68,14 @@ bool make_server_directory(const std::string& directory, std::string& failure) {
 // The server type of a computed column, from the store type of its first value.
 int type_of_store_value(int store_type) {
     switch (store_type) {
-        case SQLITE_INTEGER: return DB_TYPE_INT;
-        case SQLITE_FLOAT: return DB_TYPE_FLOAT;
-        case SQLITE_BLOB: return DB_TYPE_VARBINARY;
-        default: return DB_TYPE_VARCHAR;
+        case SQLITE_INTEGER:
+            return DB_TYPE_INT;
+        case SQLITE_FLOAT:
+            return DB_TYPE_FLOAT;
+        case SQLITE_BLOB:
+            return DB_TYPE_VARBINARY;
+        default:
+            return DB_TYPE_VARCHAR;
     }
 }
 
@@ -80,7 +86,9 @@ bool is_integer_type(int code) {
 
 }  // namespace
 
-void set_lock_timeout(int seconds) { g_lock_timeout_seconds = seconds; }
+void set_lock_timeout(int seconds) {
+    g_lock_timeout_seconds = seconds;
+}
 
 // The translator's view of the statement's tables: their declared column types.
 class Connection::CharacterColumns : public SchemaLookup {
@@ -112,9 +120,8 @@ class Connection::CharacterColumns : public SchemaLookup {
 Connection::Connection(std::string directory, Reporter& reporter)
     : directory_(std::move(directory)), reporter_(reporter) {}
 
-std::unique_ptr<Connection> Connection::open(const std::string& directory,
-                                             const std::string& user, Reporter& reporter,
-                                             std::string& failure) {
+std::unique_ptr<Connection> Connection::open(const std::string& directory, const std::string& user,
+                                             Reporter& reporter, std::string& failure) {
     if (!make_server_directory(directory, failure)) return nullptr;
     std::unique_ptr<Connection> connection(new Connection(directory, reporter));
     connection->names_.user = user;
@@ -151,8 +158,8 @@ Connection::Handle* Connection::handle_for(std::string_view name, bool create) {
     }
     auto handle = std::make_unique<Handle>();
     handle->name = std::string(name);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
-                      (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int code = sqlite3_open_v2(database_path(name).c_str(), &handle->db, flags, nullptr);
     if (code == SQLITE_OK) {
         apply_timeout(*handle);
@@ -173,14 +180,12 @@ bool Connection::attach(std::string_view name) {
     const std::string key = lower(name);
     if (current_->attached.count(key) != 0) return true;
     std::error_code error;
-    if (!is_database_name(name) ||
-        !std::filesystem::is_regular_file(database_path(name), error)) {
+    if (!is_database_name(name) || !std::filesystem::is_regular_file(database_path(name), error)) {
         report(unknown_database_message(name));
         return false;
     }
     StoreStatement statement;
-    if (statement.prepare(current_->db, "ATTACH DATABASE ?1 AS " + store_name(name)) !=
-        SQLITE_OK) {
+    if (statement.prepare(current_->db, "ATTACH DATABASE ?1 AS " + store_name(name)) != SQLITE_OK) {
         return report_store_error(current_->db);
     }
     statement.bind_text(1, database_path(name));
@@ -219,7 +224,9 @@ bool Connection::report_store_error(sqlite3* db) {
     return false;
 }
 
-void Connection::discard_results() { result_ = Result{}; }
+void Connection::discard_results() {
+    result_ = Result{};
+}
 
 void Connection::append_command(std::string_view text) {
     if (buffer_sent_) {
@@ -259,7 +266,9 @@ DbRetCode Connection::next_result() {
             reporter_.library_error(DB_SEV_USAGE, DB_ERR_SEQUENCE,
                                     "dbresults called before dbsqlexec");
             return DB_FAIL;
-        case BatchState::kFirstReady: state_ = BatchState::kReading; return DB_SUCCEED;
+        case BatchState::kFirstReady:
+            state_ = BatchState::kReading;
+            return DB_SUCCEED;
         case BatchState::kReading:
             discard_results();
             if (next_statement_ < batch_.size()) {
@@ -271,7 +280,8 @@ DbRetCode Connection::next_result() {
             }
             state_ = BatchState::kEnded;
             return DB_NO_MORE_RESULTS;
-        case BatchState::kEnded: return DB_NO_MORE_RESULTS;
+        case BatchState::kEnded:
+            return DB_NO_MORE_RESULTS;
     }
     return DB_FAIL;
 }
@@ -294,8 +304,8 @@ bool Connection::run_statement(const std::vector<Token>& tokens) {
     switch (statement.kind) {
         case StatementKind::kSql: {
             const auto first = std::find_if_not(tokens.begin(), tokens.end(), is_filler);
-            const bool counts_rows = is_keyword(*first, "INSERT") ||
-                                     is_keyword(*first, "UPDATE") || is_keyword(*first, "DELETE");
+            const bool counts_rows = is_keyword(*first, "INSERT") || is_keyword(*first, "UPDATE") ||
+                                     is_keyword(*first, "DELETE");
             return run_sql(statement, counts_rows);
         }
         case StatementKind::kUse: {
@@ -314,7 +324,9 @@ bool Connection::run_statement(const std::vector<Token>& tokens) {
             }
             return handle_for(statement.target, true) != nullptr;
         }
-        case StatementKind::kBeginTran: ++transaction_depth_; return true;
+        case StatementKind::kBeginTran:
+            ++transaction_depth_;
+            return true;
         case StatementKind::kCommitTran:
         case StatementKind::kRollbackTran: {
             const bool commit = statement.kind == StatementKind::kCommitTran;
@@ -326,7 +338,8 @@ bool Connection::run_statement(const std::vector<Token>& tokens) {
             transaction_depth_ = 0;
             return end_transaction(commit);
         }
-        case StatementKind::kProcedure: return run_procedure(statement);
+        case StatementKind::kProcedure:
+            return run_procedure(statement);
         case StatementKind::kPermission:
             if (!begin_in_transaction()) return false;
             if (record_permission(current_->db, statement.sql, names_.user) != SQLITE_OK) {
@@ -390,8 +403,9 @@ bool Connection::run_sql(const TranslatedStatement& statement, bool counts_rows)
     if (result_.statement.prepare(current_->db, statement.sql, &tail) != SQLITE_OK) {
         return report_store_error(current_->db);
     }
-    const auto rest = std::find_if_not(tail.begin(), tail.end(),
-                                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == ';'; });
+    const auto rest = std::find_if_not(tail.begin(), tail.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == ';';
+    });
     if (rest != tail.end()) {
         report(syntax_error_near(tail.substr(rest - tail.begin(), 20)));
         return false;
@@ -411,9 +425,9 @@ bool Connection::run_sql(const TranslatedStatement& statement, bool counts_rows)
         const std::string schema = schema_of(object);
         const std::string owner = object.owner.empty() ? names_.user : object.owner;
         const std::optional<std::int64_t> uid = user_id(current_->db, schema, owner);
-        const int recorded = statement.created ? record_owner(current_->db, schema, object.name,
-                                                              uid.value_or(1))
-                                               : forget_owner(current_->db, schema, object.name);
+        const int recorded = statement.created
+                                 ? record_owner(current_->db, schema, object.name, uid.value_or(1))
+                                 : forget_owner(current_->db, schema, object.name);
         if (recorded != SQLITE_OK) return report_store_error(current_->db);
     }
     return true;
@@ -428,9 +442,8 @@ void Connection::describe_columns(const TranslatedStatement& statement) {
         const char* declared = sqlite3_column_decltype(handle, i);
         const std::optional<ServerType> type =
             declared == nullptr ? std::nullopt : server_type_of_declaration(declared);
-        const int hint = i < static_cast<int>(statement.result_types.size())
-                             ? statement.result_types[i]
-                             : 0;
+        const int hint =
+            i < static_cast<int>(statement.result_types.size()) ? statement.result_types[i] : 0;
         if (type) {
             column.type = type->code;
             column.length = type->length;
@@ -495,7 +508,8 @@ DbRetCode Connection::next_row() {
         const int type = result_.columns[binding.column - 1].type;
         const int length = static_cast<int>(data.size());
         if (binding.type == DB_BIND_NTSTRING) {
-            const std::string text = data.empty() ? std::string{} : text_of(type, data.data(), length);
+            const std::string text =
+                data.empty() ? std::string{} : text_of(type, data.data(), length);
             const std::size_t size = std::min<std::size_t>(text.size(), binding.length);
             std::copy_n(text.data(), size, binding.address);
             binding.address[size] = '\0';
@@ -532,12 +546,13 @@ void Connection::encode_row() {
 
 bool Connection::bind(int column, int bind_type, int length, std::uint8_t* address) {
     const ResultColumn* described = this->column(column);
-    const bool known_type = bind_type == DB_BIND_NTSTRING || bind_type == DB_BIND_TINY ||
-                            bind_type == DB_BIND_INT;
+    const bool known_type =
+        bind_type == DB_BIND_NTSTRING || bind_type == DB_BIND_TINY || bind_type == DB_BIND_INT;
     if (described == nullptr || address == nullptr || !known_type ||
         (bind_type == DB_BIND_NTSTRING && length <= 0)) {
-        reporter_.library_error(DB_SEV_USAGE, described == nullptr ? DB_ERR_COLUMN : DB_ERR_ARGUMENT,
-                                "dbbind: no such column, or an invalid bind type, length or address");
+        reporter_.library_error(
+            DB_SEV_USAGE, described == nullptr ? DB_ERR_COLUMN : DB_ERR_ARGUMENT,
+            "dbbind: no such column, or an invalid bind type, length or address");
         return false;
     }
     if (bind_type != DB_BIND_NTSTRING && !is_integer_type(described->type)) {

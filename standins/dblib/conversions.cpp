@@ -28,14 +28,17 @@ std::string text_of_stored(const ValueView& value) {
         case ValueView::Kind::kReal:
             std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
             return buffer;
-        default: return std::string(value.bytes);
+        default:
+            return std::string(value.bytes);
     }
 }
 
 std::optional<double> number_of_stored(const ValueView& value) {
     switch (value.kind) {
-        case ValueView::Kind::kInteger: return static_cast<double>(value.integer);
-        case ValueView::Kind::kReal: return value.real;
+        case ValueView::Kind::kInteger:
+            return static_cast<double>(value.integer);
+        case ValueView::Kind::kReal:
+            return value.real;
         case ValueView::Kind::kText: {
             double number = 0;
             const char* begin = value.bytes.data();
@@ -44,7 +47,8 @@ std::optional<double> number_of_stored(const ValueView& value) {
             if (error != std::errc{} || stop != end) return std::nullopt;
             return number;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -72,7 +76,8 @@ bool encode_datetime(const ValueView& value, bool small, std::vector<std::uint8_
     std::int32_t days = days_since_1900(parts->year, parts->month, parts->day);
     if (!small) {
         const std::int64_t seconds = parts->hour * 3600 + parts->minute * 60 + parts->second;
-        const std::int64_t fraction = std::min<std::int64_t>((parts->millisecond * 3 + 5) / 10, 299);
+        const std::int64_t fraction =
+            std::min<std::int64_t>((parts->millisecond * 3 + 5) / 10, 299);
         put_datetime(out, days, static_cast<std::uint32_t>(seconds * kTicksPerSecond + fraction));
         return true;
     }
@@ -131,7 +136,8 @@ std::optional<double> real_of(int type, const std::uint8_t* data, int length) {
         case DB_TYPE_MONEYN:
             if (length != 4 && length != 8) return std::nullopt;
             return static_cast<double>(money_units(data, length)) / kMoneyScale;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -192,8 +198,12 @@ bool encode_value(const ValueView& value, int type_code, int length,
             if (done) out.push_back(*number != 0 ? 1 : 0);
             break;
         }
-        case DB_TYPE_TINYINT: done = encode_integer(value, 0, 255, 1, out); break;
-        case DB_TYPE_SMALLINT: done = encode_integer(value, -32768, 32767, 2, out); break;
+        case DB_TYPE_TINYINT:
+            done = encode_integer(value, 0, 255, 1, out);
+            break;
+        case DB_TYPE_SMALLINT:
+            done = encode_integer(value, -32768, 32767, 2, out);
+            break;
         case DB_TYPE_INT:
             done = encode_integer(value, std::numeric_limits<std::int32_t>::min(),
                                   std::numeric_limits<std::int32_t>::max(), 4, out);
@@ -210,11 +220,20 @@ bool encode_value(const ValueView& value, int type_code, int length,
             }
             break;
         }
-        case DB_TYPE_MONEY: done = encode_money(value, false, out); break;
-        case DB_TYPE_SMALLMONEY: done = encode_money(value, true, out); break;
-        case DB_TYPE_DATETIME: done = encode_datetime(value, false, out); break;
-        case DB_TYPE_SMALLDATETIME: done = encode_datetime(value, true, out); break;
-        default: done = false;
+        case DB_TYPE_MONEY:
+            done = encode_money(value, false, out);
+            break;
+        case DB_TYPE_SMALLMONEY:
+            done = encode_money(value, true, out);
+            break;
+        case DB_TYPE_DATETIME:
+            done = encode_datetime(value, false, out);
+            break;
+        case DB_TYPE_SMALLDATETIME:
+            done = encode_datetime(value, true, out);
+            break;
+        default:
+            done = false;
     }
     if (!done) out.clear();
     return done;
@@ -234,13 +253,19 @@ std::optional<std::int64_t> integer_of(int type_code, const std::uint8_t* data, 
             return static_cast<std::int32_t>(platform::load_le32(data));
         case DB_TYPE_INTN:
             switch (length) {
-                case 1: return data[0];
-                case 2: return static_cast<std::int16_t>(platform::load_le16(data));
-                case 4: return static_cast<std::int32_t>(platform::load_le32(data));
-                case 8: return static_cast<std::int64_t>(platform::load_le64(data));
-                default: return std::nullopt;
+                case 1:
+                    return data[0];
+                case 2:
+                    return static_cast<std::int16_t>(platform::load_le16(data));
+                case 4:
+                    return static_cast<std::int32_t>(platform::load_le32(data));
+                case 8:
+                    return static_cast<std::int64_t>(platform::load_le64(data));
+                default:
+                    return std::nullopt;
             }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

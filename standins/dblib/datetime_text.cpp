@@ -26,7 +26,9 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
     return false;
 }
 
-bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -70,8 +72,8 @@ std::optional<DateTimeParts> parse_datetime_text(std::string_view text) {
         ++digits_end;
     }
     if (digits_end == 8) {  // yyyymmdd
-        parts.year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
-                     (text[3] - '0');
+        parts.year =
+            (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
         parts.month = (text[4] - '0') * 10 + (text[5] - '0');
         parts.day = (text[6] - '0') * 10 + (text[7] - '0');
         pos = 8;

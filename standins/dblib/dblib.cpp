@@ -82,8 +82,8 @@ class HandlerReporter : public dblib::Reporter {
         if (handler == nullptr) return;
         trace([&] {
             return "message handler(" + std::to_string(message.number) + ", " +
-                   std::to_string(message.state) + ", " + std::to_string(message.severity) +
-                   ", " + quoted(message.text.c_str()) + ")";
+                   std::to_string(message.state) + ", " + std::to_string(message.severity) + ", " +
+                   quoted(message.text.c_str()) + ")";
         });
         handler(dbproc_, message.number, message.state, message.severity, message.text.c_str());
     }
@@ -184,11 +184,20 @@ DbRetCode dbsetlname(DbLogin* login, const char* value, int item) {
     std::string* field = nullptr;
     if (login != nullptr) {
         switch (item) {
-            case DB_SET_USER: field = &login->user; break;
-            case DB_SET_PASSWORD: field = &login->password; break;
-            case DB_SET_APPLICATION: field = &login->application; break;
-            case DB_SET_LANGUAGE: field = &login->language; break;
-            default: break;
+            case DB_SET_USER:
+                field = &login->user;
+                break;
+            case DB_SET_PASSWORD:
+                field = &login->password;
+                break;
+            case DB_SET_APPLICATION:
+                field = &login->application;
+                break;
+            case DB_SET_LANGUAGE:
+                field = &login->language;
+                break;
+            default:
+                break;
         }
     }
     if (field == nullptr || value == nullptr || std::string_view(value).size() > 30) {
@@ -225,8 +234,7 @@ DbProcess* dbopen(DbLogin* login, const char* server) {
                                       : platform::native_path(server);
     auto dbproc = std::make_unique<DbProcess>();
     std::string failure;
-    dbproc->connection =
-        dblib::Connection::open(directory, login->user, dbproc->reporter, failure);
+    dbproc->connection = dblib::Connection::open(directory, login->user, dbproc->reporter, failure);
     if (!dbproc->connection) {
         report_error(nullptr, DB_SEV_RESOURCE, DB_ERR_OPEN, "dbopen: " + failure);
         return nullptr;
@@ -339,10 +347,13 @@ DbInt dbdatlen(DbProcess* dbproc, int column) {
 }
 
 DbRetCode dbbind(DbProcess* dbproc, int column, int bind_type, DbInt length, DbByte* address) {
-    const auto call = [&] { return "dbbind(" + std::to_string(column) + ", " +
-                             std::to_string(bind_type) + ", " + std::to_string(length) + ")"; };
+    const auto call = [&] {
+        return "dbbind(" + std::to_string(column) + ", " + std::to_string(bind_type) + ", " +
+               std::to_string(length) + ")";
+    };
     dblib::Connection* connection = connection_of(dbproc, "dbbind");
-    const bool bound = connection != nullptr && connection->bind(column, bind_type, length, address);
+    const bool bound =
+        connection != nullptr && connection->bind(column, bind_type, length, address);
     return traced(bound ? DB_SUCCEED : DB_FAIL, call);
 }
 
@@ -350,9 +361,10 @@ DbRetCode dbbind(DbProcess* dbproc, int column, int bind_type, DbInt length, DbB
 
 DbInt dbconvert(DbProcess* dbproc, int source_type, const DbByte* source, DbInt source_length,
                 int dest_type, DbByte* dest, DbInt dest_length) {
-    const auto call = [&] { return "dbconvert(" + std::to_string(source_type) + ", " +
-                             std::to_string(source_length) + ", " + std::to_string(dest_type) +
-                             ", " + std::to_string(dest_length) + ")"; };
+    const auto call = [&] {
+        return "dbconvert(" + std::to_string(source_type) + ", " + std::to_string(source_length) +
+               ", " + std::to_string(dest_type) + ", " + std::to_string(dest_length) + ")";
+    };
     const int written =
         dblib::convert_value(source_type, source, source_length, dest_type, dest, dest_length);
     if (written < 0) {

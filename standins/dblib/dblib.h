@@ -48,9 +48,9 @@ inline constexpr int DB_SET_APPLICATION = 4;
 inline constexpr int DB_SET_LANGUAGE = 6;
 
 // Bind types (dbbind).
-inline constexpr int DB_BIND_TINY = 1;      // one-byte integer
-inline constexpr int DB_BIND_INT = 3;       // four-byte integer (host order)
-inline constexpr int DB_BIND_NTSTRING = 11; // text ending in NUL
+inline constexpr int DB_BIND_TINY = 1;       // one-byte integer
+inline constexpr int DB_BIND_INT = 3;        // four-byte integer (host order)
+inline constexpr int DB_BIND_NTSTRING = 11;  // text ending in NUL
 
 // Server column type codes (dbcoltype, sp_columns column 13, dbconvert types).
 inline constexpr int DB_TYPE_VARBINARY = 37;
@@ -67,9 +67,9 @@ inline constexpr int DB_TYPE_REAL = 59;
 inline constexpr int DB_TYPE_MONEY = 60;
 inline constexpr int DB_TYPE_DATETIME = 61;
 inline constexpr int DB_TYPE_FLOAT = 62;
-inline constexpr int DB_TYPE_FLOATN = 109;     // float of 4 or 8 bytes (nullable columns)
-inline constexpr int DB_TYPE_MONEYN = 110;     // money of 4 or 8 bytes (nullable columns)
-inline constexpr int DB_TYPE_DATETIMN = 111;   // datetime of 4 or 8 bytes (nullable columns)
+inline constexpr int DB_TYPE_FLOATN = 109;    // float of 4 or 8 bytes (nullable columns)
+inline constexpr int DB_TYPE_MONEYN = 110;    // money of 4 or 8 bytes (nullable columns)
+inline constexpr int DB_TYPE_DATETIMN = 111;  // datetime of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_SMALLMONEY = 122;
 // Types the back end does not distinguish (it fetches them as NULL).
 inline constexpr int DB_TYPE_TEXT = 140;

@@ -7,7 +7,9 @@
 namespace dblib {
 namespace {
 
-std::string quoted_name(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted_name(std::string_view name) {
+    return "'" + std::string(name) + "'";
+}
 
 // The text after `prefix` when `text` starts with it.
 bool after(std::string_view text, std::string_view prefix, std::string_view& rest) {
@@ -34,9 +36,9 @@ ServerMessage server_message_of_store_error(std::string_view text) {
     }
     if (after(text, "no such table: ", rest)) return invalid_object_message(rest);
     if (after(text, "no such view: ", rest) || after(text, "no such index: ", rest)) {
-        return message(3701, 11,
-                       "Cannot drop the object " + quoted_name(rest) +
-                           ", because it does not exist.");
+        return message(
+            3701, 11,
+            "Cannot drop the object " + quoted_name(rest) + ", because it does not exist.");
     }
     if (after(text, "no such column: ", rest)) {
         return message(207, 16, "Invalid column name " + quoted_name(rest) + ".");
@@ -48,17 +50,17 @@ ServerMessage server_message_of_store_error(std::string_view text) {
         return message(195, 15, quoted_name(rest) + " is not a recognized built-in function name.");
     }
     if (after(text, "there is already another table or index with this name: ", rest)) {
-        return message(2714, 16,
-                       "There is already an object named " + quoted_name(rest) +
-                           " in the database.");
+        return message(
+            2714, 16,
+            "There is already an object named " + quoted_name(rest) + " in the database.");
     }
     for (std::string_view kind : {"table ", "view ", "index ", "trigger "}) {
         const std::size_t exists = text.find(" already exists");
         if (after(text, kind, rest) && exists != std::string_view::npos) {
             const std::string_view name = text.substr(kind.size(), exists - kind.size());
-            return message(2714, 16,
-                           "There is already an object named " + quoted_name(name) +
-                               " in the database.");
+            return message(
+                2714, 16,
+                "There is already an object named " + quoted_name(name) + " in the database.");
         }
     }
     if (after(text, "near \"", rest)) {
@@ -69,7 +71,8 @@ ServerMessage server_message_of_store_error(std::string_view text) {
     if (after(text, "UNIQUE constraint failed: ", rest)) {
         return message(2627, 14,
                        "Violation of UNIQUE KEY constraint. Cannot insert duplicate key in "
-                       "object " + quoted_name(rest.substr(0, rest.find('.'))) + ".");
+                       "object " +
+                           quoted_name(rest.substr(0, rest.find('.'))) + ".");
     }
     if (after(text, "NOT NULL constraint failed: ", rest)) {
         const std::size_t dot = rest.find('.');
@@ -89,9 +92,8 @@ ServerMessage server_message_of_store_error(std::string_view text) {
 }
 
 ServerMessage unknown_database_message(std::string_view name) {
-    return message(911, 16,
-                   "Could not locate entry in sysdatabases for database " + quoted_name(name) +
-                       ".");
+    return message(
+        911, 16, "Could not locate entry in sysdatabases for database " + quoted_name(name) + ".");
 }
 
 ServerMessage database_exists_message(std::string_view name) {

@@ -20,12 +20,12 @@ namespace dblib {
 ServerMessage server_message_of_store_error(std::string_view store_text);
 
 // Messages the connection raises itself.
-ServerMessage unknown_database_message(std::string_view name);            // 911
-ServerMessage database_exists_message(std::string_view name);             // 1801
-ServerMessage unknown_procedure_message(std::string_view name);           // 2812
-ServerMessage invalid_object_message(std::string_view name);              // 208
-ServerMessage unknown_owner_message(std::string_view name);               // 2760
-ServerMessage no_transaction_message(bool commit);                        // 3902, 3903
-ServerMessage database_changed_message(std::string_view name);            // 5701, severity 0
+ServerMessage unknown_database_message(std::string_view name);   // 911
+ServerMessage database_exists_message(std::string_view name);    // 1801
+ServerMessage unknown_procedure_message(std::string_view name);  // 2812
+ServerMessage invalid_object_message(std::string_view name);     // 208
+ServerMessage unknown_owner_message(std::string_view name);      // 2760
+ServerMessage no_transaction_message(bool commit);               // 3902, 3903
+ServerMessage database_changed_message(std::string_view name);   // 5701, severity 0
 
 }  // namespace dblib

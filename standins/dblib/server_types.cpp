@@ -146,32 +146,44 @@ int nullable_type_code(int base) {
     switch (base) {
         case DB_TYPE_TINYINT:
         case DB_TYPE_SMALLINT:
-        case DB_TYPE_INT: return DB_TYPE_INTN;
+        case DB_TYPE_INT:
+            return DB_TYPE_INTN;
         case DB_TYPE_REAL:
-        case DB_TYPE_FLOAT: return DB_TYPE_FLOATN;
+        case DB_TYPE_FLOAT:
+            return DB_TYPE_FLOATN;
         case DB_TYPE_MONEY:
-        case DB_TYPE_SMALLMONEY: return DB_TYPE_MONEYN;
+        case DB_TYPE_SMALLMONEY:
+            return DB_TYPE_MONEYN;
         case DB_TYPE_DATETIME:
-        case DB_TYPE_SMALLDATETIME: return DB_TYPE_DATETIMN;
-        case DB_TYPE_CHAR: return DB_TYPE_VARCHAR;
-        case DB_TYPE_BINARY: return DB_TYPE_VARBINARY;
-        default: return base;
+        case DB_TYPE_SMALLDATETIME:
+            return DB_TYPE_DATETIMN;
+        case DB_TYPE_CHAR:
+            return DB_TYPE_VARCHAR;
+        case DB_TYPE_BINARY:
+            return DB_TYPE_VARBINARY;
+        default:
+            return base;
     }
 }
 
 int fixed_size_of(int code) {
     switch (code) {
         case DB_TYPE_TINYINT:
-        case DB_TYPE_BIT: return 1;
-        case DB_TYPE_SMALLINT: return 2;
+        case DB_TYPE_BIT:
+            return 1;
+        case DB_TYPE_SMALLINT:
+            return 2;
         case DB_TYPE_INT:
         case DB_TYPE_REAL:
         case DB_TYPE_SMALLMONEY:
-        case DB_TYPE_SMALLDATETIME: return 4;
+        case DB_TYPE_SMALLDATETIME:
+            return 4;
         case DB_TYPE_FLOAT:
         case DB_TYPE_MONEY:
-        case DB_TYPE_DATETIME: return 8;
-        default: return 0;
+        case DB_TYPE_DATETIME:
+            return 8;
+        default:
+            return 0;
     }
 }
 

@@ -10,12 +10,12 @@
 namespace dblib {
 
 struct ServerType {
-    int code = 0;       // DB_TYPE_... of a NOT NULL column (the base type)
-    int length = 0;     // characters of char/varchar, bytes of binary/varbinary; else 0
-    int precision = 0;  // sp_columns PRECISION
-    int scale = 0;      // sp_columns SCALE
-    int odbc_type = 0;  // sp_columns DATA_TYPE (ODBC code)
-    const char* name = "";  // sp_columns TYPE_NAME
+    int code = 0;            // DB_TYPE_... of a NOT NULL column (the base type)
+    int length = 0;          // characters of char/varchar, bytes of binary/varbinary; else 0
+    int precision = 0;       // sp_columns PRECISION
+    int scale = 0;           // sp_columns SCALE
+    int odbc_type = 0;       // sp_columns DATA_TYPE (ODBC code)
+    const char* name = "";   // sp_columns TYPE_NAME
     bool character = false;  // char, varchar, text: "+" concatenates
 };
 

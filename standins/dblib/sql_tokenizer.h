@@ -11,14 +11,14 @@
 namespace dblib {
 
 enum class TokenKind {
-    kSpace,        // blanks, tabs, line ends
-    kComment,      // "-- ..." to the line end, or "/* ... */"
-    kWord,         // identifier or keyword: letters, digits, "_", "@", "#", "$"
-    kQuotedName,   // [name] with "]]" for "]", or "name" with """" for """
-    kString,       // 'text' with "''" for "'"
-    kNumber,       // 12, 12., 1.5, .5, 1e10
-    kHex,          // 0x0AFF
-    kOperator,     // one of <= >= <> != !< !> || or any other single character
+    kSpace,       // blanks, tabs, line ends
+    kComment,     // "-- ..." to the line end, or "/* ... */"
+    kWord,        // identifier or keyword: letters, digits, "_", "@", "#", "$"
+    kQuotedName,  // [name] with "]]" for "]", or "name" with """" for """
+    kString,      // 'text' with "''" for "'"
+    kNumber,      // 12, 12., 1.5, .5, 1e10
+    kHex,         // 0x0AFF
+    kOperator,    // one of <= >= <> != !< !> || or any other single character
 };
 
 struct Token {

@@ -19,31 +19,30 @@ namespace {
 
 // Words that are never names; they also end a "+" chain.
 const std::unordered_set<std::string_view> kReserved = {
-    "ADD",      "ALL",      "ALTER",     "AND",      "ANY",        "AS",         "ASC",
-    "BEGIN",    "BETWEEN",  "BROWSE",    "BY",       "CASE",       "CHECK",      "COLLATE",
-    "COLUMN",   "COMMIT",   "CONSTRAINT","CREATE",   "CROSS",      "DEFAULT",    "DELETE",
-    "DESC",     "DISTINCT", "DROP",      "ELSE",     "END",        "ESCAPE",     "EXCEPT",
-    "EXEC",     "EXECUTE",  "EXISTS",    "FOR",      "FOREIGN",    "FROM",       "FULL",
-    "GRANT",    "GROUP",    "HAVING",    "IN",       "INDEX",      "INNER",      "INSERT",
-    "INTERSECT","INTO",     "IS",        "JOIN",     "KEY",        "LEFT",       "LIKE",
-    "NOT",      "NULL",     "OF",        "ON",       "OPTION",     "OR",         "ORDER",
-    "OUTER",    "PRIMARY",  "PUBLIC",    "REFERENCES","REVOKE",    "RIGHT",      "ROLLBACK",
-    "SELECT",   "SET",      "SOME",      "TABLE",    "THEN",       "TO",         "UNION",
-    "UNIQUE",   "UPDATE",   "USE",       "VALUES",   "VIEW",       "WHEN",       "WHERE",
-    "WITH",
+    "ADD",        "ALL",     "ALTER",     "AND",        "ANY",    "AS",      "ASC",      "BEGIN",
+    "BETWEEN",    "BROWSE",  "BY",        "CASE",       "CHECK",  "COLLATE", "COLUMN",   "COMMIT",
+    "CONSTRAINT", "CREATE",  "CROSS",     "DEFAULT",    "DELETE", "DESC",    "DISTINCT", "DROP",
+    "ELSE",       "END",     "ESCAPE",    "EXCEPT",     "EXEC",   "EXECUTE", "EXISTS",   "FOR",
+    "FOREIGN",    "FROM",    "FULL",      "GRANT",      "GROUP",  "HAVING",  "IN",       "INDEX",
+    "INNER",      "INSERT",  "INTERSECT", "INTO",       "IS",     "JOIN",    "KEY",      "LEFT",
+    "LIKE",       "NOT",     "NULL",      "OF",         "ON",     "OPTION",  "OR",       "ORDER",
+    "OUTER",      "PRIMARY", "PUBLIC",    "REFERENCES", "REVOKE", "RIGHT",   "ROLLBACK", "SELECT",
+    "SET",        "SOME",    "TABLE",     "THEN",       "TO",     "UNION",   "UNIQUE",   "UPDATE",
+    "USE",        "VALUES",  "VIEW",      "WHEN",       "WHERE",  "WITH",
 };
 
-bool is_reserved(const Token& token) { return is_keyword_in(token, kReserved); }
+bool is_reserved(const Token& token) {
+    return is_keyword_in(token, kReserved);
+}
 
 // Statements of the store itself, which a batch must not run.
-constexpr std::string_view kStoreOnly[] = {"ATTACH",  "DETACH",    "PRAGMA",  "VACUUM",
-                                           "REINDEX", "ANALYZE",   "SAVEPOINT", "RELEASE",
-                                           "END",     "REPLACE"};
+constexpr std::string_view kStoreOnly[] = {"ATTACH",  "DETACH",    "PRAGMA",  "VACUUM", "REINDEX",
+                                           "ANALYZE", "SAVEPOINT", "RELEASE", "END",    "REPLACE"};
 
 // Functions whose value is character, for "+" chains.
 constexpr std::string_view kCharacterFunctions[] = {
-    "LTRIM", "RTRIM", "SUBSTRING", "UPPER", "LOWER", "USER_NAME", "SUSER_NAME",
-    "DB_NAME", "CHAR", "SPACE", "REPLICATE", "RIGHT", "LEFT", "REVERSE", "STR"};
+    "LTRIM", "RTRIM", "SUBSTRING", "UPPER", "LOWER", "USER_NAME", "SUSER_NAME", "DB_NAME",
+    "CHAR",  "SPACE", "REPLICATE", "RIGHT", "LEFT",  "REVERSE",   "STR"};
 
 bool is_one_of(const Token& token, const auto& words) {
     return std::any_of(std::begin(words), std::end(words),
@@ -51,8 +50,7 @@ bool is_one_of(const Token& token, const auto& words) {
 }
 
 bool equal_blind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -78,7 +76,9 @@ class Translator {
   public:
     Translator(const std::vector<Token>& tokens, std::string_view current_database,
                SchemaLookup& schema, TranslatedStatement& statement)
-        : tokens_(tokens), current_database_(current_database), schema_(schema),
+        : tokens_(tokens),
+          current_database_(current_database),
+          schema_(schema),
           statement_(statement) {
         out_.reserve(tokens.size());
         sig_.reserve(tokens.size());
@@ -138,10 +138,10 @@ class Translator {
         out_[index] = owned_.emplace_front(std::move(text));
     }
 
-    std::vector<std::string_view> out_;  // the text of each token for the store
-    std::forward_list<std::string> owned_;  // the rewritten texts out_ refers to
-    std::vector<std::size_t> sig_;  // indexes of the meaningful tokens
-    std::vector<bool> reserved_;    // per meaningful token: a reserved word
+    std::vector<std::string_view> out_;                 // the text of each token for the store
+    std::forward_list<std::string> owned_;              // the rewritten texts out_ refers to
+    std::vector<std::size_t> sig_;                      // indexes of the meaningful tokens
+    std::vector<bool> reserved_;                        // per meaningful token: a reserved word
     std::map<std::size_t, std::string> convert_types_;  // CONVERT position -> its type text
 };
 
@@ -174,7 +174,8 @@ bool Translator::run(ServerMessage& error) {
     if (!classify(error)) return false;
     if (statement_.kind != StatementKind::kSql) return true;
     if (!rewrite_names_and_literals(error)) return false;
-    if (std::any_of(sig_.begin(), sig_.end(), [&](std::size_t i) { return tokens_[i].text == "+"; })) {
+    if (std::any_of(sig_.begin(), sig_.end(),
+                    [&](std::size_t i) { return tokens_[i].text == "+"; })) {
         rewrite_additions(0, size());
     }
     note_result_types();
@@ -284,8 +285,8 @@ std::size_t Translator::name_chain(std::size_t p, std::vector<NamePart>& parts) 
     return last;
 }
 
-bool Translator::table_name(std::size_t first, std::size_t last,
-                            const std::vector<NamePart>& parts, ServerMessage& error) {
+bool Translator::table_name(std::size_t first, std::size_t last, const std::vector<NamePart>& parts,
+                            ServerMessage& error) {
     if (parts.size() > 3) {
         error = syntax_error_near(at(first).text);
         return false;
@@ -310,7 +311,7 @@ bool Translator::table_name(std::size_t first, std::size_t last,
 
 bool Translator::rewrite_names_and_literals(ServerMessage& error) {
     bool expect_table = false;
-    bool expect_index = false;           // DROP INDEX table.index
+    bool expect_index = false;              // DROP INDEX table.index
     std::vector<bool> in_from_list{false};  // per parenthesis depth
     const bool create_index = kw(0, "CREATE") && (kw(1, "INDEX") || kw(2, "INDEX"));
     for (std::size_t p = 0; p < size(); ++p) {
@@ -397,8 +398,8 @@ bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {
     bool range_is_character = false;
     bool chain_is_character = false;
     bool have_operand = false;
-    std::vector<std::size_t> pluses;           // "+" positions of the chain
-    std::vector<std::string_view> columns;     // column names among the chain's operands
+    std::vector<std::size_t> pluses;        // "+" positions of the chain
+    std::vector<std::string_view> columns;  // column names among the chain's operands
     const auto finish_chain = [&] {
         if (!pluses.empty() && !chain_is_character) {
             chain_is_character = std::any_of(columns.begin(), columns.end(), [&](auto column) {
@@ -430,8 +431,8 @@ bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {
             chain_is_character = have_operand = true;
         } else if (token.kind == TokenKind::kNumber || token.kind == TokenKind::kHex ||
                    op(p, "*") || op(p, "/") || op(p, "%") || op(p, ".")) {
-            have_operand = token.kind == TokenKind::kNumber || token.kind == TokenKind::kHex ||
-                           have_operand;
+            have_operand =
+                token.kind == TokenKind::kNumber || token.kind == TokenKind::kHex || have_operand;
         } else if (token.kind == TokenKind::kOperator || reserved_[p]) {
             finish_chain();
         } else if (op(p + 1, "(")) {  // a function
@@ -471,8 +472,7 @@ void Translator::note_result_types() {
         }
         statement_.result_types.push_back(type);
         // On to the next item.
-        while (p < size() && !op(p, ",") && !kw(p, "FROM") && !kw(p, "INTO") &&
-               !kw(p, "UNION")) {
+        while (p < size() && !op(p, ",") && !kw(p, "FROM") && !kw(p, "INTO") && !kw(p, "UNION")) {
             p = op(p, "(") ? closing(p) + 1 : p + 1;
         }
         if (op(p, ",")) ++p;

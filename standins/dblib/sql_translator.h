@@ -49,11 +49,11 @@ struct TranslatedStatement {
     std::string sql;
     std::string target;
     std::vector<std::string> arguments;
-    std::vector<ObjectName> tables;           // every table name in a table position
-    std::vector<std::string> databases;       // other databases the text names
-    std::optional<ObjectName> created;        // CREATE TABLE or CREATE VIEW
-    std::optional<ObjectName> dropped;        // DROP TABLE or DROP VIEW
-    std::vector<int> result_types;            // per leading select item: DB_TYPE_... or 0
+    std::vector<ObjectName> tables;      // every table name in a table position
+    std::vector<std::string> databases;  // other databases the text names
+    std::optional<ObjectName> created;   // CREATE TABLE or CREATE VIEW
+    std::optional<ObjectName> dropped;   // DROP TABLE or DROP VIEW
+    std::vector<int> result_types;       // per leading select item: DB_TYPE_... or 0
 };
 
 // A server message for a statement the translator refuses.

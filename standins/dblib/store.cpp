@@ -15,8 +15,8 @@ StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
 int StoreStatement::prepare(sqlite3* db, std::string_view sql, std::string_view* tail) {
     reset();
     const char* end = nullptr;
-    const int code = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_,
-                                        &end);
+    const int code =
+        sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, &end);
     if (tail != nullptr) {
         *tail = end == nullptr ? std::string_view{} : sql.substr(end - sql.data());
     }
@@ -53,14 +53,16 @@ ValueView StoreStatement::value(int column) const {
         case SQLITE_BLOB: {
             const bool blob = sqlite3_column_type(statement_, column) == SQLITE_BLOB;
             value.kind = blob ? ValueView::Kind::kBlob : ValueView::Kind::kText;
-            const void* bytes = blob ? sqlite3_column_blob(statement_, column)
-                                     : static_cast<const void*>(
-                                           sqlite3_column_text(statement_, column));
+            const void* bytes =
+                blob ? sqlite3_column_blob(statement_, column)
+                     : static_cast<const void*>(sqlite3_column_text(statement_, column));
             const int size = sqlite3_column_bytes(statement_, column);
-            if (bytes != nullptr) value.bytes = {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+            if (bytes != nullptr)
+                value.bytes = {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return value;
 }

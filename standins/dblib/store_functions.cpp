@@ -57,8 +57,8 @@ void convert_function(sqlite3_context* context, int, sqlite3_value** values) {
         case DB_TYPE_IMAGE: {
             const bool binary = !type->character;
             const auto* bytes = static_cast<const char*>(
-                binary ? sqlite3_value_blob(value) : static_cast<const void*>(
-                                                         sqlite3_value_text(value)));
+                binary ? sqlite3_value_blob(value)
+                       : static_cast<const void*>(sqlite3_value_text(value)));
             std::string result(bytes == nullptr ? "" : bytes,
                                bytes == nullptr ? 0 : sqlite3_value_bytes(value));
             const std::size_t length = has_length ? type->length : 30;
@@ -80,16 +80,19 @@ void convert_function(sqlite3_context* context, int, sqlite3_value** values) {
         case DB_TYPE_SMALLDATETIME: {
             const std::optional<DateTimeParts> parts = parse_datetime_text(text_argument(value));
             if (!parts) {
-                fail(context, 241, "Conversion failed when converting datetime from character string.");
+                fail(context, 241,
+                     "Conversion failed when converting datetime from character string.");
                 return;
             }
             result_text(context, format_datetime_text(*parts));
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (!numeric) {
-        fail(context, 8114, "Error converting data type varchar to " + std::string(type->name) + ".");
+        fail(context, 8114,
+             "Error converting data type varchar to " + std::string(type->name) + ".");
         return;
     }
     switch (type->code) {
@@ -98,8 +101,12 @@ void convert_function(sqlite3_context* context, int, sqlite3_value** values) {
         case DB_TYPE_TINYINT:
             sqlite3_result_int64(context, static_cast<sqlite3_int64>(sqlite3_value_double(value)));
             return;
-        case DB_TYPE_BIT: sqlite3_result_int(context, sqlite3_value_double(value) != 0); return;
-        default: sqlite3_result_double(context, sqlite3_value_double(value)); return;
+        case DB_TYPE_BIT:
+            sqlite3_result_int(context, sqlite3_value_double(value) != 0);
+            return;
+        default:
+            sqlite3_result_double(context, sqlite3_value_double(value));
+            return;
     }
 }
 
@@ -113,10 +120,17 @@ void charindex_function(sqlite3_context* context, int count, sqlite3_value** val
 
 void datalength_function(sqlite3_context* context, int, sqlite3_value** values) {
     switch (sqlite3_value_type(values[0])) {
-        case SQLITE_NULL: return;
-        case SQLITE_INTEGER: sqlite3_result_int(context, 4); return;
-        case SQLITE_FLOAT: sqlite3_result_int(context, 8); return;
-        default: sqlite3_result_int(context, sqlite3_value_bytes(values[0])); return;
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+            sqlite3_result_int(context, 4);
+            return;
+        case SQLITE_FLOAT:
+            sqlite3_result_int(context, 8);
+            return;
+        default:
+            sqlite3_result_int(context, sqlite3_value_bytes(values[0]));
+            return;
     }
 }
 
@@ -135,15 +149,24 @@ void datepart_function(sqlite3_context* context, int count, sqlite3_value** valu
     };
     const std::int32_t days = days_since_1900(parts->year, parts->month, parts->day);
     int result = 0;
-    if (is({"year", "yy", "yyyy"})) result = parts->year;
-    else if (is({"month", "mm", "m"})) result = parts->month;
-    else if (is({"day", "dd", "d"})) result = parts->day;
-    else if (is({"hour", "hh"})) result = parts->hour;
-    else if (is({"minute", "mi", "n"})) result = parts->minute;
-    else if (is({"second", "ss", "s"})) result = parts->second;
-    else if (is({"millisecond", "ms"})) result = parts->millisecond;
-    else if (is({"dayofyear", "dy", "y"})) result = days - days_since_1900(parts->year, 1, 1) + 1;
-    else if (is({"weekday", "dw"})) result = ((days + 1) % 7 + 7) % 7 + 1;
+    if (is({"year", "yy", "yyyy"}))
+        result = parts->year;
+    else if (is({"month", "mm", "m"}))
+        result = parts->month;
+    else if (is({"day", "dd", "d"}))
+        result = parts->day;
+    else if (is({"hour", "hh"}))
+        result = parts->hour;
+    else if (is({"minute", "mi", "n"}))
+        result = parts->minute;
+    else if (is({"second", "ss", "s"}))
+        result = parts->second;
+    else if (is({"millisecond", "ms"}))
+        result = parts->millisecond;
+    else if (is({"dayofyear", "dy", "y"}))
+        result = days - days_since_1900(parts->year, 1, 1) + 1;
+    else if (is({"weekday", "dw"}))
+        result = ((days + 1) % 7 + 7) % 7 + 1;
     else {
         fail(context, 155, "'" + part + "' is not a recognized datepart option.");
         return;
@@ -157,9 +180,14 @@ void getdate_function(sqlite3_context* context, int, sqlite3_value**) {
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    DateTimeParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec,
-                        static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000)};
+    DateTimeParts parts{
+        local.tm_year + 1900,
+        local.tm_mon + 1,
+        local.tm_mday,
+        local.tm_hour,
+        local.tm_min,
+        local.tm_sec,
+        static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000)};
     result_text(context, format_datetime_text(parts));
 }
 

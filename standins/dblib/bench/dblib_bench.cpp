@@ -37,7 +37,8 @@ struct Times {
 };
 
 void run_batch(DbProcess* dbproc, const std::string& text) {
-    if (dbcmd(dbproc, text.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED) fail(text.c_str());
+    if (dbcmd(dbproc, text.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED)
+        fail(text.c_str());
     while (dbresults(dbproc) == DB_SUCCEED) {
     }
 }
@@ -122,7 +123,8 @@ void BM_InsertAndFetch(benchmark::State& state) {
     Times stand_in_total;
     Times anchor_total;
     for (auto _ : state) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dblib-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "dblib-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
         const Times ours = stand_in(pattern);
         const Times theirs = anchor(pattern);
@@ -137,8 +139,8 @@ void BM_InsertAndFetch(benchmark::State& state) {
     state.counters["anchor_ms"] = (anchor_total.insert + anchor_total.fetch) * 1000 / iterations;
     state.counters["insert_ratio"] = stand_in_total.insert / anchor_total.insert;
     state.counters["fetch_ratio"] = stand_in_total.fetch / anchor_total.fetch;
-    state.counters["ratio"] = (stand_in_total.insert + stand_in_total.fetch) /
-                              (anchor_total.insert + anchor_total.fetch);
+    state.counters["ratio"] =
+        (stand_in_total.insert + stand_in_total.fetch) / (anchor_total.insert + anchor_total.fetch);
     dbexit();
 }
 BENCHMARK(BM_InsertAndFetch)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

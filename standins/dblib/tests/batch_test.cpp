@@ -32,8 +32,9 @@ TEST_F(Batch, EveryStatementGivesOneResult) {
 
 TEST_F(Batch, FailingStatementEndsTheBatchAtItsResult) {
     DbProcess* dbproc = open();
-    ASSERT_EQ(dbcmd(dbproc, "create table t (a int NULL) select * from missing insert into t values (1)"),
-              DB_SUCCEED);
+    ASSERT_EQ(
+        dbcmd(dbproc, "create table t (a int NULL) select * from missing insert into t values (1)"),
+        DB_SUCCEED);
     ASSERT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
     EXPECT_EQ(dbresults(dbproc), DB_SUCCEED);
     EXPECT_EQ(dbresults(dbproc), DB_FAIL);
@@ -60,7 +61,8 @@ TEST_F(Batch, BufferIsKeptByCancelAndEmptiedByTheNextCommand) {
 
 TEST_F(Batch, NewBatchDiscardsPartlyReadResults) {
     DbProcess* dbproc = open();
-    ASSERT_TRUE(run(dbproc, "create table t (a int NULL) insert into t values (1) insert into t values (2)"));
+    ASSERT_TRUE(run(
+        dbproc, "create table t (a int NULL) insert into t values (1) insert into t values (2)"));
     ASSERT_EQ(dbcmd(dbproc, "use master"), DB_SUCCEED);
     ASSERT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
     ASSERT_EQ(dbcmd(dbproc, "select a from t select a from t"), DB_SUCCEED);

@@ -55,8 +55,8 @@ TEST_F(Catalogue, SpColumnsDescribesEveryType) {
         EXPECT_EQ(row[0], "master");
         EXPECT_EQ(row[1], "KUV");
         EXPECT_EQ(row[2], "every");
-        EXPECT_EQ((std::vector<std::string>{row[3], row[4], row[5], row[6], row[7], row[8],
-                                            row[10], row[12]}),
+        EXPECT_EQ((std::vector<std::string>{row[3], row[4], row[5], row[6], row[7], row[8], row[10],
+                                            row[12]}),
                   expected[i]);
     }
     // Another owner, an unknown table: no rows and no error.
@@ -76,8 +76,7 @@ TEST_F(Catalogue, ColumnTypesOfResultsFollowTheDeclarations) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].types,
               (std::vector<int>{DB_TYPE_CHAR, DB_TYPE_DATETIME, DB_TYPE_BINARY, DB_TYPE_DATETIME,
-                                DB_TYPE_VARCHAR, DB_TYPE_DATETIME, DB_TYPE_INT,
-                                DB_TYPE_VARCHAR}));
+                                DB_TYPE_VARCHAR, DB_TYPE_DATETIME, DB_TYPE_INT, DB_TYPE_VARCHAR}));
 }
 
 TEST_F(Catalogue, SysobjectsKeepsInStepWithTablesAndViews) {
@@ -92,8 +91,9 @@ TEST_F(Catalogue, SysobjectsKeepsInStepWithTablesAndViews) {
                                            {"w", "KUV", "V"}}));
     ASSERT_TRUE(run(dbproc, "drop view w drop table t"));
     EXPECT_EQ(rows(dbproc, listing), (Rows{{"sysobjects", "dbo", "S"}, {"sysusers", "dbo", "S"}}));
-    EXPECT_EQ(rows(dbproc, "sp_tables"), (Rows{{"master", "dbo", "sysobjects", "SYSTEM TABLE", "NULL"},
-                                              {"master", "dbo", "sysusers", "SYSTEM TABLE", "NULL"}}));
+    EXPECT_EQ(rows(dbproc, "sp_tables"),
+              (Rows{{"master", "dbo", "sysobjects", "SYSTEM TABLE", "NULL"},
+                    {"master", "dbo", "sysusers", "SYSTEM TABLE", "NULL"}}));
 }
 
 TEST_F(Catalogue, InformationSchemaViewsOfTheBackEnd) {
@@ -106,12 +106,14 @@ TEST_F(Catalogue, InformationSchemaViewsOfTheBackEnd) {
         return dbfcmd(owner, format, "master") == DB_SUCCEED && dbsqlexec(owner) == DB_SUCCEED &&
                dbresults(owner) == DB_SUCCEED && dbcancel(owner) == DB_SUCCEED;
     };
-    ASSERT_TRUE(create_view("create view SCHEMATA(CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER) as "
-                            "select '%s', name, name from sysusers where uid != gid"));
-    ASSERT_TRUE(create_view("create view TABLES(TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, "
-                            "TABLE_TYPE) as select '%s', u.name, o.name, o.type from sysusers u, "
-                            "sysobjects o where u.uid = o.uid and u.name != 'INFORMATION_SCHEMA' "
-                            "and (o.type = 'S' or o.type = 'U' or o.type = 'V')"));
+    ASSERT_TRUE(
+        create_view("create view SCHEMATA(CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER) as "
+                    "select '%s', name, name from sysusers where uid != gid"));
+    ASSERT_TRUE(
+        create_view("create view TABLES(TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, "
+                    "TABLE_TYPE) as select '%s', u.name, o.name, o.type from sysusers u, "
+                    "sysobjects o where u.uid = o.uid and u.name != 'INFORMATION_SCHEMA' "
+                    "and (o.type = 'S' or o.type = 'U' or o.type = 'V')"));
     EXPECT_TRUE(run(owner, "grant select on SCHEMATA to public"));
     EXPECT_TRUE(run(owner, "grant select on TABLES to public"));
     EXPECT_TRUE(take_reports().empty());
@@ -133,8 +135,9 @@ TEST_F(Catalogue, InformationSchemaViewsOfTheBackEnd) {
 TEST_F(Catalogue, OwnersAreChecked) {
     DbProcess* dbproc = open("KUV");
     ASSERT_TRUE(run(dbproc, "create table KUV.t (a int NULL) create table dbo.u (a int NULL)"));
-    EXPECT_EQ(rows(dbproc, "select u.name from sysobjects o, sysusers u where u.uid = o.uid and "
-                           "o.name = 'u'"),
+    EXPECT_EQ(rows(dbproc,
+                   "select u.name from sysobjects o, sysusers u where u.uid = o.uid and "
+                   "o.name = 'u'"),
               (Rows{{"dbo"}}));
     EXPECT_TRUE(run(dbproc, "select * from KUV.t select * from master.dbo.u select * from t"));
     EXPECT_FALSE(run(dbproc, "select * from dbo.t"));

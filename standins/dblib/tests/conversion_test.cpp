@@ -66,10 +66,10 @@ TEST_F(Conversion, FetchedValuesConvertToTheBackEndsTargets) {
     ASSERT_EQ(dbnextrow(dbproc), DB_REG_ROW);
     const auto to_int = [&](int column) {
         DbInt value = 0;
-        EXPECT_EQ(dbconvert(dbproc, dbcoltype(dbproc, column), dbdata(dbproc, column),
-                            dbdatlen(dbproc, column), DB_TYPE_INT,
-                            reinterpret_cast<DbByte*>(&value), -1),
-                  4);
+        EXPECT_EQ(
+            dbconvert(dbproc, dbcoltype(dbproc, column), dbdata(dbproc, column),
+                      dbdatlen(dbproc, column), DB_TYPE_INT, reinterpret_cast<DbByte*>(&value), -1),
+            4);
         return value;
     };
     const auto to_float = [&](int column) {
@@ -154,13 +154,14 @@ TEST_F(Conversion, VariableSizeFormsConvertByTheirLength) {
     EXPECT_EQ(dbconvert(nullptr, DB_TYPE_MONEYN, bytes, 4, DB_TYPE_FLOAT, as_real, 8), 8);
     EXPECT_EQ(real, -2.5);
     const std::int64_t money = -50000000000LL;  // -5,000,000
-    platform::store_le32(bytes, static_cast<std::uint32_t>(static_cast<std::uint64_t>(money) >> 32));
+    platform::store_le32(bytes,
+                         static_cast<std::uint32_t>(static_cast<std::uint64_t>(money) >> 32));
     platform::store_le32(bytes + 4, static_cast<std::uint32_t>(money));
     EXPECT_EQ(dbconvert(nullptr, DB_TYPE_MONEYN, bytes, 8, DB_TYPE_FLOAT, as_real, 8), 8);
     EXPECT_EQ(real, -5000000.0);
     DbByte datetime[8];
-    platform::store_le16(bytes, 1);        // 1900-01-02
-    platform::store_le16(bytes + 2, 61);   // 01:01
+    platform::store_le16(bytes, 1);       // 1900-01-02
+    platform::store_le16(bytes + 2, 61);  // 01:01
     EXPECT_EQ(dbconvert(nullptr, DB_TYPE_DATETIMN, bytes, 4, DB_TYPE_DATETIME, datetime, 8), 8);
     DbDateRec parts{};
     ASSERT_EQ(dbdatecrack(nullptr, &parts, datetime), DB_SUCCEED);

@@ -93,7 +93,9 @@ std::vector<std::vector<std::string>> DblibTest::rows(DbProcess* dbproc, const s
     return results.empty() ? std::vector<std::vector<std::string>>{} : results.front().rows;
 }
 
-std::vector<Report> DblibTest::take_reports() { return std::exchange(g_reports, {}); }
+std::vector<Report> DblibTest::take_reports() {
+    return std::exchange(g_reports, {});
+}
 
 std::vector<int> DblibTest::take_numbers() {
     std::vector<int> numbers;

@@ -14,9 +14,9 @@ namespace dblib::testing {
 
 // What a handler received.
 struct Report {
-    int number;    // server message number, or library error number
+    int number;  // server message number, or library error number
     int severity;
-    int state;     // server messages only
+    int state;  // server messages only
     std::string text;
     bool from_server;
 };
@@ -41,7 +41,8 @@ class DblibTest : public ::testing::Test {
 
     // Runs `batch` and reads every result; false when dbsqlexec or a dbresults failed (the
     // results read before are in `results`).
-    bool run(DbProcess* dbproc, const std::string& batch, std::vector<ResultSet>* results = nullptr);
+    bool run(DbProcess* dbproc, const std::string& batch,
+             std::vector<ResultSet>* results = nullptr);
     // Sends `batch` and makes its first result current; false when a call fails.
     bool start(DbProcess* dbproc, const std::string& batch);
     // The rows of the batch's only result; fails the test when the batch fails.

@@ -12,8 +12,9 @@ using Errors = DblibTest;
 
 TEST_F(Errors, FailingStatementsGiveServerNumbers) {
     DbProcess* dbproc = open();
-    ASSERT_TRUE(run(dbproc, "create table t (a int NOT NULL, b varchar(5) NULL) "
-                            "create unique index ta on t (a) insert into t values (1, 'x')"));
+    ASSERT_TRUE(run(dbproc,
+                    "create table t (a int NOT NULL, b varchar(5) NULL) "
+                    "create unique index ta on t (a) insert into t values (1, 'x')"));
     const struct {
         const char* batch;
         int number;

@@ -106,7 +106,8 @@ TEST_F(GoldenTexts, TransactSqlParserReadsThem) {
         "        sqlglot.parse_one(line, read='tsql')\n"
         "    except Exception as error:\n"
         "        print('unread:', line.strip(), error)\n"
-        "print('done')\" '" + list + "' 2>&1";
+        "print('done')\" '" +
+        list + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string output;

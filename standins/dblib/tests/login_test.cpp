@@ -19,10 +19,10 @@ std::string first_value(DbProcess* dbproc, const char* text, bool& had_row) {
     EXPECT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
     EXPECT_EQ(dbresults(dbproc), DB_SUCCEED);
     had_row = dbnextrow(dbproc) == DB_REG_ROW;
-    const std::string value =
-        had_row ? std::string(reinterpret_cast<const char*>(dbdata(dbproc, 1)),
-                              static_cast<std::size_t>(dbdatlen(dbproc, 1)))
-                : std::string{};
+    const std::string value = had_row
+                                  ? std::string(reinterpret_cast<const char*>(dbdata(dbproc, 1)),
+                                                static_cast<std::size_t>(dbdatlen(dbproc, 1)))
+                                  : std::string{};
     EXPECT_EQ(dbcancel(dbproc), DB_SUCCEED);
     return value;
 }
@@ -72,7 +72,8 @@ TEST_F(Login, UsersAreRecordedOncePerDatabase) {
                                                      {"dbo", "1", "0"},
                                                      {"KUV", "2", "0"},
                                                      {"INFORMATION_SCHEMA", "3", "0"}}));
-    EXPECT_EQ(rows(other, "SELECT USER_NAME()"), (std::vector<std::vector<std::string>>{{"INFORMATION_SCHEMA"}}));
+    EXPECT_EQ(rows(other, "SELECT USER_NAME()"),
+              (std::vector<std::vector<std::string>>{{"INFORMATION_SCHEMA"}}));
 }
 
 TEST_F(Login, ServerDirectoryIsCreatedPrivate) {

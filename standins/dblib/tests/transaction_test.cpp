@@ -100,9 +100,10 @@ TEST_F(Transaction, ConnectionsOnThreadsWriteTheSameTable) {
     // Each thread its own connection and its own transactions; handlers are not used.
     const auto insert = [](DbProcess* dbproc, int base, int* done) {
         for (int i = 0; i < 100; ++i) {
-            const std::string batch = "BEGIN TRAN insert into t values (" +
-                                      std::to_string(base + i) + ") COMMIT TRAN";
-            if (dbcmd(dbproc, batch.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED) return;
+            const std::string batch =
+                "BEGIN TRAN insert into t values (" + std::to_string(base + i) + ") COMMIT TRAN";
+            if (dbcmd(dbproc, batch.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED)
+                return;
             while (dbresults(dbproc) == DB_SUCCEED) {
             }
             ++*done;

@@ -94,7 +94,8 @@ TEST(Translator, RewritesTokensNotText) {
 }
 
 TEST(Translator, RecordsTablesCreatedAndDropped) {
-    const TranslatedStatement create = translated("CREATE VIEW dbo.v (a) AS SELECT a FROM other..t");
+    const TranslatedStatement create =
+        translated("CREATE VIEW dbo.v (a) AS SELECT a FROM other..t");
     ASSERT_TRUE(create.created.has_value());
     EXPECT_EQ(create.created->owner, "dbo");
     EXPECT_EQ(create.created->name, "v");
@@ -125,9 +126,9 @@ TEST(Translator, ConnectionStatements) {
 }
 
 TEST(Translator, RefusesWhatIsNoTransactSql) {
-    for (const char* text : {"ATTACH DATABASE '/etc/x' AS x", "PRAGMA writable_schema = 1",
-                             "BEGIN", "use a b", "sp_columns t u", "END",
-                             "select CONVERT(, 1)", "select * from a.b.c.d"}) {
+    for (const char* text :
+         {"ATTACH DATABASE '/etc/x' AS x", "PRAGMA writable_schema = 1", "BEGIN", "use a b",
+          "sp_columns t u", "END", "select CONVERT(, 1)", "select * from a.b.c.d"}) {
         const auto statements = statements_of(text);
         ASSERT_EQ(statements.size(), 1u) << text;
         TranslatedStatement statement;

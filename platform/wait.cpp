@@ -81,6 +81,44 @@ struct WaitAccess {
         return -1;
     }
 
+    // Sleeps until one of the objects or the queue may have fired, the deadline passes, or (when
+    // processes are watched beside words) a slice is over. kSuccess, or a failed poll.
+    static Win32Error sleep(std::span<const Waitable> objects, detail::MessageQueue* queue,
+                            std::uint32_t queue_seen, const detail::Deadline& deadline) {
+        std::vector<detail::FutexWord> words;
+        std::vector<pollfd> processes;
+        for (const Waitable& object : objects) {
+            if (object.kind_ == Waitable::Kind::kProcessEnd) {
+                processes.push_back({object.descriptor_, POLLIN, 0});
+            } else {
+                words.push_back({object.word_, 0, object.shared_});
+            }
+        }
+        detail::Deadline until = deadline;
+        if (queue != nullptr) {
+            words.push_back({queue->input_word(), queue_seen, false});
+            const detail::Deadline timer = queue->next_timer_due();
+            if (timer && (!until || *timer < *until)) until = timer;
+        }
+        const auto now = Clock::now();
+        if (words.empty()) {
+            // Only processes: the kernel wakes the poll at their end.
+            const int ms =
+                until ? static_cast<int>(
+                            std::chrono::ceil<std::chrono::milliseconds>(*until - now).count())
+                      : -1;
+            if (syscalls().poll(processes.data(), processes.size(), ms) < 0 && errno != EINTR) {
+                return detail::record_errno_failure("poll", "", errno);
+            }
+            return Win32Error::kSuccess;
+        }
+        if (!processes.empty() && (!until || now + kProcessSlice < *until)) {
+            until = now + kProcessSlice;
+        }
+        detail::futex_wait_any(words, until);
+        return Win32Error::kSuccess;
+    }
+
     static Result<std::size_t> wait(std::span<const Waitable> objects, std::uint32_t timeout_ms,
                                     WaitInput input) {
         if ((objects.empty() && input == WaitInput::kIgnore) ||
@@ -95,10 +133,10 @@ struct WaitAccess {
         detail::MessageQueue* queue =
             input == WaitInput::kMessages ? &detail::current_queue() : nullptr;
         const detail::Deadline deadline = detail::deadline_after(timeout_ms);
-        std::vector<detail::FutexWord> words;
-        std::vector<pollfd> processes;
         for (;;) {
-            const std::uint32_t seen =
+            // Read before the queue is looked at, so input arriving after the look ends the
+            // sleep.
+            const std::uint32_t queue_seen =
                 queue != nullptr ? std::atomic_ref<std::uint32_t>(*queue->input_word()).load() : 0;
             for (std::size_t i = 0; i < objects.size(); ++i) {
                 const int fired = try_fire(objects[i]);
@@ -106,41 +144,13 @@ struct WaitAccess {
                 if (fired < 0) return detail::record_errno_failure("poll", "", errno);
             }
             if (queue != nullptr && queue->has_input()) return objects.size();
-            const auto now = Clock::now();
-            if (deadline && now >= *deadline) {
+            if (deadline && Clock::now() >= *deadline) {
                 return detail::record_failure("wait", "", Win32Error::kWaitTimeout, "timed out");
             }
-            words.clear();
-            processes.clear();
-            for (const Waitable& object : objects) {
-                if (object.kind_ == Waitable::Kind::kProcessEnd) {
-                    processes.push_back({object.descriptor_, POLLIN, 0});
-                } else {
-                    words.push_back({object.word_, 0, object.shared_});
-                }
+            if (auto error = sleep(objects, queue, queue_seen, deadline);
+                error != Win32Error::kSuccess) {
+                return error;
             }
-            detail::Deadline sleep_until = deadline;
-            if (queue != nullptr) {
-                words.push_back({queue->input_word(), seen, false});
-                const detail::Deadline timer = queue->next_timer_due();
-                if (timer && (!sleep_until || *timer < *sleep_until)) sleep_until = timer;
-            }
-            if (words.empty()) {
-                // Only processes: the kernel wakes the poll at their end.
-                const int ms = sleep_until
-                                   ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
-                                                          *sleep_until - now)
-                                                          .count())
-                                   : -1;
-                if (syscalls().poll(processes.data(), processes.size(), ms) < 0 && errno != EINTR) {
-                    return detail::record_errno_failure("poll", "", errno);
-                }
-                continue;
-            }
-            if (!processes.empty() && (!sleep_until || now + kProcessSlice < *sleep_until)) {
-                sleep_until = now + kProcessSlice;
-            }
-            detail::futex_wait_any(words, sleep_until);
         }
     }
 };

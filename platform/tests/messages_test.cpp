@@ -324,6 +324,44 @@ TEST(MessageChild, SignalsItsParent) {
     }
 }
 
+TEST(ExitProcess, EndsTheProcessInsideAHandlerOfASentMessage) {
+    testing::ChildProcess child("MessageChild.EndsInsideDestroy", {});
+    const auto process = static_cast<ProcessId>(child.pid());
+    auto endpoint = detail::endpoint_path(process);
+    ASSERT_TRUE(endpoint);
+    EXPECT_EQ(child.receive(), "destroying");
+    EXPECT_TRUE(child.finish());  // exit code 0
+    EXPECT_FALSE(std::filesystem::exists(*endpoint));
+    EXPECT_EQ(find_window("ending_class", process).error(), Win32Error::kFileNotFound);
+}
+
+std::intptr_t ending_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
+                               std::intptr_t lparam) {
+    if (id == message::kDestroy) {
+        testing::child_send("destroying");
+        exit_process(0);
+    }
+    return default_window_procedure(window, id, wparam, lparam);
+}
+
+// As a server stops: a second thread sends kDestroy to the main thread's window, whose
+// procedure ends the process.
+TEST(MessageChild, EndsInsideDestroy) {
+    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    ASSERT_EQ(register_window_class({"ending_class", ending_procedure, 0}), Win32Error::kSuccess);
+    static WindowHandle window = *create_window("ending_class", "", 0);
+    auto listener = Thread::start(
+        [](void*) -> std::uint32_t {
+            (void)send_message(window, message::kDestroy, 0, 0);
+            return 1;  // not reached: the process ends inside the handler
+        },
+        nullptr);
+    ASSERT_TRUE(listener);
+    Message next;
+    while (get_message(next)) dispatch_message(next);
+    FAIL() << "the message loop ended";
+}
+
 // The runtime directory under a private XDG_RUNTIME_DIR of the test.
 class RuntimeDirectoryTest : public testing::TempDirTest {
   protected:

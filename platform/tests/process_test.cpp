@@ -13,6 +13,7 @@
 
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
+#include "platform/syscalls.h"
 #include "platform/tests/child_process.h"
 #include "platform/tests/temp_dir.h"
 #include "platform/thread.h"
@@ -45,6 +46,26 @@ TEST_F(ProcessStartTest, FailuresMapToTheCallersErrors) {
         EXPECT_EQ(started.error(), c.expected) << last_error_text();
         EXPECT_EQ(last_error(), c.expected);
     }
+}
+
+TEST(Process, StartFailuresOfTheSystemMapToTheCallersErrors) {
+    static int failure = 0;
+    const struct {
+        int errno_value;
+        Win32Error expected;
+    } cases[] = {
+        {EMFILE, Win32Error::kTooManyOpenFiles}, {ENFILE, Win32Error::kTooManyOpenFiles},
+        {ENOMEM, Win32Error::kNotEnoughMemory},  {E2BIG, Win32Error::kBadEnvironment},
+        {ENOEXEC, Win32Error::kBadFormat},       {EIO, Win32Error::kGenFailure},
+    };
+    syscalls().posix_spawn = [](pid_t*, const char*, const posix_spawn_file_actions_t*,
+                                const posix_spawnattr_t*, char* const[],
+                                char* const[]) { return failure; };
+    for (const auto& c : cases) {
+        failure = c.errno_value;
+        EXPECT_EQ(Process::start("/bin/true").error(), c.expected) << c.errno_value;
+    }
+    restore_syscalls();
 }
 
 TEST(Process, StartedProgramRunsAndEnds) {

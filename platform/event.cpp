@@ -46,9 +46,7 @@ Win32Error Event::reset() {
 }
 
 Win32Error Event::wait(std::uint32_t timeout_ms) {
-    const Waitable self[] = {*this};
-    auto fired = wait_any(self, timeout_ms);
-    return fired ? Win32Error::kSuccess : fired.error();
+    return wait_one(*this, timeout_ms);
 }
 
 }  // namespace platform

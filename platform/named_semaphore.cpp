@@ -24,9 +24,7 @@ Result<NamedSemaphore> NamedSemaphore::create_or_open(std::string_view name, std
 }
 
 Win32Error NamedSemaphore::take(std::uint32_t timeout_ms) {
-    const Waitable self[] = {*this};
-    auto fired = wait_any(self, timeout_ms);
-    return fired ? Win32Error::kSuccess : fired.error();
+    return wait_one(*this, timeout_ms);
 }
 
 Result<std::uint32_t> NamedSemaphore::release(std::uint32_t count) {

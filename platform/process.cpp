@@ -146,9 +146,7 @@ bool Process::alive() const {
 }
 
 Win32Error Process::wait(std::uint32_t timeout_ms) const {
-    const Waitable self[] = {*this};
-    auto fired = wait_any(self, timeout_ms);
-    return fired ? Win32Error::kSuccess : fired.error();
+    return wait_one(*this, timeout_ms);
 }
 
 void exit_process(std::uint32_t exit_code) {

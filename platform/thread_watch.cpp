@@ -61,9 +61,7 @@ bool ThreadWatch::alive() const {
 }
 
 Win32Error ThreadWatch::wait(std::uint32_t timeout_ms) const {
-    const Waitable self[] = {*this};
-    auto fired = wait_any(self, timeout_ms);
-    return fired ? Win32Error::kSuccess : fired.error();
+    return wait_one(*this, timeout_ms);
 }
 
 }  // namespace platform

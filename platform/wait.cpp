@@ -160,4 +160,9 @@ Result<std::size_t> wait_any(std::span<const Waitable> objects, std::uint32_t ti
     return WaitAccess::wait(objects, timeout_ms, input);
 }
 
+Win32Error wait_one(const Waitable& object, std::uint32_t timeout_ms) {
+    auto fired = wait_any(std::span(&object, 1), timeout_ms);
+    return fired ? Win32Error::kSuccess : fired.error();
+}
+
 }  // namespace platform

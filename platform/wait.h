@@ -66,4 +66,8 @@ inline constexpr std::size_t kMaximumWaitObjects = 64;
 Result<std::size_t> wait_any(std::span<const Waitable> objects, std::uint32_t timeout_ms,
                              WaitInput input = WaitInput::kIgnore);
 
+// Waits on one object (WaitForSingleObject): kSuccess when it fired, kWaitTimeout, or a
+// failure as for wait_any.
+Win32Error wait_one(const Waitable& object, std::uint32_t timeout_ms);
+
 }  // namespace platform

@@ -60,7 +60,9 @@ std::optional<std::int64_t> integer_of_stored(const ValueView& value) {
 }
 
 void put_le(std::vector<std::uint8_t>& out, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void put_datetime(std::vector<std::uint8_t>& out, std::int32_t days, std::uint32_t ticks) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <forward_list>
 #include <map>
 #include <unordered_set>
@@ -65,6 +66,27 @@ std::string quoted(std::string_view text, char quote) {
     result += quote;
     return result;
 }
+
+// Per parenthesis depth, whether a FROM list is being read there (depths past 63 never are).
+class FromLists {
+  public:
+    void open() {
+        ++depth_;
+        if (depth_ < 64) bits_ &= ~(std::uint64_t{1} << depth_);
+    }
+    void close() {
+        if (depth_ > 0) --depth_;
+    }
+    void enter() {
+        if (depth_ < 64) bits_ |= std::uint64_t{1} << depth_;
+    }
+    bool inside() const { return depth_ < 64 && (bits_ >> depth_ & 1) != 0; }
+    bool at_top() const { return depth_ == 0; }
+
+  private:
+    int depth_ = 0;
+    std::uint64_t bits_ = 0;
+};
 
 // One part of a dotted name: its value and its text for the store.
 struct NamePart {
@@ -312,18 +334,18 @@ bool Translator::table_name(std::size_t first, std::size_t last, const std::vect
 bool Translator::rewrite_names_and_literals(ServerMessage& error) {
     bool expect_table = false;
     bool expect_index = false;              // DROP INDEX table.index
-    std::vector<bool> in_from_list{false};  // per parenthesis depth
+    FromLists in_from_list;
     const bool create_index = kw(0, "CREATE") && (kw(1, "INDEX") || kw(2, "INDEX"));
     for (std::size_t p = 0; p < size(); ++p) {
         const Token& token = at(p);
         if (op(p, "(")) {
-            in_from_list.push_back(false);
+            in_from_list.open();
             expect_table = false;
         } else if (op(p, ")")) {
-            if (in_from_list.size() > 1) in_from_list.pop_back();
+            in_from_list.close();
             expect_table = false;
         } else if (op(p, ",")) {
-            expect_table = in_from_list.back();
+            expect_table = in_from_list.inside();
         } else if (token.kind == TokenKind::kString) {
             if (const std::optional<DateTimeParts> parts = parse_datetime_text(token.value())) {
                 set_text(sig_[p], quoted(format_datetime_text(*parts), '\''));
@@ -332,7 +354,7 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
             const std::string digits(token.text.substr(2));
             set_text(sig_[p], "X'" + std::string(digits.size() % 2, '0') + digits + "'");
         } else if (is_keyword(token, "FROM")) {
-            in_from_list.back() = true;
+            in_from_list.enter();
             expect_table = true;
         } else if (is_one_of(token, std::initializer_list<std::string_view>{
                                         "JOIN", "INTO", "UPDATE", "TABLE", "VIEW"})) {
@@ -341,7 +363,7 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
             expect_table = create_index;
         } else if (is_keyword(token, "INDEX")) {
             expect_index = kw(0, "DROP");
-        } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.size() == 1) {
+        } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) {
             for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
             break;
         } else if (is_keyword(token, "CONVERT") && op(p + 1, "(")) {
@@ -363,12 +385,12 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
             }
             convert_types_[p] = type;
             replace(p + 2, comma - 1, quoted(type, '\''));
-            in_from_list.push_back(false);  // the "(" after CONVERT
+            in_from_list.open();  // the "(" after CONVERT
             p = comma - 1;
         } else if (is_keyword(token, "DATEPART") && op(p + 1, "(") &&
                    at(p + 2).kind == TokenKind::kWord && op(p + 3, ",")) {
             set_text(sig_[p + 2], quoted(at(p + 2).text, '\''));
-            in_from_list.push_back(false);
+            in_from_list.open();
             p += 2;
         } else if (is_name(p) && !expect_table && !op(p + 1, ".")) {  // a plain name
             if (token.kind == TokenKind::kQuotedName) set_text(sig_[p], part_text(p));

@@ -40,7 +40,8 @@ std::string StoreStatement::text(int column) const {
 
 ValueView StoreStatement::value(int column) const {
     ValueView value;
-    switch (sqlite3_column_type(statement_, column)) {
+    const int type = sqlite3_column_type(statement_, column);
+    switch (type) {
         case SQLITE_INTEGER:
             value.kind = ValueView::Kind::kInteger;
             value.integer = sqlite3_column_int64(statement_, column);
@@ -51,7 +52,7 @@ ValueView StoreStatement::value(int column) const {
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const bool blob = sqlite3_column_type(statement_, column) == SQLITE_BLOB;
+            const bool blob = type == SQLITE_BLOB;
             value.kind = blob ? ValueView::Kind::kBlob : ValueView::Kind::kText;
             const void* bytes =
                 blob ? sqlite3_column_blob(statement_, column)

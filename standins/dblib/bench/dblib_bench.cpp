@@ -2,7 +2,9 @@
 // statements in one transaction, then a SELECT of all rows fetched back. The stand-in runs each
 // statement as a batch (dbcmd, dbsqlexec, dbresults) and reads every column's data; the anchor
 // prepares, steps and finalizes the same texts on a database file of its own and reads the same
-// columns. Counters: insert_ratio, fetch_ratio and ratio (all) = stand-in time / anchor time.
+// columns. The two take turns in chunks of 1,000 statements or rows, so that both meet the same
+// load of the machine. Counters: anchor_ms, and insert_ratio, fetch_ratio and ratio (both
+// phases) = stand-in time / anchor time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -18,8 +20,10 @@
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kChunk = 1000;
+constexpr const char* kCreate = "create table t (a int NOT NULL, b varchar(20) NULL, c float NULL)";
+constexpr const char* kSelect = "select a, b, c from t";
 using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
 
 std::string insert_text(int i) {
     return "insert into t values (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
@@ -31,116 +35,157 @@ void fail(const char* what) {
     std::exit(1);
 }
 
+// The stand-in's side.
+class StandIn {
+  public:
+    explicit StandIn(const std::string& dir) : login_(dblogin()) {
+        dbsetlname(login_, "KUV", DB_SET_USER);
+        dbproc_ = dbopen(login_, dir.c_str());
+        if (dbproc_ == nullptr) fail("dbopen");
+        run(kCreate);
+    }
+    ~StandIn() {
+        dbclose(dbproc_);
+        dbfreelogin(login_);
+    }
+    void run(const std::string& text) {
+        if (dbcmd(dbproc_, text.c_str()) != DB_SUCCEED || dbsqlexec(dbproc_) != DB_SUCCEED) {
+            fail(text.c_str());
+        }
+        while (dbresults(dbproc_) == DB_SUCCEED) {
+        }
+    }
+    void select() {
+        if (dbcmd(dbproc_, kSelect) != DB_SUCCEED || dbsqlexec(dbproc_) != DB_SUCCEED ||
+            dbresults(dbproc_) != DB_SUCCEED) {
+            fail("select");
+        }
+    }
+    // Reads up to `count` rows; false at the end.
+    bool fetch(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (dbnextrow(dbproc_) != DB_REG_ROW) return false;
+            for (int column = 1; column <= 3; ++column) {
+                benchmark::DoNotOptimize(dbdata(dbproc_, column));
+                benchmark::DoNotOptimize(dbdatlen(dbproc_, column));
+            }
+        }
+        return true;
+    }
+
+  private:
+    DbLogin* login_;
+    DbProcess* dbproc_ = nullptr;
+};
+
+// The anchor's side.
+class Anchor {
+  public:
+    explicit Anchor(const std::string& dir) {
+        if (sqlite3_open_v2((dir + "/anchor.db").c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            fail("sqlite3_open_v2");
+        }
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        run(kCreate);
+    }
+    ~Anchor() {
+        sqlite3_finalize(select_);
+        sqlite3_close_v2(db_);
+    }
+    void run(const std::string& text) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement,
+                               nullptr) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_DONE) {
+            fail(text.c_str());
+        }
+        sqlite3_finalize(statement);
+    }
+    void select() {
+        if (sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr) != SQLITE_OK) fail("select");
+    }
+    bool fetch(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_step(select_) != SQLITE_ROW) return false;
+            benchmark::DoNotOptimize(sqlite3_column_int64(select_, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(select_, 1));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(select_, 1));
+            benchmark::DoNotOptimize(sqlite3_column_double(select_, 2));
+        }
+        return true;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+};
+
+// Runs `work` and adds its time in seconds to `total`.
+template <class Work>
+auto timed(double& total, Work work) {
+    const auto start = Clock::now();
+    auto result = work();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
 struct Times {
     double insert = 0;
     double fetch = 0;
+    double all() const { return insert + fetch; }
 };
-
-void run_batch(DbProcess* dbproc, const std::string& text) {
-    if (dbcmd(dbproc, text.c_str()) != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED)
-        fail(text.c_str());
-    while (dbresults(dbproc) == DB_SUCCEED) {
-    }
-}
-
-Times stand_in(const std::string& dir) {
-    DbLogin* login = dblogin();
-    dbsetlname(login, "KUV", DB_SET_USER);
-    DbProcess* dbproc = dbopen(login, dir.c_str());
-    if (dbproc == nullptr) fail("dbopen");
-    run_batch(dbproc, "create table t (a int NOT NULL, b varchar(20) NULL, c float NULL)");
-    Times times;
-    auto start = Clock::now();
-    run_batch(dbproc, "BEGIN TRAN");
-    for (int i = 0; i < kRows; ++i) run_batch(dbproc, insert_text(i));
-    run_batch(dbproc, "COMMIT TRAN");
-    times.insert = Seconds(Clock::now() - start).count();
-    start = Clock::now();
-    if (dbcmd(dbproc, "select a, b, c from t") != DB_SUCCEED || dbsqlexec(dbproc) != DB_SUCCEED ||
-        dbresults(dbproc) != DB_SUCCEED) {
-        fail("select");
-    }
-    std::int64_t bytes = 0;
-    while (dbnextrow(dbproc) == DB_REG_ROW) {
-        for (int column = 1; column <= 3; ++column) {
-            benchmark::DoNotOptimize(dbdata(dbproc, column));
-            bytes += dbdatlen(dbproc, column);
-        }
-    }
-    benchmark::DoNotOptimize(bytes);
-    times.fetch = Seconds(Clock::now() - start).count();
-    dbclose(dbproc);
-    dbfreelogin(login);
-    return times;
-}
-
-void exec(sqlite3* db, const std::string& text) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_step(statement) != SQLITE_DONE) {
-        fail(text.c_str());
-    }
-    sqlite3_finalize(statement);
-}
-
-Times anchor(const std::string& dir) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dir + "/anchor.db").c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        fail("sqlite3_open_v2");
-    }
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    exec(db, "create table t (a int NOT NULL, b varchar(20) NULL, c float NULL)");
-    Times times;
-    auto start = Clock::now();
-    exec(db, "BEGIN DEFERRED");
-    for (int i = 0; i < kRows; ++i) exec(db, insert_text(i));
-    exec(db, "COMMIT");
-    times.insert = Seconds(Clock::now() - start).count();
-    start = Clock::now();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "select a, b, c from t", -1, &statement, nullptr) != SQLITE_OK) {
-        fail("select");
-    }
-    std::int64_t bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
-        bytes += sqlite3_column_bytes(statement, 1);
-        benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
-    }
-    benchmark::DoNotOptimize(bytes);
-    sqlite3_finalize(statement);
-    times.fetch = Seconds(Clock::now() - start).count();
-    sqlite3_close_v2(db);
-    return times;
-}
 
 void BM_InsertAndFetch(benchmark::State& state) {
     dbinit();
-    Times stand_in_total;
-    Times anchor_total;
+    Times ours;
+    Times theirs;
     for (auto _ : state) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "dblib-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-        const Times ours = stand_in(pattern);
-        const Times theirs = anchor(pattern);
-        std::filesystem::remove_all(pattern);
-        state.SetIterationTime(ours.insert + ours.fetch);
-        stand_in_total.insert += ours.insert;
-        stand_in_total.fetch += ours.fetch;
-        anchor_total.insert += theirs.insert;
-        anchor_total.fetch += theirs.fetch;
+        std::string dir = (std::filesystem::temp_directory_path() / "dblib-bench-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr) fail("mkdtemp");
+        const double before = ours.all();
+        {
+            StandIn stand_in(dir);
+            Anchor anchor(dir);
+            const auto in_chunks = [](auto& side, const char* begin, const char* end, int from) {
+                if (from == 0) side.run(begin);
+                for (int i = from; i < from + kChunk; ++i) side.run(insert_text(i));
+                if (from + kChunk == kRows) side.run(end);
+                return true;
+            };
+            for (int from = 0; from < kRows; from += kChunk) {
+                timed(ours.insert,
+                      [&] { return in_chunks(stand_in, "BEGIN TRAN", "COMMIT TRAN", from); });
+                timed(theirs.insert,
+                      [&] { return in_chunks(anchor, "BEGIN DEFERRED", "COMMIT", from); });
+            }
+            timed(ours.fetch, [&] {
+                stand_in.select();
+                return true;
+            });
+            timed(theirs.fetch, [&] {
+                anchor.select();
+                return true;
+            });
+            bool ours_left = true;
+            bool theirs_left = true;
+            while (ours_left || theirs_left) {
+                if (ours_left)
+                    ours_left = timed(ours.fetch, [&] { return stand_in.fetch(kChunk); });
+                if (theirs_left) {
+                    theirs_left = timed(theirs.fetch, [&] { return anchor.fetch(kChunk); });
+                }
+            }
+        }
+        std::filesystem::remove_all(dir);
+        state.SetIterationTime(ours.all() - before);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["anchor_ms"] = (anchor_total.insert + anchor_total.fetch) * 1000 / iterations;
-    state.counters["insert_ratio"] = stand_in_total.insert / anchor_total.insert;
-    state.counters["fetch_ratio"] = stand_in_total.fetch / anchor_total.fetch;
-    state.counters["ratio"] =
-        (stand_in_total.insert + stand_in_total.fetch) / (anchor_total.insert + anchor_total.fetch);
+    state.counters["anchor_ms"] = theirs.all() * 1000 / iterations;
+    state.counters["insert_ratio"] = ours.insert / theirs.insert;
+    state.counters["fetch_ratio"] = ours.fetch / theirs.fetch;
+    state.counters["ratio"] = ours.all() / theirs.all();
     dbexit();
 }
 BENCHMARK(BM_InsertAndFetch)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

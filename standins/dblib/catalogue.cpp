@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/case_blind.h"
 #include "standins/dblib/dblib.h"
 #include "standins/dblib/server_types.h"
 #include "standins/dblib/store.h"
@@ -42,13 +43,6 @@ std::string in_schema(const char* text, std::string_view schema) {
         }
     }
     return result;
-}
-
-bool equal_blind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 StoredValue text_value(std::string text) {
@@ -164,7 +158,7 @@ int sp_tables(sqlite3* db, std::string_view database, const std::vector<std::str
         result.columns.push_back({name, DB_TYPE_VARCHAR, 0});
     }
     const std::string qualifier = argument(arguments, 2);
-    if (!qualifier.empty() && !equal_blind(qualifier, database)) return SQLITE_OK;
+    if (!qualifier.empty() && !platform::equal_case_blind(qualifier, database)) return SQLITE_OK;
     const std::string types = argument(arguments, 3);
     StoreStatement query;
     const int code =
@@ -214,8 +208,9 @@ int sp_columns(sqlite3* db, std::string_view database, const std::vector<std::st
     const std::string qualifier = argument(arguments, 2);
     const std::string only_column = argument(arguments, 3);
     const std::optional<std::string> table_owner = owner_of(db, "main", table);
-    if (table.empty() || !table_owner || (!owner.empty() && !equal_blind(owner, *table_owner)) ||
-        (!qualifier.empty() && !equal_blind(qualifier, database))) {
+    if (table.empty() || !table_owner ||
+        (!owner.empty() && !platform::equal_case_blind(owner, *table_owner)) ||
+        (!qualifier.empty() && !platform::equal_case_blind(qualifier, database))) {
         return SQLITE_OK;
     }
     StoreStatement query;
@@ -226,7 +221,7 @@ int sp_columns(sqlite3* db, std::string_view database, const std::vector<std::st
     int step = SQLITE_OK;
     while ((step = query.step()) == SQLITE_ROW) {
         const std::string name = query.text(0);
-        if (!only_column.empty() && !equal_blind(only_column, name)) continue;
+        if (!only_column.empty() && !platform::equal_case_blind(only_column, name)) continue;
         ServerType type = server_type_of_declaration(query.text(1))
                               .value_or(*server_type_of_declaration("varchar(255)"));
         const bool nullable = query.integer(2) == 0;

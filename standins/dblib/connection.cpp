@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/case_blind.h"
 #include "standins/dblib/batch_split.h"
 #include "standins/dblib/catalogue.h"
 #include "standins/dblib/server_errors.h"
@@ -21,13 +22,8 @@ std::atomic<int> g_lock_timeout_seconds{30};
 
 std::string lower(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(result.begin(), result.end(), result.begin(), platform::ascii_lower);
     return result;
-}
-
-bool equal_blind(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
 }
 
 // Database names become file names, so only plain identifiers of up to 30 characters qualify.
@@ -198,8 +194,9 @@ bool Connection::attach(std::string_view name) {
 }
 
 std::string Connection::schema_of(const ObjectName& name) const {
-    return name.database.empty() || equal_blind(name.database, names_.database) ? "main"
-                                                                                : name.database;
+    return name.database.empty() || platform::equal_case_blind(name.database, names_.database)
+               ? "main"
+               : name.database;
 }
 
 void Connection::apply_timeout(Handle& handle) {
@@ -386,7 +383,7 @@ bool Connection::check_owners(const TranslatedStatement& statement) {
             continue;
         }
         const std::optional<std::string> owner = owner_of(current_->db, schema, table.name);
-        if (owner && !equal_blind(*owner, table.owner)) {
+        if (owner && !platform::equal_case_blind(*owner, table.owner)) {
             report(invalid_object_message(table.owner + "." + table.name));
             return false;
         }
@@ -459,9 +456,9 @@ void Connection::describe_columns(const TranslatedStatement& statement) {
 
 bool Connection::run_procedure(const TranslatedStatement& statement) {
     int code = SQLITE_OK;
-    if (equal_blind(statement.target, "sp_tables")) {
+    if (platform::equal_case_blind(statement.target, "sp_tables")) {
         code = sp_tables(current_->db, names_.database, statement.arguments, result_.table);
-    } else if (equal_blind(statement.target, "sp_columns")) {
+    } else if (platform::equal_case_blind(statement.target, "sp_columns")) {
         code = sp_columns(current_->db, names_.database, statement.arguments, result_.table);
     } else {
         report(unknown_procedure_message(statement.target));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "platform/case_blind.h"
 #include "standins/dblib/dblib.h"
 
 namespace dblib {
@@ -62,14 +63,6 @@ constexpr TypeName kTypeNames[] = {
     {"numeric", DB_TYPE_NUMERIC, kOdbcNumeric, 18, 0, false, false},
 };
 
-bool equal_blind(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    }
-    return true;
-}
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -106,7 +99,7 @@ std::optional<ServerType> server_type_of_declaration(std::string_view declaratio
     const std::string_view name = declaration.substr(0, name_end);
     const std::string_view rest = trimmed(declaration.substr(name_end));
     for (const TypeName& entry : kTypeNames) {
-        if (!equal_blind(name, entry.name)) continue;
+        if (!platform::equal_case_blind(name, entry.name)) continue;
         ServerType type;
         type.code = entry.code;
         type.odbc_type = entry.odbc_type;

@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/case_blind.h"
 #include "standins/dblib/batch_split.h"
 #include "standins/dblib/datetime_text.h"
 #include "standins/dblib/dblib.h"
@@ -48,13 +49,6 @@ constexpr std::string_view kCharacterFunctions[] = {
 bool is_one_of(const Token& token, const auto& words) {
     return std::any_of(std::begin(words), std::end(words),
                        [&](std::string_view word) { return is_keyword(token, word); });
-}
-
-bool equal_blind(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string quoted(std::string_view text, char quote) {
@@ -318,7 +312,7 @@ bool Translator::table_name(std::size_t first, std::size_t last, const std::vect
     if (parts.size() >= 2) name.owner = parts[parts.size() - 2].value;
     if (parts.size() == 3) name.database = parts[0].value;
     std::string text = parts.back().text;
-    if (!name.database.empty() && !equal_blind(name.database, current_database_)) {
+    if (!name.database.empty() && !platform::equal_case_blind(name.database, current_database_)) {
         text = quoted(name.database, '"') + "." + text;
         statement_.databases.push_back(name.database);
     }
@@ -333,7 +327,7 @@ bool Translator::table_name(std::size_t first, std::size_t last, const std::vect
 
 bool Translator::rewrite_names_and_literals(ServerMessage& error) {
     bool expect_table = false;
-    bool expect_index = false;              // DROP INDEX table.index
+    bool expect_index = false;  // DROP INDEX table.index
     FromLists in_from_list;
     const bool create_index = kw(0, "CREATE") && (kw(1, "INDEX") || kw(2, "INDEX"));
     for (std::size_t p = 0; p < size(); ++p) {

@@ -81,6 +81,11 @@ bool DblibTest::run(DbProcess* dbproc, const std::string& batch, std::vector<Res
     }
 }
 
+bool DblibTest::hold_write_lock(DbProcess* holder) {
+    return run(holder, "create table t (a int NULL)") && dbsettime(1) == DB_SUCCEED &&
+           run(holder, "BEGIN TRAN insert into t values (1)");
+}
+
 bool DblibTest::start(DbProcess* dbproc, const std::string& batch) {
     return dbcmd(dbproc, batch.c_str()) == DB_SUCCEED && dbsqlexec(dbproc) == DB_SUCCEED &&
            dbresults(dbproc) == DB_SUCCEED;

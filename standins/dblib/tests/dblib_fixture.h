@@ -43,6 +43,9 @@ class DblibTest : public ::testing::Test {
     // results read before are in `results`).
     bool run(DbProcess* dbproc, const std::string& batch,
              std::vector<ResultSet>* results = nullptr);
+    // Creates table t (a int NULL), sets a lock time-out of 1 s and leaves `holder` in a
+    // transaction that has written to t, so other writers wait; false when a call fails.
+    bool hold_write_lock(DbProcess* holder);
     // Sends `batch` and makes its first result current; false when a call fails.
     bool start(DbProcess* dbproc, const std::string& batch);
     // The rows of the batch's only result; fails the test when the batch fails.

@@ -88,9 +88,7 @@ int continue_once(DbProcess*, int, int number, int, const char*, const char*) {
 TEST_F(Errors, ContinueAfterTimeOutWaitsAnotherPeriod) {
     DbProcess* holder = open();
     DbProcess* waiter = open();
-    ASSERT_TRUE(run(holder, "create table t (a int NULL)"));
-    ASSERT_EQ(dbsettime(1), DB_SUCCEED);
-    ASSERT_TRUE(run(holder, "BEGIN TRAN insert into t values (1)"));
+    ASSERT_TRUE(hold_write_lock(holder));
     dberrhandle(continue_once);
     g_timeouts = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -52,12 +52,24 @@ TEST_F(Transaction, CloseWithoutCommitRollsBack) {
     EXPECT_EQ(sqlite3_tool("master", "pragma journal_mode"), "wal\n");
 }
 
+TEST_F(Transaction, ExitRollsBackEveryConnection) {
+    DbProcess* first = open();
+    DbProcess* second = open();  // writing another database, so the two do not wait
+    ASSERT_TRUE(run(first, "create table t (a int NULL) create database other"));
+    ASSERT_TRUE(run(second, "use other create table u (a int NULL)"));
+    ASSERT_TRUE(run(first, "BEGIN TRAN insert into t values (1)"));
+    ASSERT_TRUE(run(second, "BEGIN TRAN insert into u values (2)"));
+    dbexit();
+    connections_.clear();
+    EXPECT_EQ(sqlite3_tool("master", "select count(*) from t"), "0\n");
+    EXPECT_EQ(sqlite3_tool("other", "select count(*) from u"), "0\n");
+    EXPECT_EQ(dblogin(), nullptr);  // stopped until the next dbinit
+}
+
 TEST_F(Transaction, WriterPastTheTimeOutGets10024) {
     DbProcess* holder = open();
     DbProcess* waiter = open();
-    ASSERT_TRUE(run(holder, "create table t (a int NULL)"));
-    ASSERT_EQ(dbsettime(1), DB_SUCCEED);
-    ASSERT_TRUE(run(holder, "BEGIN TRAN insert into t values (1)"));
+    ASSERT_TRUE(hold_write_lock(holder));
     take_reports();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run(waiter, "insert into t values (2)"));

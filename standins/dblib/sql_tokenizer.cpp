@@ -101,11 +101,10 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, TokenizeError& 
         } else if (is_word_char(c)) {
             token.kind = TokenKind::kWord;
             while (end < text.size() && is_word_char(text[end])) ++end;
-        } else {
-            static constexpr std::string_view kPairs[] = {"<=", ">=", "<>", "!=", "!<", "!>", "||"};
-            for (std::string_view pair : kPairs) {
-                if (text.substr(pos, 2) == pair) end = pos + 2;
-            }
+        } else if ((c == '<' && (next == '=' || next == '>')) || (c == '>' && next == '=') ||
+                   (c == '!' && (next == '=' || next == '<' || next == '>')) ||
+                   (c == '|' && next == '|')) {
+            end = pos + 2;  // <= <> >= != !< !> ||
         }
         token.text = text.substr(pos, end - pos);
         tokens.push_back(std::move(token));

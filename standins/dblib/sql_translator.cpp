@@ -316,7 +316,7 @@ bool Translator::table_name(std::size_t first, std::size_t last, const std::vect
         text = quoted(name.database, '"') + "." + text;
         statement_.databases.push_back(name.database);
     }
-    replace(first, last, text);
+    if (last != first || text != at(first).text) replace(first, last, text);
     if (first >= 1 && (kw(first - 1, "TABLE") || kw(first - 1, "VIEW"))) {
         if (kw(0, "CREATE") && !statement_.created) statement_.created = name;
         if (kw(0, "DROP") && !statement_.dropped) statement_.dropped = name;
@@ -347,19 +347,23 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
         } else if (token.kind == TokenKind::kHex) {
             const std::string digits(token.text.substr(2));
             set_text(sig_[p], "X'" + std::string(digits.size() % 2, '0') + digits + "'");
-        } else if (is_keyword(token, "FROM")) {
-            in_from_list.enter();
-            expect_table = true;
-        } else if (is_one_of(token, std::initializer_list<std::string_view>{
-                                        "JOIN", "INTO", "UPDATE", "TABLE", "VIEW"})) {
-            expect_table = true;
-        } else if (is_keyword(token, "ON")) {
-            expect_table = create_index;
-        } else if (is_keyword(token, "INDEX")) {
-            expect_index = kw(0, "DROP");
-        } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) {
-            for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
-            break;
+        } else if (token.kind == TokenKind::kWord && reserved_[p]) {
+            if (is_keyword(token, "FROM")) {
+                in_from_list.enter();
+                expect_table = true;
+            } else if (is_one_of(token, std::initializer_list<std::string_view>{
+                                            "JOIN", "INTO", "UPDATE", "TABLE", "VIEW"})) {
+                expect_table = true;
+            } else if (is_keyword(token, "ON")) {
+                expect_table = create_index;
+            } else if (is_keyword(token, "INDEX")) {
+                expect_index = kw(0, "DROP");
+            } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) {
+                for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
+                break;
+            } else {
+                expect_table = false;
+            }
         } else if (is_keyword(token, "CONVERT") && op(p + 1, "(")) {
             std::size_t comma = p + 2;
             int depth = 0;

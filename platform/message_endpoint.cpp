@@ -64,12 +64,13 @@ void remove_stale_entries(const std::string& directory) {
     syscalls().closedir(entries);
 }
 
-// Hands one received post to its thread's queue.
-void deliver(const std::uint8_t* post) {
+// Hands one received post of process `sender` to its thread's queue.
+void deliver(const std::uint8_t* post, ProcessId sender) {
     const auto kind = static_cast<PostTarget>(load_le32(post));
     const std::uint32_t target = load_le32(post + 4);
     const Message message{kind == PostTarget::kWindow ? target : 0, load_le32(post + 8),
-                          load_le32(post + 12), static_cast<std::int32_t>(load_le32(post + 16))};
+                          load_le32(post + 12), static_cast<std::int32_t>(load_le32(post + 16)),
+                          sender};
     ThreadId thread = 0;
     if (kind == PostTarget::kThread) thread = target;
     if (kind == PostTarget::kWindow) thread = owner_of_window(target);
@@ -99,7 +100,7 @@ std::uint32_t receive_posts(void*) {
         }
         ucred sender{};
         std::memcpy(&sender, CMSG_DATA(credentials), sizeof sender);
-        if (sender.uid == user) deliver(post);
+        if (sender.uid == user) deliver(post, static_cast<ProcessId>(sender.pid));
     }
 }
 

@@ -7,8 +7,9 @@
 //   offset 8   u32  message id
 //   offset 12  u32  wparam
 //   offset 16  i32  lparam
-// The receiver takes the sender's credentials from the kernel (SO_PASSCRED) and drops datagrams
-// of another user, of the wrong size or kind, and posts to targets it does not have.
+// The receiver takes the sender's credentials from the kernel (SO_PASSCRED), drops datagrams of
+// another user, of the wrong size or kind, and posts to targets it does not have, and delivers
+// the others marked with the sender's process id.
 #pragma once
 
 #include <cstdint>

@@ -10,14 +10,17 @@
 // too: a thread is named by its ThreadId and a window by its WindowHandle, both 32-bit values
 // valid in every process. Such a post travels as a datagram to the receiving process's socket
 // in the runtime directory (runtime_directory.h); the receiver accepts it only from a process
-// of its own user, as the kernel reports it. Across processes wparam and lparam carry 32 bits
-// (unsigned and signed); a post whose values do not fit is refused with kInvalidParameter.
+// of its own user, as the kernel reports it, and marks it with the sending process (as the
+// kernel reports it too), so a receiver can tell who posted. Across processes wparam and lparam
+// carry 32 bits (unsigned and signed); a post whose values do not fit is refused with
+// kInvalidParameter.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -30,6 +33,7 @@ struct Message {
     std::uint32_t id = 0;
     std::uintptr_t wparam = 0;
     std::intptr_t lparam = 0;
+    ProcessId sender = 0;  // the posting process of a post from another process; 0 otherwise
 };
 
 // Message ids with the original's values.

@@ -72,6 +72,10 @@ ProcessId current_process_id() {
     return static_cast<ProcessId>(syscalls().getpid());
 }
 
+ProcessId parent_process_id() {
+    return static_cast<ProcessId>(syscalls().getppid());
+}
+
 Process::Process(Process&& other) noexcept
     : pidfd_(std::exchange(other.pidfd_, -1)),
       id_(std::exchange(other.id_, 0)),

@@ -22,6 +22,10 @@ using ProcessId = std::uint32_t;
 // The calling process's id.
 ProcessId current_process_id();
 
+// The id of the process that started the calling one (while it lives; once it has ended, the
+// process that took its children over).
+ProcessId parent_process_id();
+
 // One handle to a process. Move-only; the destructor closes the handle (the process runs on).
 class Process {
   public:

@@ -67,6 +67,7 @@ Syscalls real_syscalls() {
     table.waitid = ::waitid;
     table.kill = ::kill;
     table.getpid = ::getpid;
+    table.getppid = ::getppid;
     table.socket = ::socket;
     table.bind = ::bind;
     table.setsockopt = ::setsockopt;

@@ -88,6 +88,7 @@ struct Syscalls {
     int (*pidfd_open)(pid_t pid, unsigned flags);
     int (*kill)(pid_t pid, int signal);  // signal 0: is there such a process?
     pid_t (*getpid)();
+    pid_t (*getppid)();
     int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);
     // Sockets.
     int (*socket)(int domain, int type, int protocol);

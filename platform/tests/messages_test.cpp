@@ -94,6 +94,7 @@ TEST_F(WindowTest, PostedMessagesComeInOrderAndTheQuitLast) {
     EXPECT_EQ(next.id, message::kUser + 1);
     std::vector<std::uint32_t> ids;
     while (get_message(next)) {
+        EXPECT_EQ(next.sender, 0u);  // posted in this process
         ids.push_back(next.id);
         dispatch_message(next);
     }
@@ -189,8 +190,10 @@ TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     std::istringstream where(child.receive());
     ThreadId thread = 0;
     WindowHandle window = 0;
-    where >> thread >> window;
+    ProcessId parent = 0;
+    where >> thread >> window >> parent;
     ASSERT_NE(thread, 0u);
+    EXPECT_EQ(parent, current_process_id());
     auto found = find_window("QMRK_WSERVER_CLASS", static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(found) << last_error_text();
     EXPECT_EQ(*found, window);
@@ -199,7 +202,8 @@ TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     EXPECT_EQ(post_message(window, *id, 2, 3), Win32Error::kSuccess) << last_error_text();
     EXPECT_EQ(post_message(window, *id, 0x100000000u, 0), Win32Error::kInvalidParameter);
     EXPECT_EQ(post_thread_message(thread, message::kQuit, 0, 0), Win32Error::kSuccess);
-    EXPECT_EQ(child.receive(), "thread 1 -5; window 2 3 dispatched; quit");
+    const std::string self = std::to_string(current_process_id());
+    EXPECT_EQ(child.receive(), "thread 1 -5 from " + self + "; window 2 3 dispatched; quit");
     EXPECT_TRUE(child.finish());
     // The child is gone, and its endpoint and window entry with it.
     EXPECT_EQ(post_thread_message(thread, *id, 0, 0), Win32Error::kInvalidThreadId);
@@ -265,12 +269,13 @@ TEST(MessageChild, ServesPosts) {
     auto window =
         create_window("qmrk_wserver_class", "qmrk_server_window", window_style::kDisabled);
     ASSERT_TRUE(window);
-    testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window));
+    testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window) + " " +
+                        std::to_string(parent_process_id()));
     Message next;
     while (get_message(next)) {
         if (next.window == 0 && next.id == *id) {
-            served +=
-                "thread " + std::to_string(next.wparam) + " " + std::to_string(next.lparam) + "; ";
+            served += "thread " + std::to_string(next.wparam) + " " + std::to_string(next.lparam) +
+                      " from " + std::to_string(next.sender) + "; ";
         }
         dispatch_message(next);
     }

@@ -22,7 +22,6 @@
 namespace qlk {
 namespace {
 
-constexpr const char* kWindowClass = "qmrk_wserver_class";
 constexpr const char* kWindowTitle = "qmrk_server_window";
 constexpr std::size_t kBaseNameLimit = 90;
 // The longest program path the link takes (the platform's PATH_MAX).
@@ -160,7 +159,7 @@ Server& server() {
     return the_server;
 }
 
-// Step 1, from the hidden window or as a thread message.
+// Step 1, to the hidden window or as a thread message.
 void take_hello(std::intptr_t host_thread) {
     Server& s = server();
     if (s.host_thread != 0 || host_thread <= 0) return;
@@ -190,14 +189,10 @@ void attach_buffer(std::intptr_t lparam) {
     s.attached = true;
 }
 
-std::intptr_t window_procedure(platform::WindowHandle window, std::uint32_t id,
-                               std::uintptr_t wparam, std::intptr_t lparam) {
-    if (id == server().message) {
-        if (wparam == kStepHello) take_hello(lparam);
-        return 0;
-    }
-    if (id == platform::message::kDestroy) return 0;
-    return platform::default_window_procedure(window, id, wparam, lparam);
+// Handshake steps are taken only from the process that started the program: a post from
+// anywhere else (another program of the same user) could otherwise take the program over.
+bool from_host(const platform::Message& message) {
+    return message.sender != 0 && message.sender == platform::parent_process_id();
 }
 
 // Registers the message, makes the hidden window and runs its loop until attached.
@@ -208,7 +203,9 @@ bool start_server(const std::string& path) {
     const auto message = platform::register_message(qlk_message_name(path));
     if (!message) return false;
     s.message = *message;
-    if (platform::register_window_class({kWindowClass, window_procedure, 0}) !=
+    // The window only makes the program findable: its steps are taken from the loop below,
+    // where the sender of each post is known.
+    if (platform::register_window_class({kWindowClass, platform::default_window_procedure, 0}) !=
         platform::Win32Error::kSuccess) {
         return false;
     }
@@ -221,12 +218,11 @@ bool start_server(const std::string& path) {
     platform::Message got;
     while (!s.attached && platform::get_message(got)) {
         if (got.id == platform::message::kQuit) break;  // posted by a host that gave up
-        if (got.window != 0) {
-            platform::dispatch_message(got);
-        } else if (got.id == s.message && got.wparam == kStepHello) {
-            take_hello(got.lparam);
-        } else if (got.id == s.message && got.wparam == kStepAttach) {
-            attach_buffer(got.lparam);
+        if (got.id != s.message) {
+            if (got.window != 0) platform::dispatch_message(got);
+        } else if (from_host(got)) {
+            if (got.wparam == kStepHello) take_hello(got.lparam);
+            if (got.wparam == kStepAttach && got.window == 0) attach_buffer(got.lparam);
         }
     }
     (void)platform::destroy_window(*window);

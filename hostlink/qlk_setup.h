@@ -4,12 +4,14 @@
 //
 // Handshake (every message carries the registered id "qmrk_qel_" + the program's upper-cased
 // base name; answers are thread messages to the host thread):
-//   1  host -> hidden window, or the program's first thread   wParam 0, lParam host thread id;
-//      taken only while no host thread is recorded
+//   1  host -> hidden window (class kWindowClass), or the program's first thread
+//      wParam 0, lParam host thread id; taken only while no host thread is recorded
 //   2  program -> host thread    wParam 1, lParam the program's thread id
 //   3  host -> program thread    wParam 2, lParam buffer number (bits 0-14) | slot << 16;
 //      lParam 0 forgets the host thread
 //   4  program -> host thread    wParam 3, lParam ~thread id, or 0 when the attach failed
+// Steps 1 and 3 are taken only when posted by the process that started the program (its
+// parent), of the same user; others are dropped.
 //
 // The buffer "qm_com_buf_%04d" (at least 580 bytes): owner word at 0, slot bit mask at 4
 // (slot s: bit (s-1)%32 of word (s-1)/32), request area at 68. The host fills the attach fields
@@ -45,6 +47,9 @@ std::string qlk_buffer_name(int number);
 std::string qlk_event_name(int number, std::uint32_t token);
 
 namespace qlk {
+
+// The hidden window's class, by which the host finds the window (platform::find_window).
+inline constexpr const char* kWindowClass = "qmrk_wserver_class";
 
 // Mapping offsets and attach fields (request-area offsets).
 inline constexpr std::size_t kOwnerOffset = 0;

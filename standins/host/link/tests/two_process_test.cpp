@@ -1,7 +1,8 @@
 // The link across processes: this test binary is the host and starts the test program
 // (hostlink/tests). The handshake in polling and in event mode, loading, calls with many
 // arguments and a long string, nested results, unloading and the end; a lost host noticed
-// through the owner word and through the host process's end.
+// through the owner word and through the host process's end; step 1 of the handshake refused
+// from a process other than the program's parent.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +20,9 @@
 #include "hostlink/tests/test_program.h"
 #include "platform/endian.h"
 #include "platform/messages.h"
+#include "platform/thread.h"
 #include "platform/wait.h"
+#include "platform/window.h"
 #include "standins/host/link/link_host.h"
 
 extern char** environ;
@@ -140,35 +143,46 @@ TEST(LostHostRole, ServesUntilKilled) {
     pause();
 }
 
-TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
+// Runs this binary again as `role` with kHostRoleFlag and `extra` set in its environment, and
+// reads its standard output up to a line that starts with `prefix`: that line, or "" when the
+// role ends first. The role is killed afterwards.
+std::string run_role(const std::string& role, const std::string& extra,
+                     const std::string& prefix) {
     int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
+    if (pipe(pipe_fds) != 0) return "";
     std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=LostHostRole.ServesUntilKilled";
+    std::string filter = "--gtest_filter=" + role;
     char* argv[] = {self.data(), filter.data(), nullptr};
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
     variables.push_back(std::string(kHostRoleFlag) + "=1");
+    if (!extra.empty()) variables.push_back(extra);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    pid_t host_pid = -1;
-    ASSERT_EQ(posix_spawn(&host_pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    pid_t role_pid = -1;
+    const int spawned = posix_spawn(&role_pid, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     // The role's standard output also carries the test framework's lines.
     std::string line;
-    for (char c; line.rfind("program ", 0) != 0 || line.back() != '\n';) {
+    for (char c; spawned == 0 && (line.rfind(prefix, 0) != 0 || line.back() != '\n');) {
         if (!line.empty() && line.back() == '\n') line.clear();
         if (read(pipe_fds[0], &c, 1) != 1) break;
         line += c;
     }
     close(pipe_fds[0]);
-    ::kill(host_pid, SIGKILL);
-    waitpid(host_pid, nullptr, 0);
+    if (spawned != 0) return "";
+    ::kill(role_pid, SIGKILL);
+    waitpid(role_pid, nullptr, 0);
+    return line.rfind(prefix, 0) == 0 ? line : "";
+}
+
+TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
+    const std::string line = run_role("LostHostRole.ServesUntilKilled", "", "program ");
     ASSERT_EQ(line.rfind("program ", 0), 0u) << "the host role did not start the program";
     auto program =
         platform::Process::open(static_cast<platform::ProcessId>(std::stoul(line.substr(8))));
@@ -240,6 +254,66 @@ TEST(Handshake, RepeatsAreIgnoredAndAFailedAttachStartsAgain) {
     (void)platform::post_thread_message(program_thread, *message, qlk::kStepAttach, 0);
     (void)platform::post_thread_message(program_thread, *message, qlk::kStepHello, self);
     EXPECT_EQ(next_step(*message, qlk::kStepProgramThread, *program), *thread);
+}
+
+}  // namespace
+}  // namespace quillhost
+
+namespace quillhost {
+namespace {
+
+constexpr const char* kProgramVariable = "QUILL_LINK_PROGRAM";
+
+// The program's hidden window, once it has made it; 0 when it does not within 30 s.
+platform::WindowHandle program_window(platform::ProcessId program) {
+    for (int tries = 0; tries < 1500; ++tries) {
+        if (const auto window = platform::find_window(qlk::kWindowClass, program)) return *window;
+        platform::sleep_ms(20);
+    }
+    return 0;
+}
+
+// The stranger for the next test: a process of the same user that did not start the program
+// posts step 1 to its window, reports "posted" and waits to be killed.
+TEST(StrangerRole, PostsStepOne) {
+    if (std::getenv(kHostRoleFlag) == nullptr) GTEST_SKIP() << "runs as the stranger of Handshake";
+    const auto message = platform::register_message(qlk_message_name(QEL_TEST_PROGRAM));
+    ASSERT_TRUE(message.ok());
+    const auto program = static_cast<platform::ProcessId>(std::stoul(std::getenv(kProgramVariable)));
+    const platform::WindowHandle window = program_window(program);
+    ASSERT_NE(window, 0u);
+    const auto self = static_cast<std::intptr_t>(platform::current_thread_id());
+    ASSERT_EQ(platform::post_message(window, *message, qlk::kStepHello, self),
+              platform::Win32Error::kSuccess);
+    const std::string line = "posted\n";
+    ASSERT_EQ(write(STDOUT_FILENO, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    pause();
+}
+
+TEST(Handshake, StepOneFromAProcessOtherThanTheParentIsRefused) {
+    const auto message = platform::register_message(qlk_message_name(QEL_TEST_PROGRAM));
+    ASSERT_TRUE(message.ok());
+    platform::Message none;
+    (void)platform::peek_message(none, platform::PeekMode::kKeep);
+    auto program = platform::Process::start(QEL_TEST_PROGRAM);
+    ASSERT_TRUE(program.ok());
+    struct Killer {
+        platform::Process& program;
+        ~Killer() { ::kill(static_cast<pid_t>(program.id()), SIGKILL); }
+    } killer{*program};
+    ASSERT_EQ(run_role("StrangerRole.PostsStepOne",
+                       std::string(kProgramVariable) + "=" + std::to_string(program->id()),
+                       "posted"),
+              "posted\n");
+    // The stranger's step 1 came first; had the program taken it, it would ignore this one.
+    const platform::WindowHandle window = program_window(program->id());
+    ASSERT_NE(window, 0u);
+    const auto self = static_cast<std::intptr_t>(platform::current_thread_id());
+    ASSERT_EQ(platform::post_message(window, *message, qlk::kStepHello, self),
+              platform::Win32Error::kSuccess);
+    const auto thread = next_step(*message, qlk::kStepProgramThread, *program);
+    ASSERT_TRUE(thread.has_value());
+    EXPECT_NE(*thread, 0);
 }
 
 }  // namespace

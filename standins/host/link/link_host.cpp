@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
+#include "platform/window.h"
 
 namespace quillhost {
 namespace {
@@ -68,7 +69,8 @@ platform::Win32Error LinkHost::handshake(std::uint32_t message) {
     bool attach_sent = false;
     while (Clock::now() < deadline) {
         if (program_thread_ == 0) {  // step 1, until the program answers (it ignores repeats)
-            (void)platform::post_thread_message(program_.id(), message, qlk::kStepHello, self);
+            const auto window = platform::find_window(qlk::kWindowClass, program_.id());
+            if (window) (void)platform::post_message(*window, message, qlk::kStepHello, self);
         }
         const platform::Waitable ended[] = {program_};
         const auto fired =

@@ -1,9 +1,8 @@
 // The host side of one extension program's link across processes: the buffer and events, the
 // program started and its handshake, and the hand-overs served through a HostSession.
 //
-// The host finds the program's hidden window by posting step 1 to the program's first thread,
-// whose id is the program's process id; the program takes step 1 from its window and from its
-// thread queue alike. Event tokens 1 (answer) and 2 (request) name the events
+// The host finds the program's hidden window by its class among the windows of the process it
+// started, and posts step 1 to it. Event tokens 1 (answer) and 2 (request) name the events
 // qlk_event_name(buffer, token), auto-reset, created here.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "graphics/action_call.h"
+#include "graphics/standard_routines.h"
 
 // ---- Construction ----------------------------------------------------------------------------
 
@@ -16,6 +17,7 @@ ZT_Renderer::ZT_Renderer()
       requested(renderer_definitions, requested_options),
       current(renderer_definitions, current_options) {
     set_empty_entries();
+    ZD_Set_Standard_Routines(*this);
 }
 
 ZT_Renderer::ZT_Renderer(ZT_Renderer& parent_)

@@ -83,7 +83,9 @@ class ZT_Renderer : public ZT_Object {
     ZT_Renderer_Options current;
 
   protected:
-    ZT_Renderer();  // a root: every entry empty, with this renderer as its data
+    // A root: the standard routines in their entries (graphics/standard_routines.h), the
+    // others empty, all with this renderer as their data.
+    ZT_Renderer();
 
     virtual void optimize_current_options();
     virtual void optimize_current_renderer_options(ZT_Renderer& child);

@@ -28,10 +28,8 @@ namespace {
 
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
-// Records the thread's last platform error as the operating-system error and raises 45090.
 int RaiseOsError(platform::Win32Error error) {
-    KuvRecordOsError(static_cast<std::uint32_t>(error));
-    return KuvRaise(kKuvErrOperatingSystem);
+    return KuvRaiseOsError(static_cast<std::uint32_t>(error));
 }
 
 platform::SeekOrigin OriginOf(int origin) {
@@ -54,6 +52,11 @@ void ReleaseBody(CKuvFileBody* body) {
 }
 
 }  // namespace
+
+int KuvRaiseOsError(std::uint32_t system_error) {
+    KuvRecordOsError(system_error);
+    return KuvRaise(kKuvErrOperatingSystem);
+}
 
 CKuvFile::~CKuvFile() { Close(); }
 

@@ -20,6 +20,10 @@
 class CKuvUcStr;
 struct CKuvFileBody;
 
+// Records Win32 error `system_error` through KuvRecordOsError and raises 45090; returns what the
+// raise returns (0).
+int KuvRaiseOsError(std::uint32_t system_error);
+
 // Open flags (bits of CKuvFile::Open's flags; clear bits give the other choice).
 inline constexpr int kKuvFileReadWrite = 2;  // read and write access (else read only)
 inline constexpr int kKuvFileCreate = 4;     // create always, emptying a file there (else open

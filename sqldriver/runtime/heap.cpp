@@ -37,10 +37,12 @@ struct HeapState {
     KuvHeapBlock* own_pages = nullptr;  // newest own-pages block
     KuvHeapBlock* rover = nullptr;      // where the next search begins
     std::int32_t count = 0;             // blocks handed out
-    std::string log_path;
+    // A plain array, so the state is constant-initialized: the runtime's start-up, which runs
+    // before main, may use the heap before this file's dynamic initializers run.
+    char log_path[256] = {};
 };
 
-HeapState g_heap;
+constinit HeapState g_heap;
 
 // What a worker reports; the locked operation raises after leaving the lock.
 enum class Outcome { kDone, kNoMemory, kCorrupt };
@@ -358,7 +360,7 @@ std::uint32_t KuvMemChunkSize() { return kKuvMemChunkSize; }
 
 void KuvMemSetLogFile(const char* path) {
     KuvLock();
-    g_heap.log_path = path ? path : "";
+    std::snprintf(g_heap.log_path, sizeof g_heap.log_path, "%s", path ? path : "");
     KuvUnlock();
 }
 
@@ -370,8 +372,8 @@ void KuvSetHeapPages(const KuvHeapPages* pages) {
 
 void KuvMemReport(const char* heading) {
     locked([&] {
-        if (g_heap.log_path.empty()) return Outcome::kDone;
-        std::FILE* log = std::fopen(g_heap.log_path.c_str(), "a");
+        if (g_heap.log_path[0] == '\0') return Outcome::kDone;
+        std::FILE* log = std::fopen(g_heap.log_path, "a");
         if (!log) return Outcome::kDone;
         std::fprintf(log, "%s\n%s\n", heading ? heading : "", std::string(55, '-').c_str());
         report_own_pages(log);

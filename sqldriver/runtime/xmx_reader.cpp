@@ -204,6 +204,14 @@ int CKuvXmxReader::MessageText(int group, int number, CKuvUcStr* target) {
     });
 }
 
+int CKuvXmxReader::HasMessage(int group, int number) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return open_ && group >= 0 && static_cast<std::uint32_t>(group) < numbers_[xmx::kN6ModuleCount] &&
+                   number >= 1 && number <= groups_[group].count
+               ? 1
+               : 0;
+}
+
 int CKuvXmxReader::FirstByte(int group, int number) {
     std::lock_guard<std::mutex> hold(lock_);
     const std::uint8_t* body = Fetch(group, number, nullptr);

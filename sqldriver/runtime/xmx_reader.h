@@ -49,6 +49,9 @@ class CKuvXmxReader : public CKuvObject {
     // The text of a message, converted from the header's character set. 1; 0 when a raise
     // inside was caught (the code stays pending). A null target raises 40971.
     int MessageText(int group, int number, CKuvUcStr* target);
+    // 1 when the open file's tables list message `number` of `group`; never raises, so callers
+    // can pick a fallback without disturbing a pending code.
+    int HasMessage(int group, int number);
     // The first byte of a message's body.
     int FirstByte(int group, int number);
 

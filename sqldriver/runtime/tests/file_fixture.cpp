@@ -8,9 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "sqldriver/runtime/ucstr.h"
 #include "tools/xmxc/xmx_compiler.h"
 
 namespace kuv_test {
+
+std::string Native(const CKuvUcStr& text) {
+    char bytes[256];
+    text.ToNative(bytes, sizeof bytes);
+    return bytes;
+}
 
 std::vector<std::uint8_t> CompileMessages(std::string_view source) {
     xmx::CompileResult result = xmx::compile(source);

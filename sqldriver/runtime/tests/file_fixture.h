@@ -13,6 +13,8 @@
 
 #include "sqldriver/runtime/raise.h"
 
+class CKuvUcStr;
+
 namespace kuv_test {
 
 // The code `body` raises under a handler frame, 0 when it runs to its end.
@@ -20,6 +22,9 @@ template <class Body>
 EKuvErrorCode RaisedBy(Body&& body) {
     return KuvTry(std::forward<Body>(body)) ? 0 : KuvErrorCode();
 }
+
+// The text of a string in the default character set (at most 255 bytes).
+std::string Native(const CKuvUcStr& text);
 
 // The compiled block and trailer of message source `source`; the test fails when it does not
 // compile.

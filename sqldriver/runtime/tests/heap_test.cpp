@@ -14,6 +14,7 @@
 
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/runtime/tests/on_new_thread.h"
 
 namespace {
@@ -229,6 +230,7 @@ class MemoryLogTest : public ::testing::Test {
 // The heap is shared by the whole test program, so the golden texts are written for a heap
 // that holds exactly what each test allocated: other tests free all they take.
 TEST_F(MemoryLogTest, GoldenText) {
+    KuvLibraryTerm();  // the blocks of the runtime started before main would be logged too
     ASSERT_EQ(KuvMemBlockCount(), 0);
     KuvMemReport("Empty");
     char* tagged = static_cast<char*>(KuvMemAlloc(12));

@@ -7,6 +7,7 @@
 
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/runtime/ucs_text.h"
 #include "sqldriver/runtime/ucstr.h"
 
@@ -164,6 +165,7 @@ TEST(UcStrTest, Numbers) {
 }
 
 TEST(UcStrTest, NativeConversion) {
+    KuvLibraryTerm();  // the default set of a runtime not started: "ascii"
     const CKuvUcStr s(u"caf\u00e9");
     char out[32];
     EXPECT_EQ(s.NativeLength(), 10);

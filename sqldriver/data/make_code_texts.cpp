@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "# Group 1 of kuvloc.xmx: the texts of the condition codes, written by "
-                      "kuv_code_texts from the runtime's code table.\nmodule 1\n");
+    std::fprintf(out,
+                 "# Group 1 of kuvloc.xmx: the texts of the condition codes, written by "
+                 "kuv_code_texts from the runtime's code table.\nmodule 1\n");
     const int last = texts.empty() ? 0 : texts.rbegin()->first;
     for (int index = 1; index <= last; ++index) {
         const auto found = texts.find(index);

@@ -34,9 +34,12 @@ int RaiseOsError(platform::Win32Error error) {
 
 platform::SeekOrigin OriginOf(int origin) {
     switch (origin) {
-        case kKuvSeekEnd: return platform::SeekOrigin::kEnd;
-        case kKuvSeekCurrent: return platform::SeekOrigin::kCurrent;
-        default: return platform::SeekOrigin::kBegin;
+        case kKuvSeekEnd:
+            return platform::SeekOrigin::kEnd;
+        case kKuvSeekCurrent:
+            return platform::SeekOrigin::kCurrent;
+        default:
+            return platform::SeekOrigin::kBegin;
     }
 }
 
@@ -58,7 +61,9 @@ int KuvRaiseOsError(std::uint32_t system_error) {
     return KuvRaise(kKuvErrOperatingSystem);
 }
 
-CKuvFile::~CKuvFile() { Close(); }
+CKuvFile::~CKuvFile() {
+    Close();
+}
 
 CKuvFile* CKuvFile::Clone() const {
     auto* copy = new CKuvFile();
@@ -91,9 +96,9 @@ int CKuvFile::OpenA(const char* name, int flags) {
 int CKuvFile::OpenPath(const char* path, int flags, const CKuvUcStr* keep_name) {
     if (body_) return KuvRaise(kKuvErrInternal);
     const auto access = (flags & kKuvFileReadWrite) ? platform::FileAccess::kReadWrite
-                                                     : platform::FileAccess::kRead;
+                                                    : platform::FileAccess::kRead;
     const auto disposition = (flags & kKuvFileCreate) ? platform::Disposition::kCreateAlways
-                                                       : platform::Disposition::kOpenExisting;
+                                                      : platform::Disposition::kOpenExisting;
     const unsigned share = (flags & kKuvFileExclusive)
                                ? platform::kShareNone
                                : platform::kShareRead | platform::kShareWrite;
@@ -272,9 +277,12 @@ int CKuvFile::Lock(std::uint32_t offset, std::uint32_t length) {
     const std::uint32_t budget =
         platform::scaled_wait(static_cast<std::uint32_t>(body->timeout_seconds) * 1000);
     switch (platform::lock_range_with_retry(body->file, offset, length, budget)) {
-        case platform::LockOutcome::kGranted: return 1;
-        case platform::LockOutcome::kTimedOut: return KuvRaise(kKuvErrFileLocked);
-        case platform::LockOutcome::kFailed: break;
+        case platform::LockOutcome::kGranted:
+            return 1;
+        case platform::LockOutcome::kTimedOut:
+            return KuvRaise(kKuvErrFileLocked);
+        case platform::LockOutcome::kFailed:
+            break;
     }
     return RaiseOsError(platform::last_error());
 }
@@ -311,8 +319,8 @@ int CKuvFile::LockRanges(const KuvFileRange* ranges, int count) {
         int taken = 0;
         platform::Win32Error error = platform::Win32Error::kSuccess;
         while (taken < count) {
-            error = platform::try_lock_range(body_->file, ranges[taken].offset,
-                                             ranges[taken].length);
+            error =
+                platform::try_lock_range(body_->file, ranges[taken].offset, ranges[taken].length);
             if (error != platform::Win32Error::kSuccess) break;
             ++taken;
         }

@@ -119,7 +119,9 @@ std::string SearchOrder(const char* name) {
 
 }  // namespace
 
-CKuvFileSearch::~CKuvFileSearch() { EndList(); }
+CKuvFileSearch::~CKuvFileSearch() {
+    EndList();
+}
 
 int CKuvFileSearch::Find(const char* name, char* buffer, int size) {
     if (!name || !buffer) return KuvRaise(kKuvErrInvalidArguments);
@@ -178,9 +180,13 @@ int CKuvFileSearch::List(const CKuvUcStr& directory, const CKuvUcStr& extension)
     return 1;
 }
 
-int CKuvFileSearch::NextFile(CKuvUcStr* name) { return Next(name, false); }
+int CKuvFileSearch::NextFile(CKuvUcStr* name) {
+    return Next(name, false);
+}
 
-int CKuvFileSearch::NextDirectory(CKuvUcStr* name) { return Next(name, true); }
+int CKuvFileSearch::NextDirectory(CKuvUcStr* name) {
+    return Next(name, true);
+}
 
 int CKuvFileSearch::Next(CKuvUcStr* name, bool directories) {
     if (!name) return KuvRaise(kKuvErrInvalidArguments);
@@ -233,7 +239,9 @@ int KuvFullPath(const char* name, char* buffer, int size) {
     return 1;
 }
 
-const char* KuvDataDirectory() { return DataDirectory().c_str(); }
+const char* KuvDataDirectory() {
+    return DataDirectory().c_str();
+}
 
 void KuvSetDataDirectory(const char* directory) {
     DataDirectory() = directory ? directory : KUV_DEFAULT_DATA_DIR;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kKuvIni = "kuv.ini";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 // `text` without the white space at both ends.
 CKuvUcStr Trimmed(const char16_t* text, int length) {
@@ -71,7 +73,9 @@ CKuvProfile::CKuvProfile(const CKuvUcStr& file_name) : file_name_(WithExtension(
 CKuvProfile::CKuvProfile(const char* file_name)
     : file_name_(WithExtension(CKuvUcStr(file_name ? file_name : ""))) {}
 
-CKuvProfile::~CKuvProfile() { ClearCache(); }
+CKuvProfile::~CKuvProfile() {
+    ClearCache();
+}
 
 void CKuvProfile::ClearCache() {
     delete sections_;
@@ -250,7 +254,9 @@ int CKuvProfile::WriteValue(const CKuvUcStr& section, const CKuvUcStr& key,
     return Rewrite([&] { return ApplyWrite(WriteSection(section), key, value); });
 }
 
-CKuvUcStr CKuvProfile::WriteSection(const CKuvUcStr& section) { return section; }
+CKuvUcStr CKuvProfile::WriteSection(const CKuvUcStr& section) {
+    return section;
+}
 
 bool CKuvProfile::ApplyWrite(const CKuvUcStr& section_name, const CKuvUcStr& key,
                              const CKuvUcStr& value) {
@@ -280,9 +286,8 @@ bool CKuvProfile::ApplyWrite(const CKuvUcStr& section_name, const CKuvUcStr& key
         return true;
     }
     if (value.Length() == 0) return false;
-    const int last = keys->Count() > 0
-                         ? static_cast<CKuvProfileKey*>(keys->Last())->line
-                         : section->line;
+    const int last =
+        keys->Count() > 0 ? static_cast<CKuvProfileKey*>(keys->Last())->line : section->line;
     InsertLine(last, EntryLine(key, value));
     return true;
 }

@@ -61,8 +61,7 @@ class CKuvProfile : public CKuvObject {
     // Sets `key` of `section` to `value`; an empty value removes the entry (and a section left
     // without entries). 1 when the file was rewritten, 0 when nothing had to change.
     virtual int WriteValueA(const char* section, const char* key, const char* value);
-    virtual int WriteValue(const CKuvUcStr& section, const CKuvUcStr& key,
-                           const CKuvUcStr& value);
+    virtual int WriteValue(const CKuvUcStr& section, const CKuvUcStr& key, const CKuvUcStr& value);
 
     const CKuvUcStr& FileName() const { return file_name_; }
 

@@ -188,8 +188,18 @@ int KuvServerMessageText(int file_index, int message_index, const char* fallback
     return 1;
 }
 
-const char* KuvSearchPath() { return g_search_path; }
-std::int32_t KuvMemMax() { return g_mem_max; }
-const char* KuvMemLogFile() { return g_mem_log[0] != '\0' ? g_mem_log : nullptr; }
-int KuvDebugEnabled() { return g_debug; }
-CKuvXmxReader* KuvMessageFile() { return g_reader; }
+const char* KuvSearchPath() {
+    return g_search_path;
+}
+std::int32_t KuvMemMax() {
+    return g_mem_max;
+}
+const char* KuvMemLogFile() {
+    return g_mem_log[0] != '\0' ? g_mem_log : nullptr;
+}
+int KuvDebugEnabled() {
+    return g_debug;
+}
+CKuvXmxReader* KuvMessageFile() {
+    return g_reader;
+}

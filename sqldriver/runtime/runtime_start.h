@@ -42,10 +42,10 @@ int KuvServerMessageText(int file_index, int message_index, const char* fallback
                          CKuvUcStr* target);
 
 // The settings of section "KUV", as read at start-up:
-const char* KuvSearchPath();     // "Path": directories searched for files, "" when absent
-std::int32_t KuvMemMax();        // "Memmax", -1 when absent; nothing consults it
-const char* KuvMemLogFile();     // "Memlog", null when absent
-int KuvDebugEnabled();           // 1 when "Debug" is "Yes" in any case
+const char* KuvSearchPath();  // "Path": directories searched for files, "" when absent
+std::int32_t KuvMemMax();     // "Memmax", -1 when absent; nothing consults it
+const char* KuvMemLogFile();  // "Memlog", null when absent
+int KuvDebugEnabled();        // 1 when "Debug" is "Yes" in any case
 
 // The reader of kuvloc.xmx; null before a successful start.
 CKuvXmxReader* KuvMessageFile();

@@ -34,25 +34,34 @@ void ItemsToHostOrder(std::uint8_t* items, std::size_t count, std::size_t size) 
 // The item size of a record kind whose body is numbers, else 0.
 std::size_t ItemSize(std::uint8_t kind) {
     switch (kind) {
-        case xmx::kKindUnits16: return 2;
-        case xmx::kKindUnits32: return 4;
-        case xmx::kKindUnits64: return 8;
-        default: return 0;
+        case xmx::kKindUnits16:
+            return 2;
+        case xmx::kKindUnits32:
+            return 4;
+        case xmx::kKindUnits64:
+            return 8;
+        default:
+            return 0;
     }
 }
 
 int ReportedLength(std::uint8_t kind, std::int16_t record_length) {
     switch (kind) {
         case xmx::kKindRawText:
-        case xmx::kKindBytes: return record_length - 8;
-        case xmx::kKindUnits16: return ((record_length & ~1) - 8) / 2;
-        default: return record_length - 9;
+        case xmx::kKindBytes:
+            return record_length - 8;
+        case xmx::kKindUnits16:
+            return ((record_length & ~1) - 8) / 2;
+        default:
+            return record_length - 9;
     }
 }
 
 }  // namespace
 
-CKuvXmxReader::~CKuvXmxReader() { Close(); }
+CKuvXmxReader::~CKuvXmxReader() {
+    Close();
+}
 
 int CKuvXmxReader::Open(const char* path) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -81,8 +90,8 @@ void CKuvXmxReader::OpenUnlocked(const char* path) {
     ReadTables();
     pinned_head_ = pinned_tail_ = nullptr;
     open_ = true;
-    language_number_ = static_cast<signed char>(language_[0]) * 128 +
-                       static_cast<signed char>(language_[1]);
+    language_number_ =
+        static_cast<signed char>(language_[0]) * 128 + static_cast<signed char>(language_[1]);
 }
 
 void CKuvXmxReader::ReadTrailer() {
@@ -96,7 +105,8 @@ void CKuvXmxReader::ReadTrailer() {
     const std::uint32_t length = platform::load_le32(trailer);
     bool tag_ok = true;
     for (int i = 0; i < 3; ++i) {
-        tag_ok = tag_ok && xmx::tag_decode(trailer[4 + i]) == static_cast<std::uint8_t>(xmx::kTag[i]);
+        tag_ok =
+            tag_ok && xmx::tag_decode(trailer[4 + i]) == static_cast<std::uint8_t>(xmx::kTag[i]);
     }
     const std::int64_t room = size - static_cast<std::int64_t>(xmx::kTrailerSize);
     if (length == 0 || length > room || !tag_ok) KuvRaise(kKuvErrInternal);
@@ -119,14 +129,13 @@ void CKuvXmxReader::ReadHeader() {
     const std::uint64_t table_bytes =
         std::uint64_t{numbers_[xmx::kN6ModuleCount]} * xmx::kModuleEntrySize +
         std::uint64_t{numbers_[xmx::kN9EntryCount]} * xmx::kMessageEntrySize;
-    const bool sound =
-        platform::load_le16(header + xmx::kVersionOffset) == xmx::kFormatVersion &&
-        charset_length < sizeof charset_ && language_length < sizeof language_ &&
-        numbers_[xmx::kN8MessagesPerEntry] != 0 &&
-        std::uint64_t{numbers_[xmx::kN1CharTableOffset]} + xmx::kCharTableSize <=
-            static_cast<std::uint64_t>(block_length_) &&
-        numbers_[xmx::kN7ModuleTableOffset] + table_bytes <=
-            static_cast<std::uint64_t>(block_length_);
+    const bool sound = platform::load_le16(header + xmx::kVersionOffset) == xmx::kFormatVersion &&
+                       charset_length < sizeof charset_ && language_length < sizeof language_ &&
+                       numbers_[xmx::kN8MessagesPerEntry] != 0 &&
+                       std::uint64_t{numbers_[xmx::kN1CharTableOffset]} + xmx::kCharTableSize <=
+                           static_cast<std::uint64_t>(block_length_) &&
+                       numbers_[xmx::kN7ModuleTableOffset] + table_bytes <=
+                           static_cast<std::uint64_t>(block_length_);
     if (!sound) KuvRaise(kKuvErrInternal);
     std::memcpy(charset_, charset, charset_length);
     charset_[charset_length] = '\0';
@@ -206,7 +215,8 @@ int CKuvXmxReader::MessageText(int group, int number, CKuvUcStr* target) {
 
 int CKuvXmxReader::HasMessage(int group, int number) {
     std::lock_guard<std::mutex> hold(lock_);
-    return open_ && group >= 0 && static_cast<std::uint32_t>(group) < numbers_[xmx::kN6ModuleCount] &&
+    return open_ && group >= 0 &&
+                   static_cast<std::uint32_t>(group) < numbers_[xmx::kN6ModuleCount] &&
                    number >= 1 && number <= groups_[group].count
                ? 1
                : 0;
@@ -361,4 +371,6 @@ int CKuvXmxReader::SetAlphaMode(int mode) {
     return 1;
 }
 
-void CKuvXmxReader::ReadBytes(void* buffer, std::uint32_t n) { file_->Read(buffer, n); }
+void CKuvXmxReader::ReadBytes(void* buffer, std::uint32_t n) {
+    file_->Read(buffer, n);
+}

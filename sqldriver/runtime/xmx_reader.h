@@ -105,7 +105,7 @@ class CKuvXmxReader : public CKuvObject {
     CKuvFile* file_ = nullptr;
     std::int64_t base_ = 0;
     std::int64_t block_length_ = 0;
-    Group* groups_ = nullptr;   // N6 groups, then the N9 entries, in one heap block
+    Group* groups_ = nullptr;  // N6 groups, then the N9 entries, in one heap block
     Entry* entries_ = nullptr;
     std::uint32_t numbers_[16] = {};
     char charset_[20] = {};

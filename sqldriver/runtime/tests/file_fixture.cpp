@@ -35,15 +35,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     // Deepest first, so directories are empty when their turn comes.
-    std::sort(made_.begin(), made_.end(), [](const auto& a, const auto& b) {
-        return a.native().size() > b.native().size();
-    });
+    std::sort(made_.begin(), made_.end(),
+              [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
     for (const auto& made : made_) std::filesystem::remove(made);
     EXPECT_TRUE(std::filesystem::is_empty(path_)) << path_ << " is left with files";
     std::filesystem::remove_all(path_);
 }
 
-std::string TempDir::At(const std::string& name) const { return (path_ / name).string(); }
+std::string TempDir::At(const std::string& name) const {
+    return (path_ / name).string();
+}
 
 void TempDir::Adopt(const std::string& name) {
     const std::filesystem::path full = path_ / name;
@@ -58,8 +59,8 @@ std::string TempDir::Write(const std::string& name, std::string_view bytes) {
         }
         Adopt(std::filesystem::relative(parent, path_).string());
     }
-    std::ofstream(full, std::ios::binary).write(bytes.data(),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(full, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     Adopt(name);
     return full.string();
 }

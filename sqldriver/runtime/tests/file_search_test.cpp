@@ -66,7 +66,8 @@ TEST_F(FileSearchTest, SearchOrderIsKuvThenQmrkThenPathThenDataDirectory) {
         ScopedEnv qmrk("QMRK", ";;" + dir_.At("qmrk"));
         EXPECT_EQ(Found(name.c_str()), in_qmrk);
     }
-    EXPECT_EQ(Found(name.c_str()), in_path) << "with KUV unset, PATH comes before the data directory";
+    EXPECT_EQ(Found(name.c_str()), in_path)
+        << "with KUV unset, PATH comes before the data directory";
     {
         ScopedEnv only("PATH", dir_.At("empty"));
         EXPECT_EQ(Found(name.c_str()), in_data);
@@ -90,8 +91,7 @@ TEST_F(FileSearchTest, FullPathsAndExistence) {
     EXPECT_EQ(full, file.c_str()) << "found case-blind, with either separator";
     ASSERT_EQ(search.FullPath(CKuvUcStr(dir_.At("Sub").c_str()), &full), 1);
     EXPECT_EQ(full, (dir_.At("Sub") + "/").c_str());
-    EXPECT_EQ(RaisedBy([&] { search.FullPath(CKuvUcStr(dir_.At("none").c_str()), &full); }),
-              45058);
+    EXPECT_EQ(RaisedBy([&] { search.FullPath(CKuvUcStr(dir_.At("none").c_str()), &full); }), 45058);
     EXPECT_EQ(RaisedBy([&] { search.FullPath(CKuvUcStr(), &full); }), 40971);
 
     EXPECT_EQ(search.FileExists(CKuvUcStr(file.c_str())), 1);

@@ -64,7 +64,9 @@ TEST_F(KuvFileTest, SeekOriginsAndReadsAtTheEnd) {
         std::int32_t distance;
         int origin;
         std::uint32_t position;
-    } moves[] = {{2, kKuvSeekStart, 2}, {-3, kKuvSeekEnd, 7}, {1, kKuvSeekCurrent, 8},
+    } moves[] = {{2, kKuvSeekStart, 2},
+                 {-3, kKuvSeekEnd, 7},
+                 {1, kKuvSeekCurrent, 8},
                  {-8, kKuvSeekCurrent, 0}};
     for (const auto& move : moves) {
         ASSERT_EQ(file.Seek(move.distance, move.origin), 1);
@@ -128,7 +130,8 @@ TEST_F(KuvFileTest, LocksHeldByAnotherProcessTimeOut) {
         EXPECT_EQ(file.UnlockRanges(ranges, 2), 1);
         EXPECT_TRUE(child.finish());
     }
-    const std::pair<std::uint32_t, std::uint32_t> bad[] = {{0xFFFFFFFF, 1}, {0, 0}, {0, 0xFFFFFFFF}};
+    const std::pair<std::uint32_t, std::uint32_t> bad[] = {
+        {0xFFFFFFFF, 1}, {0, 0}, {0, 0xFFFFFFFF}};
     for (const auto& [offset, length] : bad) {
         EXPECT_EQ(RaisedBy([&] { file.Lock(offset, length); }), 40971);
     }

@@ -43,7 +43,8 @@ TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
     EXPECT_EQ(Value(plain, "kuv", "names"), "cp1252") << "names and keys match case-blind";
     EXPECT_EQ(Value(plain, "ENVIRONMENTS", "local"), " ") << "quotes dropped";
     EXPECT_EQ(Value(plain, "QUERRIN", "Path"), "querrin");
-    EXPECT_EQ(Value(plain, "REMOTE", "Path"), "<none>") << "the first of [remote] and [REMOTE] wins";
+    EXPECT_EQ(Value(plain, "REMOTE", "Path"), "<none>")
+        << "the first of [remote] and [REMOTE] wins";
     EXPECT_EQ(plain.SelectSection("local"), 3);
     CKuvUcStr key, value;
     ASSERT_EQ(plain.GetEntry(2, &key, &value), 1);
@@ -192,8 +193,9 @@ TEST_F(ProfileTest, EnvironmentsAreAddedAndRemoved) {
     EXPECT_EQ(RaisedBy([&] { missing.SelectSection("KUV"); }), 45075);
     EXPECT_EQ(RaisedBy([&] { missing.RemoveEnvironmentA("x"); }), 45075);
 
-    dir_.Write("kuv.ini", "[ENVIRONMENTS]\r\nold = ' '\r\n[old]\r\nDriver = DRV\r\n"
-                          "[DRV]\r\nPath = querrin\r\n");
+    dir_.Write("kuv.ini",
+               "[ENVIRONMENTS]\r\nold = ' '\r\n[old]\r\nDriver = DRV\r\n"
+               "[DRV]\r\nPath = querrin\r\n");
     CKuvConfig config;
     EXPECT_EQ(config.AddEnvironmentA("new", "drv"), 1);
     EXPECT_EQ(config.AddEnvironmentA("other", "NO-DRIVER"), 0);
@@ -235,7 +237,8 @@ TEST(ProfileChild, WritesKeys) {
     for (int i = 0; i < 15; ++i) {
         CKuvProfile profile(std::getenv("KUV_PROFILE"));
         const std::string key = prefix + std::to_string(i);
-        ASSERT_EQ(RaisedBy([&] { profile.WriteValueA("s", key.c_str(), std::to_string(i).c_str()); }), 0);
+        ASSERT_EQ(
+            RaisedBy([&] { profile.WriteValueA("s", key.c_str(), std::to_string(i).c_str()); }), 0);
     }
 }
 

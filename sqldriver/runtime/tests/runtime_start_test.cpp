@@ -97,10 +97,11 @@ TEST_F(RuntimeStartTest, EachStopWritesAReportIntoTheMemoryLog) {
     EXPECT_EQ(KuvRuntimeStop(), 1);
     EXPECT_EQ(KuvRuntimeStop(), 1);
     const std::string log = dir_.Read("mem.log");
-    const std::regex finish("\nFinish: /[^\n]*runtime_tests at [A-Z][a-z]{2} [A-Z][a-z]{2} "
-                            "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-    const auto reports = std::distance(std::sregex_iterator(log.begin(), log.end(), finish),
-                                       std::sregex_iterator());
+    const std::regex finish(
+        "\nFinish: /[^\n]*runtime_tests at [A-Z][a-z]{2} [A-Z][a-z]{2} "
+        "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
+    const auto reports =
+        std::distance(std::sregex_iterator(log.begin(), log.end(), finish), std::sregex_iterator());
     EXPECT_EQ(reports, 2) << log;
     KuvRuntimeStart();  // the use the two stops gave back
 }

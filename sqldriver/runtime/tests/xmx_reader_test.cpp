@@ -157,7 +157,8 @@ TEST_F(XmxReaderTest, EachReaderKeepsTheCharacterTableOfItsFile) {
 
 TEST_F(XmxReaderTest, ThreadsShareOneReaderUnderABudget) {
     std::string source = "budget 64\nmodule 0\n";
-    for (int i = 1; i <= 20; ++i) source += std::to_string(i) + " \"text " + std::to_string(i) + "\"\n";
+    for (int i = 1; i <= 20; ++i)
+        source += std::to_string(i) + " \"text " + std::to_string(i) + "\"\n";
     CKuvXmxReader reader;
     ASSERT_EQ(reader.Open(Make(source).c_str()), 1);
     std::vector<std::thread> threads;

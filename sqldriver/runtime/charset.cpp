@@ -1,36 +1,25 @@
-// Conversions through a set's maps, the escapes of unrepresentable characters, the built-in
-// set "ascii" and the registry of sets by name.
+// Conversions through a set's maps, the escapes of unrepresentable characters, and the
+// composition of base characters with the combining marks that follow them.
 #include "sqldriver/runtime/charset.h"
 
 #include <cstdio>
 
-#include "platform/case_blind.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
-#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/runtime/unicode_class.h"
+#include "sqldriver/runtime/unicode_tables.h"
 
 namespace {
 
 constexpr char16_t kUnmapped = 0xFFFD;
 constexpr char16_t kNothingEscape = 0xE800;
 constexpr int kEscapeBytes = 7;
+// A base and the marks gathered behind it, with its 0: a group that reaches it is written out
+// and the next mark starts a new group.
+constexpr int kGroupUnits = 15;
 
-struct AsciiSet {
-    std::uint16_t row[256];
-    KuvCharSet set{};
-    AsciiSet() {
-        for (int i = 0; i < 256; ++i) row[i] = i < 128 ? static_cast<std::uint16_t>(i) : kUnmapped;
-        set.to_ucs[0] = row;
-        set.to_native[0] = row;
-        std::snprintf(set.name, sizeof set.name, "ascii");
-    }
-};
-
-const AsciiSet g_ascii;
-KuvCharSet* g_registry = nullptr;
-const KuvCharSet* g_default = &g_ascii.set;
-
-const KuvCharSet* resolve(const KuvCharSet* set) { return set ? set : g_default; }
+const KuvCharSet* resolve(const KuvCharSet* set) {
+    return set ? set : KuvDefaultCharSet();
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,22 +28,10 @@ int hex_digit(char c) {
     return -1;
 }
 
-// The code of an escape at `p` with `remaining` bytes, or -1 when there is none.
-int parse_escape(const unsigned char* p, int remaining) {
-    if (remaining < kEscapeBytes || p[0] != '\\' || p[1] != 'U' || p[2] != '+') return -1;
-    int code = 0;
-    for (int i = 3; i < kEscapeBytes; ++i) {
-        const int digit = hex_digit(static_cast<char>(p[i]));
-        if (digit < 0) return -1;
-        code = code * 16 + digit;
-    }
-    return code;
-}
-
 // Reads one native character: its code (-1 for the escape that stands for nothing) and the
 // bytes it took.
 int decode_one(const unsigned char* p, int remaining, const KuvCharSet* set, int* consumed) {
-    const int escaped = parse_escape(p, remaining);
+    const int escaped = KuvParseUcsEscape(reinterpret_cast<const char*>(p), remaining);
     if (escaped >= 0) {
         *consumed = kEscapeBytes;
         return escaped == kNothingEscape ? -1 : escaped;
@@ -69,6 +46,20 @@ int decode_one(const unsigned char* p, int remaining, const KuvCharSet* set, int
     return set->to_ucs[0] ? set->to_ucs[0][p[0]] : kUnmapped;
 }
 
+// Hands each code of the native text to `emit` until it returns false.
+template <class Emit>
+void decode_text(const char* native, int length, const KuvCharSet* set, Emit&& emit) {
+    set = resolve(set);
+    const auto* p = reinterpret_cast<const unsigned char*>(native);
+    for (int at = 0; native && (length < 0 || at < length) && p[at];) {
+        const int remaining = length < 0 ? kEscapeBytes : length - at;
+        int consumed = 1;
+        const int code = decode_one(p + at, remaining, set, &consumed);
+        at += consumed;
+        if (code >= 0 && !emit(static_cast<char16_t>(code))) return;
+    }
+}
+
 // Native bytes of one unit into `bytes` (at most 2); 0 when the set cannot represent it.
 int encode_one(char16_t unit, const KuvCharSet* set, unsigned char* bytes) {
     const std::int32_t native = KuvUcsCharToNative(unit, set);
@@ -77,19 +68,6 @@ int encode_one(char16_t unit, const KuvCharSet* set, unsigned char* bytes) {
     if (native < 256) return 1;
     bytes[1] = static_cast<unsigned char>(native >> 8);
     return 2;
-}
-
-// Records and raises 8725; returns (and the conversion stops) only when no frame is open.
-void raise_not_in_repertoire(char16_t unit, const KuvCharSet* set) {
-    char text[96];
-    std::snprintf(text, sizeof text, "character U+%04X not in repertoire %s", unsigned{unit},
-                  set->name);
-    if (CKuvRequestContext* context = KuvCurrentContext()) {
-        context->SetConditionCode(kKuvErrNotInRepertoire);
-        context->SetConditionText(CKuvUcStr(text));
-        context->CommitCondition();
-    }
-    KuvRaise(kKuvErrNotInRepertoire);
 }
 
 int to_native(char* out, int size, const char16_t* text, int n, const KuvCharSet* set,
@@ -101,8 +79,9 @@ int to_native(char* out, int size, const char16_t* text, int n, const KuvCharSet
         int count = encode_one(text[i], set, bytes);
         if (count == 0) {
             if (strict) {
-                raise_not_in_repertoire(text[i], set);
-                break;
+                KuvReportCharSetError(kKuvErrNotInRepertoire, text[i], set->name);
+                KuvRaise(kKuvErrNotInRepertoire);
+                break;  // the raise returned: no frame is open
             }
             count = std::snprintf(reinterpret_cast<char*>(bytes), sizeof bytes, "\\U+%04X",
                                   unsigned{text[i]});
@@ -119,33 +98,26 @@ int to_native(char* out, int size, const char16_t* text, int n, const KuvCharSet
 
 }  // namespace
 
-const KuvCharSet* KuvFindCharSet(const char* name) {
-    if (!name) return g_default;
-    if (platform::equal_case_blind(name, "ascii")) return &g_ascii.set;
-    for (const KuvCharSet* set = g_registry; set; set = set->next) {
-        if (platform::equal_case_blind(name, set->name)) return set;
-    }
-    return nullptr;
-}
-
-const KuvCharSet* KuvDefaultCharSet() { return g_default; }
-void KuvSetDefaultCharSet(const KuvCharSet* set) { g_default = set ? set : &g_ascii.set; }
-
-void KuvRegisterCharSet(KuvCharSet* set) {
-    set->next = g_registry;
-    g_registry = set;
-}
-
 bool KuvIsLeadByte(const KuvCharSet* set, unsigned char b) {
     return (resolve(set)->lead_bytes[b >> 4] & (0x8000 >> (b & 15))) != 0;
+}
+
+int KuvParseUcsEscape(const char* text, int remaining) {
+    if (remaining < kEscapeBytes || text[0] != '\\' || text[1] != 'U' || text[2] != '+') return -1;
+    int code = 0;
+    for (int i = 3; i < kEscapeBytes; ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0) return -1;
+        code = code * 16 + digit;
+    }
+    return code;
 }
 
 int KuvUcsToNative(char* out, int size, const char16_t* text, int n, const KuvCharSet* set) {
     return to_native(out, size, text, n, set, false);
 }
 
-int KuvUcsToNativeStrict(char* out, int size, const char16_t* text, int n,
-                         const KuvCharSet* set) {
+int KuvUcsToNativeStrict(char* out, int size, const char16_t* text, int n, const KuvCharSet* set) {
     return to_native(out, size, text, n, set, true);
 }
 
@@ -157,34 +129,74 @@ int KuvUcsNativeLengthStrict(const char16_t* text, int n, const KuvCharSet* set)
     return to_native(nullptr, -1, text, n, set, true);
 }
 
-int KuvNativeToUcs(char16_t* out, int size, const char* native, int length,
-                   const KuvCharSet* set) {
-    set = resolve(set);
-    const auto* p = reinterpret_cast<const unsigned char*>(native);
+int KuvNativeToUcs(char16_t* out, int size, const char* native, int length, const KuvCharSet* set) {
     int written = 0;
-    for (int at = 0; native && (length < 0 || at < length) && p[at];) {
-        const int remaining = length < 0 ? kEscapeBytes : length - at;
-        int consumed = 1;
-        const int code = decode_one(p + at, remaining, set, &consumed);
-        at += consumed;
-        if (code < 0) continue;
-        if (size >= 0 && written >= size) break;
-        if (out) out[written] = static_cast<char16_t>(code);
+    bool full = false;
+    const auto put = [&](char16_t code) {
+        if (size >= 0 && written >= size) full = true;
+        if (full) return false;
+        if (out) out[written] = code;
         ++written;
-    }
+        return true;
+    };
+    char16_t group[kGroupUnits] = {};
+    int gathered = 0;
+    // Writes the group as KuvUcsNextComposed reads it.
+    const auto write_group = [&] {
+        for (const char16_t* p = group; *p && put(KuvUcsNextComposed(&p));) {
+        }
+        gathered = 0;
+        group[0] = 0;
+    };
+    decode_text(native, length, set, [&](char16_t code) {
+        if (gathered > 0 && gathered < kGroupUnits - 1 && KuvUcIsCombining(code)) {
+            group[gathered++] = code;
+            group[gathered] = 0;
+            return true;
+        }
+        write_group();
+        if (full) return false;
+        if (code == 0) return put(code);  // an escaped NUL stands alone
+        group[gathered++] = code;
+        group[gathered] = 0;
+        return true;
+    });
+    if (!full) write_group();
     if (out && (size < 0 || written < size)) out[written] = 0;
     return written;
 }
 
 int KuvNativeUcsLength(const char* native, int length, const KuvCharSet* set) {
-    return KuvNativeToUcs(nullptr, -1, native, length, set);
+    int units = 0;
+    decode_text(native, length, set, [&](char16_t) {
+        ++units;
+        return true;
+    });
+    return units;
+}
+
+char16_t KuvNextNativeChar(const char** cursor, const KuvCharSet* set) {
+    const auto* p = reinterpret_cast<const unsigned char*>(*cursor);
+    // An escape that stands for nothing gives way to the character behind it.
+    while (*p) {
+        int consumed = 1;
+        const int code = decode_one(p, kEscapeBytes, resolve(set), &consumed);
+        p += consumed;
+        if (code >= 0) {
+            *cursor = reinterpret_cast<const char*>(p);
+            return static_cast<char16_t>(code);
+        }
+    }
+    *cursor = reinterpret_cast<const char*>(p);
+    return 0;
 }
 
 char16_t KuvNativeCharToUcs(std::uint32_t code, const KuvCharSet* set) {
     const unsigned char bytes[2] = {static_cast<unsigned char>(code),
                                     static_cast<unsigned char>(code >> 8)};
     int consumed = 0;
-    const int ucs = decode_one(bytes, KuvIsLeadByte(set, bytes[0]) ? 2 : 1, resolve(set), &consumed);
+    const int ucs =
+        decode_one(bytes, KuvIsLeadByte(set, bytes[0]) ? 2 : 1, resolve(set), &consumed);
     return ucs < 0 ? kUnmapped : static_cast<char16_t>(ucs);
 }
 

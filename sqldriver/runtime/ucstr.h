@@ -7,7 +7,8 @@
 // belong to one thread at a time.
 //
 // Native (8-bit) text is converted through a character set given as a KuvSetRef: the default
-// set, a set named by 8-bit text (an unknown name raises 40971) or a set table. Unrepresentable
+// set, a set named by 8-bit text (loaded on first use; a name that cannot be loaded raises what
+// KuvFindCharSet raises, 40988 for one kuv.ini does not define) or a set table. Unrepresentable
 // characters become "\U+XXXX" escapes; the Strict forms raise 8725 instead.
 //
 // Failures raise: 40971 null text pointers and null checked pointers, 40977 an index beyond the
@@ -28,7 +29,8 @@ class KuvSetRef {
     // Implicit, so that a set table or a name can be passed wherever a set is taken.
     KuvSetRef(const KuvCharSet* set) : set_(set) {}
     KuvSetRef(const char* name) : name_(name), named_(true) {}
-    // The set; for an unknown name raises 40971 and, when that returns, gives null.
+    // The set; for a name that cannot be loaded raises (KuvFindCharSet, then 40971) and, when
+    // that returns, gives null.
     const KuvCharSet* Resolve() const;
 
   private:

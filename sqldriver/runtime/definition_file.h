@@ -1,0 +1,59 @@
+// Finding and opening the definition file of a character set or a collation: its file name is
+// the value of the key of its name in a section of kuv.ini, and the file is found along the
+// driver's search order.
+#pragma once
+
+#include <cstring>
+
+#include "sqldriver/runtime/error_codes.h"
+#include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/message_units.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/xmx_reader.h"
+
+class CKuvProfile;
+
+// The longest name a set or collation may have (they keep it in 32 bytes).
+inline constexpr int kKuvDefinitionNameLength = 31;
+
+// How one kind of definition file reports its failures.
+struct KuvDefinitionKind {
+    const char* section;      // of kuv.ini: "Character Sets" or "Collations"
+    EKuvErrorCode undefined;  // the name has no key (or is longer than 31 characters)
+    EKuvErrorCode not_found;  // the file is not found along the search order
+    EKuvErrorCode invalid;    // the file's content is malformed
+    void (*report)(EKuvErrorCode code, const char* name);  // records a condition
+};
+
+// Opens the definition file of `name` with `reader`, reading the key through `profile` (null:
+// a CKuvConfig made for the call and deleted again). A missing key reports and raises
+// kind.undefined with the name; a file not found reports and raises kind.not_found with the
+// file name (its first 250 characters); the reader's failures are raised as they come.
+void KuvOpenDefinitionFile(CKuvXmxReader& reader, const KuvDefinitionKind& kind, const char* name,
+                           CKuvProfile* profile);
+
+// Reports and raises kind.invalid for the file of `name`.
+void KuvRaiseInvalidDefinition(const KuvDefinitionKind& kind, const char* name);
+
+// Reads the definition of `name` into a new zero-filled T from the driver's heap, whose `name`
+// field receives the name: opens the file (KuvOpenDefinitionFile), then `read`(cursor, T*) with
+// a cursor at message 3 of group 1. On any raise, `free`(T*) releases what was built (the
+// reader closes itself) and the code is raised again; null when that raise returns.
+template <class T, class Read>
+T* KuvReadDefinition(const KuvDefinitionKind& kind, const char* name, CKuvProfile* profile,
+                     Read&& read, void (*free)(T*)) {
+    constexpr int kGroup = 1, kFirstMessage = 3;
+    CKuvXmxReader reader;
+    T* built = nullptr;
+    const int done = KuvTry([&] {
+        KuvOpenDefinitionFile(reader, kind, name, profile);
+        built = static_cast<T*>(KuvMemAlloc(sizeof(T)));
+        std::strcpy(built->name, name);  // KuvOpenDefinitionFile refuses longer names
+        CKuvMessageCursor cursor(reader, kGroup, kFirstMessage);
+        read(cursor, built);
+    });
+    if (done) return built;
+    free(built);
+    KuvRaise(KuvErrorCode());
+    return nullptr;
+}

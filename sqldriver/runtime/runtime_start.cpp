@@ -30,8 +30,6 @@ constexpr int kNameMax = 256;
 
 // -1 not started, 0 start-up under way or failed, 1 started.
 std::atomic<int> g_state{-1};
-// Uses of the per-thread words taken by KuvRuntimeStart, under the program lock.
-int g_thread_word_uses = 0;
 
 std::int32_t g_mem_max = -1;
 char g_mem_log[kPathMax + 1] = "";
@@ -115,19 +113,11 @@ KuvRuntimeGuard g_guard;
 
 }  // namespace
 
-bool KuvRuntimeStart() {
-    KuvLock();
-    ++g_thread_word_uses;
-    KuvUnlock();
-    return KuvLibraryInit() == 1;
-}
+bool KuvRuntimeStart() { return KuvLibraryInit() == 1; }
 
 int KuvRuntimeStop() {
     KuvLibraryTerm();
     if (g_mem_log[0] != '\0') WriteStopReport();
-    KuvLock();
-    if (g_thread_word_uses > 0) --g_thread_word_uses;
-    KuvUnlock();
     return 1;
 }
 

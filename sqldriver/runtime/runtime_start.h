@@ -18,12 +18,12 @@
 class CKuvUcStr;
 class CKuvXmxReader;
 
-// Takes a use of the thread-slot index under the program lock, then KuvLibraryInit. True when
-// both succeeded.
+// KuvLibraryInit; true when the runtime is started. (The per-thread words need no slot index
+// of their own: each thread makes its block on first use.)
 bool KuvRuntimeStart();
 // KuvLibraryTerm, then the stop report into the memory log when one is configured ("\nFinish: "
-// + command line + " at " + the local date and time as 24 characters + "\n", at most 255
-// bytes), then gives back the use of the thread-slot index. Returns 1.
+// + the program's path + " at " + the local date and time as 24 characters + "\n", at most 255
+// bytes). Returns 1; every stop writes its report.
 int KuvRuntimeStop();
 
 // The one-time start: 1 when the runtime is started, 0 when the start failed (now or before).

@@ -103,7 +103,6 @@ TEST_F(RuntimeStartTest, EachStopWritesAReportIntoTheMemoryLog) {
     const auto reports =
         std::distance(std::sregex_iterator(log.begin(), log.end(), finish), std::sregex_iterator());
     EXPECT_EQ(reports, 2) << log;
-    KuvRuntimeStart();  // the use the two stops gave back
 }
 
 TEST_F(RuntimeStartTest, ServerMessageFileOpenedOnce) {

@@ -2,8 +2,10 @@
 // showing it; its drawing routines are in buffer_renderer_routines.cpp.
 #include "graphics/buffer_renderer.h"
 
+#include <initializer_list>
+
 #include "graphics/buffer_renderer_routines.h"
-#include "graphics/image_conversion.h"
+#include "graphics/standard_routines.h"
 
 // ---- "Color Buffer" --------------------------------------------------------------------------
 
@@ -61,8 +63,13 @@ void set_entry(ZT_Renderer& renderer, ZT_Action_Routine<Index> routine) {
 }  // namespace
 
 void ZT_Buffer_Renderer::set_entries() {
-    set_entry<ZT_ACTION_DC_RGB32_IMAGE>(*this, &ZD_Standard_Draw_DC_RGB32_Image);
-
+    // The standard routines draw through this renderer's entries; 2D images and the buffer
+    // management stay with the parent.
+    ZD_Set_Standard_Routines(*this);
+    for (int parents : {ZT_ACTION_2D_IMAGE, ZT_ACTION_CREATE_FRAME_BUFFER,
+                        ZT_ACTION_DESTROY_FRAME_BUFFER, ZT_ACTION_DISPLAY_FRAME_BUFFER}) {
+        actions[parents] = parent->actions[parents];
+    }
     set_entry<ZT_ACTION_DC_POLYLINE>(*this, &ZD_Buffer_Draw_DC_Polyline);
     set_entry<ZT_ACTION_DC_POLYTRIANGLE>(*this, &ZD_Buffer_Draw_DC_Polytriangle);
     set_entry<ZT_ACTION_DC_RECTANGLE>(*this, &ZD_Buffer_Draw_DC_Rectangle);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "graphics/buffer_renderer.h"
+#include "graphics/dc_polylines.h"
 #include "graphics/rendition.h"
 
 namespace {
@@ -161,6 +162,11 @@ void draw_triangle(const Target& target, Pixel a, Pixel b, Pixel c, std::uint8_t
 
 void ZD_Buffer_Draw_DC_Polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                                 int count, const ZT_Point3D* points) {
+    const ZT_Line_Rendition& line = rendition->line();
+    if (line.weight >= 2 || line.pattern != 0) {
+        ZD_Standard_Draw_DC_Polyline(renderer, rendition, count, points);
+        return;
+    }
     const Target target(renderer);
     const std::uint8_t index = low_byte(rendition->line().color.index);
     for (int i = 0; i + 1 < count; ++i) {

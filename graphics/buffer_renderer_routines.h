@@ -20,6 +20,8 @@ class ZT_Rendition;
 // that of the next row's x, a steep one stores one pixel per row:
 //   (2, 5)-(6, 5) and (6, 5)-(2, 5): (2..5, 5);  (3, 1)-(3, 4): (3, 1), (3, 2), (3, 3)
 //   (0, 0)-(10, 2): row 0 columns 0-4, row 1 columns 5-9;  one point: nothing
+// Wide (weight 2 or more) and dashed lines go to the standard DC polyline routine, which draws
+// them as polygons and thin solid dashes through this renderer's entries.
 void ZD_Buffer_Draw_DC_Polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                                 int count, const ZT_Point3D* points);
 

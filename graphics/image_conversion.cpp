@@ -1,10 +1,9 @@
 // The standard DC Index8 and DC RGB32 image routines.
 #include "graphics/image_conversion.h"
 
-#include <cstdlib>
-
 #include "graphics/action_call.h"
 #include "graphics/renderer.h"
+#include "graphics/scratch_array.h"
 
 namespace {
 
@@ -18,41 +17,33 @@ Area area_of(const ZT_Point3D& top_left, const ZT_Point3D& bottom_right) {
 }
 
 // The converted rows: packed for one row, each row padded to a multiple of 8 bytes for more;
-// on the stack for one row of up to 16 pixels, else on the heap. `pixels` is null when the heap
-// block cannot be had (or its size does not fit an int).
+// on the stack up to 16 pixels, else on the heap. pixels() is null when the heap block cannot
+// be had (or the rows would not fit an int).
 template <class Pixel>
 class Converted_Rows {
   public:
-    explicit Converted_Rows(Area area) {
-        const long long packed = static_cast<long long>(area.width) * sizeof(Pixel);
-        const long long bytes = area.height == 1 ? packed : (packed + 7) / 8 * 8;
-        if (bytes * area.height > kLargest) return;
-        row_bytes = static_cast<int>(bytes);
-        if (area.height == 1 && area.width <= kLocalPixels) {
-            pixels = local_;
-        } else {
-            heap_ = ZD_Allocate(static_cast<std::size_t>(bytes * area.height));
-            pixels = static_cast<Pixel*>(heap_);
-        }
-    }
-    Converted_Rows(const Converted_Rows&) = delete;
-    Converted_Rows& operator=(const Converted_Rows&) = delete;
-    ~Converted_Rows() { std::free(heap_); }
+    explicit Converted_Rows(Area area)
+        : row_bytes_(row_bytes_of(area)),
+          storage_(row_bytes_ == 0
+                       ? -1
+                       : static_cast<long long>(row_bytes_ / sizeof(Pixel)) * area.height) {}
 
+    int row_bytes() const { return row_bytes_; }
+    Pixel* pixels() const { return storage_.data(); }
     Pixel* row(int i) const {
-        return reinterpret_cast<Pixel*>(reinterpret_cast<std::uint8_t*>(pixels) +
-                                        static_cast<std::ptrdiff_t>(i) * row_bytes);
+        return reinterpret_cast<Pixel*>(reinterpret_cast<std::uint8_t*>(pixels()) +
+                                        static_cast<std::ptrdiff_t>(i) * row_bytes_);
     }
-
-    Pixel* pixels = nullptr;
-    int row_bytes = 0;
 
   private:
-    static constexpr int kLocalPixels = 16;
-    static constexpr long long kLargest = 0x7FFFFFFF;
+    static int row_bytes_of(Area area) {
+        const long long packed = static_cast<long long>(area.width) * sizeof(Pixel);
+        const long long bytes = area.height == 1 ? packed : (packed + 7) / 8 * 8;
+        return bytes * area.height > 0x7FFFFFFF ? 0 : static_cast<int>(bytes);
+    }
 
-    Pixel local_[kLocalPixels];
-    void* heap_ = nullptr;
+    int row_bytes_;
+    ZT_Scratch_Array<Pixel, 16> storage_;
 };
 
 template <class Pixel>
@@ -89,7 +80,7 @@ void ZD_Standard_Draw_DC_Index8_Image(const ZT_Renderer* renderer, const ZT_Rend
     const Area area = area_of(*top_left, *bottom_right);
     if (area.width < 1 || area.height < 1) return;
     Converted_Rows<ZT_RGB32> out(area);
-    if (out.pixels == nullptr) return;
+    if (out.pixels() == nullptr) return;
 
     const ZT_Palette palette = renderer->current.palette();  // held while converting
     const ZT_Palette_Entry* entries = palette.data()->entries;
@@ -98,8 +89,8 @@ void ZD_Standard_Draw_DC_Index8_Image(const ZT_Renderer* renderer, const ZT_Rend
         ZT_RGB32* converted = out.row(y);
         for (int x = 0; x < area.width; ++x) converted[x] = entries[in[x]].color;
     }
-    ZD_Draw<ZT_ACTION_DC_RGB32_IMAGE>(target, *rendition, top_left, bottom_right, out.row_bytes,
-                                      static_cast<const ZT_RGB32*>(out.pixels));
+    ZD_Draw<ZT_ACTION_DC_RGB32_IMAGE>(target, *rendition, top_left, bottom_right, out.row_bytes(),
+                                      static_cast<const ZT_RGB32*>(out.pixels()));
 }
 
 void ZD_Standard_Draw_DC_RGB32_Image(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
@@ -115,7 +106,7 @@ void ZD_Standard_Draw_DC_RGB32_Image(const ZT_Renderer* renderer, const ZT_Rendi
     const Area area = area_of(*top_left, *bottom_right);
     if (cube == nullptr || area.width < 1 || area.height < 1) return;
     Converted_Rows<std::uint8_t> out(area);
-    if (out.pixels == nullptr) return;
+    if (out.pixels() == nullptr) return;
 
     int row_phase = static_cast<int>(top_left->y) & 7;
     const int first_column_phase = static_cast<int>(top_left->x) & 7;
@@ -133,6 +124,6 @@ void ZD_Standard_Draw_DC_RGB32_Image(const ZT_Renderer* renderer, const ZT_Rendi
         }
         row_phase = (row_phase - 1) & 7;  // the next row lies one pixel lower
     }
-    ZD_Draw<ZT_ACTION_DC_INDEX8_IMAGE>(target, *rendition, top_left, bottom_right, out.row_bytes,
-                                       static_cast<const std::uint8_t*>(out.pixels));
+    ZD_Draw<ZT_ACTION_DC_INDEX8_IMAGE>(target, *rendition, top_left, bottom_right, out.row_bytes(),
+                                       static_cast<const std::uint8_t*>(out.pixels()));
 }

@@ -5,8 +5,8 @@
 // The area runs from the top-left pixel p1 to the bottom-right pixel p2: width
 // trunc(p2.x) - trunc(p1.x) + 1, height trunc(p1.y) - trunc(p2.y) + 1; the source rows run from
 // the top, `row_bytes` apart. The converted rows are packed for one row (4w or w bytes) and
-// padded to a multiple of 8 bytes for more; a row of up to 16 pixels is converted on the stack,
-// anything larger on the heap.
+// padded to a multiple of 8 bytes for more; up to 16 pixels are converted on the stack, more on
+// the heap.
 //
 // Nothing is drawn when the area is empty, the converted rows cannot be allocated, an RGB32
 // image meets a palette without a colour cube, or the other entry is the other standard routine

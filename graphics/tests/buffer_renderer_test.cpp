@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,22 +111,21 @@ class BufferRendererTest : public ::testing::Test {
 };
 
 TEST_F(BufferRendererTest, ConstructionSetsItsEntriesAndRequestsAShallowBuffer) {
-    const ZT_Renderer* self = renderer.get();
-    for (int own : {ZT_ACTION_DC_POLYLINE, ZT_ACTION_DC_POLYTRIANGLE, ZT_ACTION_DC_RECTANGLE,
-                    ZT_ACTION_DC_DOT, ZT_ACTION_DC_INDEX8_IMAGE, ZT_ACTION_DC_READ_IMAGE,
-                    ZT_ACTION_DC_RGB32_IMAGE}) {
-        EXPECT_EQ(renderer->actions[own].user_data, self) << own;
-        EXPECT_FALSE(renderer->actions[own].mapper) << own;
+    // Text, 2D images, the unused entries and the frame-buffer entries stay the device's;
+    // every other entry draws with this renderer as its data.
+    const std::set<int> parents = {21, 22, 41, 42, 43, 46, 47, 49, 50, 51, 52, 53};
+    for (int i = 0; i < ZT_ACTION_COUNT; ++i) {
+        const ZT_Action_Entry& entry = renderer->actions[i];
+        if (parents.count(i) != 0) {
+            EXPECT_EQ(entry.user_data, &device) << i;
+            EXPECT_TRUE(entry.same_routine(device.actions[i])) << i;
+        } else {
+            EXPECT_EQ(entry.user_data, renderer.get()) << i;
+            EXPECT_FALSE(entry.mapper) << i;
+        }
     }
     EXPECT_EQ(renderer->actions[ZT_ACTION_DC_RGB32_IMAGE].routine<ZT_ACTION_DC_RGB32_IMAGE>(),
               &ZD_Standard_Draw_DC_RGB32_Image);
-    // Text, 2D images and the frame-buffer entries go to the device.
-    for (int parents : {ZT_ACTION_2D_IMAGE, ZT_ACTION_DC_TEXT, ZT_ACTION_DC_FORMAT3_IMAGE,
-                        ZT_ACTION_DC_FORMAT4_IMAGE, ZT_ACTION_CREATE_FRAME_BUFFER,
-                        ZT_ACTION_DESTROY_FRAME_BUFFER, ZT_ACTION_DISPLAY_FRAME_BUFFER}) {
-        EXPECT_EQ(renderer->actions[parents].user_data, &device) << parents;
-        EXPECT_TRUE(renderer->actions[parents].same_routine(device.actions[parents])) << parents;
-    }
     EXPECT_EQ(renderer->current.buffer_depth(), 1);
     EXPECT_EQ(renderer->current.color_system(), ZT_COLOR_SYSTEM_DEFAULT);
     EXPECT_EQ(renderer->current.clipping_fudge(),
@@ -307,10 +307,7 @@ TEST_F(BufferRendererTest, UpdateShowsTheBufferOnTheDevice) {
     ASSERT_EQ(device.images.size(), 1u);
     const CapturedImage& shown = device.images[0];
     EXPECT_EQ(shown.entry, ZT_ACTION_DC_INDEX8_IMAGE);
-    EXPECT_EQ(shown.top_left.x, 0.0f);
-    EXPECT_EQ(shown.top_left.y, 7.0f);
-    EXPECT_EQ(shown.bottom_right.x, 11.0f);
-    EXPECT_EQ(shown.bottom_right.y, 0.0f);
+    EXPECT_EQ(corners(shown), "0 7 11 0");
     EXPECT_EQ(shown.pixels.front(), 9u);
     EXPECT_EQ(shown.pixels.back(), 8u);
 }

@@ -80,10 +80,7 @@ TEST_F(DisplayFrameBufferTest, ShowsTheAreaAtItsOwnPositionWithoutDepth) {
     ASSERT_EQ(device.images.size(), 1u);
     const CapturedImage& shown = device.images[0];
     EXPECT_EQ(shown.entry, ZT_ACTION_DC_INDEX8_IMAGE);
-    EXPECT_EQ(shown.top_left.x, 4.0f);
-    EXPECT_EQ(shown.top_left.y, 20.0f);
-    EXPECT_EQ(shown.bottom_right.x, 10.0f);
-    EXPECT_EQ(shown.bottom_right.y, 5.0f);
+    EXPECT_EQ(corners(shown), "4 20 10 5");
     EXPECT_EQ(shown.row_bytes, 32);
     EXPECT_EQ(shown.pixels.front(), 24u);  // pixel (4, 20)
     EXPECT_EQ(shown.pixels.back(), 15u);   // pixel (10, 5)
@@ -93,10 +90,7 @@ TEST_F(DisplayFrameBufferTest, ShowsTheAreaAtItsOwnPositionWithoutDepth) {
 TEST_F(DisplayFrameBufferTest, AreaBeyondTheWindowShowsTheBufferPartInside) {
     display({-10, 100, 0}, {200, -5, 0});
     ASSERT_EQ(device.images.size(), 1u);
-    EXPECT_EQ(device.images[0].top_left.x, 0.0f);
-    EXPECT_EQ(device.images[0].top_left.y, 31.0f);
-    EXPECT_EQ(device.images[0].bottom_right.x, 31.0f);
-    EXPECT_EQ(device.images[0].bottom_right.y, 0.0f);
+    EXPECT_EQ(corners(device.images[0]), "0 31 31 0");
     EXPECT_EQ(device.images[0].pixels.size(), 32u * 32u);
 }
 

@@ -1,8 +1,6 @@
 // The capturing test device.
 #include "graphics/tests/image_capture.h"
 
-#include "graphics/frame_buffer.h"
-
 namespace zt_test {
 namespace {
 
@@ -36,17 +34,17 @@ void capture_image(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
 
 }  // namespace
 
+std::string corners(const CapturedImage& image) {
+    const auto text = [](float v) { return std::to_string(static_cast<int>(v)); };
+    return text(image.top_left.x) + " " + text(image.top_left.y) + " " +
+           text(image.bottom_right.x) + " " + text(image.bottom_right.y);
+}
+
 CaptureDevice::CaptureDevice(Recording& recording_) : RecordingDevice(recording_) {
     actions[ZT_ACTION_DC_INDEX8_IMAGE].set<ZT_ACTION_DC_INDEX8_IMAGE>(
         this, &capture_image<ZT_ACTION_DC_INDEX8_IMAGE, std::uint8_t>);
     actions[ZT_ACTION_DC_RGB32_IMAGE].set<ZT_ACTION_DC_RGB32_IMAGE>(
         this, &capture_image<ZT_ACTION_DC_RGB32_IMAGE, ZT_RGB32>);
-    actions[ZT_ACTION_CREATE_FRAME_BUFFER].set<ZT_ACTION_CREATE_FRAME_BUFFER>(
-        this, &ZD_Standard_Create_Frame_Buffer);
-    actions[ZT_ACTION_DESTROY_FRAME_BUFFER].set<ZT_ACTION_DESTROY_FRAME_BUFFER>(
-        this, &ZD_Standard_Destroy_Frame_Buffer);
-    actions[ZT_ACTION_DISPLAY_FRAME_BUFFER].set<ZT_ACTION_DISPLAY_FRAME_BUFFER>(
-        this, &ZD_Standard_Display_Frame_Buffer);
 }
 
 }  // namespace zt_test

@@ -1,8 +1,9 @@
 // A recording device that keeps copies of the pixels its image entries receive, for tests of
-// the routines that end in those entries; its frame-buffer entries are the standard ones.
+// the routines that end in those entries.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/tests/recording_device.h"
@@ -20,6 +21,9 @@ struct CapturedImage {
     int depth_enabled;  // of the rendition the routine received
     int line_index;     // likewise
 };
+
+// The call's corners as "left top right bottom", e.g. "4 20 10 5".
+std::string corners(const CapturedImage& image);
 
 class CaptureDevice : public RecordingDevice {
   public:

@@ -59,8 +59,7 @@ TEST_F(ImageConversionTest, IndexImageBecomesPaletteWordsInPaddedRows) {
     ASSERT_EQ(device.images.size(), 1u);
     EXPECT_EQ(last().entry, ZT_ACTION_DC_RGB32_IMAGE);
     EXPECT_EQ(last().row_bytes, 16);  // 12 bytes rounded up to a multiple of 8
-    EXPECT_EQ(last().top_left.x, 10.0f);
-    EXPECT_EQ(last().bottom_right.y, 19.0f);
+    EXPECT_EQ(corners(last()), "10 20 12 19");
     EXPECT_EQ(last().pixels, (Words{0x04010203, 0x00C86432, 0xFF000000,  //
                                     0xFFFFFFFF, 0x04010203, 0x00C86432}));
 
@@ -77,21 +76,21 @@ TEST_F(ImageConversionTest, RGB32ImageBecomesCubeIndexesInPaddedRows) {
     EXPECT_EQ(last().row_bytes, 3);
 }
 
-TEST_F(ImageConversionTest, OneShortRowIsConvertedWithoutTheHeap) {
-    // The next heap allocation fails: a row of 16 pixels does not ask for one, 17 pixels or two
-    // rows do and draw nothing.
+TEST_F(ImageConversionTest, SixteenPixelsAreConvertedWithoutTheHeap) {
+    // The next heap allocation fails: 16 converted pixels do not ask for one, 17 pixels or two
+    // padded rows of 9 do and draw nothing.
     const std::uint8_t pixels[32] = {};
     ZD_Allocation_Countdown = 1;
     expand({0, 0, 0}, {15, 0, 0}, 16, pixels);
-    EXPECT_EQ(device.images.size(), 1u);
     dither(0, 0, 16, 1, ZT_RGB32(0, 0, 0));
-    EXPECT_EQ(device.images.size(), 2u);
+    dither(0, 1, 8, 2, ZT_RGB32(0, 0, 0));
+    EXPECT_EQ(device.images.size(), 3u);
     EXPECT_EQ(ZD_Allocation_Countdown, 1);
     expand({0, 0, 0}, {16, 0, 0}, 17, pixels);
-    EXPECT_EQ(device.images.size(), 2u);
+    EXPECT_EQ(device.images.size(), 3u);
     ZD_Allocation_Countdown = 1;
-    dither(0, 1, 2, 2, ZT_RGB32(0, 0, 0));
-    EXPECT_EQ(device.images.size(), 2u);
+    dither(0, 1, 9, 2, ZT_RGB32(0, 0, 0));
+    EXPECT_EQ(device.images.size(), 3u);
 }
 
 TEST_F(ImageConversionTest, DitherPhaseFollowsTheDevicePosition) {

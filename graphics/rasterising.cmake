@@ -15,6 +15,9 @@ target_sources(graphics PRIVATE
 )
 target_sources(graphics_tests PRIVATE
     tests/canvas_device.cpp
+    tests/figures_test.cpp
     tests/polygons_test.cpp
+    tests/polylines_test.cpp
+    tests/primitives_test.cpp
     tests/spans_test.cpp
 )

@@ -9,6 +9,7 @@
 #include "platform/case_blind.h"
 #include "sqldriver/runtime/charset_file.h"
 #include "sqldriver/runtime/condition_text.h"
+#include "sqldriver/runtime/definition_file.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
 
@@ -39,13 +40,6 @@ KuvCharSet* g_loaded = nullptr;      // owned by the registry
 KuvCharSet* g_registered = nullptr;  // owned by their callers
 std::atomic<const KuvCharSet*> g_default{&g_ascii.set};
 
-const KuvCharSet* find_in(const KuvCharSet* list, const char* name) {
-    for (const KuvCharSet* set = list; set; set = set->next) {
-        if (platform::equal_case_blind(name, set->name)) return set;
-    }
-    return nullptr;
-}
-
 std::uint16_t* new_row() {
     auto* row = static_cast<std::uint16_t*>(KuvMemCalloc(256, sizeof(std::uint16_t)));
     for (int i = 0; row && i < 256; ++i) row[i] = kUnmapped;
@@ -64,13 +58,10 @@ const KuvCharSet* KuvLoadCharSet(const char* name, CKuvProfile* profile) {
     if (!name) return KuvDefaultCharSet();
     if (platform::equal_case_blind(name, "ascii")) return &g_ascii.set;
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    if (const KuvCharSet* set = find_in(g_loaded, name)) return set;
-    if (const KuvCharSet* set = find_in(g_registered, name)) return set;
-    KuvCharSet* set = KuvReadCharSetFile(name, profile);
-    if (!set) return nullptr;
-    set->next = g_loaded;
-    g_loaded = set;
-    return set;
+    for (const KuvCharSet* set = g_registered; set; set = set->next) {
+        if (platform::equal_case_blind(name, set->name)) return set;
+    }
+    return KuvFindOrRead(g_loaded, name, profile, KuvReadCharSetFile);
 }
 
 const KuvCharSet* KuvFindCharSet(const char* name) {
@@ -105,10 +96,7 @@ void KuvRegisterCharSet(KuvCharSet* set) {
 void KuvFreeCharSets() {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_default.store(&g_ascii.set);
-    while (KuvCharSet* set = g_loaded) {
-        g_loaded = set->next;
-        KuvFreeCharSet(set);
-    }
+    KuvFreeAll(g_loaded, KuvFreeCharSet);
 }
 
 void KuvCharSetMap(KuvCharSet* set, std::uint32_t native, char16_t code) {

@@ -10,6 +10,7 @@
 #include "platform/case_blind.h"
 #include "sqldriver/runtime/collation_file.h"
 #include "sqldriver/runtime/condition_text.h"
+#include "sqldriver/runtime/definition_file.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
 
@@ -62,14 +63,7 @@ const KuvCollation* KuvLoadCollation(const char* name, CKuvProfile* profile) {
     if (!name) return KuvDefaultCollation();
     if (platform::equal_case_blind(name, "unicode")) return &g_unicode;
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    for (const KuvCollation* collation = g_loaded; collation; collation = collation->next) {
-        if (platform::equal_case_blind(name, collation->name)) return collation;
-    }
-    KuvCollation* collation = KuvReadCollationFile(name, profile);
-    if (!collation) return nullptr;
-    collation->next = g_loaded;
-    g_loaded = collation;
-    return collation;
+    return KuvFindOrRead(g_loaded, name, profile, KuvReadCollationFile);
 }
 
 const KuvCollation* KuvFindCollation(const char* name) {
@@ -92,10 +86,7 @@ const KuvCollation* KuvDefaultCollation() {
 void KuvFreeCollations() {
     const std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_default.store(&g_unicode);
-    while (KuvCollation* collation = g_loaded) {
-        g_loaded = collation->next;
-        KuvFreeCollation(collation);
-    }
+    KuvFreeAll(g_loaded, KuvFreeCollation);
 }
 
 const char* KuvCollationName(const KuvCollation* collation) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/case_blind.h"
 #include "sqldriver/runtime/error_codes.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/message_units.h"
@@ -56,4 +57,29 @@ T* KuvReadDefinition(const KuvDefinitionKind& kind, const char* name, CKuvProfil
     free(built);
     KuvRaise(KuvErrorCode());
     return nullptr;
+}
+
+// The entry named `name` (case-blind in ASCII) of a registry list linked through `next`, or
+// else the one `read` makes of its definition file, then linked at the list's head; null when
+// reading raised and the raise returned. The caller holds the registry's lock.
+template <class T>
+T* KuvFindOrRead(T*& list, const char* name, CKuvProfile* profile,
+                 T* (*read)(const char*, CKuvProfile*)) {
+    for (T* entry = list; entry; entry = entry->next) {
+        if (platform::equal_case_blind(name, entry->name)) return entry;
+    }
+    T* entry = read(name, profile);
+    if (!entry) return nullptr;
+    entry->next = list;
+    list = entry;
+    return entry;
+}
+
+// Frees every entry of a registry list with `free`; the list is empty then.
+template <class T>
+void KuvFreeAll(T*& list, void (*free)(T*)) {
+    while (T* entry = list) {
+        list = entry->next;
+        free(entry);
+    }
 }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sqldriver/runtime/charset.h"
@@ -290,18 +289,10 @@ TEST_F(CharSetLoadTest, NamesWithoutKeyOrFileAreReported) {
 
 TEST(CharSetThreadsTest, ThreadsLoadingOneSetAtOnceGetTheSameOne) {
     KuvFreeCharSets();
-    const std::string ini = DataFile("kuv.ini");
-    std::vector<const KuvCharSet*> found(8, nullptr);
-    std::vector<std::thread> threads;
-    for (auto& slot : found) {
-        threads.emplace_back([&ini, &slot] {
-            CKuvProfile profile(ini.c_str());
-            KuvTry([&] { slot = KuvLoadCharSet("cp932", &profile); });
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    const std::vector<const void*> found = kuv_text_test::FromThreads(
+        [](CKuvProfile& profile) -> const void* { return KuvLoadCharSet("cp932", &profile); });
     ASSERT_NE(found[0], nullptr);
-    for (const KuvCharSet* set : found) EXPECT_EQ(set, found[0]);
+    for (const void* set : found) EXPECT_EQ(set, found[0]);
     KuvFreeCharSets();
 }
 

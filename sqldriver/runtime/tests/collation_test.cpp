@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sqldriver/runtime/charset.h"
@@ -107,6 +106,13 @@ TEST(CollationTest, SortKeysNeverPassTheirCapacity) {
     EXPECT_EQ(KuvCollationSortKey(expansions.get(), u"\u00e6b", key, 4), 1);
     EXPECT_EQ(std::u16string(key), u"aeb");
     EXPECT_EQ(KuvCollationSortKeyLength(expansions.get(), u"\u00e6b"), 3);
+    const char* native = "\\U+00E6b";
+    KuvCollationElement element{};
+    EXPECT_EQ(KuvCollationNextNativeElement(expansions.get(), KuvFindCharSet("ascii"), &native,
+                                            &element),
+              1);
+    EXPECT_EQ(std::u16string(element.weights, element.count), u"ae");
+    EXPECT_STREQ(native, "b");
     EXPECT_EQ(KuvCollationSortKey(nullptr, u"xy", key, 8), 1);
     EXPECT_EQ(std::u16string(key), u"xy");
     EXPECT_EQ(KuvCollationSortKey(nullptr, u"xy", key, 0), 0);
@@ -237,18 +243,12 @@ TEST_F(CollationLoadTest, NamesWithoutKeyOrFileAreReported) {
 
 TEST(CollationThreadsTest, ThreadsLoadingOneCollationAtOnceGetTheSameOne) {
     KuvFreeCollations();
-    const std::string ini = DataFile("kuv.ini");
-    std::vector<const KuvCollation*> found(8, nullptr);
-    std::vector<std::thread> threads;
-    for (auto& slot : found) {
-        threads.emplace_back([&ini, &slot] {
-            CKuvProfile profile(ini.c_str());
-            KuvTry([&] { slot = KuvLoadCollation("latin1_ci", &profile); });
+    const std::vector<const void*> found =
+        kuv_text_test::FromThreads([](CKuvProfile& profile) -> const void* {
+            return KuvLoadCollation("latin1_ci", &profile);
         });
-    }
-    for (auto& thread : threads) thread.join();
     ASSERT_NE(found[0], nullptr);
-    for (const KuvCollation* collation : found) EXPECT_EQ(collation, found[0]);
+    for (const void* collation : found) EXPECT_EQ(collation, found[0]);
     KuvFreeCollations();
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "sqldriver/runtime/profile.h"
+#include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -40,6 +44,20 @@ UnicodeTablesState::~UnicodeTablesState() {
     } else {
         KuvFreeUnicodeTables();
     }
+}
+
+std::vector<const void*> FromThreads(const std::function<const void*(CKuvProfile&)>& load) {
+    const std::string ini = DataFile("kuv.ini");
+    std::vector<const void*> found(8, nullptr);
+    std::vector<std::thread> threads;
+    for (auto& slot : found) {
+        threads.emplace_back([&ini, &load, &slot] {
+            CKuvProfile profile(ini.c_str());
+            KuvTry([&] { slot = load(profile); });
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return found;
 }
 
 CurrentContext::CurrentContext() {

@@ -2,9 +2,13 @@
 // of the process-wide Unicode tables for the length of a test.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "sqldriver/runtime/request_context.h"
+
+class CKuvProfile;
 
 namespace kuv_text_test {
 
@@ -23,6 +27,10 @@ class UnicodeTablesState {
   private:
     bool was_loaded_;
 };
+
+// What `load` gives on eight threads started at once, each under a handler frame with a profile
+// of the build tree's kuv.ini of its own (null where it raised).
+std::vector<const void*> FromThreads(const std::function<const void*(CKuvProfile&)>& load);
 
 // A request context made current on the calling thread for its lifetime.
 class CurrentContext {

@@ -6,7 +6,16 @@
 // thread; every request waits in the request cycle until the host hands the buffer back.
 //
 // Contents: result lists and status codes; start-up and the main loop; functions and results;
-// output and errors; the request area (slots, batches, long strings) and the request cycle.
+// output and errors; showing and drawing; prompts; system variables and conversions; other
+// programs, applications and symbols; host texts, names and characters; entities, selection
+// sets and tables; the request area (slots, batches, long strings) and the request cycle.
+//
+// Unless a member says otherwise, a member that sends a request gives RTNORM when the host
+// answers 4, RTCANCEL when it answers 13, RTREJECT (with "Quillmark rejected function" printed)
+// for any other answer, and RTFAULT when the link fails. A text that must sit at a fixed slot
+// and does not fit the area is refused with RTFAULT; texts that may be long (results, command
+// values, shown texts, qel_strupper) travel in chunks. Members that fill a caller's buffer take
+// its size in bytes and never write past it; the text is cut to fit.
 //
 // Results: the qel_ functions give status codes (RTNORM ...); the qlk_ internals give the
 // cycle's own results (100 success, -1 failure, ...), which map to status codes by
@@ -187,6 +196,281 @@ int qel_appfatal(const char* text);
 // shows "QEL link failed in qel_exit() -- status %d", or without a request area
 // "QEL communication buffer not established", in a message box captioned "QEL Error Aborting".
 [[noreturn]] void qel_exit(int status);
+
+// ---- Showing and drawing ---------------------------------------------------------------------
+
+int qel_showtext(const char* text);   // request 7, the text from slot 0 (long: in chunks)
+int qel_alertbox(const char* text);   // request 79, as qel_showtext
+int qel_textscreen();                 // request -61, no data; sent before long listings
+
+// Request 90: the help file, the topic (null as "") and the number printed with "%d", as three
+// strings from slot 0. RTNORM when answer slot 0 is a short of value 0, else RTFAULT.
+int qel_help(const char* help_file, const char* topic, int command_number);
+
+// Request 17: slot 0 the entity name (null: type 0, the whole screen), slot 1 short mode (type
+// 0 for mode 0). Modes 1 redraw, 3 highlight, 4 remove the highlight.
+int qel_redraw(const std::int32_t* entity, int mode);
+
+// Writes the points (m[0][k], m[1][k], m[2][k]), k = 0..3, into four slots from `first_slot`.
+void qlk_put_matrix(const double (*matrix)[4], int first_slot);
+
+// Request 87: slots 0-3 the matrix (qlk_put_matrix), or slot 0 a short without one; the vector
+// list from slot 4 (qlk_send_list, named "qel_grvecs").
+int qel_grvecs(const QelItem* vectors, const double (*matrix)[4]);
+
+// Request 41: slots 0 and 1 the points (a null one prints "bad point argument": RTFAULT),
+// slot 2 short colour, slot 3 short highlight.
+int qel_drawvector(const double* from, const double* to, int colour, int highlight);
+
+// ---- Prompts ---------------------------------------------------------------------------------
+// The prompt goes to slot 3 (null: type 0), the base point, when the member takes one, to slot
+// 0 (null: type 0). Answer slot 0 decides: the asked value RTNORM; type 0 RTEMPTY; type 5
+// RTKWORD (the keyword waits for qel_lastkeyword); anything else RTFAULT.
+
+int qel_askpoint(const double* base, const char* prompt, double* point);   // request 8
+int qel_askcorner(const double* base, const char* prompt, double* point);  // request 53
+int qel_askdist(const double* base, const char* prompt, double* value);    // request 9
+int qel_askangle(const double* base, const char* prompt, double* value);   // request 11
+int qel_askorient(const double* base, const char* prompt, double* value);  // request 48
+int qel_askreal(const char* prompt, double* value);                        // request 10
+int qel_askint(const char* prompt, int* value);                            // request 13
+
+// Request 52: the keyword into `buffer`; an empty answer gives an empty buffer and RTEMPTY.
+// RTREJECT at once when the link is lost.
+int qel_askkeyword(const char* prompt, char* buffer, int size);
+
+// Request 12: slot 0 short 0 or 1 (spaces allowed). The answer string, inline or long, is cut to
+// 132 characters (and to the buffer).
+int qel_askstring(int spaces_allowed, const char* prompt, char* buffer, int size);
+
+// Request 51: slot 0 short input bits, slot 1 the keywords (null: type 0), for the next prompt.
+int qel_askoptions(int input_bits, const char* keywords);
+
+// Answer slot 0 into `buffer` when it is a string: RTNORM; else an empty buffer and RTFAULT.
+int qel_lastkeyword(char* buffer, int size);
+
+// Request 42: slot 0 short flags, slot 1 short cursor kind (*type when flags has 4, else 0).
+// *type becomes answer slot 0's short and `result` the value of slot 1: RTNORM, or RTFAULT when
+// slot 1 holds no readable value. A type of -1 is the break key: RTCANCEL, with "console
+// break" printed unless flags has 8. RTREJECT at once when the link is lost.
+int qel_readinput(int flags, int* type, QelItem* result);
+
+// ---- System variables and conversions --------------------------------------------------------
+
+// Request 5: slot 0 the value (any plain item), the next free slot the name. A string value over
+// 465 characters or a name over 20 prints "string too long": RTFAULT.
+int qel_setvar(const char* name, const QelItem* value);
+
+// Request 6: slot 0 the name; answer slot 0 into `value` (a string points into the library
+// until the next string is read): RTNORM, or RTFAULT for an unreadable slot.
+int qel_getvar(const char* name, QelItem* value);
+
+// Sets "ERRNO" to `code` (a short) with qel_setvar.
+void qlk_set_errno(int code);
+
+// Request 23: slot 0 the real, slot 1 short unit mode (type 0 for -1: the current one), slot 2
+// short precision (type 0 for -1). The string of answer slot 0 into `buffer`: RTNORM, else
+// RTFAULT.
+int qel_realtostr(double value, int unit_mode, int precision, char* buffer, int size);
+
+// Request 71 (distances, modes 1-5) or 72 (angles, modes 0-4); -1 is the current mode (type 0).
+// Slot 0 short mode, slot 1 the text. Answer slot 0 must be a real: RTNORM, else RTFAULT; a null
+// text or result or a mode out of range gives RTFAULT.
+int qel_strtodist(const char* text, int unit_mode, double* value);
+int qel_strtoangle(const char* text, int unit_mode, double* value);
+
+// Request 62: slot 0 the real, then the unit names; answer slot 0 must be a real.
+int qel_cvunit(double value, const char* from_unit, const char* to_unit, double* result);
+
+// Request 54: slot 0 the point, slot 1 short displacement flag, slots 2 and 3 the coordinate
+// systems: a short code (0 world, 1 UCS, 2 display ...), an entity name (its system) or a 3-D
+// point (the system of that extrusion). A null point prints "bad point argument", any other
+// system "bad conversion code": RTFAULT. The point of answer slot 0 into `result`.
+int qel_transform(const double* point, const QelItem* from, const QelItem* to, int displacement,
+                  double* result);
+
+// Computed here: the 3-D distance of a and b; the angle of the line from a to b in the XY plane,
+// in [0, 2 pi).
+double qel_distance(const double* a, const double* b);
+double qel_angle(const double* a, const double* b);
+
+// atan(y / x) by quadrant: x = 0 gives 0 (y = 0), -pi/2 (y < 0) or pi/2; x < 0 adds pi when
+// y >= 0 and subtracts it when y < 0.
+double qlk_atan2(double y, double x);
+
+// ---- Other programs, applications and symbols ------------------------------------------------
+
+// Request 106: the loaded programs as a list (fetched with request -1), or null when the host
+// answers 5. Sets ERRNO to 81 afterwards.
+QelItem* qel_applist();
+
+// Requests 107 and 108: slot 3 the name. RTNORM on answer 4, else RTFAULT; a null name sets
+// ERRNO 72 and gives RTFAULT.
+int qel_appload(const char* name);
+int qel_appunload(const char* name);
+
+// Calls a function of another program: request 104 (answer 4), then the list (function name
+// first) from slot 1 after a type-15 slot 0, its last batch with code 1 (answer 103), then
+// request 1: answer 4 gives RTNORM with the result list (fetched with request -1, owned by the
+// caller), any other RTFAULT with *result null.
+int qel_invoke(const QelItem* arguments, QelItem** result);
+
+// Request 109: slot 3 the name; the value as a list owned by the caller. A null, empty or too
+// long name sets ERRNO 83, a null `list` ERRNO 72: RTFAULT. Answer 5: RTFAULT.
+int qel_getsym(const char* name, QelItem** list);
+
+// Request 110, then the list with code 1. The name as for qel_getsym and without any of
+// "()\" .;'" (ERRNO 83); a null list sets ERRNO 72, a list of several items not opened by 5016
+// ERRNO 84: RTFAULT. Slot 1's type tells the host what follows: 15 a list, 19 nil, 3 one value.
+int qel_putsym(const char* name, const QelItem* list);
+
+// Runs a host command, one value per request 19, then request -20. Arguments are pairs of a type
+// code and a value, ended by 0 or 5000:
+//   5001, 5004, 5008 double   5002, 5009 const double*   5003 int   5005 const char*
+//   5006, 5007 const int32_t*   5010 int32_t   5016 5006 name 5002/5009 point 5017 (an entity
+//   with its pick point)
+// An empty string is an Enter, a single backslash a pause. RTNORM, RTCANCEL (host 13, "Function
+// cancelled" printed while values remain), RTREJECT (-20 refused) or RTFAULT (a bad argument,
+// an unexpected answer, or a load asked for meanwhile: every request then gives RTREJECT until
+// qel_link gives that 100).
+int qel_command(int type, ...);
+
+// ---- Host texts, names and characters --------------------------------------------------------
+
+// Request 91: the host's text `number` of `set`, kept in a ring of 15 (valid until 15 further
+// texts have been fetched), its length in *length when given; null when the host has none.
+// Number -1 gives an empty text and number 0 null, without a request.
+const char* qel_hostmessage(int set, int number, int* length);
+
+// Request 114: slot 0 short flag, slot 1 the name. RTNORM when answer slot 0's i16 is not 0,
+// else RTFAULT.
+int qel_namecheck(const char* name, int flag);
+
+// Request 121 (a long name: chunks, then request -11; answer 4 or 11): the host's version of
+// the name replaces `name`, a buffer of `size` bytes.
+int qel_strupper(char* name, int size);
+
+// Request 57: slot 0 type 0, slot 1 the name; the full path of answer slot 0 into `buffer`.
+int qel_locatefile(const char* name, char* buffer, int size);
+
+// Request 200: slot 0 short host flags (64, plus 0x100 unless caller bit 3 toggles it; caller
+// bits 0-5 toggle host bits 0x1, 0x10, 0x20, 0x100, 0x4, 0x8; a default name adds 0x800), then
+// title, default name and extension (null as ""). Answer slot 0 into `result`: RTNORM when it
+// holds a value (a string: a file; a short: the user will type the name), else RTFAULT.
+int qel_filedialog(const char* title, const char* default_name, const char* extension, int flags,
+                   QelItem* result);
+
+// The host's character table (host code 18) for c & 0xFF: flags 1, 2, 4, 0x44 and 8; the mapped
+// character of a lower-case (2) or upper-case (1) entry, else c.
+int qel_isupper(int c);
+int qel_islower(int c);
+int qel_isdigit(int c);
+int qel_isxdigit(int c);
+int qel_isspace(int c);
+int qel_toupper(int c);
+int qel_tolower(int c);
+
+// ---- Entities, selection sets and tables -----------------------------------------------------
+// Names are pairs of i32. Data lists (qel_entgetx, qel_tablenext, qel_tablefind) are accepted
+// with answer 4 or 11 and belong to the caller; any other answer prints "Quillmark rejected
+// function", and that or an empty slot 0 gives null.
+
+// Request 30 (slot 0 the name, null: the first entity) and 39: the name of answer slot 0 into
+// `next`: RTNORM; otherwise `next` is cleared and the result RTFAULT.
+int qel_nextentity(const std::int32_t* entity, std::int32_t* next);
+int qel_lastentity(std::int32_t* last);
+
+// Request 32: slot 0 the prompt (null: type 0), slot 3 type 0. The name of answer slot 0 and the
+// point of slot 1: RTNORM; a string in slot 0: RTKWORD; else RTFAULT.
+int qel_pickentity(const char* prompt, std::int32_t* entity, double* point);
+
+// Request 65, as qel_pickentity; then from slot 2 (continuation 28) either four points, the
+// rows of the 4x3 transform, and the names of the containing block references up to an empty
+// slot (a list of group -1 items, the outermost last, owned by the caller), or an empty slot:
+// the identity and no containers. RTNORM when name and point were read; the outputs are set
+// only then.
+int qel_picknested(const char* prompt, std::int32_t* entity, double* point, double (*matrix)[3],
+                   QelItem** containers);
+
+// Request 28: slot 0 the name, the application names (1001 items) from slot 1. The data list: a
+// group -1 item with the name, the groups, extended data after a group -3 item.
+QelItem* qel_entgetx(const std::int32_t* entity, const QelItem* applications);
+QelItem* qel_entget(const std::int32_t* entity);
+
+// Request 36: the list from slot 0. RTNORM when answer slot 0's i16 is not 0, else RTREJECT.
+int qel_entmod(const QelItem* data);
+
+// Request 60: the list from slot 0 (null: an empty slot 0, which drops a block in progress).
+// Answer slot 0 a short not 0: RTNORM; 0: RTREJECT; a string (the name of an anonymous block
+// just ended): RTKWORD, read with qel_lastkeyword; else RTFAULT.
+int qel_entmake(const QelItem* data);
+
+// Request 31: the host erases or unerases the entity and answers with its name.
+int qel_entsend(const std::int32_t* entity);
+
+// Sends `code` with the entity name in slot 0 for codes 31 and 38 (no data for others): 100
+// when the host answers 4 with a name in slot 0, -1 when it answers 4 without one, the cycle's
+// other results unchanged.
+int qlk_entity_request(const std::int32_t* entity, int code);
+
+// The points argument of qel_ssget, read by the mode: one point or two (first, second), a point
+// list of 5002 or 5009 items (F, CP, WP), or, for modifier strings with '$', two prompts.
+struct QelSsPoints {
+    const double* first = nullptr;
+    const double* second = nullptr;
+    const QelItem* list = nullptr;
+    const char* prompts[2] = {nullptr, nullptr};
+};
+
+// Request 25 (then 99 with an empty list for each question of the host, answer 26): builds a
+// selection set by the mode's words (a leading "_" the English ones, else the host's own),
+// points, keywords (modifier strings with 'K') and a filter list. The set's name into `set`:
+// RTNORM. A bad mode sets ERRNO 98: RTFAULT; points that do not suit the mode print "bad point
+// argument" or "bad point list": RTFAULT.
+//   slot 0: short mode character (+0x5000 for CP and WP; '.' with points and '?' without when
+//           there is no mode), or a modifier string as a string
+//   then, from slot 1: the first and the second point (type 0 when absent); for F, CP and WP
+//           one slot per point, then an empty slot; for a modifier string the two prompts and
+//           the keywords, each a string or type 0
+//   then the filter list (qlk_send_list, "qel_ssget"), or an empty slot
+int qel_ssget(const char* mode, const QelSsPoints* points, const char* keywords,
+              const QelItem* filter, std::int32_t* set);
+
+int qel_ssrelease(const std::int32_t* set);  // request 24, slot 0 the set (type 7)
+
+// Request 27: the long of answer slot 0; a null set prints "bad selection set name": RTFAULT.
+int qel_sscount(const std::int32_t* set, std::int32_t* count);
+
+// Request 26: slot 0 the set, slot 1 long index; the name of answer slot 0. A null set prints
+// "bad argument type": RTFAULT.
+int qel_ssentity(const std::int32_t* set, std::int32_t index, std::int32_t* entity);
+
+// Request 33: slot 0 the entity, slot 1 the set (null: a new one); the set of answer slot 0.
+int qel_ssadd(const std::int32_t* entity, const std::int32_t* set, std::int32_t* result);
+
+// Request 49: slot 0 short rewind flag, slot 1 the table; the next record's data list.
+QelItem* qel_tablenext(const char* table, int rewind);
+
+// Request 50: slot 0 short flag, then the table and the record names, an end marker; the
+// record's data list.
+QelItem* qel_tablefind(const char* table, const char* name, int flag);
+
+// Request 228: the table and the record names from slot 0, an end marker. The record's entity
+// name: RTNORM; RTFAULT when answer slot 0 holds none or the request fails.
+int qel_tableobject(const char* table, const char* name, std::int32_t* entity);
+
+// Request 55: the name from slot 0, an end marker. RTNORM when the host answers 4 with a string
+// in slot 0, else RTFAULT.
+int qel_registerapp(const char* name);
+
+// Request 21: slot 0 the point, slot 1 the object-snap modes. The point of answer slot 0 when the
+// i16 of slot 1 is not 0: RTNORM; else RTFAULT. RTREJECT at once when the link is lost.
+int qel_snappoint(const double* point, const char* modes, double* result);
+
+// Request 47: slots 0-3 the points, slot 4 short flag (not 0: on both segments); the point of
+// answer slot 0.
+int qel_intersect(const double* a1, const double* a2, const double* b1, const double* b2,
+                  int segments_only, double* result);
 
 // ---- The request area and the request cycle --------------------------------------------------
 // The area is 512 bytes: an i16 code at 0, then 19 slots of 26 bytes (slot k at 2 + 26k: i16

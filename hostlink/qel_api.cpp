@@ -9,6 +9,7 @@
 #include "hostlink/qel.h"
 #include "hostlink/qlk_heap.h"
 #include "hostlink/qlk_link.h"
+#include "hostlink/qlk_request.h"
 #include "hostlink/qlk_texts.h"
 
 namespace {
@@ -52,6 +53,7 @@ void end_with_fatal() {
 int qel_init(int argc, char** argv) {
     LinkState& state = link();
     release_call_state();
+    clear_host_texts();
     if (argc > 0 && argv != nullptr && argv[0] != nullptr) state.program_path = argv[0];
     if (qlk_request(kRequestFirstContact) != kFirstAnswer) {
         end_with_fatal();
@@ -73,6 +75,11 @@ int qel_init(int argc, char** argv) {
 }
 
 int qel_link(int status) {
+    LinkState& state = link();
+    if (state.interrupted) {
+        state.interrupted = false;
+        return state.saved_host_code;
+    }
     const int magnitude = std::abs(status);
     if (magnitude != 1 && magnitude != 3) {
         print_error(kTextInvalidLink);
@@ -143,18 +150,9 @@ int qel_retlist(const QelItem* list) {
 }
 
 int qel_retval(const QelItem* item) {
-    LinkState& state = link();
-    state.cursor = 0;
-    state.continuation = kRequestResult;
-    const bool string = item != nullptr && item->type == RV_STRING;
-    const int length = string && item->value.string != nullptr
-                           ? static_cast<int>(std::strlen(item->value.string))
-                           : 0;
-    if (qlk_reserve_slots(length) < 0 || qlk_put_value(item, 0) < 0) return RTFAULT;
-    const int end = qlk_reserve_slots(0);  // carries a long string in chunks first
-    if (end < 0) return RTFAULT;
-    set_slot_type(current_area(), end, kSlotEnd);
-    return qlk_status(qlk_transact(kRequestResult));
+    begin_request(kRequestResult);
+    if (!put_alone(item)) return RTFAULT;
+    return transact_status(kRequestResult);
 }
 
 namespace {
@@ -180,12 +178,14 @@ int qel_retint(int number) {
 }
 
 int qel_retreal(double number) {
+    if (link_lost()) return RTREJECT;
     QelValue value{};
     value.real = number;
     return return_item(RV_REAL, value);
 }
 
 int qel_retpoint(const double* point) {
+    if (link_lost()) return RTREJECT;
     if (point == nullptr) return RTFAULT;
     QelValue value{};
     std::memcpy(value.point, point, sizeof value.point);

@@ -113,6 +113,11 @@ void release_call_state() {
     }
 }
 
+void clear_host_texts() {
+    for (std::string& text : state().host_texts) std::string().swap(text);
+    state().next_host_text = 0;
+}
+
 void reset_link() {
     release_call_state();
     std::free(state().carried_text);
@@ -181,6 +186,7 @@ void print_error(int number) {
 
 int qlk_request(int request) {
     qlk::LinkState& link = qlk::state();
+    if (link.interrupted) return -3;
     qlk::set_code(qlk::current_area(), static_cast<std::int16_t>(request));
     for (;;) {
         if (qlk::code(qlk::current_area()) == qlk::kRequestInvoke) ++link.nesting;
@@ -197,6 +203,7 @@ int qlk_request(int request) {
         switch (host_code) {
             case qlk::kHostTerminate:
                 qlk::set_code(area, qlk::kRequestLeave);
+                qlk::clear_host_texts();
                 qlk::disconnect(0);
                 return 105;
             case qlk::kHostCharTable:
@@ -232,7 +239,10 @@ int qlk_transact(int request) {
         qlk::print_error(qlk::kTextStringTooLong);
         return -1;
     }
-    const int answer = qlk_request(request);
+    return qlk::map_answer(qlk_request(request));
+}
+
+int qlk::map_answer(int answer) {
     switch (answer) {
         case 4:
             return 100;
@@ -242,7 +252,7 @@ int qlk_transact(int request) {
             return -6;
         default:
             if (answer < 0) return answer;
-            qlk::print_error(qlk::kTextRejected);
+            print_error(kTextRejected);
             return -3;
     }
 }

@@ -61,6 +61,15 @@ struct LinkState {
     std::array<CharEntry, 256> char_table{};
     std::string program_path;
     std::string last_string;  // the text qlk_get_value read last
+    // A load asked for inside qel_command: every request gives -3 (RTREJECT) until qel_link
+    // gives the saved host code.
+    bool interrupted = false;
+    int saved_host_code = 0;
+    std::array<std::string, 15> host_texts{};  // qel_hostmessage's ring, oldest replaced first
+    std::size_t next_host_text = 0;
+    // qel_ssget's mode words in the host's language, fetched at its first call.
+    std::array<std::string, 20> local_modes{};
+    bool local_modes_fetched = false;
 };
 
 LinkState& link();
@@ -90,6 +99,13 @@ void end_process(int exit_code);
 
 // Releases the call's argument list and the whole handler list (host code 101).
 void release_call_state();
+
+// Empties qel_hostmessage's ring (at qel_init and when the host terminates the link).
+void clear_host_texts();
+
+// The mapping of qlk_transact for an answer already received: 4 -> 100, 13 -> -2, 26 -> -6,
+// negative unchanged, any other prints "Quillmark rejected function" and gives -3.
+int map_answer(int answer);
 
 // The text of the link's message `number` (qlk_texts.h), formatted with the arguments.
 std::string format_text(int number, ...);

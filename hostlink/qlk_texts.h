@@ -25,6 +25,17 @@ enum LinkText : int {
     kTextAppFatal = 15,        // "Application %s FATAL ERROR: %s\n"
     kTextStringTooLong = 16,   // "string too long"
     kTextBadValue = 17,        // "bad value from Quillmark" (a malformed slot of the host)
+    kTextConsoleBreak = 18,    // "console break"
+    kTextBadPoint = 19,        // "bad point argument"
+    kTextBadConversion = 20,   // "bad conversion code"
+    kTextBadEntityPoint = 21,  // "invalid entity/point list."
+    kTextCommandType = 22,     // "Invalid type in qel_command() arg #%d"
+    kTextCancelled = 23,       // "Function cancelled"
+    kTextCommandAnswer = 24,   // "incorrect request for command list data"
+    kTextBadPointList = 25,    // "bad point list"
+    kTextBadSetName = 26,      // "bad selection set name"
+    kTextExpectedPoint = 27,   // "\n Expected a point.\n"
+    kTextExpectedName = 28,    // "\n Expected an entity name.\n"
 };
 
 // The text of `number`; the empty text while no message file is open.

@@ -66,9 +66,9 @@ void ZT_Buffer_Renderer::set_entries() {
     // The standard routines draw through this renderer's entries; 2D images and the buffer
     // management stay with the parent.
     ZD_Set_Standard_Routines(*this);
-    for (int parents : {ZT_ACTION_2D_IMAGE, ZT_ACTION_CREATE_FRAME_BUFFER,
-                        ZT_ACTION_DESTROY_FRAME_BUFFER, ZT_ACTION_DISPLAY_FRAME_BUFFER}) {
-        actions[parents] = parent->actions[parents];
+    for (int kept : {ZT_ACTION_2D_IMAGE, ZT_ACTION_CREATE_FRAME_BUFFER,
+                     ZT_ACTION_DESTROY_FRAME_BUFFER, ZT_ACTION_DISPLAY_FRAME_BUFFER}) {
+        actions[kept] = parent->actions[kept];
     }
     set_entry<ZT_ACTION_DC_POLYLINE>(*this, &ZD_Buffer_Draw_DC_Polyline);
     set_entry<ZT_ACTION_DC_POLYTRIANGLE>(*this, &ZD_Buffer_Draw_DC_Polytriangle);

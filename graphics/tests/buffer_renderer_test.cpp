@@ -193,6 +193,22 @@ TEST_F(BufferRendererTest, LinesCoverTheirRowsUpToTheUpperEnd) {
     }
 }
 
+TEST_F(BufferRendererTest, WideAndDashedLinesFollowTheLineAttributes) {
+    clear();
+    ZT_Line_Rendition* line = rendition->w_line_rendition();
+    line->pattern = 1;  // 8 pixels on, 8 off
+    polyline({{0, 1, 0}, {11, 1, 0}});
+    line = rendition->w_line_rendition();
+    line->pattern = 0;
+    line->weight = 3;
+    polyline({{2, 5, 0}, {9, 5, 0}});
+    // The wide line is a polygon from y 3.5 to 6.5 in the line colour, its corners rounded
+    // (halves to even) to rows 4 and 6: rows 4 and 5.
+    EXPECT_EQ(picture(), (Picture{"............", "............", "..1111111...", "..1111111...",
+                                  "............", "............", "11111111....", "............"}));
+    EXPECT_TRUE(padding_clear());
+}
+
 TEST_F(BufferRendererTest, TriangleStripsFillBetweenTheirEdges) {
     struct Case {
         const char* what;

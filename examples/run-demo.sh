@@ -7,3 +7,6 @@ echo "== xmf_demo --help"
 "$build/examples/xmf_demo" --help
 echo "== xmf_demo"
 "$build/examples/xmf_demo"
+echo "== quillhost: a script against examples/quillhost/office.json"
+"$build/standins/host/quillhost/quillhost" --out "$build/office-after.json" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/office.script"

@@ -1,0 +1,42 @@
+// Host commands as the programs send them, one word at a time: every command is recorded word
+// by word, and those whose effect the programs rely on are carried out on the model when the
+// command is complete:
+//   UNDO      _BEGIN, _END (groups), _MARK, _BACK (kept as the group depth and the marks)
+//   LAYER     _SET, _MAKE, _NEW name; _COLOR colour layer; _LTYPE type layer
+//   LINETYPE  _LOAD name (file)
+//   UCS       _W, _PREV, _SAVE/_RESTORE/_DELETE name, _3 or _3P three points, _Z angle, _S
+//   VIEW      _SAVE, _RESTORE, _DELETE name
+//   SELECT    a selection set: it becomes the previous set
+//   MOVE, SCALE  a set, "", base point, displacement or factor (a pause "\" takes the scripted
+//             pause answer)
+//   LINE      points, "": LASTPOINT becomes the last point
+// Words may carry a leading "_" (English) or "." and are compared case-blind.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "standins/host/model/group.h"
+
+namespace quillhost::model {
+
+// One word of a command: a string, real, integer, point or entity name (GroupValue), or a
+// selection set.
+struct CommandWord {
+    GroupValue value;
+    bool selection_set = false;  // value is the set's name as an integer
+    Point pick{};                // the pick point of an entity word
+
+    static CommandWord text(std::string word) { return {std::move(word), false, {}}; }
+    static CommandWord set(std::int32_t name) { return {name, true, {}}; }
+    // The word as the transcript shows it.
+    std::string shown() const;
+};
+
+struct RecordedCommand {
+    std::vector<std::string> words;
+    bool carried_out = false;  // the model acted on it
+};
+
+}  // namespace quillhost::model

@@ -1,0 +1,132 @@
+// The drawing's entities: group-coded lists with handles and owners, extended data by registered
+// application, erase and unerase, the complex entities (POLYLINE ... SEQEND, INSERT with
+// attributes ... SEQEND) and block definitions (BLOCK ... ENDBLK, anonymous "*U" blocks) that
+// entmake builds up one entity at a time.
+//
+// An entity's stored data begins with its group 0 and holds no -1, 5 or extended-data groups:
+// those are added by get(). Entities are never removed; erased ones are skipped by the walks and
+// come back with unerase. Entity names are indices from 1 and are never reused.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standins/host/model/group.h"
+#include "standins/host/model/tables.h"
+
+namespace quillhost::model {
+
+// The extended data of one application: the groups after its 1001 group.
+struct AppData {
+    std::string application;
+    GroupList groups;
+};
+
+struct Entity {
+    EntityRef name;
+    std::string handle;   // hexadecimal, upper case
+    EntityRef owner;      // the block's BLOCK entity for block members, else none
+    bool erased = false;
+    GroupList data;
+    std::vector<AppData> xdata;
+
+    std::string type() const { return group_text(data, 0); }
+};
+
+// VERTEX, ATTRIB and SEQEND: the parts of a complex entity after its head.
+bool is_sub_entity(const std::string& type);
+
+// Host error numbers of the handle lookup.
+inline constexpr int kErrnoErasedHandle = 13;
+inline constexpr int kErrnoUnknownHandle = 14;
+
+class Drawing {
+  public:
+    explicit Drawing(Tables& tables) : tables_(tables) {}
+
+    enum class Made {
+        kDone,       // the entity is in the drawing
+        kPending,    // a complex entity or block definition is still open
+        kBlockDone,  // an anonymous block is complete; `block_name` is its name
+        kRejected,   // nothing changed; `error` says why
+    };
+    struct MakeResult {
+        Made outcome;
+        std::string block_name;
+        std::string error;
+    };
+
+    // entmake: checks the list (type, required groups, layer, registered applications, the
+    // order of complex entities) and adds the entity. A new layer is added to the LAYER table.
+    MakeResult make(const GroupList& list);
+    // Drops an open complex entity or block definition (entmake of no list).
+    void drop_pending();
+    bool pending() const { return !pending_.empty(); }
+
+    // entmod: the -1 group names the entity; the other groups replace those of the same code
+    // (or are appended), extended data after -3 replaces that application's. False, with
+    // nothing changed, for an unknown or erased entity, a changed type or a bad group.
+    bool modify(const GroupList& list);
+
+    // The data list: (-1 . name) (0 . type) (5 . handle), the data, then, when `applications`
+    // names some (or "*" for every one) that have data, -3 and each one's 1001 group and data.
+    // Nothing for an unknown or erased entity.
+    std::optional<GroupList> get(EntityRef name, const std::vector<std::string>& applications) const;
+
+    // Erases (true) or restores (false); erasing a POLYLINE or INSERT takes its sub-entities
+    // along. False when the entity is unknown or already in that state.
+    bool set_erased(EntityRef name, bool erased);
+
+    // The walk of the drawing's main list: the first entity after `after` (none: the first one)
+    // that is not erased; none at the end. Block members are not in the main list.
+    EntityRef next(EntityRef after) const;
+    EntityRef last() const;
+
+    struct HandleLookup {
+        EntityRef name;
+        int error = 0;  // kErrnoErasedHandle, kErrnoUnknownHandle
+    };
+    HandleLookup by_handle(const std::string& handle) const;
+
+    const Entity* entity(EntityRef name) const;
+    const std::vector<EntityRef>& main_list() const { return main_; }
+    // The members of a block definition, BLOCK and ENDBLK included; empty for no such block.
+    std::vector<EntityRef> block_members(const std::string& block) const;
+    // The names of the block definitions, in name order.
+    std::vector<std::string> block_names() const;
+    std::size_t entity_count() const { return entities_.size(); }
+
+    // The next free handle, as HANDSEED reports it.
+    std::string handle_seed() const;
+    // Restores a stored entity as it was (loading a drawing); the handle seed moves past it.
+    // Block members name their block with `block`.
+    EntityRef restore(Entity entity, const std::string& block = {});
+
+  private:
+    struct Block {
+        EntityRef begin;
+        std::vector<EntityRef> members;
+    };
+    Entity* find(EntityRef name);
+    std::string check(const GroupList& data) const;  // the reason a list cannot be made, or empty
+    bool split(const GroupList& list, GroupList& data, std::vector<AppData>& xdata,
+               std::string& error) const;
+    // Adds to the main list, or with `in_block` to a block owned by `owner` (none: the BLOCK
+    // entity being added owns itself).
+    EntityRef add(Entity entity, EntityRef owner, bool in_block);
+    MakeResult commit_pending();
+    void register_block_record(const std::string& name, const Entity& begin);
+
+    Tables& tables_;
+    std::vector<Entity> entities_;
+    std::vector<EntityRef> main_;
+    std::map<std::string, Block> blocks_;  // by upper-case name
+    std::vector<Entity> pending_;          // an open complex entity or block definition
+    std::uint64_t next_handle_ = 0x20;
+    int anonymous_blocks_ = 0;
+};
+
+}  // namespace quillhost::model

@@ -1,0 +1,313 @@
+// Host commands: words recorded as they arrive, and the commands the programs rely on carried
+// out on the model when they end.
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/case_blind.h"
+#include "standins/host/model/host_model.h"
+
+namespace quillhost::model {
+namespace {
+
+std::string format_real(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// A word's text without its "_" or "." prefix, upper-cased; empty for other values.
+std::string keyword(const CommandWord& word) {
+    const auto* text = std::get_if<std::string>(&word.value);
+    if (!text) return {};
+    std::string out = *text;
+    while (!out.empty() && (out.front() == '_' || out.front() == '.')) out.erase(0, 1);
+    return upper_name(out);
+}
+
+std::string text_of(const CommandWord& word) {
+    const auto* text = std::get_if<std::string>(&word.value);
+    return text ? *text : std::string();
+}
+
+bool is_option(const CommandWord& word, std::initializer_list<const char*> names) {
+    const std::string key = keyword(word);
+    for (const char* name : names) {
+        if (key == name) return true;
+    }
+    return false;
+}
+
+// The groups MOVE and SCALE change: positions (10-13, the extended-data world position 1011)
+// and sizes (radii and heights 40; an insert's scales 41-43).
+bool is_position(int code) {
+    return (code >= 10 && code <= 13) || code == 1011;
+}
+bool is_size(int code, const std::string& type) {
+    return type == "INSERT" ? code >= 41 && code <= 43 : code == 40;
+}
+
+}  // namespace
+
+std::string CommandWord::shown() const {
+    if (selection_set) return "<selection set " + std::to_string(std::get<std::int32_t>(value)) + ">";
+    if (const auto* text = std::get_if<std::string>(&value)) return "\"" + *text + "\"";
+    if (const auto* real = std::get_if<double>(&value)) return format_real(*real);
+    if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
+    if (const auto* point = std::get_if<Point>(&value)) {
+        return format_real((*point)[0]) + "," + format_real((*point)[1]) + "," +
+               format_real((*point)[2]);
+    }
+    if (const auto* name = std::get_if<EntityRef>(&value)) {
+        return "<entity " + std::to_string(name->id) + ">";
+    }
+    return "nil";
+}
+
+void HostModel::command_word(const CommandWord& word) {
+    open_command_.push_back(word);
+}
+
+void HostModel::end_command() {
+    if (open_command_.empty()) return;
+    std::vector<CommandWord> words = std::move(open_command_);
+    open_command_.clear();
+    for (CommandWord& word : words) {
+        if (text_of(word) != "\\") continue;
+        const PromptAnswer answer = ask({});  // a pause: the user's input from the script
+        word.value = answer.kind == PromptAnswer::Kind::kValue ? answer.value
+                                                               : GroupValue{std::string()};
+    }
+    RecordedCommand recorded;
+    for (const CommandWord& word : words) recorded.words.push_back(word.shown());
+    carry_out(recorded, words);
+    commands_.push_back(std::move(recorded));
+}
+
+void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWord>& words) {
+    const std::string name = keyword(words.front());
+    if (name == "UNDO") {
+        command.carried_out = undo_command(words);
+    } else if (name == "LAYER" || name == "LINETYPE") {
+        command.carried_out = layer_command(words);
+    } else if (name == "UCS") {
+        command.carried_out = ucs_command(words);
+    } else if (name == "VIEW") {
+        command.carried_out = view_command(words);
+    } else if (name == "SELECT" || name == "MOVE" || name == "SCALE" || name == "LINE") {
+        command.carried_out = edit_command(name, words);
+    }
+}
+
+bool HostModel::undo_command(const std::vector<CommandWord>& words) {
+    if (words.size() < 2) return false;
+    if (is_option(words[1], {"BEGIN", "GROUP", "BE", "G"})) {
+        ++undo_depth_;
+    } else if (is_option(words[1], {"END", "E"})) {
+        if (undo_depth_ > 0) --undo_depth_;
+    } else if (is_option(words[1], {"MARK", "M"})) {
+        undo_marks_.push_back(commands_.size());
+    } else if (is_option(words[1], {"BACK", "B"})) {
+        if (!undo_marks_.empty()) undo_marks_.pop_back();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HostModel::layer_command(const std::vector<CommandWord>& words) {
+    const bool linetype = keyword(words.front()) == "LINETYPE";
+    bool done = false;
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        const std::string option = keyword(words[i]);
+        const std::string value = text_of(words[i + 1]);
+        if (linetype && (option == "LOAD" || option == "L")) {
+            tables_.put("LTYPE", {{2, upper_name(value)}, {3, std::string()}});
+        } else if (!linetype && (option == "SET" || option == "S")) {
+            if (!tables_.find("LAYER", value)) continue;
+            variables_.update("CLAYER", tables_.find("LAYER", value)->record_name());
+        } else if (!linetype && (option == "MAKE" || option == "M" || option == "NEW" ||
+                                 option == "N")) {
+            if (!tables_.find("LAYER", value)) {
+                tables_.put("LAYER", {{2, value}, {62, std::int32_t{7}},
+                                      {6, std::string("CONTINUOUS")}});
+            }
+            if (option == "MAKE" || option == "M") variables_.update("CLAYER", value);
+        } else if (!linetype && (option == "COLOR" || option == "C" || option == "LTYPE" ||
+                                 option == "L") && i + 2 < words.size()) {
+            const TableRecord* layer = tables_.find("LAYER", text_of(words[i + 2]));
+            if (!layer) continue;
+            GroupList data = layer->data;
+            if (option == "COLOR" || option == "C") {
+                const auto colour = as_integer(words[i + 1].value);
+                const int number = colour ? *colour : std::atoi(value.c_str());
+                find_group(data, 62)->value = std::int32_t{number};
+            } else {
+                if (!tables_.find("LTYPE", value)) continue;
+                find_group(data, 6)->value = upper_name(value);
+            }
+            tables_.put("LAYER", std::move(data));
+            ++i;
+        } else {
+            continue;
+        }
+        done = true;
+        ++i;
+    }
+    return done;
+}
+
+bool HostModel::ucs_command(const std::vector<CommandWord>& words) {
+    if (words.size() < 2) return false;
+    const CommandWord& option = words[1];
+    const auto point_at = [&](std::size_t i) -> std::optional<Point> {
+        if (i >= words.size()) return std::nullopt;
+        const auto* point = std::get_if<Point>(&words[i].value);
+        if (!point) return std::nullopt;
+        return ucs_.to_world(*point, false);
+    };
+    const std::string name = words.size() > 2 ? text_of(words[2]) : std::string();
+    if (is_option(option, {"W", "WORLD"})) {
+        set_ucs(Frame::world(), {});
+    } else if (is_option(option, {"PREV", "P"})) {
+        if (previous_ucs_.empty()) return false;
+        const Frame previous = previous_ucs_.back();
+        previous_ucs_.pop_back();
+        set_ucs(previous, {}, false);
+    } else if (is_option(option, {"SAVE", "S"})) {
+        if (name.empty()) return false;
+        tables_.put("UCS", {{2, upper_name(name)}, {10, ucs_.origin}, {11, ucs_.x}, {12, ucs_.y}});
+        variables_.update("UCSNAME", upper_name(name));
+    } else if (is_option(option, {"RESTORE", "R"})) {
+        const TableRecord* record = tables_.find("UCS", name);
+        if (!record) return false;
+        Frame frame;
+        frame.origin = find_group(record->data, 10)->point();
+        frame.x = find_group(record->data, 11)->point();
+        frame.y = find_group(record->data, 12)->point();
+        frame.z = cross(frame.x, frame.y);
+        set_ucs(frame, record->record_name());
+    } else if (is_option(option, {"DELETE", "D"})) {
+        return tables_.remove("UCS", name);
+    } else if (is_option(option, {"3", "3P"})) {
+        const auto origin = point_at(2);
+        const auto x = point_at(3);
+        const auto plane = point_at(4);
+        if (!origin || !x || !plane) return false;
+        const auto frame = Frame::from_points(*origin, *x, *plane);
+        if (!frame) return false;
+        set_ucs(*frame, {});
+    } else if (is_option(option, {"X", "Y", "Z"})) {
+        const auto angle = words.size() > 2 ? as_real(words[2].value) : std::nullopt;
+        if (!angle) return false;
+        const int axis = is_option(option, {"X"}) ? 0 : is_option(option, {"Y"}) ? 1 : 2;
+        set_ucs(ucs_.rotated(axis, *angle * std::numbers::pi / 180.0), {});
+    } else if (is_option(option, {"ORIGIN", "O"})) {
+        const auto origin = point_at(2);
+        if (!origin) return false;
+        Frame frame = ucs_;
+        frame.origin = *origin;
+        set_ucs(frame, {});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HostModel::view_command(const std::vector<CommandWord>& words) {
+    if (words.size() < 3) return false;
+    const std::string name = text_of(words[2]);
+    if (is_option(words[1], {"SAVE", "S"})) {
+        const double height = variables_.real("VIEWSIZE");
+        const Point screen = variables_.point("SCREENSIZE");
+        tables_.put("VIEW", {{2, upper_name(name)},
+                             {40, height},
+                             {10, variables_.point("VIEWCTR")},
+                             {41, height * screen[0] / screen[1]},
+                             {11, variables_.point("VIEWDIR")},
+                             {12, variables_.point("TARGET")}});
+    } else if (is_option(words[1], {"RESTORE", "R"})) {
+        const TableRecord* view = tables_.find("VIEW", name);
+        if (!view) return false;
+        variables_.update("VIEWSIZE", find_group(view->data, 40)->value);
+        variables_.update("VIEWCTR", find_group(view->data, 10)->value);
+        variables_.update("VIEWDIR", find_group(view->data, 11)->value);
+        variables_.update("TARGET", find_group(view->data, 12)->value);
+    } else if (is_option(words[1], {"DELETE", "D"})) {
+        return tables_.remove("VIEW", name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HostModel::edit_command(const std::string& name, const std::vector<CommandWord>& words) {
+    if (name == "LINE") {
+        std::vector<Point> points;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            if (const auto* point = std::get_if<Point>(&words[i].value)) {
+                points.push_back(ucs_.to_world(*point, false));
+            }
+        }
+        if (points.size() < 2) return false;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            make_entity({{0, std::string("LINE")}, {10, points[i - 1]}, {11, points[i]}});
+        }
+        variables_.update("LASTPOINT", ucs_.from_world(points.back(), false));
+        return true;
+    }
+    if (words.size() < 2 || !words[1].selection_set) return false;
+    const auto* set = selection_sets_.find(std::get<std::int32_t>(words[1].value));
+    if (!set) return false;
+    selection_sets_.set_previous(*set);
+    if (name == "SELECT") return true;
+    // MOVE and SCALE: set, "", base point, then the second point or the factor.
+    if (words.size() < 5) return false;
+    const auto* base = std::get_if<Point>(&words[3].value);
+    if (!base) return false;
+    const Point origin = ucs_.to_world(*base, false);
+    Point displacement{};
+    double factor = 1.0;
+    if (name == "MOVE") {
+        const auto* second = std::get_if<Point>(&words[4].value);
+        if (second) {
+            displacement = subtract(ucs_.to_world(*second, false), origin);
+        } else if (text_of(words[4]).empty()) {
+            displacement = ucs_.to_world(*base, true);  // the base point is the displacement
+        } else {
+            return false;
+        }
+    } else {
+        const auto value = as_real(words[4].value);
+        if (!value || *value <= 0.0) return false;
+        factor = *value;
+    }
+    const auto moved = [&](const Point& p) {
+        return name == "MOVE" ? add(p, displacement) : add(origin, scale(subtract(p, origin), factor));
+    };
+    std::vector<EntityRef> changed;
+    for (EntityRef entity : *set) {
+        changed.push_back(entity);
+        const Entity* head = drawing_.entity(entity);
+        if (!head || (head->type() != "POLYLINE" && head->type() != "INSERT")) continue;
+        for (EntityRef sub = drawing_.next(entity); sub.id != 0; sub = drawing_.next(sub)) {
+            changed.push_back(sub);
+            if (drawing_.entity(sub)->type() == "SEQEND") break;
+        }
+    }
+    for (EntityRef entity : changed) {
+        const auto data = drawing_.get(entity, {});
+        if (!data) continue;
+        GroupList change{{-1, entity}};
+        for (const Group& group : *data) {
+            if (is_position(group.code)) change.push_back({group.code, moved(group.point())});
+            if (name == "SCALE" && is_size(group.code, data->at(1).text())) {
+                change.push_back({group.code, group.real() * factor});
+            }
+        }
+        drawing_.modify(change);
+    }
+    return true;
+}
+
+}  // namespace quillhost::model

@@ -1,0 +1,168 @@
+// The host model: entities with the host's defaults, selection, prompts, the UCS and transforms.
+#include "standins/host/model/host_model.h"
+
+#include "standins/host/model/geometry.h"
+
+namespace quillhost::model {
+namespace {
+
+constexpr int kErrnoBadSelection = 98;  // no mode, bad points or too many sets open
+
+bool valid_symbol_name(const std::string& name) {
+    if (name.empty() || name.size() > 31) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '$';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool is_zero(const GroupValue& value) {
+    const auto real = as_real(value);
+    return real && *real == 0.0;
+}
+
+bool is_negative(const GroupValue& value) {
+    const auto real = as_real(value);
+    return real && *real < 0.0;
+}
+
+}  // namespace
+
+HostModel::HostModel(Settings settings) : selection_sets_(settings.max_selection_sets) {}
+
+void HostModel::set_errno(int code) {
+    variables_.update("ERRNO", std::int32_t{code});
+}
+
+Drawing::MakeResult HostModel::make_entity(const GroupList& list) {
+    GroupList completed = list;
+    const bool has_type = !completed.empty() && completed.front().code == 0;
+    if (has_type && !find_group(completed, 8)) {
+        const std::string type = completed.front().text();
+        if (type != "BLOCK" && type != "ENDBLK" && type != "SEQEND") {
+            completed.insert(completed.begin() + 1, Group{8, variables_.text("CLAYER")});
+        }
+    }
+    Drawing::MakeResult result = drawing_.make(completed);
+    if (result.outcome == Drawing::Made::kRejected) print("entmake: " + result.error);
+    variables_.update("HANDSEED", drawing_.handle_seed());
+    return result;
+}
+
+std::optional<EntityRef> HostModel::entity_of_handle(const std::string& handle) {
+    const Drawing::HandleLookup lookup = drawing_.by_handle(handle);
+    if (lookup.error != 0) {
+        set_errno(lookup.error);
+        return std::nullopt;
+    }
+    return lookup.name;
+}
+
+std::optional<GroupList> HostModel::entity_data(EntityRef name,
+                                                const std::vector<std::string>& applications) const {
+    if (const TableRecord* record = tables_.find(name)) {
+        GroupList list{{-1, record->name}};
+        list.insert(list.end(), record->data.begin(), record->data.end());
+        return list;
+    }
+    return drawing_.get(name, applications);
+}
+
+bool HostModel::register_application(const std::string& name) {
+    if (!valid_symbol_name(name)) return false;
+    if (!tables_.find("APPID", name)) tables_.put("APPID", {{2, upper_name(name)}});
+    return true;
+}
+
+std::optional<std::int32_t> HostModel::select(const Selection& selection) {
+    const double pixel = variables_.real("VIEWSIZE") / variables_.point("SCREENSIZE")[1];
+    const double tolerance = variables_.integer("PICKBOX") * pixel;
+    const auto entities =
+        select_entities(drawing_, selection, tolerance, selection_sets_.previous(), implied_);
+    if (!entities) {
+        set_errno(kErrnoBadSelection);
+        return std::nullopt;
+    }
+    if (entities->empty()) return std::nullopt;
+    const auto set = selection_sets_.open(*entities);
+    if (!set) {
+        print("too many selection sets open");
+        set_errno(kErrnoBadSelection);
+    }
+    return set;
+}
+
+void HostModel::set_input_options(int bits, std::string keywords) {
+    input_bits_ = bits;
+    input_keywords_ = std::move(keywords);
+}
+
+PromptAnswer HostModel::ask(const std::string& prompt) {
+    if (!prompt.empty()) print(prompt);
+    const int bits = input_bits_;
+    input_bits_ = 0;  // the options hold for one prompt
+    input_keywords_.clear();
+    while (!answers_.empty()) {
+        PromptAnswer answer = std::move(answers_.front());
+        answers_.pop_front();
+        const bool value = answer.kind == PromptAnswer::Kind::kValue;
+        if (answer.kind == PromptAnswer::Kind::kEmpty && (bits & kNoEmptyInput)) {
+            print("Requires an answer.");
+        } else if (value && (bits & kNoZeroInput) && is_zero(answer.value)) {
+            print("Value must be nonzero.");
+        } else if (value && (bits & kNoNegativeInput) && is_negative(answer.value)) {
+            print("Value must be positive.");
+        } else {
+            if (answer.kind == PromptAnswer::Kind::kKeyword) last_keyword_ = answer.keyword;
+            return answer;
+        }
+    }
+    return PromptAnswer::cancel();
+}
+
+void HostModel::set_ucs(const Frame& frame, const std::string& name, bool remember) {
+    if (remember) previous_ucs_.push_back(ucs_);
+    ucs_ = frame;
+    variables_.update("UCSORG", frame.origin);
+    variables_.update("UCSXDIR", frame.x);
+    variables_.update("UCSYDIR", frame.y);
+    variables_.update("UCSNAME", name);
+    variables_.update("WORLDUCS", std::int32_t{frame == Frame::world() ? 1 : 0});
+}
+
+Frame HostModel::frame_of(const CoordinateSystem& system) const {
+    switch (system.kind) {
+        case CoordinateSystem::Kind::kWorld:
+            return Frame::world();
+        case CoordinateSystem::Kind::kUcs:
+            return ucs_;
+        case CoordinateSystem::Kind::kDisplay: {
+            Frame display = Frame::from_normal(variables_.point("VIEWDIR"));
+            display.origin = variables_.point("TARGET");
+            return display;
+        }
+        case CoordinateSystem::Kind::kExtrusion:
+            return Frame::from_normal(system.extrusion);
+        case CoordinateSystem::Kind::kEntity: {
+            const Entity* entity = drawing_.entity(system.entity);
+            const Group* normal = entity ? find_group(entity->data, 210) : nullptr;
+            return Frame::from_normal(normal ? normal->point() : Point{0, 0, 1});
+        }
+    }
+    return Frame::world();
+}
+
+std::optional<Point> HostModel::transform(const Point& point, const CoordinateSystem& from,
+                                          const CoordinateSystem& to, bool displacement) const {
+    for (const CoordinateSystem* system : {&from, &to}) {
+        if (system->kind == CoordinateSystem::Kind::kEntity && !drawing_.entity(system->entity)) {
+            return std::nullopt;
+        }
+    }
+    const Point world = frame_of(from).to_world(point, displacement);
+    return frame_of(to).from_world(world, displacement);
+}
+
+}  // namespace quillhost::model

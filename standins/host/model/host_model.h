@@ -1,0 +1,142 @@
+// The host model: one drawing with its tables, system variables, selection sets, UCS and views,
+// the host commands the programs send, the scripted answers to their prompts, and the output
+// they produced. It knows nothing of how it is reached: the link, the script runner and tests
+// all call it directly.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/host/model/commands.h"
+#include "standins/host/model/drawing.h"
+#include "standins/host/model/frame.h"
+#include "standins/host/model/selection.h"
+#include "standins/host/model/system_variables.h"
+#include "standins/host/model/tables.h"
+
+namespace quillhost::model {
+
+// A scripted answer to the next prompt.
+struct PromptAnswer {
+    enum class Kind { kValue, kEmpty, kCancel, kKeyword };
+    Kind kind = Kind::kEmpty;
+    GroupValue value;     // kValue: a point, real, integer or string; an entity pick's name
+    std::string keyword;  // kKeyword
+    Point pick{};         // the pick point of an entity pick
+
+    static PromptAnswer of(GroupValue value) { return {Kind::kValue, std::move(value), {}, {}}; }
+    static PromptAnswer empty() { return {}; }
+    static PromptAnswer cancel() { return {Kind::kCancel, {}, {}, {}}; }
+    static PromptAnswer keyword_of(std::string word) { return {Kind::kKeyword, {}, std::move(word), {}}; }
+};
+
+// The input bits of qel_askoptions the host honours.
+inline constexpr int kNoEmptyInput = 1;
+inline constexpr int kNoZeroInput = 2;
+inline constexpr int kNoNegativeInput = 4;
+
+// A coordinate system of qel_transform.
+struct CoordinateSystem {
+    enum class Kind { kWorld, kUcs, kDisplay, kEntity, kExtrusion };
+    Kind kind = Kind::kWorld;
+    EntityRef entity;  // kEntity
+    Point extrusion{}; // kExtrusion
+};
+
+class HostModel {
+  public:
+    struct Settings {
+        std::size_t max_selection_sets = 128;  // selection sets open at once
+    };
+    HostModel() : HostModel(Settings{}) {}
+    explicit HostModel(Settings settings);
+
+    Tables& tables() { return tables_; }
+    const Tables& tables() const { return tables_; }
+    Drawing& drawing() { return drawing_; }
+    const Drawing& drawing() const { return drawing_; }
+    SystemVariables& variables() { return variables_; }
+    const SystemVariables& variables() const { return variables_; }
+    SelectionSets& selection_sets() { return selection_sets_; }
+
+    // ---- Output: printed texts, alerts and application errors, one entry each.
+    void print(std::string text) { output_.push_back(std::move(text)); }
+    const std::vector<std::string>& output() const { return output_; }
+
+    // ---- Entities
+    // entmake with the host's defaults (layer CLAYER); HANDSEED follows. A rejection prints
+    // its reason.
+    Drawing::MakeResult make_entity(const GroupList& list);
+    // The entity of a handle; ERRNO 13 (erased) or 14 (unknown) when there is none.
+    std::optional<EntityRef> entity_of_handle(const std::string& handle);
+    // The data list of an entity or of a table record's entity name.
+    std::optional<GroupList> entity_data(EntityRef name,
+                                         const std::vector<std::string>& applications) const;
+    // Adds the application to the APPID table; false for an invalid name.
+    bool register_application(const std::string& name);
+
+    // ---- Selection sets: selects and opens a set. Nothing (ERRNO set) when the mode or
+    // points are refused or too many sets are open.
+    std::optional<std::int32_t> select(const Selection& selection);
+    // The set the user picked before the command (mode "I").
+    void set_implied(std::vector<EntityRef> entities) { implied_ = std::move(entities); }
+
+    // ---- Commands: words arrive one at a time; end_command() completes the command and
+    // carries it out. A word of a new command while one is open continues that command.
+    void command_word(const CommandWord& word);
+    void end_command();
+    const std::vector<RecordedCommand>& commands() const { return commands_; }
+    int undo_depth() const { return undo_depth_; }
+    const std::vector<std::size_t>& undo_marks() const { return undo_marks_; }
+
+    // ---- Prompts: scripted answers are used in order. ask() gives the next answer that the
+    // input bits accept (refused ones print a message and the next is asked); no answers
+    // left is a cancel.
+    void add_answer(PromptAnswer answer) { answers_.push_back(std::move(answer)); }
+    void set_input_options(int bits, std::string keywords);
+    PromptAnswer ask(const std::string& prompt);
+    std::size_t answers_left() const { return answers_.size(); }
+    const std::string& last_keyword() const { return last_keyword_; }
+
+    // ---- The UCS and the view
+    const Frame& ucs() const { return ucs_; }
+    // Makes `frame` the UCS; with `remember` the one it replaces is kept for UCS _PREV.
+    void set_ucs(const Frame& frame, const std::string& name, bool remember = true);
+    Frame frame_of(const CoordinateSystem& system) const;
+    // Nothing when an entity system names no entity.
+    std::optional<Point> transform(const Point& point, const CoordinateSystem& from,
+                                   const CoordinateSystem& to, bool displacement) const;
+
+  private:
+    void carry_out(RecordedCommand& command, const std::vector<CommandWord>& words);
+    bool ucs_command(const std::vector<CommandWord>& words);
+    bool view_command(const std::vector<CommandWord>& words);
+    bool layer_command(const std::vector<CommandWord>& words);
+    bool undo_command(const std::vector<CommandWord>& words);
+    bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
+    void set_errno(int code);
+
+    Tables tables_;
+    Drawing drawing_{tables_};
+    SystemVariables variables_;
+    SelectionSets selection_sets_;
+    std::vector<std::string> output_;
+    std::vector<EntityRef> implied_;
+
+    std::vector<CommandWord> open_command_;
+    std::vector<RecordedCommand> commands_;
+    int undo_depth_ = 0;
+    std::vector<std::size_t> undo_marks_;  // commands recorded at each mark
+
+    std::deque<PromptAnswer> answers_;
+    int input_bits_ = 0;
+    std::string input_keywords_;
+    std::string last_keyword_;
+
+    Frame ucs_;
+    std::vector<Frame> previous_ucs_;
+};
+
+}  // namespace quillhost::model

@@ -1,0 +1,126 @@
+// quillhost: runs a script against a drawing and writes the drawing and the transcript.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "standins/host/model/drawing_json.h"
+#include "standins/host/quillhost/script.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    R"(usage: quillhost [options] <drawing.json> <script>
+
+Loads the drawing, runs the script against it line by line and writes the transcript (to
+standard output, or --transcript FILE) and, with --out FILE, the drawing as it ends.
+
+options:
+  --out FILE          write the drawing to FILE when the script is done
+  --transcript FILE   write the transcript to FILE
+  --max-sets N        selection sets open at once (default 128)
+  --help              this text
+
+The script: one statement a line.
+  # text                       a comment; blank lines are ignored too
+  (form ...)                   a LISP form; its value is printed. Numbers, "strings", symbols,
+                               'quoted lists, (a . b) pairs, setq, and the functions + - * /
+                               list car cdr cons assoc getvar setvar entlast entnext entget
+                               entmake entmod entdel handent regapp ssget sslength ssname
+                               tblnext tblsearch command trans
+  WORD WORD ...                a host command as typed on the command line: x,y[,z] points,
+                               numbers, "quoted words", "" for Enter, \ for a pause (answered
+                               by the next scripted answer), !name for a LISP symbol's value
+  answer KIND [VALUE]          the answer to the next prompt: point x,y[,z], real R, int N,
+                               string TEXT, keyword WORD, pick HANDLE x,y[,z], empty, cancel
+  = TEXT                       expected output: the next line the statement before printed
+                               must be TEXT
+
+The transcript shows "Command: " or "Answer: " and each statement, then what it printed;
+"*** " lines report expectations not met and statements that could not run.
+
+Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments or
+files that cannot be read or written.
+)";
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream file(platform::native_path(path), std::ios::binary);
+    if (!file) return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream file(platform::native_path(path), std::ios::binary | std::ios::trunc);
+    file << text;
+    return static_cast<bool>(file.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string out_path, transcript_path;
+    std::vector<std::string> files;
+    std::size_t max_sets = 128;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--out" && has_value) {
+            out_path = args[++i];
+        } else if (arg == "--transcript" && has_value) {
+            transcript_path = args[++i];
+        } else if (arg == "--max-sets" && has_value) {
+            const long value = std::strtol(args[++i].c_str(), nullptr, 10);
+            if (value < 1 || value > 100000) {
+                std::fprintf(stderr, "quillhost: --max-sets takes 1 to 100000\n");
+                return 2;
+            }
+            max_sets = static_cast<std::size_t>(value);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string drawing_text, script;
+    if (!read_file(files[0], drawing_text) || !read_file(files[1], script)) {
+        std::fprintf(stderr, "quillhost: cannot read %s\n",
+                     drawing_text.empty() ? files[0].c_str() : files[1].c_str());
+        return 2;
+    }
+    std::string error;
+    auto model = quillhost::model::read_drawing(drawing_text, error, {max_sets});
+    if (!model) {
+        std::fprintf(stderr, "quillhost: %s: %s\n", files[0].c_str(), error.c_str());
+        return 2;
+    }
+    quillhost::ScriptRunner runner(*model);
+    runner.run(script);
+    std::string transcript;
+    for (const std::string& line : runner.transcript()) transcript += line + "\n";
+    if (transcript_path.empty()) {
+        std::fputs(transcript.c_str(), stdout);
+    } else if (!write_file(transcript_path, transcript)) {
+        std::fprintf(stderr, "quillhost: cannot write %s\n", transcript_path.c_str());
+        return 2;
+    }
+    if (!out_path.empty() && !write_file(out_path, quillhost::model::write_drawing(*model))) {
+        std::fprintf(stderr, "quillhost: cannot write %s\n", out_path.c_str());
+        return 2;
+    }
+    return runner.failures() == 0 ? 0 : 1;
+}

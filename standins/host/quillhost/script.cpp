@@ -1,0 +1,201 @@
+// Running quillhost scripts.
+#include "standins/host/quillhost/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace quillhost {
+namespace {
+
+using model::GroupValue;
+using model::Point;
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<double> number_of(const std::string& word) {
+    if (word.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+// "x,y" or "x,y,z".
+std::optional<Point> point_of(const std::string& word) {
+    Point point{};
+    std::size_t start = 0;
+    int count = 0;
+    for (;;) {
+        const std::size_t comma = word.find(',', start);
+        if (count == 3) return std::nullopt;
+        const auto value = number_of(word.substr(start, comma - start));
+        if (!value) return std::nullopt;
+        point[count++] = *value;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (count < 2) return std::nullopt;
+    return point;
+}
+
+// The words of a command line: blanks separate them, "..." keeps blanks (and "" is Enter).
+std::vector<std::pair<std::string, bool>> split_words(const std::string& line) {
+    std::vector<std::pair<std::string, bool>> words;  // text, quoted
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (line[at] == ' ' || line[at] == '\t') {
+            ++at;
+            continue;
+        }
+        if (line[at] == '"') {
+            const std::size_t end = line.find('"', at + 1);
+            const std::size_t stop = end == std::string::npos ? line.size() : end;
+            words.push_back({line.substr(at + 1, stop - at - 1), true});
+            at = stop + 1;
+            continue;
+        }
+        const std::size_t end = line.find_first_of(" \t", at);
+        const std::size_t stop = end == std::string::npos ? line.size() : end;
+        words.push_back({line.substr(at, stop - at), false});
+        at = stop;
+    }
+    return words;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(model::HostModel& model) : model_(model), lisp_(model) {}
+
+void ScriptRunner::fail(const std::string& text) {
+    transcript_.push_back("*** " + text);
+    ++failures_;
+}
+
+void ScriptRunner::note_output() {
+    const auto& printed = model_.output();
+    for (; printed_seen_ < printed.size(); ++printed_seen_) {
+        transcript_.push_back(printed[printed_seen_]);
+        statement_output_.push_back(printed[printed_seen_]);
+    }
+}
+
+void ScriptRunner::run(const std::string& script) {
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) run_line(line);
+}
+
+void ScriptRunner::run_line(const std::string& raw) {
+    const std::string line = trim(raw);
+    if (line.empty() || line.front() == '#') return;
+    if (line.front() == '=') {
+        check(trim(line.substr(1)));
+        return;
+    }
+    statement_output_.clear();
+    checked_ = 0;
+    if (line.front() == '(') {
+        transcript_.push_back("Command: " + line);
+        run_lisp(line);
+    } else if (line.rfind("answer ", 0) == 0 || line == "answer") {
+        transcript_.push_back("Answer: " + trim(line.substr(6)));
+        run_answer(trim(line.substr(6)));
+    } else {
+        transcript_.push_back("Command: " + line);
+        run_command(line);
+    }
+    note_output();
+}
+
+void ScriptRunner::run_lisp(const std::string& line) {
+    try {
+        for (const model::LispValue& form : model::read_lisp(line)) {
+            const model::LispValue value = lisp_.evaluate(form);
+            note_output();
+            model_.print(model::print_lisp(value));
+        }
+    } catch (const model::LispError& error) {
+        note_output();
+        model_.print(error.what());
+    }
+}
+
+void ScriptRunner::run_command(const std::string& line) {
+    for (const auto& [text, quoted] : split_words(line)) {
+        model::CommandWord word = model::CommandWord::text(text);
+        if (!quoted && text.size() > 1 && text.front() == '!') {
+            const auto value = lisp_.symbol(text.substr(1));
+            if (value && value->kind == model::LispValue::Kind::kSet) {
+                word = model::CommandWord::set(value->integer);
+            } else if (value && value->kind == model::LispValue::Kind::kEntity) {
+                word.value = value->entity;
+            } else if (const auto point = value ? value->as_point() : std::nullopt) {
+                word.value = *point;
+            } else if (value && value->is_number()) {
+                word.value = value->number();
+            } else {
+                fail("no value for " + text);
+                continue;
+            }
+        } else if (!quoted) {
+            if (const auto point = point_of(text)) {
+                word.value = *point;
+            } else if (const auto number = number_of(text)) {
+                word.value = *number;
+            }
+        }
+        model_.command_word(word);
+    }
+    model_.end_command();
+}
+
+void ScriptRunner::run_answer(const std::string& rest) {
+    const std::size_t blank = rest.find(' ');
+    const std::string kind = rest.substr(0, blank);
+    const std::string value = blank == std::string::npos ? std::string() : trim(rest.substr(blank));
+    using model::PromptAnswer;
+    if (kind == "empty") {
+        model_.add_answer(PromptAnswer::empty());
+    } else if (kind == "cancel") {
+        model_.add_answer(PromptAnswer::cancel());
+    } else if (kind == "keyword" && !value.empty()) {
+        model_.add_answer(PromptAnswer::keyword_of(value));
+    } else if (kind == "string") {
+        model_.add_answer(PromptAnswer::of(value));
+    } else if (kind == "point" && point_of(value)) {
+        model_.add_answer(PromptAnswer::of(*point_of(value)));
+    } else if (kind == "real" && number_of(value)) {
+        model_.add_answer(PromptAnswer::of(*number_of(value)));
+    } else if (kind == "int" && number_of(value) && model::as_integer(*number_of(value))) {
+        model_.add_answer(PromptAnswer::of(*model::as_integer(*number_of(value))));
+    } else if (kind == "pick") {
+        const std::size_t space = value.find(' ');
+        const auto name = model_.entity_of_handle(value.substr(0, space));
+        const auto pick = space == std::string::npos ? std::nullopt : point_of(trim(value.substr(space)));
+        if (!name || !pick) {
+            fail("a pick needs an entity's handle and a point");
+            return;
+        }
+        PromptAnswer answer = PromptAnswer::of(*name);
+        answer.pick = *pick;
+        model_.add_answer(answer);
+    } else {
+        fail("bad answer: " + rest);
+    }
+}
+
+void ScriptRunner::check(const std::string& expected) {
+    if (checked_ >= statement_output_.size()) {
+        fail("expected " + expected + ", got nothing");
+        return;
+    }
+    const std::string& got = statement_output_[checked_++];
+    if (got != expected) fail("expected " + expected + ", got " + got);
+}
+
+}  // namespace quillhost

@@ -1,0 +1,54 @@
+// The quillhost script language: one statement a line, run against a host model. The transcript
+// shows each statement after its prompt and the output it produced.
+//
+//   # a comment                        ignored, as are blank lines
+//   (setq n (entlast))                 a LISP form: its value is printed
+//   LINE 0,0 3,4 ""                    a host command and its words, as typed on the command
+//                                      line: x,y[,z] points, numbers, "quoted" words, "" for
+//                                      Enter, \ for a pause, !name for a LISP symbol's value
+//   answer point 1,2 | real 2.5 | int 3 | string some text | keyword Yes
+//          | pick 2A 1,2 | empty | cancel
+//                                      the answer to the next prompt
+//   = "WALLS"                          expected output: the next output line of the statement
+//                                      before must read so
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standins/host/model/host_model.h"
+#include "standins/host/model/lisp.h"
+
+namespace quillhost {
+
+class ScriptRunner {
+  public:
+    explicit ScriptRunner(model::HostModel& model);
+
+    // Runs one line. Errors of the line (a LISP error, a bad answer) are written to the
+    // transcript and do not stop the script.
+    void run_line(const std::string& line);
+    void run(const std::string& script);
+
+    const std::vector<std::string>& transcript() const { return transcript_; }
+    // Expected output lines that did not match, and lines that could not run.
+    int failures() const { return failures_; }
+
+  private:
+    void run_lisp(const std::string& line);
+    void run_command(const std::string& line);
+    void run_answer(const std::string& rest);
+    void check(const std::string& expected);
+    void note_output();  // moves what the model printed into the transcript
+    void fail(const std::string& text);
+
+    model::HostModel& model_;
+    model::LispEvaluator lisp_;
+    std::vector<std::string> transcript_;
+    std::vector<std::string> statement_output_;  // the last statement's output, to check
+    std::size_t checked_ = 0;                    // of statement_output_
+    std::size_t printed_seen_ = 0;               // of the model's output
+    int failures_ = 0;
+};
+
+}  // namespace quillhost

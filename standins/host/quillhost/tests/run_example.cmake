@@ -1,0 +1,29 @@
+# Runs quillhost on the example drawing and script and compares the transcript with the
+# expected one, then reads the drawing it wrote back and checks that writing it again gives
+# the same text. cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> -P run_example.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(
+    COMMAND ${QUILLHOST} --out ${WORK}/office-out.json --transcript ${WORK}/office.transcript
+            ${EXAMPLE}/office.json ${EXAMPLE}/office.script
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "quillhost ended with ${status}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+                        ${EXAMPLE}/office.transcript ${WORK}/office.transcript
+                RESULT_VARIABLE differs)
+if(differs)
+    file(READ ${WORK}/office.transcript got)
+    message(FATAL_ERROR "the transcript differs from ${EXAMPLE}/office.transcript:\n${got}")
+endif()
+file(WRITE ${WORK}/empty.script "")
+execute_process(
+    COMMAND ${QUILLHOST} --out ${WORK}/again.json ${WORK}/office-out.json ${WORK}/empty.script
+    RESULT_VARIABLE status OUTPUT_QUIET)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/office-out.json ${WORK}/again.json
+                RESULT_VARIABLE differs)
+if(NOT status EQUAL 0 OR differs)
+    message(FATAL_ERROR "the written drawing does not read back as itself")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +24,19 @@ std::vector<std::uint8_t> CompileMessages(std::string_view source) {
     xmx::CompileResult result = xmx::compile(source);
     EXPECT_TRUE(result.ok()) << result.error;
     return result.bytes;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) {
+        setenv(name_, old_->c_str(), 1);
+    } else {
+        unsetenv(name_);
+    }
 }
 
 TempDir::TempDir() {

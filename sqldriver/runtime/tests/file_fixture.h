@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,19 @@ std::string Native(const CKuvUcStr& text);
 // The compiled block and trailer of message source `source`; the test fails when it does not
 // compile.
 std::vector<std::uint8_t> CompileMessages(std::string_view source);
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // A directory of its own for one test; it removes what the test wrote and expects nothing else
 // left in it at teardown.

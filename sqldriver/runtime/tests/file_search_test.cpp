@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "sqldriver/runtime/file_search.h"
@@ -13,26 +12,7 @@
 namespace {
 
 using kuv_test::RaisedBy;
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using kuv_test::ScopedEnv;
 
 class FileSearchTest : public ::testing::Test {
   protected:
@@ -55,13 +35,14 @@ TEST_F(FileSearchTest, SearchOrderIsKuvThenQmrkThenPathThenDataDirectory) {
     const std::string in_data = dir_.Write("data/" + name, "d");
 
     KuvSetDataDirectory(dir_.At("data").c_str());
+    ScopedEnv no_kuv("KUV", "");
+    ScopedEnv no_qmrk("QMRK", "");
     ScopedEnv path("PATH", dir_.At("empty") + ";" + dir_.At("path") + ":" + getenv("PATH"));
     {
         ScopedEnv kuv("KUV", dir_.At("kuv"));
         ScopedEnv qmrk("QMRK", dir_.At("qmrk"));
         EXPECT_EQ(Found(name.c_str()), in_kuv);
     }
-    unsetenv("KUV");
     {
         ScopedEnv qmrk("QMRK", ";;" + dir_.At("qmrk"));
         EXPECT_EQ(Found(name.c_str()), in_qmrk);

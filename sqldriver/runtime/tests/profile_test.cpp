@@ -34,7 +34,10 @@ void Touch(const std::string& path, int seconds) {
 
 class ProfileTest : public ::testing::Test {
   protected:
-    ~ProfileTest() override { platform::set_os_flavour(platform::OsFlavour::kWindowsNT); }
+    ~ProfileTest() override {
+        platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
+        KuvSetDataDirectory(nullptr);
+    }
     kuv_test::TempDir dir_;
 };
 
@@ -54,7 +57,7 @@ TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
 
     kuv_test::TempDir home;
     KuvSetDataDirectory("");
-    setenv("KUV", home.path().c_str(), 1);
+    kuv_test::ScopedEnv kuv("KUV", home.path().string());
     std::filesystem::copy_file(KUV_DATA_DIR "/kuv.ini", home.At("kuv.ini"));
     home.Adopt("kuv.ini");
     CKuvConfig nt;
@@ -65,8 +68,6 @@ TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
     CKuvConfig win32s;
     EXPECT_EQ(Value(win32s, "KUV", "Names"), "iso8859-1");
     EXPECT_EQ(Value(win32s, "KUV", "Collation"), "<none>") << "only the flavoured section counts";
-    unsetenv("KUV");
-    KuvSetDataDirectory(nullptr);
 }
 
 TEST_F(ProfileTest, SyntaxOfValuesSectionsAndBadLines) {
@@ -188,7 +189,7 @@ TEST_F(ProfileTest, WritesNeverLoseAnUpdate) {
 
 TEST_F(ProfileTest, EnvironmentsAreAddedAndRemoved) {
     KuvSetDataDirectory("");
-    setenv("KUV", dir_.path().c_str(), 1);
+    kuv_test::ScopedEnv kuv("KUV", dir_.path().string());
     CKuvConfig missing;
     EXPECT_EQ(RaisedBy([&] { missing.SelectSection("KUV"); }), 45075);
     EXPECT_EQ(RaisedBy([&] { missing.RemoveEnvironmentA("x"); }), 45075);
@@ -205,8 +206,6 @@ TEST_F(ProfileTest, EnvironmentsAreAddedAndRemoved) {
               " \r\n[ENVIRONMENTS]\r\nnew =  \r\n \r\n \r\n[DRV]\r\nPath = querrin\r\n"
               " \r\n[new.WinNT]\r\nDriver = drv\r\n");
     EXPECT_EQ(Value(config, "new", "Driver"), "drv");
-    unsetenv("KUV");
-    KuvSetDataDirectory(nullptr);
 }
 
 TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {

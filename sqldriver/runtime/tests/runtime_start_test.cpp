@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -32,7 +33,7 @@ std::string MessageText(int group, int index, const char* fallback) {
 class RuntimeStartTest : public ::testing::Test {
   protected:
     ~RuntimeStartTest() override {
-        unsetenv("KUV");
+        kuv_.reset();
         KuvSetDataDirectory(nullptr);
         KuvLibraryTerm();
         KuvLibraryInit();
@@ -40,12 +41,13 @@ class RuntimeStartTest : public ::testing::Test {
 
     int RestartWith(const std::string& kuv_section) {
         dir_.Write("kuv.ini", "[KUV]\r\n" + kuv_section);
-        setenv("KUV", dir_.path().c_str(), 1);
+        if (!kuv_) kuv_.emplace("KUV", dir_.path().string());
         KuvLibraryTerm();
         return KuvLibraryInit();
     }
 
     kuv_test::TempDir dir_;
+    std::optional<kuv_test::ScopedEnv> kuv_;
 };
 
 TEST_F(RuntimeStartTest, StartedFromTheBuildTree) {

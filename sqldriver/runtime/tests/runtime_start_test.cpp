@@ -72,6 +72,11 @@ TEST_F(RuntimeStartTest, SettingsOfSectionKuv) {
     ASSERT_EQ(RestartWith("Memmax = 5000000\r\nPath = " + dir_.At("a") + ";b\r\n"), 1);
     EXPECT_EQ(KuvMemMax(), 5000000);
     EXPECT_EQ(std::string(KuvSearchPath()), dir_.At("a") + ";b");
+    const std::string probe = dir_.Write("a/kuv-path-probe.dat", "");
+    char found[300];
+    CKuvFileSearch search;
+    ASSERT_EQ(search.Find("kuv-path-probe.dat", found, sizeof found), 1);
+    EXPECT_EQ(std::string(found), probe) << "the file search follows \"Path\"";
     EXPECT_EQ(KuvMemLogFile(), nullptr);
     EXPECT_STREQ(KuvMessageFile()->CharSetName(), "ascii") << "no Names: the header's set";
 

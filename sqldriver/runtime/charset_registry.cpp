@@ -1,5 +1,5 @@
 // The registry of character sets: the built-in "ascii", loaded and registered sets, the
-// default set, the lock that serialises loads, and the building blocks of a set.
+// default set, the lock that guards the lists, and the building blocks of a set.
 #include "sqldriver/runtime/charset.h"
 
 #include <atomic>
@@ -33,9 +33,9 @@ struct AsciiSet {
 
 constinit const AsciiSet g_ascii;
 
-// Loads and registrations happen under the lock; a set in a list is complete and is only read.
+// The lists change under the lock; a set in a list is complete and is only read.
 // The default is read without the lock by every conversion.
-std::recursive_mutex g_lock;
+std::mutex g_lock;
 KuvCharSet* g_loaded = nullptr;      // owned by the registry
 KuvCharSet* g_registered = nullptr;  // owned by their callers
 std::atomic<const KuvCharSet*> g_default{&g_ascii.set};
@@ -57,11 +57,11 @@ void enter(std::uint16_t*& row, unsigned index, std::uint16_t value) {
 const KuvCharSet* KuvLoadCharSet(const char* name, CKuvProfile* profile) {
     if (!name) return KuvDefaultCharSet();
     if (platform::equal_case_blind(name, "ascii")) return &g_ascii.set;
-    const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    for (const KuvCharSet* set = g_registered; set; set = set->next) {
-        if (platform::equal_case_blind(name, set->name)) return set;
+    {
+        const std::lock_guard<std::mutex> hold(g_lock);
+        if (const KuvCharSet* set = KuvFindNamed(g_registered, name)) return set;
     }
-    return KuvFindOrRead(g_loaded, name, profile, KuvReadCharSetFile);
+    return KuvFindOrRead(g_lock, g_loaded, name, profile, KuvReadCharSetFile, KuvFreeCharSet);
 }
 
 const KuvCharSet* KuvFindCharSet(const char* name) {
@@ -88,13 +88,13 @@ const KuvCharSet* KuvSetDefaultCharSet(const char* name, CKuvProfile* profile) {
 }
 
 void KuvRegisterCharSet(KuvCharSet* set) {
-    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    const std::lock_guard<std::mutex> hold(g_lock);
     set->next = g_registered;
     g_registered = set;
 }
 
 void KuvFreeCharSets() {
-    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    const std::lock_guard<std::mutex> hold(g_lock);
     g_default.store(&g_ascii.set);
     KuvFreeAll(g_loaded, KuvFreeCharSet);
 }

@@ -1,5 +1,5 @@
 // The registry of collations: the built-in "unicode", loaded collations, the default, the lock
-// that serialises loads, and the building blocks of a collation.
+// that guards the list, and the building blocks of a collation.
 #include "sqldriver/runtime/collation.h"
 
 #include <atomic>
@@ -28,9 +28,9 @@ constexpr KuvCollation make_unicode() {
 
 constinit const KuvCollation g_unicode = make_unicode();
 
-// Loads happen under the lock; a collation in the list is complete and is only read. The
+// The list changes under the lock; a collation in it is complete and is only read. The
 // default is read without the lock by every comparison.
-std::recursive_mutex g_lock;
+std::mutex g_lock;
 KuvCollation* g_loaded = nullptr;
 std::atomic<const KuvCollation*> g_default{&g_unicode};
 
@@ -62,8 +62,7 @@ const KuvCollation* KuvCollationRef::Resolve() const {
 const KuvCollation* KuvLoadCollation(const char* name, CKuvProfile* profile) {
     if (!name) return KuvDefaultCollation();
     if (platform::equal_case_blind(name, "unicode")) return &g_unicode;
-    const std::lock_guard<std::recursive_mutex> hold(g_lock);
-    return KuvFindOrRead(g_loaded, name, profile, KuvReadCollationFile);
+    return KuvFindOrRead(g_lock, g_loaded, name, profile, KuvReadCollationFile, KuvFreeCollation);
 }
 
 const KuvCollation* KuvFindCollation(const char* name) {
@@ -84,7 +83,7 @@ const KuvCollation* KuvDefaultCollation() {
 }
 
 void KuvFreeCollations() {
-    const std::lock_guard<std::recursive_mutex> hold(g_lock);
+    const std::lock_guard<std::mutex> hold(g_lock);
     g_default.store(&g_unicode);
     KuvFreeAll(g_loaded, KuvFreeCollation);
 }

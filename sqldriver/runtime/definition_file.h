@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <mutex>
 
 #include "platform/case_blind.h"
 #include "sqldriver/runtime/error_codes.h"
@@ -60,19 +61,37 @@ T* KuvReadDefinition(const KuvDefinitionKind& kind, const char* name, CKuvProfil
 }
 
 // The entry named `name` (case-blind in ASCII) of a registry list linked through `next`, or
-// else the one `read` makes of its definition file, then linked at the list's head; null when
-// reading raised and the raise returned. The caller holds the registry's lock.
+// null; the caller holds the registry's lock.
 template <class T>
-T* KuvFindOrRead(T*& list, const char* name, CKuvProfile* profile,
-                 T* (*read)(const char*, CKuvProfile*)) {
+T* KuvFindNamed(T* list, const char* name) {
     for (T* entry = list; entry; entry = entry->next) {
         if (platform::equal_case_blind(name, entry->name)) return entry;
     }
-    T* entry = read(name, profile);
-    if (!entry) return nullptr;
-    entry->next = list;
-    list = entry;
-    return entry;
+    return nullptr;
+}
+
+// The entry `name` of a registry list guarded by `lock`, or else the one `read` makes of its
+// definition file, linked at the list's head; null when reading raised and the raise returned.
+// The file is read outside the lock, since reading reports conditions through the message
+// file, whose reader takes locks of its own; when another thread linked the name meanwhile,
+// its entry is kept and ours freed.
+template <class T>
+T* KuvFindOrRead(std::mutex& lock, T*& list, const char* name, CKuvProfile* profile,
+                 T* (*read)(const char*, CKuvProfile*), void (*free)(T*)) {
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (T* entry = KuvFindNamed(list, name)) return entry;
+    }
+    T* made = read(name, profile);
+    if (!made) return nullptr;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (T* entry = KuvFindNamed(list, name)) {
+        free(made);
+        return entry;
+    }
+    made->next = list;
+    list = made;
+    return made;
 }
 
 // Frees every entry of a registry list with `free`; the list is empty then.

@@ -21,3 +21,4 @@ target_sources(graphics_tests PRIVATE
     tests/primitives_test.cpp
     tests/spans_test.cpp
 )
+quill_add_bench(graphics_span_bench SOURCES bench/span_fill_bench.cpp LIBS graphics)

@@ -2,7 +2,9 @@
 #include "graphics/spans.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/action_call.h"
 #include "graphics/renderer.h"
@@ -59,20 +61,28 @@ void rasterize_flat(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
         });
 }
 
+// The four bytes of a ZT_RGB32 (blue, green, red, alpha from the lowest address) as the word
+// that holds them in memory.
+constexpr std::uint32_t pixel_word(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                                   std::uint32_t alpha) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return alpha << 24 | red << 16 | green << 8 | blue;
+    } else {
+        return blue << 24 | green << 16 | red << 8 | alpha;
+    }
+}
+
 // A colour channel running across a span: 16.16 from the left edge's integer part + 0.5.
 struct Channel {
     void begin(std::int32_t left, std::int32_t right, int n) {
         const std::int64_t from = left >> 16, to = right >> 16;
-        value = from * 65536 + 32768;
-        step = n > 1 ? (to - from) * 65536 / n : 0;
-    }
-    std::uint8_t take() {
-        const auto byte = static_cast<std::uint8_t>(value >> 16);
-        value += step;
-        return byte;
+        value = static_cast<std::int32_t>(from * 65536 + 32768);
+        step = static_cast<std::int32_t>(n > 1 ? (to - from) * 65536 / n : 0);
     }
 
-    std::int64_t value = 0, step = 0;
+    // 16.16 values of channels 0 to 255 stay within 32 bits on the way across a span; other
+    // channels wrap, keeping their low 8 bits as the pixels take them.
+    std::int32_t value = 0, step = 0;
 };
 
 }  // namespace
@@ -98,7 +108,7 @@ void ZD_Rasterize_DC_Spans_C24_G(const ZT_Renderer* renderer, const ZT_Rendition
     const float opacity =
         span_rendition->shading != nullptr ? span_rendition->shading->opacity : 1.0f;
     const float clamped = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;  // NaN: 0
-    const auto alpha = static_cast<std::uint8_t>(static_cast<int>(clamped * 255.99f));
+    const auto alpha = static_cast<std::uint32_t>(clamped * 255.99f);
     Channel red, green, blue;
     rasterize<ZT_ACTION_DC_RGB32_IMAGE, ZT_RGB32>(
         renderer, rendition, spans, count, first_row,
@@ -108,11 +118,23 @@ void ZD_Rasterize_DC_Spans_C24_G(const ZT_Renderer* renderer, const ZT_Rendition
             blue.begin(span.left.blue, span.right.blue, n);
         },
         [&](ZT_RGB32* pixels, int n) {
+            std::uint32_t r = static_cast<std::uint32_t>(red.value);
+            std::uint32_t g = static_cast<std::uint32_t>(green.value);
+            std::uint32_t b = static_cast<std::uint32_t>(blue.value);
+            const auto dr = static_cast<std::uint32_t>(red.step);
+            const auto dg = static_cast<std::uint32_t>(green.step);
+            const auto db = static_cast<std::uint32_t>(blue.step);
             for (int i = 0; i < n; ++i) {
-                pixels[i].red = red.take();
-                pixels[i].green = green.take();
-                pixels[i].blue = blue.take();
-                pixels[i].alpha = alpha;
+                // The integer parts' low bytes, stored as one word in the pixel's byte order.
+                const std::uint32_t word =
+                    pixel_word(r >> 16 & 0xFF, g >> 16 & 0xFF, b >> 16 & 0xFF, alpha);
+                std::memcpy(pixels + i, &word, sizeof word);
+                r += dr;
+                g += dg;
+                b += db;
             }
+            red.value = static_cast<std::int32_t>(r);
+            green.value = static_cast<std::int32_t>(g);
+            blue.value = static_cast<std::int32_t>(b);
         });
 }

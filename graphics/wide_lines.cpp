@@ -1,6 +1,7 @@
 // Wide DC polylines: each segment or dash a filled quadrilateral, with caps and joins, through
 // the polygon entries (31, 32) and, for Gouraud lines, the Gouraud polytriangle entry (28).
 #include <algorithm>
+#include <initializer_list>
 
 #include "graphics/action_call.h"
 #include "graphics/polyline_walk.h"

@@ -16,10 +16,10 @@
 #include <cstdint>
 
 struct KuvXmxCharTable {
-    std::uint16_t flags[256];     // xmx::kChar... bits
-    std::uint8_t partner[256];    // the other-case form
+    std::uint16_t flags[256];      // xmx::kChar... bits
+    std::uint8_t partner[256];     // the other-case form
     std::uint8_t char_class[256];  // the collating class
-    int alpha_mode;               // 1 to 3; 2 is the two-byte mode
+    int alpha_mode;                // 1 to 3; 2 is the two-byte mode
 
     // The plain ASCII table in mode 1.
     KuvXmxCharTable();

@@ -237,6 +237,40 @@ TEST_F(Polyline3D, InsideDrawnWholeOutsideNotAtAll) {
     EXPECT_EQ(runs_text(canvas.calls), "[ 30,20 60,50 30,30 ]");
 }
 
+// More points than the local arrays hold (64): drawn whole, each run in one call.
+TEST_F(Primitives, LongPrimitivesAreDrawnWhole) {
+    canvas.log<ZT_ACTION_DC_POLYLINE>(false);
+    std::vector<ZT_Point3D> zigzag;
+    for (int i = 0; i < 300; ++i) {
+        zigzag.emplace_back(30.0f + static_cast<float>(i % 40), i % 2 == 0 ? 20.0f : 50.0f, 1.0f);
+    }
+    zigzag[150].y = 500.0f;  // one point far above the box
+    const ZT_Polyline polyline(300, zigzag.data(), 0);
+    ZD_Standard_Draw_2D_Polyline(&canvas, &rendition, &polyline);
+    ASSERT_EQ(canvas.calls.size(), 2u);
+    EXPECT_EQ(canvas.calls[0].points.size(), 151u);  // points 0-149 and the exit point
+    EXPECT_EQ(canvas.calls[1].points.size(), 150u);  // the entry point and points 151-299
+    EXPECT_EQ(canvas.calls[1].points.back().x, zigzag.back().x);
+
+    CanvasDevice strip_canvas(100, 70);
+    ZT_Rendition r(&strip_canvas);
+    r.set_hard_clip(kClip);
+    strip_canvas.log<ZT_ACTION_DC_POLYTRIANGLE>(false);
+    std::vector<ZT_Point3D> strip;
+    for (int i = 0; i < 200; ++i) {
+        strip.emplace_back(30.0f + static_cast<float>(i / 4), i % 2 == 0 ? 20.0f : 50.0f, 0.0f);
+    }
+    strip[100].y = -40.0f;
+    const ZT_Polytriangle polytriangle(200, strip.data(), 0);
+    ZD_Standard_Draw_2D_Polytriangle(&strip_canvas, &r, &polytriangle);
+    std::vector<std::size_t> sizes;
+    for (const EntryCall& call : strip_canvas.calls) sizes.push_back(call.points.size());
+    // Triangles 0-97 inside, 98-100 cut one by one, 101-197 inside.
+    ASSERT_EQ(sizes.size(), 5u);
+    EXPECT_EQ(sizes.front(), 100u);
+    EXPECT_EQ(sizes.back(), 99u);
+}
+
 TEST_F(Primitives, EmptyRoutinesDrawNothing) {
     ZD_Standard_Draw_2D_Polygon(&canvas, &rendition, nullptr);
     ZD_Standard_Draw_2D_Colorized_Polygon(&canvas, &rendition, nullptr, nullptr);

@@ -29,3 +29,10 @@ set(text_service_tests
 target_sources(runtime_tests PRIVATE ${text_service_tests})
 set_source_files_properties(${text_service_tests} PROPERTIES
     COMPILE_DEFINITIONS "KUV_DATA_DIR=\"$<TARGET_PROPERTY:kuv_data,KUV_DATA_DIR>\"")
+
+quill_add_bench(kuv_charset_bench SOURCES bench/charset_bench.cpp LIBS kuv_runtime)
+if(TARGET kuv_charset_bench)
+    add_dependencies(kuv_charset_bench kuv_data)
+    target_compile_definitions(kuv_charset_bench PRIVATE
+        KUV_DATA_DIR="$<TARGET_PROPERTY:kuv_data,KUV_DATA_DIR>")
+endif()

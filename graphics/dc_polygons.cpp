@@ -57,49 +57,9 @@ void draw_polygon(const Polygon_Call& call, int count) {
 
 // ---- Triangles -------------------------------------------------------------------------------
 
-struct Vertex {
-    int x, y;
-    std::int64_t z;
-    ZT_RGB32 colour;
-};
-
-// One edge of a triangle from its lower vertex up: x, depth and (Gouraud) colour channels.
-template <bool Gouraud>
-struct Edge {
-    Edge(const Vertex& low, const Vertex& high)
-        : x(low.x, high.x - low.x, high.y - low.y),
-          z(low.z, high.z, high.y - low.y),
-          red(low.colour.red, high.colour.red - low.colour.red, high.y - low.y),
-          green(low.colour.green, high.colour.green - low.colour.green, high.y - low.y),
-          blue(low.colour.blue, high.colour.blue - low.colour.blue, high.y - low.y) {}
-
-    void advance() {
-        x.advance();
-        z.advance();
-        if constexpr (Gouraud) {
-            red.advance();
-            green.advance();
-            blue.advance();
-        }
-    }
-    void store(ZT_Span_Edge& edge) const {
-        edge.x = x.fixed();
-        edge.z = z.depth();
-        if constexpr (Gouraud) {
-            edge.red = red.fixed();
-            edge.green = green.fixed();
-            edge.blue = blue.fixed();
-        }
-    }
-
-    Fixed_Walk x;
-    Depth_Walk z;
-    Fixed_Walk red, green, blue;
-};
-
 // The rows `rows` of one half of a triangle between two edges, one span each.
 template <bool Gouraud>
-void scan_half(Span_Batch& batch, Edge<Gouraud>& left, Edge<Gouraud>& right, int rows) {
+void scan_half(Span_Batch& batch, Edge_Walk<Gouraud>& left, Edge_Walk<Gouraud>& right, int rows) {
     for (int row = 0; row < rows; ++row) {
         ZT_Span& span = batch.next();
         left.store(span.left);
@@ -111,34 +71,30 @@ void scan_half(Span_Batch& batch, Edge<Gouraud>& left, Edge<Gouraud>& right, int
 
 template <bool Gouraud>
 void scan_triangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
-                   const ZT_Span_Rendition& span_rendition, Vertex v[3]) {
+                   const ZT_Span_Rendition& span_rendition, Span_Vertex v[3]) {
     // Order by y; equal ys keep their order.
     if (v[1].y < v[0].y) std::swap(v[0], v[1]);
     if (v[2].y < v[1].y) std::swap(v[1], v[2]);
     if (v[1].y < v[0].y) std::swap(v[0], v[1]);
-    const Vertex &low = v[0], &mid = v[1], &high = v[2];
+    const Span_Vertex &low = v[0], &mid = v[1], &high = v[2];
     if (high.y - low.y <= 0) return;
 
     Span_Batch batch(renderer, rendition, &span_rendition,
                      Gouraud ? &ZD_Rasterize_DC_Spans_C24_G : &ZD_Rasterize_DC_Spans_C24_C, low.y);
-    Edge<Gouraud> long_edge(low, high);
+    Edge_Walk<Gouraud> long_edge(low, high, high.y - low.y);
     if (mid.y > low.y) {
-        Edge<Gouraud> short_edge(low, mid);
+        Edge_Walk<Gouraud> short_edge(low, mid, mid.y - low.y);
         const bool long_left = long_edge.x.step < short_edge.x.step;
         scan_half(batch, long_left ? long_edge : short_edge, long_left ? short_edge : long_edge,
                   mid.y - low.y);
     }
     if (high.y > mid.y) {
-        Edge<Gouraud> short_edge(mid, high);
+        Edge_Walk<Gouraud> short_edge(mid, high, high.y - mid.y);
         const bool short_left = short_edge.x.value < long_edge.x.value;
         scan_half(batch, short_left ? short_edge : long_edge, short_left ? long_edge : short_edge,
                   high.y - mid.y);
     }
     batch.flush();
-}
-
-Vertex vertex_of(const ZT_Point3D& p, std::int32_t depth_bias, const ZT_RGB32& colour) {
-    return {round_coordinate(p.x), round_coordinate(p.y), round_depth(p.z) + depth_bias, colour};
 }
 
 // The span rendition of filled faces: face colour, contrast and pattern, without indexes.
@@ -159,8 +115,9 @@ void draw_flat_strip(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
     const ZT_RGB32 none(0, 0, 0);
     for (int k = 0; k + 2 < count; ++k) {
         if (colours != nullptr) span_rendition.color.color = colours[flag == 0 ? k : 0];
-        Vertex v[3] = {vertex_of(points[k], bias, none), vertex_of(points[k + 1], bias, none),
-                       vertex_of(points[k + 2], bias, none)};
+        Span_Vertex v[3] = {span_vertex(points[k], bias, none),
+                            span_vertex(points[k + 1], bias, none),
+                            span_vertex(points[k + 2], bias, none)};
         scan_triangle<false>(renderer, rendition, span_rendition, v);
     }
 }
@@ -214,9 +171,9 @@ void ZD_Standard_Draw_DC_Gouraud_Polytriangle(const ZT_Renderer* renderer,
                                                        colours + k, 0);
             continue;
         }
-        Vertex v[3] = {vertex_of(points[k], bias, colours[k]),
-                       vertex_of(points[k + 1], bias, colours[k + 1]),
-                       vertex_of(points[k + 2], bias, colours[k + 2])};
+        Span_Vertex v[3] = {span_vertex(points[k], bias, colours[k]),
+                            span_vertex(points[k + 1], bias, colours[k + 1]),
+                            span_vertex(points[k + 2], bias, colours[k + 2])};
         scan_triangle<true>(renderer, rendition, span_rendition, v);
     }
 }

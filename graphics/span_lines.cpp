@@ -9,77 +9,24 @@ namespace {
 
 using namespace span_detail;
 
-// An end of the line, rounded.
-struct End {
-    int x, y;
-    std::int64_t z;
-    ZT_RGB32 colour;
-};
-
-// The colour channels along the line, stepped like x (Gouraud lines only).
-struct Colour_Walk {
-    Colour_Walk(const ZT_RGB32& from, const ZT_RGB32& to, int rows)
-        : red(from.red, to.red - from.red, rows),
-          green(from.green, to.green - from.green, rows),
-          blue(from.blue, to.blue - from.blue, rows) {}
-
-    void advance() {
-        red.advance();
-        green.advance();
-        blue.advance();
-    }
-    void store(ZT_Span_Edge& edge) const {
-        edge.red = red.fixed();
-        edge.green = green.fixed();
-        edge.blue = blue.fixed();
-    }
-
-    Fixed_Walk red, green, blue;
-};
-
-// Where the line stands at one row: x, depth and (Gouraud) colour.
-template <bool Gouraud>
-struct Line_State {
-    Line_State(const End& low, const End& high, int rows)
-        : x(low.x, high.x - low.x, rows),
-          z(low.z, high.z, rows),
-          colour(low.colour, high.colour, rows) {}
-
-    void advance() {
-        x.advance();
-        z.advance();
-        if constexpr (Gouraud) colour.advance();
-    }
-    void store(ZT_Span_Edge& edge) const {
-        edge.x = x.fixed();
-        edge.z = z.depth();
-        if constexpr (Gouraud) colour.store(edge);
-    }
-
-    Fixed_Walk x;
-    Depth_Walk z;
-    Colour_Walk colour;
-};
-
 // Scan-converts the segment with the span rendition prepared by the caller.
 template <bool Gouraud>
 void scan_line(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                const ZT_Span_Rendition& span_rendition, const ZT_Point3D* ends,
                const ZT_RGB32* colours) {
-    End a{round_coordinate(ends[0].x), round_coordinate(ends[0].y), round_depth(ends[0].z),
-          Gouraud ? colours[0] : ZT_RGB32()};
-    End b{round_coordinate(ends[1].x), round_coordinate(ends[1].y), round_depth(ends[1].z),
-          Gouraud ? colours[1] : ZT_RGB32()};
+    const ZT_RGB32 none(0, 0, 0);
+    const Span_Vertex a = span_vertex(ends[0], 0, Gouraud ? colours[0] : none);
+    const Span_Vertex b = span_vertex(ends[1], 0, Gouraud ? colours[1] : none);
     // The lower end first; of a horizontal line the second end given.
-    const End& low = a.y < b.y ? a : b;
-    const End& high = a.y < b.y ? b : a;
+    const Span_Vertex& low = a.y < b.y ? a : b;
+    const Span_Vertex& high = a.y < b.y ? b : a;
     const int rows = high.y - low.y;
     const int dx = high.x - low.x;
     if (rows == 0 && dx == 0) return;
 
     Span_Batch batch(renderer, rendition, &span_rendition,
                      Gouraud ? &ZD_Rasterize_DC_Spans_C24_G : &ZD_Rasterize_DC_Spans_C24_C, low.y);
-    Line_State<Gouraud> here(low, high, rows);
+    Edge_Walk<Gouraud> here(low, high, rows);
     if ((dx < 0 ? -dx : dx) <= rows) {
         // One pixel per row, at the integer part of x.
         for (int row = 0; row < rows; ++row) {
@@ -94,7 +41,7 @@ void scan_line(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
         // From the x of one row to the x of the next.
         for (int row = 0; row < (rows > 1 ? rows : 1); ++row) {
             ZT_Span& span = batch.next();
-            Line_State<Gouraud> next = here;
+            Edge_Walk<Gouraud> next = here;
             next.advance();
             here.store(dx > 0 ? span.left : span.right);
             next.store(dx > 0 ? span.right : span.left);

@@ -75,6 +75,54 @@ struct Depth_Walk {
     std::int64_t z, small, large, twice_remainder, twice_rows, error;
 };
 
+// A vertex of a span producer: rounded position and depth, and its colour (Gouraud spans).
+struct Span_Vertex {
+    int x, y;
+    std::int64_t z;
+    ZT_RGB32 colour;
+};
+
+// An edge from its lower vertex up over `rows` rows (the whole delta in one step when rows is
+// 1 or less): x, depth and, for Gouraud spans, the colour channels, each stepped per row.
+template <bool Gouraud>
+struct Edge_Walk {
+    Edge_Walk(const Span_Vertex& low, const Span_Vertex& high, int rows)
+        : x(low.x, high.x - low.x, rows),
+          z(low.z, high.z, rows),
+          red(low.colour.red, high.colour.red - low.colour.red, rows),
+          green(low.colour.green, high.colour.green - low.colour.green, rows),
+          blue(low.colour.blue, high.colour.blue - low.colour.blue, rows) {}
+
+    void advance() {
+        x.advance();
+        z.advance();
+        if constexpr (Gouraud) {
+            red.advance();
+            green.advance();
+            blue.advance();
+        }
+    }
+    void store(ZT_Span_Edge& edge) const {
+        edge.x = x.fixed();
+        edge.z = z.depth();
+        if constexpr (Gouraud) {
+            edge.red = red.fixed();
+            edge.green = green.fixed();
+            edge.blue = blue.fixed();
+        }
+    }
+
+    Fixed_Walk x;
+    Depth_Walk z;
+    Fixed_Walk red, green, blue;
+};
+
+// The span producers' vertex: rounded, its depth biased.
+inline Span_Vertex span_vertex(const ZT_Point3D& p, std::int64_t depth_bias,
+                               const ZT_RGB32& colour) {
+    return {round_coordinate(p.x), round_coordinate(p.y), round_depth(p.z) + depth_bias, colour};
+}
+
 // Spans of consecutive rows from `first_row` up, drawn through the rasteriser whenever 64 are
 // gathered and once more, for the rest, by flush.
 class Span_Batch {

@@ -33,6 +33,21 @@ bool ellipse_inside(const ZT_Rendition& rendition, const ZT_Ellipse& e) {
            e.centre.y + e.radii.y <= static_cast<float>(clip.top);
 }
 
+// The ellipse through entry Plain, or Colorized when it carries a colour, when it lies wholly
+// inside the hard clip.
+template <int Plain, int Colorized>
+void draw_if_inside(const ZT_Renderer* renderer, const ZT_Rendition& rendition,
+                    const ZT_Ellipse& e) {
+    if (!ellipse_inside(rendition, e)) return;
+    const ZT_Point3D radii(e.radii.x, e.radii.y, e.radii.z);
+    if (e.color == nullptr) {
+        ZD_Draw<Plain>(renderer->actions[Plain], rendition, &e.centre, &radii, e.start, e.end);
+    } else {
+        ZD_Draw<Colorized>(renderer->actions[Colorized], rendition, &e.centre, &radii, e.start,
+                           e.end, e.color);
+    }
+}
+
 }  // namespace
 
 void ZD_Standard_Draw_2D_Dot(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
@@ -63,33 +78,14 @@ void ZD_Standard_Draw_2D_Colorized_Rectangle(const ZT_Renderer* renderer,
 
 void ZD_Standard_Draw_2D_Ellipse(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                                  const ZT_Ellipse* ellipse) {
-    if (!ellipse_inside(*rendition, *ellipse)) return;
-    const ZT_Point3D radii(ellipse->radii.x, ellipse->radii.y, ellipse->radii.z);
-    const ZT_Action_Entry* actions = renderer->actions;
-    if (ellipse->color == nullptr) {
-        ZD_Draw<ZT_ACTION_DC_ELLIPSE>(actions[ZT_ACTION_DC_ELLIPSE], *rendition, &ellipse->centre,
-                                      &radii, ellipse->start, ellipse->end);
-    } else {
-        ZD_Draw<ZT_ACTION_DC_COLORIZED_ELLIPSE>(actions[ZT_ACTION_DC_COLORIZED_ELLIPSE], *rendition,
-                                                &ellipse->centre, &radii, ellipse->start,
-                                                ellipse->end, ellipse->color);
-    }
+    draw_if_inside<ZT_ACTION_DC_ELLIPSE, ZT_ACTION_DC_COLORIZED_ELLIPSE>(renderer, *rendition,
+                                                                         *ellipse);
 }
 
 void ZD_Standard_Draw_2D_Elliptical_Arc(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                                         const ZT_Ellipse* ellipse) {
-    if (!ellipse_inside(*rendition, *ellipse)) return;
-    const ZT_Point3D radii(ellipse->radii.x, ellipse->radii.y, ellipse->radii.z);
-    const ZT_Action_Entry* actions = renderer->actions;
-    if (ellipse->color == nullptr) {
-        ZD_Draw<ZT_ACTION_DC_ELLIPTICAL_ARC>(actions[ZT_ACTION_DC_ELLIPTICAL_ARC], *rendition,
-                                             &ellipse->centre, &radii, ellipse->start,
-                                             ellipse->end);
-    } else {
-        ZD_Draw<ZT_ACTION_DC_COLORIZED_ELLIPTICAL_ARC>(
-            actions[ZT_ACTION_DC_COLORIZED_ELLIPTICAL_ARC], *rendition, &ellipse->centre, &radii,
-            ellipse->start, ellipse->end, ellipse->color);
-    }
+    draw_if_inside<ZT_ACTION_DC_ELLIPTICAL_ARC, ZT_ACTION_DC_COLORIZED_ELLIPTICAL_ARC>(
+        renderer, *rendition, *ellipse);
 }
 
 void ZD_Standard_Draw_2D_Image(const ZT_Renderer* renderer, const ZT_Rendition* rendition,

@@ -214,8 +214,8 @@ int qel_redraw(const std::int32_t* entity, int mode);
 // Writes the points (m[0][k], m[1][k], m[2][k]), k = 0..3, into four slots from `first_slot`.
 void qlk_put_matrix(const double (*matrix)[4], int first_slot);
 
-// Request 87: slots 0-3 the matrix (qlk_put_matrix), or slot 0 a short without one; the vector
-// list from slot 4 (qlk_send_list, named "qel_grvecs").
+// Request 87: slots 0-3 the matrix (qlk_put_matrix), or shorts 0 without one; the vector list
+// from slot 4 (qlk_send_list, named "qel_grvecs").
 int qel_grvecs(const QelItem* vectors, const double (*matrix)[4]);
 
 // Request 41: slots 0 and 1 the points (a null one prints "bad point argument": RTFAULT),

@@ -78,7 +78,7 @@ int qel_grvecs(const QelItem* vectors, const double (*matrix)[4]) {
     if (matrix != nullptr) {
         qlk_put_matrix(matrix, 0);
     } else {
-        set_slot_type(current_area(), 0, kSlotShort);
+        for (int slot = 0; slot < kVectorListSlot; ++slot) put_short(slot, 0);
     }
     if (qlk_send_list("qel_grvecs", vectors, kVectorListSlot) < 0) return RTFAULT;
     return transact_status(kRequestVectors);

@@ -74,7 +74,7 @@ bool symbol_name_ok(const char* name, bool plain) {
 // Writes one value of qel_command into slot 0 (an entity with its pick point into slots 0 and
 // 1), taking it from `args`. `argument` counts type codes and values from 1. 0 when written, or
 // the status to give.
-int put_command_value(int type, va_list& args, int& argument) {
+int put_command_slots(int type, va_list& args, int& argument) {
     Area area = current_area();
     ++argument;  // the value
     switch (type) {
@@ -136,6 +136,13 @@ int put_command_value(int type, va_list& args, int& argument) {
     }
     print_error_number(kTextCommandType, argument);
     return RTFAULT;
+}
+
+// qel_command's value with an end marker after it (a string has its own).
+int put_command_value(int type, va_list& args, int& argument) {
+    const int status = put_command_slots(type, args, argument);
+    if (status == 0 && type != RV_STRING) put_empty(type == RV_LISTBEGIN ? 2 : 1);
+    return status;
 }
 
 // The host's answer to one value of qel_command: 0 when it wants the next, else the status.

@@ -1,6 +1,8 @@
 // The protocol state of the host side of one link, and the table of answers.
 #include "standins/host/link/host_session.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quillhost {
@@ -17,6 +19,13 @@ constexpr int kLeave = 1000;
 constexpr int kFatal = 500;
 constexpr int kArgumentsRead = -18;
 constexpr int kNoRoom = -5;
+constexpr int kInvoke = 104;
+constexpr int kInvokeResult = 1;
+constexpr int kPutSym = 110;
+constexpr int kAppList = 106;
+constexpr int kGetSym = 109;
+constexpr int kCommand = 19;
+constexpr int kPromptRefused = -3;
 
 // Host codes.
 constexpr int kHostDone = 4;
@@ -27,9 +36,17 @@ constexpr int kHostTerminate = 0;
 constexpr int kHostLoad = 100;
 constexpr int kHostUnload = 101;
 constexpr int kHostCall = 102;
+constexpr int kHostInvokeEnded = 103;
+
+// Requests whose data is a list the session assembles before the answer runs.
+constexpr int kListRequests[] = {7, 79, 19, 28, 36, 60, 87, 121};
 
 constexpr std::size_t kCharBatch = 16;
 constexpr int kPathSlot = 3;
+
+bool is_command_prompt(int code) {
+    return code == 14 || code == 15 || code == 16;
+}
 
 bool is_turn(int code) {
     return code == 1 || code == 3 || code == -1 || code == -3;
@@ -49,6 +66,10 @@ void HostSession::set_answer(int code, Answer answer, bool takes_list) {
 
 bool HostSession::takes_list(int code) const {
     if (code == kResult || code == kDefineName) return true;
+    if (std::find(std::begin(kListRequests), std::end(kListRequests), code) !=
+        std::end(kListRequests)) {
+        return true;
+    }
     const auto entry = table_.find(code);
     return entry != table_.end() && entry->second.takes_list;
 }
@@ -97,22 +118,35 @@ void HostSession::next_action(qlk::Area area) {
             qlk::set_slot_type(area, 0, qlk::kSlotShort);
             qlk::store_i16(area, qlk::value_offset(0),
                            static_cast<std::int16_t>(action.function_code));
-            pending_arguments_.emplace(action.arguments);
-            state_ = State::kCallSent;
+            pending_fetch_.emplace(action.arguments);
+            state_ = State::kFetchPending;
             break;
     }
 }
 
 void HostSession::reply(qlk::Area area, const HostReply& reply) {
-    if (!reply.values.empty()) {
-        outgoing_.emplace(reply.values);
-        outgoing_->write_next(area);
-        if (outgoing_->done()) outgoing_.reset();
-    }
+    outgoing_.emplace(reply.values);
+    outgoing_->write_next(area);
+    if (outgoing_->done()) outgoing_.reset();
     qlk::set_code(area, static_cast<std::int16_t>(reply.code));
 }
 
-void HostSession::dispatch(qlk::Area area, int code, const HostList& values) {
+void HostSession::reply_for_fetch(qlk::Area area, const HostReply& reply) {
+    qlk::set_code(area, static_cast<std::int16_t>(reply.code));
+    if (reply.code != kHostDone) return;
+    pending_fetch_.emplace(reply.values);
+    state_ = State::kFetchPending;
+}
+
+void HostSession::start_incoming(qlk::Area area, int code) {
+    opening_.emplace();
+    std::copy(area.begin(), area.end(), opening_->begin());
+    incoming_.emplace();
+    incoming_code_ = code;
+    qlk::set_code(area, kHostDone);
+}
+
+void HostSession::dispatch(qlk::Area area, int code, const HostList& values, int entry_code) {
     switch (code) {
         case kDefineName:
             qlk::set_code(area, kHostDone);
@@ -124,12 +158,34 @@ void HostSession::dispatch(qlk::Area area, int code, const HostList& values) {
         default:
             break;
     }
-    const auto entry = table_.find(code);
+    const auto entry = table_.find(entry_code);
     if (entry == table_.end()) {
+        opening_.reset();
         qlk::set_code(area, kHostFailure);
         return;
     }
-    reply(area, entry->second.answer(HostRequest{code, area, values}));
+    qlk::AreaBytes shown{};
+    std::copy(area.begin(), area.end(), shown.begin());
+    if (opening_) shown = *opening_;
+    opening_.reset();
+    const HostReply answer = entry->second.answer(HostRequest{code, shown, values});
+    switch (code) {
+        case kInvoke:
+            invoke_reply_ = answer;
+            qlk::set_code(area, kHostInvokeEnded);
+            state_ = State::kInvokeResult;
+            return;
+        case kAppList:
+        case kGetSym:
+            reply_for_fetch(area, answer);
+            return;
+        case kCommand:
+            prompt_refused_next_ = is_command_prompt(answer.code);
+            break;
+        default:
+            break;
+    }
+    reply(area, answer);
 }
 
 bool HostSession::serve_incoming(qlk::Area area) {
@@ -146,7 +202,7 @@ bool HostSession::serve_incoming(qlk::Area area) {
     }
     const IncomingList list = std::move(*incoming_);
     incoming_.reset();
-    dispatch(area, incoming_code_, list.values());
+    dispatch(area, incoming_code_, list.values(), incoming_code_);
     return true;
 }
 
@@ -198,24 +254,37 @@ bool HostSession::serve(qlk::Area area) {
                 state_ = State::kReady;
             }
             return true;
-        case State::kCallSent:
-            if (code == kFirstContact) {  // the program fetches the call's arguments
-                outgoing_ = std::move(pending_arguments_);
-                pending_arguments_.reset();
+        case State::kFetchPending:
+            if (code == kFirstContact) {  // the program fetches the list
+                outgoing_ = std::move(pending_fetch_);
+                pending_fetch_.reset();
                 outgoing_->write_next(area);
                 if (outgoing_->done()) outgoing_.reset();
                 qlk::set_code(area, kHostDone);
                 state_ = State::kReady;
                 return true;
             }
-            pending_arguments_.reset();  // the program refused the call
+            pending_fetch_.reset();  // the program did not fetch it (it refused a call)
             state_ = State::kReady;
+            break;
+        case State::kInvokeResult:
+            state_ = State::kReady;
+            if (code == kInvokeResult) {
+                reply_for_fetch(area, invoke_reply_);
+                return true;
+            }
             break;
         case State::kReady:
             break;
     }
-    if (code == kArgumentsRead) {
+    const bool prompt_refused = prompt_refused_next_ && code == kPromptRefused;
+    prompt_refused_next_ = false;
+    if (prompt_refused) {
+        dispatch(area, code, {}, kCommand);
+    } else if (code == kArgumentsRead) {
         qlk::set_code(area, kHostDone);
+    } else if ((code == kInvoke || code == kPutSym) && table_.count(code) != 0) {
+        start_incoming(area, code);
     } else if (is_turn(code)) {
         outcomes_.push_back(code);
         next_action(area);
@@ -232,7 +301,7 @@ bool HostSession::serve(qlk::Area area) {
         incoming_code_ = code;
         return serve_incoming(area);
     } else {
-        dispatch(area, code, {});
+        dispatch(area, code, {}, code);
     }
     return true;
 }

@@ -8,6 +8,20 @@
 // session gives the next scripted action: load (100), call (102 with arguments), unload (101)
 // or terminate (0). Every other request goes to the table of answers, which later parts of the
 // host fill (drawing database, system variables, commands, LISP, dialogs) and tests script.
+//
+// Requests whose data travels as a list (in batches, with long strings in chunks) reach their
+// answer with the whole list: 7, 79 (shown texts), 19 (a command value), 28 (entity and
+// application names), 36, 60 (entity data), 87 (matrix or shorts, then vectors), 105, 119, 121
+// (a name; a long one ends with request -11). The session runs the sequences of a few requests
+// itself and calls the answer once:
+//   104   answered 4; the argument list (code 1 batches) goes to the answer, the last batch is
+//         answered 103, and request 1 gets the answer's code, its values fetched with -1
+//   110   answered 4 when the table has an answer; the list (code 1) goes to the answer, with
+//         the area of request 110 (name in slot 3, kind in slot 1)
+//   106, 109   an answer 4 gives its values when the program fetches them with -1
+//   -3    after an answer 14, 15 or 16 to request 19 (the program refuses a prompt of a running
+//         command): to the answer of 19, with code -3
+// An answer with no values gives an empty slot 0 (type 0).
 #pragma once
 
 #include <cstdint>
@@ -103,14 +117,19 @@ class HostSession {
     int left_code() const { return left_code_; }  // 1000 or 500
 
   private:
-    enum class State { kFirstContact, kInit, kCharTable, kReady, kCallSent };
+    // kFetchPending: the program fetches a list with request -1 next (a call's arguments, or a
+    // reply of 104, 106, 109); kInvokeResult: request 1 asks for the result of request 104.
+    enum class State { kFirstContact, kInit, kCharTable, kReady, kFetchPending, kInvokeResult };
 
     void answer_first_contact(qlk::Area area);
     void send_char_batch(qlk::Area area);
     void next_action(qlk::Area area);
     void reply(qlk::Area area, const HostReply& reply);
-    void dispatch(qlk::Area area, int code, const HostList& values);
+    void reply_for_fetch(qlk::Area area, const HostReply& reply);
+    // Answers request `code` from the table entry of `entry` (the same but for -3).
+    void dispatch(qlk::Area area, int code, const HostList& values, int entry);
     bool serve_incoming(qlk::Area area);  // one hand-over of the list the program is sending
+    void start_incoming(qlk::Area area, int code);  // answers 4; the list follows
     bool takes_list(int code) const;
 
     struct TableEntry {
@@ -123,7 +142,10 @@ class HostSession {
     std::size_t char_batches_sent_ = 0;
     std::deque<HostAction> actions_;
     std::map<int, TableEntry> table_;
-    std::optional<OutgoingList> pending_arguments_;  // of the call sent, until the program asks
+    std::optional<OutgoingList> pending_fetch_;      // until the program asks with -1
+    std::optional<qlk::AreaBytes> opening_;          // the request whose list follows
+    HostReply invoke_reply_;                         // of request 104, for request 1
+    bool prompt_refused_next_ = false;               // a -3 answers a command's prompt
     std::optional<OutgoingList> outgoing_;           // the list the program is reading
     std::optional<IncomingList> incoming_;           // the list the program is sending
     int incoming_code_ = 0;

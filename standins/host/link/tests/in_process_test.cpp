@@ -8,74 +8,25 @@
 #include "hostlink/qel.h"
 #include "hostlink/qlk_link.h"
 #include "hostlink/tests/test_program.h"
-#include "msgfile/xmf.h"
-#include "platform/module_path.h"
 #include "standins/host/link/host_session.h"
+#include "standins/host/link/tests/in_process_host.h"
 
 namespace quillhost {
 namespace {
 
-struct ProgramEnded {
-    int exit_code;
-};
+using testing::InProcessLinkTest;
+using testing::ProgramEnded;
 
-// The wake-up of a program whose host runs inside its hand-over.
-class InProcessWakeup : public qlk::Wakeup {
-  public:
-    explicit InProcessWakeup(HostSession& session) : session_(session) {}
-    bool signal_host() override {
-        session_.serve(qlk::current_area());
-        return true;
+// Runs the test program until it ends; its exit code.
+int run_program() {
+    char path[] = "/opt/quill/qeltest";
+    char* argv[] = {path, nullptr};
+    try {
+        return qlk::testing::test_program_main(1, argv);
+    } catch (const ProgramEnded& ended) {
+        return ended.exit_code;
     }
-    bool wait_host() override { return true; }
-    void close_buffer() override {}
-    [[noreturn]] void end_process(int exit_code) override { throw ProgramEnded{exit_code}; }
-
-  private:
-    HostSession& session_;
-};
-
-class InProcessLinkTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        qlk::reset_link();
-        const auto self = platform::executable_path();
-        ASSERT_TRUE(self.ok());
-        ASSERT_NE(xmf_open(self->c_str(), nullptr), -1);
-        qlk::use_area(area_.data(), &wakeup_);
-    }
-    void TearDown() override {
-        qlk::reset_link();
-        xmf_close();
-    }
-
-    // Runs the test program until it ends; its exit code.
-    int run_program() {
-        char path[] = "/opt/quill/qeltest";
-        char* argv[] = {path, nullptr};
-        try {
-            return qlk::testing::test_program_main(1, argv);
-        } catch (const ProgramEnded& ended) {
-            return ended.exit_code;
-        }
-    }
-
-    static HostSession::Options options() {
-        HostSession::Options options;
-        options.program_path = "C:\\QUILL\\QELTEST.EXE";
-        for (int c = 0; c < 256; ++c) {
-            const bool lower = c >= 'a' && c <= 'z';
-            options.char_table.push_back({static_cast<std::uint8_t>(c),
-                                          static_cast<std::int16_t>(lower ? 2 : 0),
-                                          static_cast<std::int16_t>(lower ? c - 32 : c), 0});
-        }
-        return options;
-    }
-
-    HostSession session_{options()};
-    InProcessWakeup wakeup_{session_};
-    qlk::AreaBytes area_{};
-};
+}
 
 TEST_F(InProcessLinkTest, LoadsCallsUnloadsAndTerminates) {
     const std::string text(1200, 'q');
@@ -126,9 +77,7 @@ TEST_F(InProcessLinkTest, AnUnknownRequestIsAnsweredFromTheTable) {
         EXPECT_EQ(qlk::read_string(request.area, qlk::value_offset(0)).value_or(""), "ERRNO");
         return HostReply{4, {HostValue::make_short(74)}};
     });
-    char path[] = "qeltest";
-    char* argv[] = {path, nullptr};
-    ASSERT_EQ(qel_init(1, argv), RTNORM);
+    start_link();
     qlk_put_string("ERRNO", 0);
     EXPECT_EQ(qlk_transact(6), 100);
     QelItem value{};

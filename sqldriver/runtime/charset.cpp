@@ -143,7 +143,11 @@ int KuvNativeToUcs(char16_t* out, int size, const char* native, int length, cons
     int gathered = 0;
     // Writes the group as KuvUcsNextComposed reads it.
     const auto write_group = [&] {
-        for (const char16_t* p = group; *p && put(KuvUcsNextComposed(&p));) {
+        if (gathered == 1) {
+            put(group[0]);  // a lone character reads as itself
+        } else {
+            for (const char16_t* p = group; *p && put(KuvUcsNextComposed(&p));) {
+            }
         }
         gathered = 0;
         group[0] = 0;

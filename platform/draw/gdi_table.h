@@ -1,0 +1,148 @@
+// Internal to the drawing services: the table of device contexts and drawing objects, the system
+// palette, and the screen and window surfaces, all behind one lock that every public call takes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/draw/gdi_types.h"
+#include "platform/draw/surface.h"
+#include "platform/draw/text.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace platform::detail {
+
+struct FontFace;
+
+struct PenData {
+    int style = 0;  // pen_style (pens_brushes.h)
+    int width = 1;
+    ColorRef color = 0;
+};
+
+struct BrushData {
+    int style = 0;  // brush_style
+    int hatch = 0;  // hatch_style, for hatched brushes
+    ColorRef color = 0;
+};
+
+struct FontData {
+    LogFont log_font;
+    const FontFace* face = nullptr;
+    int cell_width = 6;
+    int cell_height = 10;
+};
+
+struct BitmapData {
+    std::shared_ptr<Surface> surface;
+    std::vector<std::uint8_t> dib_memory;  // a DIB section's pixels
+    bool dib_section = false;
+    DeviceContext selected_in{};
+};
+
+struct RegionData {
+    Rect box;
+};
+
+struct PaletteData {
+    std::vector<PaletteEntry> entries;
+    std::array<std::uint8_t, 256> system_index{};  // where each entry was realised
+    bool realised = false;
+};
+
+using ObjectData = std::variant<PenData, BrushData, FontData, BitmapData, RegionData, PaletteData>;
+
+struct GdiEntry {
+    ObjectData data;
+    bool stock = false;
+    int selections = 0;  // device contexts it is selected in
+};
+
+enum class DcKind { kScreen, kWindow, kMemory };
+
+struct DcData {
+    DcKind kind = DcKind::kScreen;
+    WindowHandle window = 0;
+    std::shared_ptr<Surface> surface;
+    GdiObject pen{};
+    GdiObject brush{};
+    GdiObject font{};
+    GdiObject palette{};
+    bool palette_background = false;  // selected with SelectPalette(..., TRUE)
+    GdiObject bitmap{};  // memory contexts only
+    bool has_clip = false;
+    Rect clip;
+    ColorRef background = 0xFFFFFF;
+    int background_mode = 2;  // OPAQUE
+    std::uint32_t text_align = 0;
+    ColorRef text_color = 0;
+    int rop2 = 13;       // R2_COPYPEN
+    int fill_mode = 1;   // ALTERNATE
+    Point position;
+};
+
+struct GdiState {
+    GdiState();
+    std::unordered_map<std::uint32_t, GdiEntry> objects;
+    std::unordered_map<std::uint32_t, DcData> contexts;
+    std::uint32_t next_handle = 0x100;
+    std::array<PaletteEntry, 256> system_palette{};
+    bool static_colors = true;  // SYSPAL_STATIC
+    std::shared_ptr<Surface> screen;
+    std::unordered_map<WindowHandle, std::shared_ptr<Surface>> windows;
+};
+
+// The state, locked while the guard lives.
+class GdiLock {
+  public:
+    GdiLock();
+    GdiState& operator*() { return *state_; }
+    GdiState* operator->() { return state_; }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+    GdiState* state_;
+};
+
+// The 20 static colours: system palette entries 0-9 and 246-255.
+inline constexpr int kStaticColorCount = 20;
+int static_color_slot(int n);  // the system index of static colour n (0..19)
+Rgb static_color(int n);
+
+// The handle of stock object `index` (GetStockObject numbers).
+GdiObject stock_handle(int index);
+
+GdiObject add_object(GdiState& state, ObjectData data);
+DeviceContext add_context(GdiState& state, DcData data);
+
+GdiEntry* find_entry(GdiState& state, GdiObject object);
+
+template <class T>
+T* find_object(GdiState& state, GdiObject object) {
+    GdiEntry* entry = find_entry(state, object);
+    return entry != nullptr ? std::get_if<T>(&entry->data) : nullptr;
+}
+
+DcData* find_dc(GdiState& state, DeviceContext dc);
+
+// Records kInvalidHandle for `call` and returns it.
+Win32Error invalid_handle(std::string_view call);
+// Records kInvalidParameter for `call` with `detail` and returns it.
+Win32Error invalid_parameter(std::string_view call, std::string_view detail);
+
+// The screen's surface, made again when the display settings changed its size or depth.
+std::shared_ptr<Surface> screen_surface(GdiState& state);
+// A window's client surface, made at the screen's size and depth on first use.
+std::shared_ptr<Surface> window_surface(GdiState& state, WindowHandle window);
+
+// The selected palette's entries of `dc`.
+const PaletteData& selected_palette(GdiState& state, const DcData& dc);
+
+}  // namespace platform::detail

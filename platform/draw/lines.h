@@ -1,0 +1,36 @@
+// Lines (MoveToEx, LineTo, Polyline, PolyPolyline) drawn with the context's pen.
+//
+// A line from a to b paints the dots of the classic integer line from a towards b, a included
+// and b left out: one dot per step along the major axis, the dot nearest the exact line, where
+// the exact line passes midway the minor axis steps first ((0,0)-(4,2) paints (0,0), (1,1),
+// (2,1), (3,2)). A line from a point to itself paints nothing. A polyline is one figure: its
+// lines in order, so every inner vertex is painted once (as the start of the next line) and the
+// last point is left out. A caller that wants the last dot extends the line by one dot. Pen
+// styles and widths are in pens_brushes.h: the style pattern runs on through a figure's lines;
+// a wide pen covers both ends and paints each dot of the figure once. LineTo is a figure of its
+// own. Dots outside the clip region are not painted.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/draw/gdi_types.h"
+#include "platform/error.h"
+
+namespace platform {
+
+// MoveToEx: sets the current position; returns the previous one.
+Result<Point> move_to(DeviceContext dc, Point to);
+
+// LineTo: the line from the current position to `to`, which becomes the current position.
+Win32Error line_to(DeviceContext dc, Point to);
+
+// Polyline. kInvalidParameter for fewer than 2 points. The current position is not used.
+Win32Error polyline(DeviceContext dc, std::span<const Point> points);
+
+// PolyPolyline: counts[i] points of `points` in turn make polyline i. kInvalidParameter when a
+// count is below 2 or the counts need more points than given.
+Win32Error poly_polyline(DeviceContext dc, std::span<const Point> points,
+                         std::span<const std::uint32_t> counts);
+
+}  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 
 #include "platform/case_blind.h"
@@ -17,6 +18,12 @@ namespace {
 
 constexpr std::uint16_t kUnmapped = 0xFFFD;
 constexpr int kMessageGroup = 7;
+constexpr KuvConditionMessage kMessages[] = {
+    {kKuvErrNotInRepertoire, 1, "character U+%04X not in repertoire %s"},
+    {kKuvErrCharSetUndefined, 2, "character set name %s not defined in KUV.INI file"},
+    {kKuvErrCharSetFileNotFound, 3, "character set definition file %s not found"},
+    {kKuvErrCharSetFileInvalid, 4, "invalid format of the character set definition file %s"},
+};
 
 // Built at compile time, so that the runtime's start before main already finds it complete.
 struct AsciiSet {
@@ -137,24 +144,13 @@ std::int32_t KuvUcsCharToNativeIn(char16_t unit, const char* set_name) {
 }
 
 void KuvReportCharSetError(std::int32_t code, char16_t character, const char* name) {
-    switch (code) {
-        case kKuvErrNotInRepertoire:
-            KuvRecordFormatted(code, kMessageGroup, 1, "character U+%04X not in repertoire %s",
-                               unsigned{character}, name);
-            break;
-        case kKuvErrCharSetUndefined:
-            KuvRecordFormatted(code, kMessageGroup, 2,
-                               "character set name %s not defined in KUV.INI file", name);
-            break;
-        case kKuvErrCharSetFileNotFound:
-            KuvRecordFormatted(code, kMessageGroup, 3, "character set definition file %s not found",
-                               name);
-            break;
-        case kKuvErrCharSetFileInvalid:
-            KuvRecordFormatted(code, kMessageGroup, 4,
-                               "invalid format of the character set definition file %s", name);
-            break;
-        default:
-            break;
+    const KuvConditionMessage* message =
+        KuvFindConditionMessage(kMessages, static_cast<int>(std::size(kMessages)), code);
+    if (!message) return;
+    if (code == kKuvErrNotInRepertoire) {
+        KuvRecordFormatted(code, kMessageGroup, message->index, message->fallback,
+                           unsigned{character}, name);
+    } else {
+        KuvRecordFormatted(code, kMessageGroup, message->index, message->fallback, name);
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "platform/case_blind.h"
@@ -17,6 +18,11 @@
 namespace {
 
 constexpr int kMessageGroup = 8;
+constexpr KuvConditionMessage kMessages[] = {
+    {kKuvErrCollationUndefined, 1, "collation name %s not defined in KUV.INI file"},
+    {kKuvErrCollationFileNotFound, 2, "collation definition file %s not found"},
+    {kKuvErrCollationFileInvalid, 3, "invalid format of the collation definition file %s"},
+};
 
 // Built at compile time, so that the runtime's start before main already finds it complete.
 constexpr KuvCollation make_unicode() {
@@ -96,22 +102,9 @@ const char* KuvDefaultCollationName() {
 }
 
 void KuvReportCollationError(std::int32_t code, const char* name) {
-    switch (code) {
-        case kKuvErrCollationUndefined:
-            KuvRecordFormatted(code, kMessageGroup, 1,
-                               "collation name %s not defined in KUV.INI file", name);
-            break;
-        case kKuvErrCollationFileNotFound:
-            KuvRecordFormatted(code, kMessageGroup, 2, "collation definition file %s not found",
-                               name);
-            break;
-        case kKuvErrCollationFileInvalid:
-            KuvRecordFormatted(code, kMessageGroup, 3,
-                               "invalid format of the collation definition file %s", name);
-            break;
-        default:
-            break;
-    }
+    const KuvConditionMessage* message =
+        KuvFindConditionMessage(kMessages, static_cast<int>(std::size(kMessages)), code);
+    if (message) KuvRecordFormatted(code, kMessageGroup, message->index, message->fallback, name);
 }
 
 void KuvCollationSetRow(KuvCollation* collation, unsigned high, const std::uint16_t* weights) {

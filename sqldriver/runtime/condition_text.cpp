@@ -49,3 +49,11 @@ void KuvRecordFormatted(EKuvErrorCode code, int group, int index, const char* fa
     context->SetConditionText(CKuvUcStr(text));
     context->CommitCondition();
 }
+
+const KuvConditionMessage* KuvFindConditionMessage(const KuvConditionMessage* table, int count,
+                                                   EKuvErrorCode code) {
+    for (int i = 0; i < count; ++i) {
+        if (table[i].code == code) return &table[i];
+    }
+    return nullptr;
+}

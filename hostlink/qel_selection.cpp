@@ -178,7 +178,7 @@ int put_selection(int code, const std::string& mode, const QelSsPoints& points,
     const char kind = static_cast<char>(code & 0xFF);
     if (std::strchr("?LPX", kind) != nullptr) {
         if (!any_points(points)) {
-            link().cursor = 1;
+            link().cursor = 3;  // slots 1 and 2 stay empty
             return RTNORM;
         }
     } else if (kind == 'F' || code >= kPolygon) {

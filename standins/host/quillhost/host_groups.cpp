@@ -1,0 +1,110 @@
+// Link values as model values.
+#include "standins/host/quillhost/host_groups.h"
+
+#include "hostlink/qel.h"
+#include "hostlink/qlk_area.h"
+
+namespace quillhost {
+
+using model::EntityRef;
+using model::GroupValue;
+using model::Point;
+
+std::optional<model::Group> to_group(const HostValue& value) {
+    const int code = value.type == RV_GROUP0 ? 0 : value.type;
+    if (code >= 5000) return std::nullopt;
+    GroupValue read;
+    switch (qlk::group_kind(code)) {
+        case qlk::GroupKind::kString:
+        case qlk::GroupKind::kBinary:
+            read = value.text;
+            break;
+        case qlk::GroupKind::kPoint:
+            read = Point{value.point[0], value.point[1], value.point[2]};
+            break;
+        case qlk::GroupKind::kReal:
+            read = value.real;
+            break;
+        case qlk::GroupKind::kShort:
+        case qlk::GroupKind::kLong:
+            read = value.integer;
+            break;
+        case qlk::GroupKind::kName:
+            read = EntityRef{static_cast<std::uint32_t>(value.name[0])};
+            break;
+        case qlk::GroupKind::kNone:
+            break;
+        case qlk::GroupKind::kUnsupported:
+            return std::nullopt;
+    }
+    model::Group group;
+    if (!model::make_group(code, read, group)) return std::nullopt;
+    return group;
+}
+
+HostValue to_host(const model::Group& group) {
+    HostValue out = HostValue::make_group(group.code);
+    if (const auto* text = std::get_if<std::string>(&group.value)) out.text = *text;
+    if (const auto* point = std::get_if<Point>(&group.value)) out.point = {(*point)[0], (*point)[1], (*point)[2]};
+    if (const auto* real = std::get_if<double>(&group.value)) out.real = *real;
+    if (const auto* integer = std::get_if<std::int32_t>(&group.value)) out.integer = *integer;
+    if (const auto* name = std::get_if<EntityRef>(&group.value)) {
+        out.name = {static_cast<std::int32_t>(name->id), 0};
+    }
+    return out;
+}
+
+std::optional<GroupValue> to_value(const HostValue& value) {
+    switch (value.type) {
+        case RV_REAL:
+        case RV_ANGLE:
+        case RV_ORIENT:
+            return value.real;
+        case RV_SHORT:
+        case RV_LONG:
+            return value.integer;
+        case RV_STRING:
+            return value.text;
+        case RV_POINT2D:
+        case RV_POINT3D:
+            return Point{value.point[0], value.point[1], value.point[2]};
+        case RV_ENTITY:
+            return EntityRef{static_cast<std::uint32_t>(value.name[0])};
+        default:
+            return std::nullopt;
+    }
+}
+
+HostValue to_host_value(const GroupValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return HostValue::make_string(*text);
+    if (const auto* point = std::get_if<Point>(&value)) {
+        return HostValue::make_point((*point)[0], (*point)[1], (*point)[2]);
+    }
+    if (const auto* real = std::get_if<double>(&value)) return HostValue::make_real(*real);
+    if (const auto* integer = std::get_if<std::int32_t>(&value)) {
+        return *integer >= -32768 && *integer <= 32767 ? HostValue::make_short(*integer)
+                                                       : HostValue::make_long(*integer);
+    }
+    if (const auto* name = std::get_if<EntityRef>(&value)) return entity_value(*name);
+    return empty_value();
+}
+
+HostValue entity_value(EntityRef name) {
+    return HostValue::make_name(RV_ENTITY, static_cast<std::int32_t>(name.id), 0);
+}
+
+HostValue set_value(std::int32_t set) {
+    return HostValue::make_name(RV_PICKSET, set, 0);
+}
+
+HostValue empty_value() {
+    HostValue out;
+    out.type = RTEMPTY;  // 5000: a slot of type 0
+    return out;
+}
+
+HostValue short_value(int value) {
+    return HostValue::make_short(value);
+}
+
+}  // namespace quillhost

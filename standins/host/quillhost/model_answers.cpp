@@ -1,0 +1,269 @@
+// Answers of the host model to the programs' requests: variables, output, prompts, commands,
+// coordinates and host texts (model_answers_drawing.cpp: entities, selection sets, tables).
+#include "standins/host/quillhost/model_answers.h"
+
+#include "hostlink/qel.h"
+#include "standins/host/link/slot_values.h"
+#include "standins/host/model/geometry.h"
+#include "standins/host/quillhost/host_groups.h"
+#include "standins/host/quillhost/request_slots.h"
+
+namespace quillhost {
+namespace {
+
+using model::PromptAnswer;
+
+// The request codes a prompt comes with, and the kind of value it asks.
+enum class Asked { kPoint, kReal, kInteger, kKeyword, kString };
+
+Asked asked_by(int code) {
+    switch (code) {
+        case 8:
+        case 53:
+            return Asked::kPoint;
+        case 13:
+            return Asked::kInteger;
+        case 52:
+            return Asked::kKeyword;
+        case 12:
+            return Asked::kString;
+        default:  // 9 distance, 10 real, 11 angle, 48 orientation
+            return Asked::kReal;
+    }
+}
+
+// The answer's value in the slot the prompt reads, or nothing when it is of another kind.
+std::optional<HostValue> prompt_value(Asked asked, const model::GroupValue& value) {
+    switch (asked) {
+        case Asked::kPoint:
+            if (!std::holds_alternative<model::Point>(value)) return std::nullopt;
+            return to_host_value(value);
+        case Asked::kReal:
+            if (const auto real = model::as_real(value)) return HostValue::make_real(*real);
+            return std::nullopt;
+        case Asked::kInteger: {
+            const auto integer = model::as_integer(value);
+            if (!integer || *integer < -32768 || *integer > 32767) return std::nullopt;
+            return short_value(*integer);
+        }
+        case Asked::kKeyword:
+        case Asked::kString:
+            if (!std::holds_alternative<std::string>(value)) return std::nullopt;
+            return to_host_value(value);
+    }
+    return std::nullopt;
+}
+
+const char* refusal(Asked asked) {
+    switch (asked) {
+        case Asked::kPoint:
+            return "Invalid point.";
+        case Asked::kInteger:
+            return "Requires an integer value.";
+        case Asked::kReal:
+            return "Requires a numeric value.";
+        default:
+            return "Invalid input.";
+    }
+}
+
+// A coordinate system of request 54: short 0-2, an entity name or an extrusion point.
+std::optional<model::CoordinateSystem> system_of(const std::optional<HostValue>& value) {
+    if (!value) return std::nullopt;
+    model::CoordinateSystem system;
+    if (value->type == RV_SHORT && value->integer >= 0 && value->integer <= 2) {
+        system.kind = static_cast<model::CoordinateSystem::Kind>(value->integer);
+    } else if (value->type == RV_ENTITY) {
+        system.kind = model::CoordinateSystem::Kind::kEntity;
+        system.entity = model::EntityRef{static_cast<std::uint32_t>(value->name[0])};
+    } else if (value->type == RV_POINT3D) {
+        system.kind = model::CoordinateSystem::Kind::kExtrusion;
+        system.extrusion = {value->point[0], value->point[1], value->point[2]};
+    } else {
+        return std::nullopt;
+    }
+    return system;
+}
+
+// The English selection-mode words by host message number (set 0, messages 31 to 50).
+const char* selection_word(int number) {
+    static const char* const kWords[] = {".", "#", "A", "B", "C", "CP", "F", "I", "L", "M",
+                                         "P", "W", "WP", "X", ":?", ":D", "G", ":K", ":$", ":N"};
+    return number >= 31 && number <= 50 ? kWords[number - 31] : nullptr;
+}
+
+}  // namespace
+
+void ModelAnswers::install(HostSession& session) {
+    const auto answer = [&](int code, HostReply (ModelAnswers::*member)(const HostRequest&),
+                            bool takes_list = false) {
+        session.set_answer(code, [this, member](const HostRequest& r) { return (this->*member)(r); },
+                           takes_list);
+    };
+    answer(5, &ModelAnswers::set_variable);
+    answer(6, &ModelAnswers::get_variable);
+    answer(7, &ModelAnswers::print);
+    answer(79, &ModelAnswers::print);
+    for (int code : {8, 9, 10, 11, 12, 13, 48, 52, 53}) answer(code, &ModelAnswers::prompt);
+    answer(51, &ModelAnswers::input_options);
+    answer(32, &ModelAnswers::pick);
+    answer(65, &ModelAnswers::pick);
+    answer(19, &ModelAnswers::command_word);
+    answer(-20, &ModelAnswers::command_end);
+    answer(54, &ModelAnswers::transform);
+    answer(47, &ModelAnswers::intersect);
+    answer(91, &ModelAnswers::host_message);
+    answer(30, &ModelAnswers::next_entity);
+    answer(39, &ModelAnswers::last_entity);
+    answer(28, &ModelAnswers::entity_data, true);
+    answer(36, &ModelAnswers::modify_entity, true);
+    answer(60, &ModelAnswers::make_entity, true);
+    answer(31, &ModelAnswers::erase_entity);
+    answer(25, &ModelAnswers::select);
+    answer(24, &ModelAnswers::release_set);
+    answer(27, &ModelAnswers::count_set);
+    answer(26, &ModelAnswers::set_entity);
+    answer(33, &ModelAnswers::add_to_set);
+    answer(49, &ModelAnswers::table_next);
+    answer(50, &ModelAnswers::table_find);
+    answer(228, &ModelAnswers::table_object, true);
+    answer(55, &ModelAnswers::register_application, true);
+}
+
+HostReply ModelAnswers::get_variable(const HostRequest& request) {
+    const auto name = slot_text(request, 0);
+    const auto value = name ? model_.variables().value(*name) : std::nullopt;
+    if (!value) return refused();
+    return done({to_host_value(*value)});
+}
+
+HostReply ModelAnswers::set_variable(const HostRequest& request) {
+    const auto read = read_slot(request.area, 0, {});
+    const auto value = read ? to_value(read->value) : std::nullopt;
+    const auto name = read ? slot_text(request, read->slots) : std::nullopt;
+    if (!value || !name) return refused();
+    if (model_.variables().set(*name, *value) != model::SystemVariables::SetResult::kDone) {
+        return refused();
+    }
+    return done({});
+}
+
+HostReply ModelAnswers::print(const HostRequest& request) {
+    const auto text = slot_text(request, 0);
+    if (!text) return refused();
+    model_.print(*text);
+    return done({});
+}
+
+HostReply ModelAnswers::prompt(const HostRequest& request) {
+    const Asked asked = asked_by(request.code);
+    const std::string text = slot_text(request, kPromptSlot).value_or(std::string());
+    for (;;) {
+        const PromptAnswer answer = model_.ask(text);
+        switch (answer.kind) {
+            case PromptAnswer::Kind::kCancel:
+                return cancelled();
+            case PromptAnswer::Kind::kEmpty:
+                return done({empty_value()});
+            case PromptAnswer::Kind::kKeyword:
+                return done({HostValue::make_string(answer.keyword)});
+            case PromptAnswer::Kind::kValue:
+                if (const auto value = prompt_value(asked, answer.value)) return done({*value});
+                model_.print(refusal(asked));
+                break;
+        }
+    }
+}
+
+HostReply ModelAnswers::input_options(const HostRequest& request) {
+    const auto bits = slot_value(request, 0);
+    if (!bits || bits->type != RV_SHORT) return refused();
+    model_.set_input_options(bits->integer, slot_text(request, 1).value_or(std::string()));
+    return done({});
+}
+
+HostReply ModelAnswers::pick(const HostRequest& request) {
+    const std::string text = slot_text(request, 0).value_or(std::string());
+    for (;;) {
+        const PromptAnswer answer = model_.ask(text);
+        switch (answer.kind) {
+            case PromptAnswer::Kind::kCancel:
+                return cancelled();
+            case PromptAnswer::Kind::kEmpty:
+                return done({empty_value()});
+            case PromptAnswer::Kind::kKeyword:
+                return done({HostValue::make_string(answer.keyword)});
+            case PromptAnswer::Kind::kValue:
+                break;
+        }
+        const auto* name = std::get_if<model::EntityRef>(&answer.value);
+        if (name && model_.drawing().get(*name, {})) {
+            HostList values{entity_value(*name), to_host_value(answer.pick)};
+            // A picked entity that is in no block: no matrix and no containers follow.
+            if (request.code == 65) values.push_back(empty_value());
+            return done(std::move(values));
+        }
+        model_.print("1 selected, 0 found.");
+    }
+}
+
+HostReply ModelAnswers::command_word(const HostRequest& request) {
+    const auto value = slot_value(request, 0);
+    if (!value) return {7, {}};  // no words at all: the command ends at request -20
+    model::CommandWord word;
+    if (value->type == RV_PICKSET) {
+        word = model::CommandWord::set(value->name[0]);
+    } else if (const auto read = to_value(*value)) {
+        word.value = *read;
+        if (value->type == RV_ENTITY) {
+            if (const auto pick = slot_value(request, 1)) {
+                word.pick = {pick->point[0], pick->point[1], pick->point[2]};
+            }
+        }
+    } else {
+        return refused();
+    }
+    model_.command_word(word);
+    return {7, {}};
+}
+
+HostReply ModelAnswers::command_end(const HostRequest&) {
+    model_.end_command();
+    return done({});
+}
+
+HostReply ModelAnswers::transform(const HostRequest& request) {
+    const auto point = slot_value(request, 0);
+    const auto flag = slot_value(request, 1);
+    const auto from = system_of(slot_value(request, 2));
+    const auto to = system_of(slot_value(request, 3));
+    if (!point || !flag || !from || !to) return refused();
+    const auto result = model_.transform({point->point[0], point->point[1], point->point[2]}, *from,
+                                         *to, flag->integer != 0);
+    if (!result) return refused();
+    return done({to_host_value(*result)});
+}
+
+HostReply ModelAnswers::intersect(const HostRequest& request) {
+    model::Point points[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto point = slot_value(request, i);
+        if (!point || (point->type != RV_POINT3D && point->type != RV_POINT2D)) return refused();
+        points[i] = {point->point[0], point->point[1], point->point[2]};
+    }
+    const auto flag = slot_value(request, 4);
+    const bool on_segments = flag && flag->integer != 0;
+    const auto crossing = model::intersect_lines(points[0], points[1], points[2], points[3], on_segments);
+    if (!crossing) return done({empty_value()});
+    return done({to_host_value(*crossing)});
+}
+
+HostReply ModelAnswers::host_message(const HostRequest& request) {
+    const int set = qlk::slot_type(request.area, 0);
+    const int number = qlk::load_i16(request.area, qlk::value_offset(0));
+    const char* word = set == 0 ? selection_word(number) : nullptr;
+    if (!word) return done({empty_value()});
+    return done({HostValue::make_string(word)});
+}
+
+}  // namespace quillhost

@@ -1,0 +1,57 @@
+// The host model behind the link: the answers of a HostSession's table to the programs'
+// requests, taken from a host model.
+//
+//   5, 6      set and get a system variable       30, 39     next and last entity
+//   7, 79     show a text, an alert (printed)     28         entity data with extended data
+//   8-13, 48, 52, 53   prompts (scripted answers) 36, 60, 31 entmod, entmake, erase/unerase
+//   51        input options of the next prompt    32, 65     entity picks (not nested)
+//   19, -20   command words and the command end   25-27, 24, 33  selection sets
+//   54        coordinate transformation          49, 50, 228    tables
+//   47        line intersection                   55         register an application
+//   91        host texts (the selection-mode words)
+#pragma once
+
+#include "standins/host/link/host_session.h"
+#include "standins/host/model/host_model.h"
+
+namespace quillhost {
+
+class ModelAnswers {
+  public:
+    explicit ModelAnswers(model::HostModel& model) : model_(model) {}
+
+    // Sets the session's answers to the requests above; the model must outlive the session.
+    void install(HostSession& session);
+
+  private:
+    HostReply get_variable(const HostRequest& request);
+    HostReply set_variable(const HostRequest& request);
+    HostReply print(const HostRequest& request);
+    HostReply prompt(const HostRequest& request);
+    HostReply input_options(const HostRequest& request);
+    HostReply pick(const HostRequest& request);
+    HostReply command_word(const HostRequest& request);
+    HostReply command_end(const HostRequest& request);
+    HostReply transform(const HostRequest& request);
+    HostReply intersect(const HostRequest& request);
+    HostReply host_message(const HostRequest& request);
+    HostReply next_entity(const HostRequest& request);
+    HostReply last_entity(const HostRequest& request);
+    HostReply entity_data(const HostRequest& request);
+    HostReply modify_entity(const HostRequest& request);
+    HostReply make_entity(const HostRequest& request);
+    HostReply erase_entity(const HostRequest& request);
+    HostReply select(const HostRequest& request);
+    HostReply release_set(const HostRequest& request);
+    HostReply count_set(const HostRequest& request);
+    HostReply set_entity(const HostRequest& request);
+    HostReply add_to_set(const HostRequest& request);
+    HostReply table_next(const HostRequest& request);
+    HostReply table_find(const HostRequest& request);
+    HostReply table_object(const HostRequest& request);
+    HostReply register_application(const HostRequest& request);
+
+    model::HostModel& model_;
+};
+
+}  // namespace quillhost

@@ -1,0 +1,332 @@
+// The host model behind the real link, in one process: this test is the program and calls the
+// qel_ functions; each hand-over is served at once by a host session whose table is the
+// model's answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "hostlink/qel.h"
+#include "hostlink/qlk_link.h"
+#include "msgfile/xmf.h"
+#include "platform/module_path.h"
+#include "standins/host/quillhost/model_answers.h"
+
+namespace quillhost {
+namespace {
+
+using model::EntityRef;
+using model::Point;
+using model::PromptAnswer;
+
+class InProcessWakeup : public qlk::Wakeup {
+  public:
+    explicit InProcessWakeup(HostSession& session) : session_(session) {}
+    bool signal_host() override {
+        session_.serve(qlk::current_area());
+        return true;
+    }
+    bool wait_host() override { return true; }
+    void close_buffer() override {}
+    [[noreturn]] void end_process(int) override { std::abort(); }
+
+  private:
+    HostSession& session_;
+};
+
+// Frees a result list when it goes.
+struct ListOwner {
+    QelItem* list;
+    ~ListOwner() { qel_freelist(list); }
+};
+
+const QelItem* find_item(const QelItem* list, int type) {
+    for (; list != nullptr; list = list->next) {
+        if (list->type == type) return list;
+    }
+    return nullptr;
+}
+
+class ModelAnswersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qlk::reset_link();
+        const auto self = platform::executable_path();
+        ASSERT_TRUE(self.ok());
+        ASSERT_NE(xmf_open(self->c_str(), nullptr), -1);
+        answers_.install(session_);
+        qlk::use_area(area_.data(), &wakeup_);
+        char path[] = "/opt/quill/modeltest";
+        char* argv[] = {path, nullptr};
+        ASSERT_EQ(qel_init(1, argv), RTNORM);
+    }
+    void TearDown() override {
+        qlk::reset_link();
+        xmf_close();
+    }
+
+    int make(QelItem* list) {
+        ListOwner owner{list};
+        return qel_entmake(list);
+    }
+
+    model::HostModel model_;
+    ModelAnswers answers_{model_};
+    HostSession session_{HostSession::Options{}};
+    InProcessWakeup wakeup_{session_};
+    qlk::AreaBytes area_{};
+};
+
+TEST_F(ModelAnswersTest, SystemVariables) {
+    QelItem value{};
+    ASSERT_EQ(qel_getvar("CLAYER", &value), RTNORM);
+    EXPECT_EQ(value.type, RV_STRING);
+    EXPECT_STREQ(value.value.string, "0");
+
+    QelItem precision{};
+    precision.type = RV_SHORT;
+    precision.value.int16 = 6;
+    EXPECT_EQ(qel_setvar("LUPREC", &precision), RTNORM);
+    EXPECT_EQ(model_.variables().integer("LUPREC"), 6);
+    ASSERT_EQ(qel_getvar("luprec", &value), RTNORM);
+    EXPECT_EQ(value.type, RV_SHORT);
+    EXPECT_EQ(value.value.int16, 6);
+
+    QelItem size{};
+    size.type = RV_REAL;
+    size.value.real = 3.0;
+    EXPECT_EQ(qel_setvar("VIEWSIZE", &size), RTREJECT) << "read-only";
+    EXPECT_EQ(qel_getvar("NOSUCHVAR", &value), RTREJECT);
+    EXPECT_EQ(qel_setvar("LUPREC", &size), RTNORM) << "an integral real sets a short";
+}
+
+TEST_F(ModelAnswersTest, EntmakeOfAPolylineAndAnAnonymousBlock) {
+    const double origin[3] = {0, 0, 0};
+    const double corner[3] = {4, 2, 0};
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "POLYLINE", 66, 1, 70, 1, 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "VERTEX", 10, origin, 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "VERTEX", 10, corner, 42, 0.5, 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "SEQEND", 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "SEQEND", 0)), RTREJECT) << "nothing open";
+
+    std::int32_t last[2] = {};
+    ASSERT_EQ(qel_lastentity(last), RTNORM);
+    std::vector<std::string> walk;
+    std::int32_t at[2] = {last[0], last[1]};
+    for (;;) {
+        ListOwner data{qel_entget(at)};
+        ASSERT_NE(data.list, nullptr);
+        EXPECT_EQ(data.list->type, -1);
+        EXPECT_EQ(data.list->value.name[0], at[0]);
+        walk.push_back(find_item(data.list, 0)->value.string);
+        if (walk.back() == "VERTEX" && walk.size() == 3) {
+            EXPECT_DOUBLE_EQ(find_item(data.list, 42)->value.real, 0.5);
+            EXPECT_DOUBLE_EQ(find_item(data.list, 10)->value.point[0], 4.0);
+        }
+        std::int32_t next[2] = {};
+        if (qel_nextentity(at, next) != RTNORM) break;
+        at[0] = next[0];
+        at[1] = next[1];
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{"POLYLINE", "VERTEX", "VERTEX", "SEQEND"}));
+
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "BLOCK", 2, "*U", 70, 1, 10, origin, 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "CIRCLE", 10, origin, 40, 1.0, 0)), RTNORM);
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "ENDBLK", 0)), RTKWORD);
+    char name[16];
+    ASSERT_EQ(qel_lastkeyword(name, sizeof name), RTNORM);
+    EXPECT_STREQ(name, "*U1");
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "INSERT", 2, name, 10, corner, 0)), RTNORM);
+
+    EXPECT_EQ(make(qel_buildlist(RV_GROUP0, "BLOCK", 2, "DROP", 10, origin, 0)), RTNORM);
+    EXPECT_EQ(qel_entmake(nullptr), RTNORM) << "drops the definition in progress";
+    EXPECT_EQ(model_.tables().find("BLOCK", "DROP"), nullptr);
+}
+
+TEST_F(ModelAnswersTest, ExtendedDataOverSeveralBatches) {
+    ASSERT_EQ(qel_registerapp("NOTES"), RTNORM);
+    ASSERT_EQ(qel_registerapp("OTHER"), RTNORM);
+    model::GroupList line{{0, std::string("LINE")}, {10, Point{0, 0, 0}}, {11, Point{1, 0, 0}},
+                          {-3, {}}, {1001, std::string("NOTES")}};
+    for (int i = 0; i < 40; ++i) line.push_back({1000, "note number " + std::to_string(i)});
+    line.push_back({1001, std::string("OTHER")});
+    line.push_back({1070, std::int32_t{9}});
+    ASSERT_EQ(model_.make_entity(line).outcome, model::Drawing::Made::kDone);
+    const std::int32_t name[2] = {static_cast<std::int32_t>(model_.drawing().last().id), 0};
+
+    ListOwner applications{qel_buildlist(1001, "NOTES", 0)};
+    ListOwner data{qel_entgetx(name, applications.list)};
+    ASSERT_NE(data.list, nullptr);
+    int notes = 0;
+    bool other = false;
+    for (const QelItem* item = find_item(data.list, -3); item != nullptr; item = item->next) {
+        if (item->type == 1000) {
+            EXPECT_EQ(std::string(item->value.string), "note number " + std::to_string(notes));
+            ++notes;
+        }
+        other = other || (item->type == 1001 && std::strcmp(item->value.string, "OTHER") == 0);
+    }
+    EXPECT_EQ(notes, 40);
+    EXPECT_FALSE(other) << "only the applications asked for";
+
+    ListOwner plain{qel_entget(name)};
+    EXPECT_EQ(find_item(plain.list, -3), nullptr);
+}
+
+TEST_F(ModelAnswersTest, SelectionSets) {
+    for (double y : {0.0, 5.0}) {
+        model_.make_entity({{0, std::string("LINE")}, {10, Point{0, y, 0}}, {11, Point{2, y, 0}}});
+    }
+    model_.make_entity({{0, std::string("CIRCLE")}, {10, Point{9, 9, 0}}, {40, 1.0}});
+
+    std::int32_t set[2] = {};
+    std::int32_t count = 0;
+    ListOwner lines{qel_buildlist(RV_GROUP0, "LINE", 0)};
+    ASSERT_EQ(qel_ssget("_X", nullptr, nullptr, lines.list, set), RTNORM);
+    ASSERT_EQ(qel_sscount(set, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+
+    const double low[3] = {-1, -1, 0};
+    const double high[3] = {3, 1, 0};
+    QelSsPoints window;
+    window.first = low;
+    window.second = high;
+    std::int32_t windowed[2] = {};
+    ASSERT_EQ(qel_ssget("_W", &window, nullptr, nullptr, windowed), RTNORM);
+    ASSERT_EQ(qel_sscount(windowed, &count), RTNORM);
+    EXPECT_EQ(count, 1);
+    std::int32_t entity[2] = {};
+    ASSERT_EQ(qel_ssentity(windowed, 0, entity), RTNORM);
+    EXPECT_EQ(entity[0], 1);
+    EXPECT_NE(qel_ssentity(windowed, 1, entity), RTNORM);
+
+    const double fence_points[][3] = {{1, -1, 0}, {1, 6, 0}};
+    ListOwner fence{qel_buildlist(RV_POINT3D, fence_points[0], RV_POINT3D, fence_points[1], 0)};
+    QelSsPoints fence_arg;
+    fence_arg.list = fence.list;
+    std::int32_t fenced[2] = {};
+    ASSERT_EQ(qel_ssget("_F", &fence_arg, nullptr, nullptr, fenced), RTNORM);
+    ASSERT_EQ(qel_sscount(fenced, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+
+    const std::int32_t circle[2] = {3, 0};
+    std::int32_t added[2] = {};
+    ASSERT_EQ(qel_ssadd(circle, windowed, added), RTNORM);
+    EXPECT_EQ(added[0], windowed[0]);
+    ASSERT_EQ(qel_sscount(windowed, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+
+    EXPECT_EQ(qel_ssrelease(windowed), RTNORM);
+    EXPECT_EQ(qel_sscount(windowed, &count), RTREJECT) << "released";
+    const double far_away[3] = {50, 50, 0};
+    QelSsPoints nothing;
+    nothing.first = far_away;
+    EXPECT_NE(qel_ssget("_C", &nothing, nullptr, nullptr, set), RTNORM) << "C needs two points";
+}
+
+TEST_F(ModelAnswersTest, PromptsFromTheScript) {
+    double point[3] = {};
+    model_.add_answer(PromptAnswer::of(Point{1, 2, 0}));
+    EXPECT_EQ(qel_askpoint(nullptr, "Point: ", point), RTNORM);
+    EXPECT_EQ(point[1], 2.0);
+    EXPECT_EQ(model_.output().back(), "Point: ");
+
+    int value = 0;
+    model_.add_answer(PromptAnswer::empty());
+    EXPECT_EQ(qel_askint("Number: ", &value), RTEMPTY);
+    model_.add_answer(PromptAnswer::keyword_of("Undo"));
+    EXPECT_EQ(qel_askint("Number: ", &value), RTKWORD);
+    char keyword[8];
+    ASSERT_EQ(qel_lastkeyword(keyword, sizeof keyword), RTNORM);
+    EXPECT_STREQ(keyword, "Undo");
+    model_.add_answer(PromptAnswer::cancel());
+    EXPECT_EQ(qel_askint("Number: ", &value), RTCANCEL);
+
+    // No empty, zero or negative answer: each is refused and the next taken.
+    ASSERT_EQ(qel_askoptions(1 | 2 | 4, nullptr), RTNORM);
+    for (auto answer : {PromptAnswer::empty(), PromptAnswer::of(std::int32_t{0}),
+                        PromptAnswer::of(std::int32_t{-3}), PromptAnswer::of(std::string("x")),
+                        PromptAnswer::of(std::int32_t{7})}) {
+        model_.add_answer(answer);
+    }
+    EXPECT_EQ(qel_askint("Number: ", &value), RTNORM);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(model_.answers_left(), 0u);
+
+    double real = 0;
+    model_.add_answer(PromptAnswer::of(std::int32_t{0}));
+    EXPECT_EQ(qel_askreal("Real: ", &real), RTNORM) << "the options held for one prompt";
+    EXPECT_EQ(qel_askreal("Real: ", &real), RTCANCEL) << "no answers left";
+
+    model_.make_entity({{0, std::string("POINT")}, {10, Point{3, 3, 0}}});
+    PromptAnswer pick = PromptAnswer::of(model_.drawing().last());
+    pick.pick = {3, 3, 0};
+    model_.add_answer(pick);
+    std::int32_t picked[2] = {};
+    double matrix[4][3] = {};
+    QelItem* containers = nullptr;
+    ASSERT_EQ(qel_picknested("Pick: ", picked, point, matrix, &containers), RTNORM);
+    EXPECT_EQ(picked[0], static_cast<std::int32_t>(model_.drawing().last().id));
+    EXPECT_EQ(point[0], 3.0);
+    EXPECT_EQ(matrix[0][0], 1.0);
+    EXPECT_EQ(matrix[3][0], 0.0);
+    EXPECT_EQ(containers, nullptr);
+}
+
+TEST_F(ModelAnswersTest, CommandsAreRecordedAndCarriedOut) {
+    EXPECT_EQ(qel_command(RV_STRING, "_LAYER", RV_STRING, "_MAKE", RV_STRING, "DOORS", RV_STRING, "",
+                          0),
+              RTNORM);
+    EXPECT_EQ(model_.variables().text("CLAYER"), "DOORS");
+    const double from[3] = {0, 0, 0};
+    const double to[3] = {3, 4, 0};
+    EXPECT_EQ(qel_command(RV_STRING, "_LINE", RV_POINT3D, from, RV_POINT3D, to, RV_STRING, "", 0),
+              RTNORM);
+    EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{3, 4, 0}));
+    EXPECT_EQ(qel_command(RV_STRING, "_UCS", RV_STRING, "_Z", RV_REAL, 90.0, 0), RTNORM);
+    ASSERT_EQ(model_.commands().size(), 3u);
+    EXPECT_EQ(model_.commands()[1].words,
+              (std::vector<std::string>{"\"_LINE\"", "0,0,0", "3,4,0", "\"\""}));
+    EXPECT_TRUE(model_.commands()[2].carried_out);
+
+    // The UCS turned by 90 degrees: its X axis is the world's Y axis.
+    QelItem ucs{};
+    ucs.type = RV_SHORT;
+    ucs.value.int16 = 1;
+    QelItem world{};
+    world.type = RV_SHORT;
+    const double unit[3] = {1, 0, 0};
+    double result[3] = {};
+    ASSERT_EQ(qel_transform(unit, &ucs, &world, 0, result), RTNORM);
+    EXPECT_NEAR(result[0], 0.0, 1e-12);
+    EXPECT_NEAR(result[1], 1.0, 1e-12);
+}
+
+TEST_F(ModelAnswersTest, TablesErasingAndIntersections) {
+    ListOwner layer{qel_tablefind("LAYER", "0", 0)};
+    ASSERT_NE(layer.list, nullptr);
+    EXPECT_STREQ(find_item(layer.list, 2)->value.string, "0");
+    EXPECT_EQ(qel_tablefind("LAYER", "NONE", 0), nullptr);
+    std::int32_t style[2] = {};
+    EXPECT_EQ(qel_tableobject("STYLE", "STANDARD", style), RTNORM);
+    EXPECT_EQ(static_cast<std::uint32_t>(style[0]), model_.tables().find("STYLE", "STANDARD")->name.id);
+    ListOwner first{qel_tablenext("LTYPE", 1)};
+    ASSERT_NE(first.list, nullptr);
+    EXPECT_EQ(qel_tablenext("LTYPE", 0), nullptr);
+
+    model_.make_entity({{0, std::string("POINT")}, {10, Point{}}});
+    const std::int32_t name[2] = {1, 0};
+    EXPECT_EQ(qel_entsend(name), RTNORM);
+    std::int32_t next[2] = {};
+    EXPECT_NE(qel_nextentity(nullptr, next), RTNORM) << "erased";
+    EXPECT_EQ(qel_entsend(name), RTNORM);
+    EXPECT_EQ(qel_nextentity(nullptr, next), RTNORM) << "unerased";
+
+    const double a1[3] = {0, 0, 0}, a2[3] = {2, 0, 0}, b1[3] = {3, -1, 0}, b2[3] = {3, 1, 0};
+    double crossing[3] = {};
+    EXPECT_EQ(qel_intersect(a1, a2, b1, b2, 0, crossing), RTNORM);
+    EXPECT_EQ(crossing[0], 3.0);
+    EXPECT_NE(qel_intersect(a1, a2, b1, b2, 1, crossing), RTNORM) << "off the first segment";
+}
+
+}  // namespace
+}  // namespace quillhost

@@ -199,9 +199,9 @@ int qel_appfatal(const char* text);
 
 // ---- Showing and drawing ---------------------------------------------------------------------
 
-int qel_showtext(const char* text);   // request 7, the text from slot 0 (long: in chunks)
-int qel_alertbox(const char* text);   // request 79, as qel_showtext
-int qel_textscreen();                 // request -61, no data; sent before long listings
+int qel_showtext(const char* text);  // request 7, the text from slot 0 (long: in chunks)
+int qel_alertbox(const char* text);  // request 79, as qel_showtext
+int qel_textscreen();                // request -61, no data; sent before long listings
 
 // Request 90: the help file, the topic (null as "") and the number printed with "%d", as three
 // strings from slot 0. RTNORM when answer slot 0 is a short of value 0, else RTFAULT.

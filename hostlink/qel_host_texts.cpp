@@ -24,8 +24,8 @@ struct DialogFlag {
     int host_bit;
     bool on;
 };
-constexpr DialogFlag kDialogFlags[] = {{0x1, false},   {0x10, false}, {0x20, false},
-                                       {0x100, true},  {0x4, false},  {0x8, false}};
+constexpr DialogFlag kDialogFlags[] = {{0x1, false},  {0x10, false}, {0x20, false},
+                                       {0x100, true}, {0x4, false},  {0x8, false}};
 constexpr int kDialogBase = 64;
 constexpr int kDialogHasDefault = 0x800;
 

@@ -114,8 +114,8 @@ int put_command_slots(int type, va_list& args, int& argument) {
         case RV_LISTBEGIN: {
             --argument;  // 5016 has no value of its own
             const int name_type = va_arg(args, int);
-            const std::int32_t* name = name_type == RV_ENTITY ? va_arg(args, const std::int32_t*)
-                                                              : nullptr;
+            const std::int32_t* name =
+                name_type == RV_ENTITY ? va_arg(args, const std::int32_t*) : nullptr;
             const int point_type = name != nullptr ? va_arg(args, int) : 0;
             const bool point_ok = point_type == RV_POINT2D || point_type == RV_POINT3D;
             const double* point = point_ok ? va_arg(args, const double*) : nullptr;

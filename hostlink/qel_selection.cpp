@@ -33,9 +33,9 @@ struct ModeWord {
     int message;
 };
 constexpr ModeWord kModeWords[20] = {
-    {"#", 32},  {":$", 49}, {".", 31},  {":?", 45}, {"A", 33},  {"B", 34}, {"C", 35},
-    {"CP", 36}, {":D", 46}, {"F", 37},  {"G", 47},  {"I", 38},  {":K", 48}, {"L", 39},
-    {"M", 40},  {":N", 50}, {"P", 41},  {"W", 42},  {"WP", 43}, {"X", 44},
+    {"#", 32},  {":$", 49}, {".", 31}, {":?", 45}, {"A", 33},  {"B", 34},  {"C", 35},
+    {"CP", 36}, {":D", 46}, {"F", 37}, {"G", 47},  {"I", 38},  {":K", 48}, {"L", 39},
+    {"M", 40},  {":N", 50}, {"P", 41}, {"W", 42},  {"WP", 43}, {"X", 44},
 };
 
 const std::array<std::string, 20>& local_words() {
@@ -103,8 +103,8 @@ std::optional<std::string> parse_mode(const char* given) {
         at += match->second;
         if (modifier_string) {
             if (word == "CP" || word == "WP") return std::nullopt;
-            const bool follows_ok = at == text.size() || text[at] == ':' ||
-                                    (!mode.empty() && text[at] == mode[0]);
+            const bool follows_ok =
+                at == text.size() || text[at] == ':' || (!mode.empty() && text[at] == mode[0]);
             if (!follows_ok) return std::nullopt;
         }
         (to_modifiers ? modifiers : mode) += word[0] == ':' ? word.substr(1) : word;
@@ -169,8 +169,8 @@ int put_selection(int code, const std::string& mode, const QelSsPoints& points,
         if (!texts_fit(1, {points.prompts[0], points.prompts[1], keywords, ""})) return RTFAULT;
         link().cursor = 1;
         for (const char* text : {points.prompts[0], points.prompts[1], keywords}) {
-            const int at = qlk_reserve_slots(text != nullptr ? static_cast<int>(std::strlen(text))
-                                                             : 0);
+            const int at =
+                qlk_reserve_slots(text != nullptr ? static_cast<int>(std::strlen(text)) : 0);
             if (!put_inline_text(text, at, true)) return RTFAULT;
         }
         return RTNORM;
@@ -187,7 +187,8 @@ int put_selection(int code, const std::string& mode, const QelSsPoints& points,
             return RTFAULT;
         }
         return RTNORM;
-    } else if ((kind != 'C' && kind != 'W') || (points.first != nullptr && points.second != nullptr)) {
+    } else if ((kind != 'C' && kind != 'W') ||
+               (points.first != nullptr && points.second != nullptr)) {
         qlk_put_point(points.first, 1);
         qlk_put_point(points.second, 2);
         link().cursor = 3;

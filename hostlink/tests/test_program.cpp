@@ -35,6 +35,23 @@ int answer_echo() {
     return (first != nullptr ? qel_retval(first) : qel_retnil()) == RTNORM ? 1 : 3;
 }
 
+// Asks for an integer, reads ERRNO and runs a LINE command: answers (status value status
+// value status) of the three.
+int answer_members() {
+    int count = 0;
+    const int asked = qel_askint("Count: ", &count);
+    QelItem error{};
+    const int read = qel_getvar("ERRNO", &error);
+    const double from[3] = {0, 0, 0};
+    const int command = qel_command(RV_STRING, "_LINE", RV_POINT3D, from, RV_STRING, "", 0);
+    QelItem* list =
+        qel_buildlist(RV_SHORT, asked - RTNORM, RV_SHORT, count, RV_SHORT, read - RTNORM, RV_SHORT,
+                      error.value.int16, RV_SHORT, command - RTNORM, 0);
+    const int status = qel_retlist(list);
+    qel_freelist(list);
+    return status == RTNORM ? 1 : 3;
+}
+
 bool define_functions() {
     for (int code = 0; code < 2; ++code) {
         if (qel_definefunc(kEnglishNames[code], code) != RTNORM) return false;
@@ -43,8 +60,10 @@ bool define_functions() {
             return false;
         }
     }
-    return qel_sethandler(answer_list, kListFunction) == RTNORM &&
-           qel_sethandler(answer_list, kListFunction + kLocalisedOffset) == RTNORM;
+    return qel_definefunc("C:QELASK", kMembersFunction) == RTNORM &&
+           qel_sethandler(answer_list, kListFunction) == RTNORM &&
+           qel_sethandler(answer_list, kListFunction + kLocalisedOffset) == RTNORM &&
+           qel_sethandler(answer_members, kMembersFunction) == RTNORM;
 }
 
 }  // namespace

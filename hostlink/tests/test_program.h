@@ -4,6 +4,10 @@
 //                          ((count) (plain argument ...) "done")
 //   C:QELECHO, C:ECOQEL    (codes 1 and 3, no handler: the main loop serves it): answers its
 //                          first argument, or nil without one
+//   C:QELASK               (code 4, defined last, served by a handler): asks for an integer,
+//                          reads ERRNO and runs "_LINE" (0,0,0) ""; answers the list of shorts
+//                          (askint status - RTNORM, the integer, getvar status - RTNORM,
+//                          ERRNO, command status - RTNORM)
 // The same main runs in the test program (qel_test_program) and, on the tests' own thread, in
 // the tests that play the host in-process.
 #pragma once
@@ -13,6 +17,7 @@ namespace qlk::testing {
 inline constexpr int kListFunction = 0;
 inline constexpr int kEchoFunction = 1;
 inline constexpr int kLocalisedOffset = 2;  // localised names use code + 2
+inline constexpr int kMembersFunction = 4;
 
 int test_program_main(int argc, char** argv);
 

@@ -142,12 +142,12 @@ class HostSession {
     std::size_t char_batches_sent_ = 0;
     std::deque<HostAction> actions_;
     std::map<int, TableEntry> table_;
-    std::optional<OutgoingList> pending_fetch_;      // until the program asks with -1
-    std::optional<qlk::AreaBytes> opening_;          // the request whose list follows
-    HostReply invoke_reply_;                         // of request 104, for request 1
-    bool prompt_refused_next_ = false;               // a -3 answers a command's prompt
-    std::optional<OutgoingList> outgoing_;           // the list the program is reading
-    std::optional<IncomingList> incoming_;           // the list the program is sending
+    std::optional<OutgoingList> pending_fetch_;  // until the program asks with -1
+    std::optional<qlk::AreaBytes> opening_;      // the request whose list follows
+    HostReply invoke_reply_;                     // of request 104, for request 1
+    bool prompt_refused_next_ = false;           // a -3 answers a command's prompt
+    std::optional<OutgoingList> outgoing_;       // the list the program is reading
+    std::optional<IncomingList> incoming_;       // the list the program is sending
     int incoming_code_ = 0;
     std::vector<FunctionDefinition> functions_;
     std::vector<std::string> printed_;

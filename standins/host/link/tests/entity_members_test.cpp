@@ -71,11 +71,12 @@ TEST_F(EntityTest, NestedPicksGiveTheTransformAndTheContainers) {
     double point[3] = {};
     double matrix[4][3] = {};
     QelItem* containers = nullptr;
-    answer(65, {4,
-                {HostValue::make_name(RV_ENTITY, 7, 8), HostValue::make_point(1, 1, 0),
-                 HostValue::make_point(3, 0, 0), HostValue::make_point(0, 3, 0),
-                 HostValue::make_point(0, 0, 3), HostValue::make_point(10, 0, 0),
-                 HostValue::make_name(RV_ENTITY, 20, 21), HostValue::make_name(RV_ENTITY, 30, 31)}});
+    answer(65,
+           {4,
+            {HostValue::make_name(RV_ENTITY, 7, 8), HostValue::make_point(1, 1, 0),
+             HostValue::make_point(3, 0, 0), HostValue::make_point(0, 3, 0),
+             HostValue::make_point(0, 0, 3), HostValue::make_point(10, 0, 0),
+             HostValue::make_name(RV_ENTITY, 20, 21), HostValue::make_name(RV_ENTITY, 30, 31)}});
     ASSERT_EQ(qel_picknested("Pick: ", entity, point, matrix, &containers), RTNORM);
     EXPECT_EQ(matrix[0][0], 3.0);
     EXPECT_EQ(matrix[3][0], 10.0);
@@ -107,10 +108,11 @@ TEST_F(EntityTest, EntgetxReadsSeveralBatchesWithExtendedData) {
     QelItem* apps = qel_buildlist(1001, "QUILLAPP", 0);
     QelItem* list = qel_entgetx(entity, apps);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(sent_values_, (HostList{HostValue::make_name(RV_ENTITY, 40, 41),
-                                      group(1001, "QUILLAPP")}));
+    EXPECT_EQ(sent_values_,
+              (HostList{HostValue::make_name(RV_ENTITY, 40, 41), group(1001, "QUILLAPP")}));
     std::vector<int> groups;
-    for (const QelItem* item = list; item != nullptr; item = item->next) groups.push_back(item->type);
+    for (const QelItem* item = list; item != nullptr; item = item->next)
+        groups.push_back(item->type);
     ASSERT_EQ(groups.size(), 3u + 25 + 4);
     EXPECT_EQ(groups[0], -1);
     EXPECT_EQ(list->value.name[0], 40);
@@ -131,8 +133,8 @@ TEST_F(EntityTest, EntgetxReadsSeveralBatchesWithExtendedData) {
 
 TEST_F(EntityTest, ChangingMakingAndErasingEntities) {
     start_link();
-    QelItem* data = qel_buildlist(RV_GROUP0, "CIRCLE", 10, std::array<double, 3>{1, 2, 0}.data(), 40, 2.0,
-                                  0);
+    QelItem* data =
+        qel_buildlist(RV_GROUP0, "CIRCLE", 10, std::array<double, 3>{1, 2, 0}.data(), 40, 2.0, 0);
     answer(36, {4, {HostValue::make_short(1)}});
     EXPECT_EQ(qel_entmod(data), RTNORM);
     EXPECT_EQ(sent_values_.size(), 3u);
@@ -180,12 +182,12 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    {"_W", 2, RTNORM, 'W'},       {"_W", 1, RTFAULT, 0},      {"_CP", 3, RTNORM, 0x5043},
-    {"_WP", 3, RTNORM, 0x5057},   {"_F", 3, RTNORM, 'F'},     {"_CP", 2, RTFAULT, 0},
-    {"_A", 0, RTFAULT, 0},        {nullptr, 0, RTNORM, '?'},  {"_", 1, RTNORM, '.'},
-    {"_X", 0, RTNORM, 'X'},       {"_X", 1, RTFAULT, 0},      {"_:$", 0, RTNORM, -1},
-    {"_+A", 0, RTNORM, -1},       {"_+CP", 0, RTFAULT, 0},    {"_L", 0, RTNORM, 'L'},
-    {"_WQ", 2, RTFAULT, 0},       {"_c", 2, RTNORM, 'C'},     {"_+W+A", 0, RTNORM, -1},
+    {"_W", 2, RTNORM, 'W'},     {"_W", 1, RTFAULT, 0},     {"_CP", 3, RTNORM, 0x5043},
+    {"_WP", 3, RTNORM, 0x5057}, {"_F", 3, RTNORM, 'F'},    {"_CP", 2, RTFAULT, 0},
+    {"_A", 0, RTFAULT, 0},      {nullptr, 0, RTNORM, '?'}, {"_", 1, RTNORM, '.'},
+    {"_X", 0, RTNORM, 'X'},     {"_X", 1, RTFAULT, 0},     {"_:$", 0, RTNORM, -1},
+    {"_+A", 0, RTNORM, -1},     {"_+CP", 0, RTFAULT, 0},   {"_L", 0, RTNORM, 'L'},
+    {"_WQ", 2, RTFAULT, 0},     {"_c", 2, RTNORM, 'C'},    {"_+W+A", 0, RTNORM, -1},
 };
 
 TEST_F(EntityTest, SelectionModesMapToTheirRequest) {

@@ -101,7 +101,7 @@ TEST_F(ServiceTest, ConversionsSendModesAndReadTheirResult) {
     char buffer[8];
     answer(23, {4, {HostValue::make_string("12.3456789")}});
     EXPECT_EQ(qel_realtostr(12.3456789, -1, 4, buffer, sizeof buffer), RTNORM);
-    EXPECT_STREQ(buffer, "12.3456");  // cut to the buffer
+    EXPECT_STREQ(buffer, "12.3456");                     // cut to the buffer
     EXPECT_EQ(qlk::slot_type(sent_, 1), qlk::kSlotEnd);  // -1: the current mode
     EXPECT_EQ(qlk::load_i16(sent_, qlk::value_offset(2)), 4);
     answer(23, {4, {}});

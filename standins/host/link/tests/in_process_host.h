@@ -68,8 +68,8 @@ class InProcessLinkTest : public ::testing::Test {
             const bool lower = c >= 'a' && c <= 'z';
             const bool upper = c >= 'A' && c <= 'Z';
             const bool digit = c >= '0' && c <= '9';
-            const int flags = (upper ? 1 : 0) | (lower ? 2 : 0) | (digit ? 4 : 0) |
-                              (c == ' ' ? 8 : 0);
+            const int flags =
+                (upper ? 1 : 0) | (lower ? 2 : 0) | (digit ? 4 : 0) | (c == ' ' ? 8 : 0);
             const int mapped = lower ? c - 32 : upper ? c + 32 : c;
             options.char_table.push_back({static_cast<std::uint8_t>(c),
                                           static_cast<std::int16_t>(flags),

@@ -83,7 +83,7 @@ TEST_P(TwoProcessTest, LoadsCallsUnloadsAndTerminates) {
     ASSERT_TRUE((*host)->serve_until_left());
     EXPECT_TRUE((*host)->wait_for_end());
 
-    ASSERT_EQ(session.functions().size(), 4u);
+    ASSERT_EQ(session.functions().size(), 5u);
     EXPECT_EQ(session.functions()[2].name, "C:QELECHO");
     ASSERT_EQ(session.results().size(), 1u);
     const HostList& list = session.results()[0];
@@ -146,8 +146,7 @@ TEST(LostHostRole, ServesUntilKilled) {
 // Runs this binary again as `role` with kHostRoleFlag and `extra` set in its environment, and
 // reads its standard output up to a line that starts with `prefix`: that line, or "" when the
 // role ends first. The role is killed afterwards.
-std::string run_role(const std::string& role, const std::string& extra,
-                     const std::string& prefix) {
+std::string run_role(const std::string& role, const std::string& extra, const std::string& prefix) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return "";
     std::string self = "/proc/self/exe";
@@ -279,7 +278,8 @@ TEST(StrangerRole, PostsStepOne) {
     if (std::getenv(kHostRoleFlag) == nullptr) GTEST_SKIP() << "runs as the stranger of Handshake";
     const auto message = platform::register_message(qlk_message_name(QEL_TEST_PROGRAM));
     ASSERT_TRUE(message.ok());
-    const auto program = static_cast<platform::ProcessId>(std::stoul(std::getenv(kProgramVariable)));
+    const auto program =
+        static_cast<platform::ProcessId>(std::stoul(std::getenv(kProgramVariable)));
     const platform::WindowHandle window = program_window(program);
     ASSERT_NE(window, 0u);
     const auto self = static_cast<std::intptr_t>(platform::current_thread_id());
@@ -301,10 +301,10 @@ TEST(Handshake, StepOneFromAProcessOtherThanTheParentIsRefused) {
         platform::Process& program;
         ~Killer() { ::kill(static_cast<pid_t>(program.id()), SIGKILL); }
     } killer{*program};
-    ASSERT_EQ(run_role("StrangerRole.PostsStepOne",
-                       std::string(kProgramVariable) + "=" + std::to_string(program->id()),
-                       "posted"),
-              "posted\n");
+    ASSERT_EQ(
+        run_role("StrangerRole.PostsStepOne",
+                 std::string(kProgramVariable) + "=" + std::to_string(program->id()), "posted"),
+        "posted\n");
     // The stranger's step 1 came first; had the program taken it, it would ignore this one.
     const platform::WindowHandle window = program_window(program->id());
     ASSERT_NE(window, 0u);
@@ -314,6 +314,52 @@ TEST(Handshake, StepOneFromAProcessOtherThanTheParentIsRefused) {
     const auto thread = next_step(*message, qlk::kStepProgramThread, *program);
     ASSERT_TRUE(thread.has_value());
     EXPECT_NE(*thread, 0);
+}
+
+}  // namespace
+}  // namespace quillhost
+
+namespace quillhost {
+namespace {
+
+// Members across processes: a handler of the test program prompts, reads a variable and runs a
+// command; the host answers from its table, in both wake-up modes.
+TEST_P(TwoProcessTest, MembersAreAnsweredFromTheHostsTable) {
+    HostSession session(session_options());
+    session.set_answer(13, [](const HostRequest&) {
+        return HostReply{4, {HostValue::make_short(42)}};
+    });
+    session.set_answer(6, [](const HostRequest& request) {
+        const bool errno_asked =
+            qlk::read_string(request.area, qlk::value_offset(0)).value_or("") == "ERRNO";
+        return HostReply{errno_asked ? 4 : 5, {HostValue::make_short(74)}};
+    });
+    HostList command;
+    session.set_answer(19, [&command](const HostRequest& request) {
+        command.insert(command.end(), request.values.begin(), request.values.end());
+        return HostReply{7, {}};
+    });
+    session.set_answer(-20, [](const HostRequest&) { return HostReply{13, {}}; });
+    session.add_action(HostAction::load());
+    session.add_action(HostAction::call(qlk::testing::kMembersFunction, {}));
+    session.add_action(HostAction::terminate());
+
+    LinkHost::Options options;
+    options.mode = GetParam();
+    options.buffer_number = GetParam() == LinkHost::WakeupMode::kEvents ? 11 : 12;
+    auto host = LinkHost::start(QEL_TEST_PROGRAM, session, options);
+    ASSERT_TRUE(host.ok()) << platform::error_name(host.error());
+    ProgramGuard guard(**host);
+    ASSERT_TRUE((*host)->serve_until_left());
+    EXPECT_TRUE((*host)->wait_for_end());
+
+    ASSERT_EQ(session.results().size(), 1u);
+    EXPECT_EQ(session.results()[0],
+              (HostList{HostValue{kListFollows, 0, {}, 0, {}, {}}, HostValue::make_short(0),
+                        HostValue::make_short(42), HostValue::make_short(0),
+                        HostValue::make_short(74), HostValue::make_short(RTCANCEL - RTNORM)}));
+    EXPECT_EQ(command, (HostList{HostValue::make_string("_LINE"), HostValue::make_point(0, 0, 0),
+                                 HostValue::make_string("")}));
 }
 
 }  // namespace

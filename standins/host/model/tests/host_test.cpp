@@ -1,0 +1,190 @@
+// The host model's commands (UNDO, LAYER, LINETYPE, UCS, VIEW, SELECT, MOVE, SCALE, LINE), its
+// coordinate systems, and the LISP reader, printer and evaluator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "standins/host/model/lisp.h"
+
+namespace quillhost::model {
+namespace {
+
+class CommandTest : public ::testing::Test {
+  protected:
+    // Runs one command of plain words (points as Point, numbers as double).
+    void command(std::vector<GroupValue> words) {
+        for (GroupValue& word : words) model_.command_word({std::move(word), false, {}});
+        model_.end_command();
+    }
+    Point ucs_to_world(Point p) {
+        return *model_.transform(p, {CoordinateSystem::Kind::kUcs, {}, {}},
+                                 {CoordinateSystem::Kind::kWorld, {}, {}}, false);
+    }
+    static void expect_near(const Point& got, const Point& want) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "coordinate " << i;
+    }
+    HostModel model_;
+};
+
+TEST_F(CommandTest, UndoGroupsAndMarks) {
+    command({std::string("_UNDO"), std::string("_BEGIN")});
+    command({std::string("_UNDO"), std::string("_BEGIN")});
+    EXPECT_EQ(model_.undo_depth(), 2);
+    command({std::string("UNDO"), std::string("_END")});
+    command({std::string("_UNDO"), std::string("_MARK")});
+    EXPECT_EQ(model_.undo_depth(), 1);
+    EXPECT_EQ(model_.undo_marks().size(), 1u);
+    command({std::string("_UNDO"), std::string("_BACK")});
+    EXPECT_TRUE(model_.undo_marks().empty());
+    command({std::string("_UNDO"), std::string("_NOTHING")});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "recorded only";
+    EXPECT_EQ(model_.commands().size(), 6u);
+}
+
+TEST_F(CommandTest, LayersAndLinetypes) {
+    command({std::string("_LINETYPE"), std::string("_LOAD"), std::string("DASHED"), std::string("")});
+    command({std::string("_LAYER"), std::string("_NEW"), std::string("A"), std::string("_COLOR"),
+             std::string("3"), std::string("A"), std::string("_LTYPE"), std::string("dashed"),
+             std::string("A"), std::string("_SET"), std::string("a"), std::string("")});
+    const TableRecord* layer = model_.tables().find("LAYER", "A");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(find_group(layer->data, 62)->integer(), 3);
+    EXPECT_EQ(group_text(layer->data, 6), "DASHED");
+    EXPECT_EQ(model_.variables().text("CLAYER"), "A");
+    command({std::string("_LAYER"), std::string("_SET"), std::string("NONE"), std::string("")});
+    EXPECT_EQ(model_.variables().text("CLAYER"), "A") << "no such layer";
+}
+
+TEST_F(CommandTest, UcsOptions) {
+    command({std::string("_UCS"), std::string("_3"), Point{1, 1, 0}, Point{1, 2, 0}, Point{0, 1, 0}});
+    expect_near(ucs_to_world({1, 0, 0}), {1, 2, 0});
+    expect_near(ucs_to_world({0, 1, 0}), {0, 1, 0});
+    EXPECT_EQ(model_.variables().integer("WORLDUCS"), 0);
+    command({std::string("_UCS"), std::string("_SAVE"), std::string("turned")});
+    command({std::string("_UCS"), std::string("_W")});
+    expect_near(ucs_to_world({1, 0, 0}), {1, 0, 0});
+    command({std::string("_UCS"), std::string("_PREV")});
+    expect_near(ucs_to_world({1, 0, 0}), {1, 2, 0});
+    command({std::string("_UCS"), std::string("_W")});
+    command({std::string("_UCS"), std::string("_RESTORE"), std::string("TURNED")});
+    EXPECT_EQ(model_.variables().text("UCSNAME"), "TURNED");
+    expect_near(ucs_to_world({1, 0, 0}), {1, 2, 0});
+    command({std::string("_UCS"), std::string("_Z"), 90.0});
+    expect_near(ucs_to_world({1, 0, 0}), {0, 1, 0});
+    command({std::string("_UCS"), std::string("_DELETE"), std::string("turned")});
+    EXPECT_EQ(model_.tables().find("UCS", "TURNED"), nullptr);
+    command({std::string("_UCS"), std::string("_3"), Point{0, 0, 0}, Point{1, 0, 0}, Point{2, 0, 0}});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "collinear points";
+}
+
+TEST_F(CommandTest, ViewsSavedAndRestored) {
+    command({std::string("_VIEW"), std::string("_SAVE"), std::string("whole")});
+    model_.variables().update("VIEWCTR", Point{50, 50, 0});
+    command({std::string("_VIEW"), std::string("_RESTORE"), std::string("WHOLE")});
+    EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
+    command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
+    EXPECT_TRUE(model_.tables().records("VIEW").empty());
+}
+
+TEST_F(CommandTest, LineMoveAndScale) {
+    command({std::string("_LINE"), Point{0, 0, 0}, Point{2, 0, 0}, Point{2, 2, 0}, std::string("")});
+    EXPECT_EQ(model_.drawing().main_list().size(), 2u);
+    EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{2, 2, 0}));
+    const auto set = model_.select({"X", {}, {}});
+    ASSERT_TRUE(set);
+
+    // MOVE with its second point given at a pause.
+    model_.add_answer(PromptAnswer::of(Point{1, 1, 0}));
+    model_.command_word(CommandWord::text("_MOVE"));
+    model_.command_word(CommandWord::set(*set));
+    model_.command_word(CommandWord::text(""));
+    model_.command_word({Point{0, 0, 0}, false, {}});
+    model_.command_word(CommandWord::text("\\"));
+    model_.end_command();
+    EXPECT_EQ(find_group(*model_.drawing().get(model_.drawing().next({}), {}), 10)->point(),
+              (Point{1, 1, 0}));
+
+    model_.command_word(CommandWord::text("_SCALE"));
+    model_.command_word(CommandWord::set(*set));
+    model_.command_word(CommandWord::text(""));
+    model_.command_word({Point{1, 1, 0}, false, {}});
+    model_.command_word({2.0, false, {}});
+    model_.end_command();
+    EXPECT_EQ(find_group(*model_.drawing().get(model_.drawing().next({}), {}), 11)->point(),
+              (Point{5, 1, 0}));
+    EXPECT_EQ(model_.commands().back().words[1], "<selection set 1>");
+}
+
+TEST_F(CommandTest, EntityCoordinateSystems) {
+    model_.make_entity({{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}, {210, Point{1, 0, 0}}});
+    const CoordinateSystem entity{CoordinateSystem::Kind::kEntity, model_.drawing().last(), {}};
+    const CoordinateSystem world{};
+    // The arbitrary axis rule for a normal along world X: the entity's X axis is world Y.
+    expect_near(*model_.transform({1, 0, 0}, entity, world, false), {0, 1, 0});
+    const CoordinateSystem extrusion{CoordinateSystem::Kind::kExtrusion, {}, {1, 0, 0}};
+    expect_near(*model_.transform({0, 0, 2}, extrusion, world, true), {2, 0, 0});
+    EXPECT_FALSE(model_.transform({0, 0, 0}, {CoordinateSystem::Kind::kEntity, {99}, {}}, world, false));
+}
+
+TEST(LispTest, ReadAndPrint) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12", "12"},
+        {"1.5", "1.5"},
+        {"3.", "3.0"},
+        {"\"a \\\"b\\\"\"", "\"a \\\"b\\\"\""},
+        {"(1 . \"x\")", "(1 . \"x\")"},
+        {"'(a b)", "(QUOTE (A B))"},
+        {"()", "nil"},
+        {"(10 1 2 3) ; comment", "(10 1 2 3)"},
+        {"nil", "nil"},
+        {"t", "T"},
+    };
+    for (const auto& [text, printed] : cases) {
+        const auto forms = read_lisp(text);
+        ASSERT_EQ(forms.size(), 1u) << text;
+        EXPECT_EQ(print_lisp(forms[0]), printed) << text;
+    }
+    for (const char* bad : {"(1 2", ")", "\"open", "(. 1)", "(1 . 2 3)"}) {
+        EXPECT_THROW(read_lisp(bad), LispError) << bad;
+    }
+}
+
+TEST(LispTest, Evaluates) {
+    HostModel model;
+    LispEvaluator lisp(model);
+    lisp.set_external([](const std::string& name, const std::vector<LispValue>& arguments)
+                          -> std::optional<LispValue> {
+        if (name != "C:TWICE") return std::nullopt;
+        return LispValue::of_integer(arguments.at(0).integer * 2);
+    });
+    const auto run = [&](const char* text) { return print_lisp(lisp.evaluate(read_lisp(text).at(0))); };
+    EXPECT_EQ(run("(setq a 2 b (+ a 3))"), "5");
+    EXPECT_EQ(run("(list a b (/ 7 2) (/ 7 2.0) (- 4))"), "(2 5 3 3.5 -4)");
+    EXPECT_EQ(run("(c:twice b)"), "10");
+    EXPECT_EQ(run("(entmake '((0 . \"LINE\") (10 0 0 0) (11 3 4 0)))"), "((0 . \"LINE\") (10 0 0 0) (11 3 4 0))");
+    EXPECT_EQ(run("(cdr (assoc 11 (entget (entlast))))"), "(3.0 4.0 0.0)");
+    EXPECT_EQ(run("(sslength (ssget \"X\" '((0 . \"LINE\"))))"), "1");
+    EXPECT_NE(run("(entmod (list (cons -1 (entlast)) '(8 . \"NEW\")))"), "nil");
+    EXPECT_EQ(run("(cdr (assoc 8 (entget (entlast))))"), "\"NEW\"");
+    EXPECT_EQ(run("(regapp \"notes\")"), "\"NOTES\"");
+    EXPECT_EQ(run("(tblsearch \"APPID\" \"NOTES\")"), "((0 . \"APPID\") (2 . \"NOTES\") (70 . 0))");
+    for (const char* bad : {"(nofunction 1)", "(+ 1 \"a\")", "(/ 1 0)", "(setvar \"VIEWSIZE\" 1.0)",
+                            "(car 1 2)", "(entget 3)"}) {
+        EXPECT_THROW(lisp.evaluate(read_lisp(bad).at(0)), LispError) << bad;
+    }
+}
+
+TEST(LispTest, DataListsWithExtendedData) {
+    const GroupList groups{{-1, EntityRef{4}}, {0, std::string("LINE")}, {10, Point{1, 2, 3}},
+                           {40, 2.5},         {-3, {}},                  {1001, std::string("A")},
+                           {1070, std::int32_t{1}}, {1001, std::string("B")}, {1000, std::string("x")}};
+    const LispValue list = groups_to_lisp(groups);
+    EXPECT_EQ(print_lisp(list),
+              "((-1 . <Entity name: 4>) (0 . \"LINE\") (10 1.0 2.0 3.0) (40 . 2.5) "
+              "(-3 (\"A\" (1070 . 1)) (\"B\" (1000 . \"x\"))))");
+    EXPECT_EQ(lisp_to_groups(list), groups);
+    EXPECT_FALSE(lisp_to_groups(read_lisp("((0 . \"LINE\") (40 . \"big\"))").at(0)));
+}
+
+}  // namespace
+}  // namespace quillhost::model

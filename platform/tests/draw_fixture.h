@@ -1,6 +1,6 @@
 // Test fixture of the drawing services: a memory context with a bitmap of the display's depth
-// (chosen per test), the display settings put back at teardown, and readers of what the surface
-// shows.
+// (chosen per test), the display settings put back at teardown, readers of what the surface
+// shows, and a temporary directory. Fixtures deriving from it call DrawTest::SetUp first.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/display_settings.h"
 #include "platform/draw/palettes.h"
+#include "platform/tests/temp_dir.h"
 
 namespace platform::testing {
 
@@ -20,8 +21,10 @@ constexpr std::uint32_t packed(ColorRef color) {
     return (red_of(color) << 16) | (green_of(color) << 8) | blue_of(color);
 }
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public TempDirTest {
   protected:
+    void SetUp() override { TempDirTest::SetUp(); }
+
     // Sets the display to `depth` bits and makes the memory context with a bitmap of `size`.
     void make_surface(int depth, Size size = {32, 24}) {
         DisplaySettings settings;
@@ -45,6 +48,7 @@ class DrawTest : public ::testing::Test {
             release_dc(0, screen_);
         }
         set_display_settings(DisplaySettings{});
+        TempDirTest::TearDown();
     }
 
     // The colour of every dot, 0xRRGGBB, rows top to bottom.

@@ -53,6 +53,7 @@ TEST(RasterOps, EachCodeIsItsTruthTable) {
 class LineTest : public DrawTest {
   protected:
     void SetUp() override {
+        DrawTest::SetUp();
         make_surface(24);
         clear_white();
     }

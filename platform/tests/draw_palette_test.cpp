@@ -37,7 +37,10 @@ std::vector<PaletteEntry> identity_palette_entries() {
 
 class PaletteTest : public DrawTest, public ::testing::WithParamInterface<int> {
   protected:
-    void SetUp() override { make_surface(GetParam()); }
+    void SetUp() override {
+        DrawTest::SetUp();
+        make_surface(GetParam());
+    }
     bool palette_display() const { return GetParam() == 8; }
 
     // The index or colour of dot (x, y) as stored, read as an 8-bit DIB of system indices.

@@ -27,6 +27,7 @@ std::vector<Point> block(int left, int top, int right, int bottom) {
 class ShapeTest : public DrawTest {
   protected:
     void SetUp() override {
+        DrawTest::SetUp();
         make_surface(24);
         clear_white();
         black_ = stock_object(StockObject::kBlackBrush);

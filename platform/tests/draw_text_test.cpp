@@ -32,6 +32,7 @@ Rect bounds_of(const std::vector<Point>& dots) {
 class TextTest : public DrawTest {
   protected:
     void SetUp() override {
+        DrawTest::SetUp();
         make_surface(24, {120, 80});
         clear_white();
     }

@@ -25,6 +25,7 @@ constexpr int kPutSym = 110;
 constexpr int kAppList = 106;
 constexpr int kGetSym = 109;
 constexpr int kCommand = 19;
+constexpr int kSelection = 25;
 constexpr int kPromptRefused = -3;
 
 // Host codes.
@@ -43,6 +44,20 @@ constexpr int kListRequests[] = {7, 79, 19, 28, 36, 60, 87, 121};
 
 constexpr std::size_t kCharBatch = 16;
 constexpr int kPathSlot = 3;
+
+// Whether request 25's values so far are the whole request: slot 0 the mode (a string: three
+// fields follow; a short: two fields, or for F, CP and WP a point list), then the filter list.
+bool selection_complete(const HostList& values) {
+    const HostValue& mode = values.front();
+    const bool point_list =
+        mode.type == 5003 && ((mode.integer & 0xFF) == 'F' || (mode.integer & 0xF000) == 0x5000);
+    const std::size_t fields = mode.type == 5005 ? 3 : point_list ? 0 : 2;
+    int lists = point_list ? 2 : 1;
+    for (std::size_t i = 1 + fields; i < values.size(); ++i) {
+        if (values[i].type == kEmptySlot && --lists == 0) return i + 1 == values.size();
+    }
+    return false;
+}
 
 bool is_command_prompt(int code) {
     return code == 14 || code == 15 || code == 16;
@@ -296,6 +311,10 @@ bool HostSession::serve(qlk::Area area) {
         } else {
             qlk::set_code(area, kHostFailure);
         }
+    } else if (code == kSelection) {
+        incoming_.emplace(selection_complete);
+        incoming_code_ = code;
+        return serve_incoming(area);
     } else if (takes_list(code)) {
         incoming_.emplace();
         incoming_code_ = code;

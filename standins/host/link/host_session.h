@@ -19,6 +19,9 @@
 //   110   answered 4 when the table has an answer; the list (code 1) goes to the answer, with
 //         the area of request 110 (name in slot 3, kind in slot 1)
 //   106, 109   an answer 4 gives its values when the program fetches them with -1
+//   25    the selection request whole, over its batches: values from slot 0 with each empty
+//         slot as a value of type 5000 (the mode, two points or three texts, or a point list
+//         and its end, then the filter and its end)
 //   -3    after an answer 14, 15 or 16 to request 19 (the program refuses a prompt of a running
 //         command): to the answer of 19, with code -3
 // An answer with no values gives an empty slot 0 (type 0).

@@ -36,4 +36,7 @@ using HostList = std::vector<HostValue>;
 // The value type of "a list follows" (slot type 15) as the host reads it.
 inline constexpr int kListFollows = 5015;
 
+// The value type of an empty slot (type 0) inside a request laid out in fields.
+inline constexpr int kEmptySlot = 5000;
+
 }  // namespace quillhost

@@ -24,7 +24,13 @@ IncomingList::Step IncomingList::take(qlk::ConstArea area) {
     if (qlk::slot_type(area, 0) == qlk::kSlotLongString) return take_chunk(area);
     for (int slot = 0; slot < qlk::kSlotCount;) {
         const int type = qlk::slot_type(area, slot);
-        if (type == qlk::kSlotEnd) return Step::kDone;
+        if (type == qlk::kSlotEnd) {
+            if (!complete_) return Step::kDone;
+            values_.emplace_back().type = kEmptySlot;
+            if (complete_(values_)) return Step::kDone;
+            ++slot;
+            continue;
+        }
         if (type == qlk::kSlotContinue) return Step::kMore;
         if (type == qlk::kSlotCarried &&
             (slot != 0 || long_text_.size() != long_length_ || long_length_ == 0)) {

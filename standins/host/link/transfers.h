@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ class IncomingList {
   public:
     enum class Step { kMore, kDone, kMalformed };
 
+    // Says, at each type-0 slot, whether the values read so far (the empty slot included, as
+    // type 5000) make the whole request.
+    using Completion = std::function<bool(const HostList& values)>;
+
+    // A list that ends at its first type-0 slot; with `complete`, a request laid out in fields
+    // with empty slots among them, which ends where `complete` says.
+    IncomingList() = default;
+    explicit IncomingList(Completion complete) : complete_(std::move(complete)) {}
+
     // Takes the area of one hand-over of the transfer.
     Step take(qlk::ConstArea area);
 
@@ -32,6 +42,7 @@ class IncomingList {
   private:
     Step take_chunk(qlk::ConstArea area);
 
+    Completion complete_;
     HostList values_;
     std::string long_text_;  // the long string being received
     std::size_t long_length_ = 0;

@@ -266,6 +266,36 @@ TEST_F(EntityTest, SelectionPromptsKeywordsFiltersAndQuestions) {
     EXPECT_EQ(qel_ssget(nullptr, nullptr, nullptr, nullptr, set), RTCANCEL);
 }
 
+TEST_F(EntityTest, ASelectionOverSeveralBatchesReachesTheHostWhole) {
+    start_link();
+    QelItem* fence = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        const double p[3] = {double(i), double(i % 2), 0};
+        QelItem* item = qel_buildlist(RV_POINT3D, p, 0);
+        item->next = fence;
+        fence = item;
+    }
+    QelItem* filter = qel_buildlist(RV_GROUP0, "LINE", 8, "WALLS", 0);
+    answer(25, {4, {HostValue::make_name(RV_PICKSET, 1, 5)}});
+    QelSsPoints points;
+    points.list = fence;
+    std::int32_t set[2] = {};
+    ASSERT_EQ(qel_ssget("_F", &points, nullptr, filter, set), RTNORM);
+    EXPECT_EQ(set[1], 5);
+    // The mode, 30 points and their end, two filter items and their end.
+    ASSERT_EQ(sent_values_.size(), 1u + 30 + 1 + 2 + 1);
+    EXPECT_EQ(sent_values_[0], HostValue::make_short('F'));
+    EXPECT_EQ(sent_values_[30], HostValue::make_point(0, 0, 0));
+    EXPECT_EQ(sent_values_[31].type, kEmptySlot);
+    EXPECT_EQ(sent_values_[33].text, "WALLS");
+
+    answer(25, {4, {HostValue::make_name(RV_PICKSET, 1, 6)}});
+    ASSERT_EQ(qel_ssget(nullptr, nullptr, nullptr, filter, set), RTNORM);
+    EXPECT_EQ(sent_values_.size(), 1u + 2 + 2 + 1);  // '?', two empty point slots, the filter
+    qel_freelist(filter);
+    qel_freelist(fence);
+}
+
 TEST_F(EntityTest, ModesWithoutUnderscoreUseTheHostsWordsFetchedOnce) {
     start_link();
     int fetched = 0;

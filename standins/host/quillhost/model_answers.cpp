@@ -5,6 +5,7 @@
 #include "hostlink/qel.h"
 #include "standins/host/link/slot_values.h"
 #include "standins/host/model/geometry.h"
+#include "standins/host/model/units.h"
 #include "standins/host/quillhost/host_groups.h"
 #include "standins/host/quillhost/request_slots.h"
 
@@ -92,6 +93,11 @@ const char* selection_word(int number) {
     return number >= 31 && number <= 50 ? kWords[number - 31] : nullptr;
 }
 
+// A short setting of a request, or the system variable's value when the slot is empty (-1).
+int setting(const std::optional<HostValue>& slot, int current) {
+    return slot && slot->type == RV_SHORT ? slot->integer : current;
+}
+
 }  // namespace
 
 void ModelAnswers::install(HostSession& session) {
@@ -113,6 +119,10 @@ void ModelAnswers::install(HostSession& session) {
     answer(54, &ModelAnswers::transform);
     answer(47, &ModelAnswers::intersect);
     answer(91, &ModelAnswers::host_message);
+    answer(23, &ModelAnswers::real_to_text);
+    answer(71, &ModelAnswers::text_to_real);
+    answer(72, &ModelAnswers::text_to_real);
+    answer(62, &ModelAnswers::convert_unit);
     answer(30, &ModelAnswers::next_entity);
     answer(39, &ModelAnswers::last_entity);
     answer(28, &ModelAnswers::entity_data, true);
@@ -264,6 +274,38 @@ HostReply ModelAnswers::host_message(const HostRequest& request) {
     const char* word = set == 0 ? selection_word(number) : nullptr;
     if (!word) return done({empty_value()});
     return done({HostValue::make_string(word)});
+}
+
+HostReply ModelAnswers::real_to_text(const HostRequest& request) {
+    const auto value = slot_value(request, 0);
+    if (!value || value->type != RV_REAL) return refused();
+    const int mode = setting(slot_value(request, 1), model_.variables().integer("LUNITS"));
+    const int precision = setting(slot_value(request, 2), model_.variables().integer("LUPREC"));
+    const auto text = model::format_distance(value->real, mode, precision);
+    if (!text) return refused();
+    return done({HostValue::make_string(*text)});
+}
+
+HostReply ModelAnswers::text_to_real(const HostRequest& request) {
+    const bool angle = request.code == 72;
+    const int mode = setting(slot_value(request, 0),
+                             model_.variables().integer(angle ? "AUNITS" : "LUNITS"));
+    const auto text = slot_text(request, 1);
+    if (!text) return refused();
+    const auto value = angle ? model::parse_angle(*text, mode) : model::parse_distance(*text, mode);
+    if (!value) return refused();
+    return done({HostValue::make_real(*value)});
+}
+
+HostReply ModelAnswers::convert_unit(const HostRequest& request) {
+    const auto value = slot_value(request, 0);
+    const auto from = read_slot(request.area, 1, {});
+    if (!value || value->type != RV_REAL || !from || from->value.type != RV_STRING) return refused();
+    const auto to = slot_text(request, 1 + from->slots);
+    if (!to) return refused();
+    const auto converted = model::convert_unit(value->real, from->value.text, *to);
+    if (!converted) return refused();
+    return done({HostValue::make_real(*converted)});
 }
 
 }  // namespace quillhost

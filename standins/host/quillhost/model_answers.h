@@ -9,6 +9,8 @@
 //   54        coordinate transformation          49, 50, 228    tables
 //   47        line intersection                   55         register an application
 //   91        host texts (the selection-mode words)
+//   23, 71, 72  reals to text, distances and angles from text (LUNITS, LUPREC, AUNITS)
+//   62        unit conversion
 #pragma once
 
 #include "standins/host/link/host_session.h"
@@ -35,6 +37,9 @@ class ModelAnswers {
     HostReply transform(const HostRequest& request);
     HostReply intersect(const HostRequest& request);
     HostReply host_message(const HostRequest& request);
+    HostReply real_to_text(const HostRequest& request);
+    HostReply text_to_real(const HostRequest& request);
+    HostReply convert_unit(const HostRequest& request);
     HostReply next_entity(const HostRequest& request);
     HostReply last_entity(const HostRequest& request);
     HostReply entity_data(const HostRequest& request);

@@ -328,5 +328,29 @@ TEST_F(ModelAnswersTest, TablesErasingAndIntersections) {
     EXPECT_NE(qel_intersect(a1, a2, b1, b2, 1, crossing), RTNORM) << "off the first segment";
 }
 
+TEST_F(ModelAnswersTest, UnitsFormattedParsedAndConverted) {
+    char text[32];
+    ASSERT_EQ(qel_realtostr(15.5, -1, -1, text, sizeof text), RTNORM);
+    EXPECT_STREQ(text, "15.5000") << "LUNITS 2 and LUPREC 4";
+    ASSERT_EQ(qel_realtostr(15.5, 4, 1, text, sizeof text), RTNORM);
+    EXPECT_STREQ(text, "1'-3 1/2\"");
+    char small[4];
+    ASSERT_EQ(qel_realtostr(15.5, 2, 4, small, sizeof small), RTNORM);
+    EXPECT_STREQ(small, "15.") << "cut to the buffer";
+
+    double value = 0;
+    ASSERT_EQ(qel_strtodist("1'-3 1/2\"", 4, &value), RTNORM);
+    EXPECT_DOUBLE_EQ(value, 15.5);
+    EXPECT_NE(qel_strtodist("1'6", 2, &value), RTNORM) << "feet are not decimal units";
+    ASSERT_EQ(qel_strtoangle("45d30'", -1, &value), RTNORM);
+    EXPECT_NEAR(value, 45.5 * 3.14159265358979 / 180, 1e-9);
+
+    ASSERT_EQ(qel_cvunit(1.0, "inch", "mm", &value), RTNORM);
+    EXPECT_DOUBLE_EQ(value, 25.4);
+    ASSERT_EQ(qel_cvunit(1.0, "sq feet", "sq inch", &value), RTNORM);
+    EXPECT_NEAR(value, 144.0, 1e-9);
+    EXPECT_NE(qel_cvunit(1.0, "inch", "degree", &value), RTNORM);
+}
+
 }  // namespace
 }  // namespace quillhost

@@ -129,7 +129,8 @@ void write_row(Canvas& canvas, int y, int x, const std::vector<std::uint32_t>& v
     Surface& surface = canvas.surface();
     if (rop == rop2::kCopyPen && surface.bits() == 8) {
         std::uint8_t* row = surface.row(y) + x;
-        for (std::size_t i = 0; i < values.size(); ++i) row[i] = static_cast<std::uint8_t>(values[i]);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(values[i]);
         return;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -148,7 +149,8 @@ class DibReader {
         const detail::PaletteData& palette = detail::selected_palette(state, dc);
         if (use == ColorUse::kPalColors && dest.bits() == 8 && !dest.color_table()) {
             for (int value = 0; value < 256; ++value) {
-                map_[value] = detail::entry_system_index(state, palette, palette_entry(palette, value));
+                map_[value] =
+                    detail::entry_system_index(state, palette, palette_entry(palette, value));
             }
             return;
         }
@@ -205,8 +207,8 @@ void stretch_rows(GdiState& state, DcData& dc, const DibReader& dib, Rect dest, 
     for (int j = 0; j < dest_height; ++j) {
         const int y = dest.top + j;
         if (y < canvas.clip().top || y >= canvas.clip().bottom) continue;
-        const int sy = source.top + static_cast<int>(static_cast<std::int64_t>(j) * source_height /
-                                                     dest_height);
+        const int sy = source.top +
+                       static_cast<int>(static_cast<std::int64_t>(j) * source_height / dest_height);
         if (sy < 0 || sy >= dib.rows()) continue;
         for (int i = 0; i < dest_width; ++i) {
             const int x = dest.left + i;
@@ -230,7 +232,8 @@ Result<GdiObject> create_compatible_bitmap(DeviceContext dc, std::int32_t width,
         return detail::invalid_parameter("CreateCompatibleBitmap", "size outside 1 .. 16384");
     }
     detail::GdiLock state;
-    if (detail::find_dc(*state, dc) == nullptr) return detail::invalid_handle("CreateCompatibleBitmap");
+    if (detail::find_dc(*state, dc) == nullptr)
+        return detail::invalid_handle("CreateCompatibleBitmap");
     const int bits = is_palette_display(display_settings()) ? 8 : 32;
     detail::BitmapData bitmap;
     bitmap.surface = std::make_shared<Surface>(width, height, bits);
@@ -262,17 +265,19 @@ Result<DibSection> create_dib_section(DeviceContext handle, const BitmapInfo& in
     std::uint8_t* memory = bitmap.dib_memory.data();
     const bool top_down = info.height < 0;
     std::uint8_t* top_row = top_down ? memory : memory + row_bytes * (rows - 1);
-    const std::ptrdiff_t stride = top_down ? static_cast<std::ptrdiff_t>(row_bytes)
-                                           : -static_cast<std::ptrdiff_t>(row_bytes);
+    const std::ptrdiff_t stride =
+        top_down ? static_cast<std::ptrdiff_t>(row_bytes) : -static_cast<std::ptrdiff_t>(row_bytes);
     bitmap.surface = std::make_shared<Surface>(info.width, rows, info.bit_count, top_row, stride);
     if (info.bit_count == 8) {
         detail::ColorTable table{};
         const detail::PaletteData& palette = detail::selected_palette(*state, *dc);
         for (int i = 0; i < 256; ++i) {
             if (use == ColorUse::kPalColors && static_cast<std::size_t>(i) < info.indices.size()) {
-                const std::size_t entry = info.indices[i] < palette.entries.size() ? info.indices[i] : 0;
+                const std::size_t entry =
+                    info.indices[i] < palette.entries.size() ? info.indices[i] : 0;
                 table[i] = detail::entry_color(*state, palette.entries[entry]);
-            } else if (use == ColorUse::kRgbColors && static_cast<std::size_t>(i) < info.colors.size()) {
+            } else if (use == ColorUse::kRgbColors &&
+                       static_cast<std::size_t>(i) < info.colors.size()) {
                 table[i] = {info.colors[i].red, info.colors[i].green, info.colors[i].blue};
             }
         }
@@ -303,11 +308,11 @@ Result<BitmapDescription> bitmap_description(GdiObject handle) {
     auto* bitmap = detail::find_object<detail::BitmapData>(*state, handle);
     if (bitmap == nullptr) return detail::invalid_handle("GetObject");
     const Surface& surface = *bitmap->surface;
-    return BitmapDescription{
-        surface.width(), surface.height(),
-        static_cast<std::int32_t>(dib_row_size(surface.width(), static_cast<std::uint16_t>(surface.bits()))),
-        static_cast<std::uint16_t>(surface.bits()),
-        bitmap->dib_section ? bitmap->dib_memory.data() : nullptr};
+    return BitmapDescription{surface.width(), surface.height(),
+                             static_cast<std::int32_t>(dib_row_size(
+                                 surface.width(), static_cast<std::uint16_t>(surface.bits()))),
+                             static_cast<std::uint16_t>(surface.bits()),
+                             bitmap->dib_section ? bitmap->dib_memory.data() : nullptr};
 }
 
 Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceContext source_handle,
@@ -340,16 +345,16 @@ Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceConte
     if (source_dc == nullptr) return detail::invalid_handle("BitBlt");
     const Surface& from = *source_dc->surface;
     Surface& to = canvas.surface();
-    if (!clip_transfer(canvas.clip(), from.bounds(), dest, size, source)) return Win32Error::kSuccess;
+    if (!clip_transfer(canvas.clip(), from.bounds(), dest, size, source))
+        return Win32Error::kSuccess;
     const bool same_format = from.bits() == to.bits();
     ValueMap map{};
     if (from.bits() == 8) {
-        map = map_indexed_colors(*state, to, [&](int value) {
-            return detail::value_color(*state, from, value);
-        });
+        map = map_indexed_colors(
+            *state, to, [&](int value) { return detail::value_color(*state, from, value); });
     }
-    const bool copy_bytes = op.rop == rop2::kCopyPen && same_format &&
-                            (from.bits() == 32 || is_identity(map));
+    const bool copy_bytes =
+        op.rop == rop2::kCopyPen && same_format && (from.bits() == 32 || is_identity(map));
     const bool upward = &from == &to && dest.y > source.y;
     std::vector<std::uint32_t> values(size.width);
     for (int j = 0; j < size.height; ++j) {
@@ -363,9 +368,10 @@ Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceConte
         }
         for (int i = 0; i < size.width; ++i) {
             const std::uint32_t value = from.pixel(source.x + i, source.y + row);
-            values[i] = from.bits() == 8
-                            ? map[value]
-                            : detail::nearest_value(*state, to, detail::value_color(*state, from, value));
+            values[i] =
+                from.bits() == 8
+                    ? map[value]
+                    : detail::nearest_value(*state, to, detail::value_color(*state, from, value));
         }
         write_row(canvas, dest.y + row, dest.x, values, op.rop);
     }
@@ -384,9 +390,9 @@ Win32Error pat_blt(DeviceContext dc, Rect area, std::uint32_t operation) {
 Result<std::int32_t> set_dib_bits_to_device(DeviceContext handle, Point dest, Size size,
                                             Point source, const BitmapInfo& info,
                                             std::span<const std::uint8_t> bits, ColorUse use) {
-    log_gdi_call("SetDIBitsToDevice", {number(handle), dest.x, dest.y, size.width, size.height,
-                                       source.x, source.y, info.width, info.height,
-                                       info.bit_count, static_cast<std::int64_t>(use)});
+    log_gdi_call("SetDIBitsToDevice",
+                 {number(handle), dest.x, dest.y, size.width, size.height, source.x, source.y,
+                  info.width, info.height, info.bit_count, static_cast<std::int64_t>(use)});
     detail::GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("SetDIBitsToDevice");
@@ -414,10 +420,10 @@ Result<std::int32_t> set_dib_bits_to_device(DeviceContext handle, Point dest, Si
 Result<std::int32_t> stretch_dib_bits(DeviceContext handle, Rect dest, Rect source,
                                       const BitmapInfo& info, std::span<const std::uint8_t> bits,
                                       ColorUse use, std::uint32_t operation) {
-    log_gdi_call("StretchDIBits", {number(handle), dest.left, dest.top, dest.right, dest.bottom,
-                                   source.left, source.top, source.right, source.bottom,
-                                   info.width, info.height, info.bit_count,
-                                   static_cast<std::int64_t>(use), operation});
+    log_gdi_call("StretchDIBits",
+                 {number(handle), dest.left, dest.top, dest.right, dest.bottom, source.left,
+                  source.top, source.right, source.bottom, info.width, info.height, info.bit_count,
+                  static_cast<std::int64_t>(use), operation});
     BlockOperation op;
     if (!block_operation(operation, op) || !op.uses_source) {
         return detail::invalid_parameter("StretchDIBits", "unsupported raster operation");
@@ -426,7 +432,8 @@ Result<std::int32_t> stretch_dib_bits(DeviceContext handle, Rect dest, Rect sour
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("StretchDIBits");
     const DibReader dib(*state, *dc, info, bits, use);
-    if (!dib.fits()) return detail::invalid_parameter("StretchDIBits", "bad depth or too few bytes");
+    if (!dib.fits())
+        return detail::invalid_parameter("StretchDIBits", "bad depth or too few bytes");
     if (dest.empty() || source.empty()) return 0;
     source.left = std::max(source.left, 0);
     source.right = std::min(source.right, info.width);
@@ -466,9 +473,8 @@ Result<std::int32_t> get_dib_bits(DeviceContext handle, GdiObject bitmap_handle,
                                     : detail::nearest_system_index(
                                           *state, detail::value_color(*state, from, value));
         }
-        for (std::size_t k = 0; k < palette.entries.size() && from.bits() == 8 &&
-                                !from.color_table();
-             ++k) {
+        for (std::size_t k = 0;
+             k < palette.entries.size() && from.bits() == 8 && !from.color_table(); ++k) {
             if (detail::entry_system_index(*state, palette, static_cast<int>(k)) == value) {
                 return static_cast<std::uint8_t>(k);
             }

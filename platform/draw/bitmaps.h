@@ -42,8 +42,8 @@ struct BitmapInfo {
     std::int32_t width = 0;
     std::int32_t height = 0;  // negative: top-down
     std::uint16_t bit_count = 8;
-    std::vector<RgbQuad> colors;           // kRgbColors: up to 256 colours
-    std::vector<std::uint16_t> indices;    // kPalColors: up to 256 logical palette indices
+    std::vector<RgbQuad> colors;         // kRgbColors: up to 256 colours
+    std::vector<std::uint16_t> indices;  // kPalColors: up to 256 logical palette indices
 };
 
 // Bytes of one DIB row (width x bits, rounded up to 4 bytes).
@@ -82,16 +82,16 @@ Result<BitmapDescription> bitmap_description(GdiObject bitmap);
 
 // Raster operations of a block transfer (dwRop), with the original's codes.
 namespace raster_op {
-inline constexpr std::uint32_t kSourceCopy = 0x00CC0020;    // SRCCOPY    D = S
-inline constexpr std::uint32_t kSourcePaint = 0x00EE0086;   // SRCPAINT   D = S | D
-inline constexpr std::uint32_t kSourceAnd = 0x008800C6;     // SRCAND     D = S & D
-inline constexpr std::uint32_t kSourceInvert = 0x00660046;  // SRCINVERT  D = S ^ D
-inline constexpr std::uint32_t kNotSourceCopy = 0x00330008; // NOTSRCCOPY D = ~S
-inline constexpr std::uint32_t kPatternCopy = 0x00F00021;   // PATCOPY    D = brush
-inline constexpr std::uint32_t kPatternInvert = 0x005A0049; // PATINVERT  D = brush ^ D
+inline constexpr std::uint32_t kSourceCopy = 0x00CC0020;         // SRCCOPY    D = S
+inline constexpr std::uint32_t kSourcePaint = 0x00EE0086;        // SRCPAINT   D = S | D
+inline constexpr std::uint32_t kSourceAnd = 0x008800C6;          // SRCAND     D = S & D
+inline constexpr std::uint32_t kSourceInvert = 0x00660046;       // SRCINVERT  D = S ^ D
+inline constexpr std::uint32_t kNotSourceCopy = 0x00330008;      // NOTSRCCOPY D = ~S
+inline constexpr std::uint32_t kPatternCopy = 0x00F00021;        // PATCOPY    D = brush
+inline constexpr std::uint32_t kPatternInvert = 0x005A0049;      // PATINVERT  D = brush ^ D
 inline constexpr std::uint32_t kDestinationInvert = 0x00550009;  // DSTINVERT  D = ~D
-inline constexpr std::uint32_t kBlackness = 0x00000042;     // BLACKNESS  D = black
-inline constexpr std::uint32_t kWhiteness = 0x00FF0062;     // WHITENESS  D = white
+inline constexpr std::uint32_t kBlackness = 0x00000042;          // BLACKNESS  D = black
+inline constexpr std::uint32_t kWhiteness = 0x00FF0062;          // WHITENESS  D = white
 }  // namespace raster_op
 // The bitwise operations work on pixel values: indices on 8-bit surfaces, RGB on true colour.
 // Black and white are the nearest colours to (0, 0, 0) and (255, 255, 255).
@@ -106,9 +106,9 @@ Win32Error bit_blt(DeviceContext dest_dc, Point dest, Size size, DeviceContext s
 Win32Error pat_blt(DeviceContext dc, Rect area, std::uint32_t operation);
 
 // SetDIBitsToDevice: copies the w x h block whose top-left pixel is `source` (rows counted from
-// the top of the image, whatever the DIB's row order) of the DIB in `bits` to `dest`. kInvalidParameter
-// when `bits` holds fewer bytes than the DIB's rows or the depth is not 8, 24 or 32. Returns the
-// number of rows copied.
+// the top of the image, whatever the DIB's row order) of the DIB in `bits` to `dest`.
+// kInvalidParameter when `bits` holds fewer bytes than the DIB's rows or the depth is not 8, 24
+// or 32. Returns the number of rows copied.
 Result<std::int32_t> set_dib_bits_to_device(DeviceContext dc, Point dest, Size size, Point source,
                                             const BitmapInfo& info,
                                             std::span<const std::uint8_t> bits, ColorUse use);
@@ -121,15 +121,16 @@ Result<std::int32_t> stretch_dib_bits(DeviceContext dc, Rect dest, Rect source,
                                       const BitmapInfo& info, std::span<const std::uint8_t> bits,
                                       ColorUse use, std::uint32_t operation);
 
-// GetDIBits: reads rows of `bitmap` (selected in a context or not) as a DIB described by `info` (width, height sign, bit_count 8, 24 or 32). The stored rows
-// `first_row` .. first_row + rows - 1 are read: stored row 0 is the bitmap's bottom row for a
-// bottom-up `info`, its top row for a top-down one. For 8 bits `info` receives the colour table:
-// with kRgbColors the bitmap's colours, with kPalColors the indices 0..255 of the palette
-// selected in `dc`, each pixel then the logical entry realised to the pixel's system index (else
-// the palette's nearest colour). Columns past the bitmap's width and rows outside it read as 0.
-// Returns the rows read. With `bits` empty only the header is filled in: the bitmap's width,
-// height (bottom-up) and depth (8 or 32), and 0 is returned. kInvalidParameter when `bits` is
-// too small for the rows or the depth is not 8, 24 or 32.
+// GetDIBits: reads rows of `bitmap` (selected in a context or not) as a DIB described by `info`
+// (width, height sign, bit_count 8, 24 or 32). The stored rows `first_row` .. first_row + rows - 1
+// are read: stored row 0 is the bitmap's bottom row for a bottom-up `info`, its top row for a
+// top-down one. For 8 bits `info` receives the colour table: with kRgbColors the bitmap's colours,
+// with kPalColors the indices 0..255 of the palette selected in `dc`, each pixel then the logical
+// entry realised to the pixel's system index (else the palette's nearest colour). Columns past the
+// bitmap's width and rows outside it read as 0. Returns the rows read. With `bits` empty only the
+// header is filled in: the bitmap's width, height (bottom-up) and depth (8 or 32), and 0 is
+// returned. kInvalidParameter when `bits` is too small for the rows or the depth is not 8, 24
+// or 32.
 Result<std::int32_t> get_dib_bits(DeviceContext dc, GdiObject bitmap, std::int32_t first_row,
                                   std::int32_t rows, BitmapInfo& info, std::span<std::uint8_t> bits,
                                   ColorUse use);

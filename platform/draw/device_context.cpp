@@ -135,8 +135,8 @@ Result<DeviceContext> create_compatible_dc(DeviceContext handle) {
     if (handle != DeviceContext{} && detail::find_dc(*state, handle) == nullptr) {
         return detail::invalid_handle("CreateCompatibleDC");
     }
-    const DeviceContext dc = detail::add_context(
-        *state, new_context(*state, detail::DcKind::kMemory, 0, nullptr));
+    const DeviceContext dc =
+        detail::add_context(*state, new_context(*state, detail::DcKind::kMemory, 0, nullptr));
     log_gdi_call("CreateCompatibleDC", {number(handle), number(dc)});
     return dc;
 }
@@ -174,8 +174,9 @@ ObjectType object_type(GdiObject object) {
     GdiLock state;
     const detail::GdiEntry* entry = detail::find_entry(*state, object);
     if (entry == nullptr) return ObjectType::kNone;
-    constexpr ObjectType kTypes[] = {ObjectType::kPen,    ObjectType::kBrush,  ObjectType::kFont,
-                                     ObjectType::kBitmap, ObjectType::kRegion, ObjectType::kPalette};
+    constexpr ObjectType kTypes[] = {ObjectType::kPen,    ObjectType::kBrush,
+                                     ObjectType::kFont,   ObjectType::kBitmap,
+                                     ObjectType::kRegion, ObjectType::kPalette};
     return kTypes[entry->data.index()];
 }
 
@@ -186,7 +187,8 @@ Result<GdiObject> select_object(DeviceContext handle, GdiObject object) {
     detail::GdiEntry* entry = detail::find_entry(*state, object);
     if (dc == nullptr || entry == nullptr) return detail::invalid_handle("SelectObject");
     GdiObject* slot = slot_for(*dc, *entry);
-    if (slot == nullptr) return detail::invalid_parameter("SelectObject", "not a pen, brush, font or bitmap");
+    if (slot == nullptr)
+        return detail::invalid_parameter("SelectObject", "not a pen, brush, font or bitmap");
     if (auto* bitmap = std::get_if<detail::BitmapData>(&entry->data)) {
         if (dc->kind != detail::DcKind::kMemory) {
             return detail::invalid_parameter("SelectObject", "a bitmap needs a memory context");
@@ -281,7 +283,8 @@ Result<int> get_rop2(DeviceContext dc) {
 
 Result<int> set_poly_fill_mode(DeviceContext dc, int mode) {
     if (mode != kAlternate && mode != kWinding) {
-        return detail::invalid_parameter("SetPolyFillMode", "mode is neither ALTERNATE nor WINDING");
+        return detail::invalid_parameter("SetPolyFillMode",
+                                         "mode is neither ALTERNATE nor WINDING");
     }
     return set_attribute<int>("SetPolyFillMode", dc, mode, &DcData::fill_mode);
 }

@@ -49,9 +49,8 @@ void fill_polygon(detail::Canvas& canvas, std::span<const Point> points, int fil
             if (a.y > b.y) std::swap(a, b);
             if (y < a.y || y >= b.y) continue;
             // x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), rounded up.
-            const std::int64_t numerator =
-                static_cast<std::int64_t>(a.x) * (b.y - a.y) +
-                static_cast<std::int64_t>(y - a.y) * (b.x - a.x);
+            const std::int64_t numerator = static_cast<std::int64_t>(a.x) * (b.y - a.y) +
+                                           static_cast<std::int64_t>(y - a.y) * (b.x - a.x);
             crossings.push_back({ceil_div(numerator, b.y - a.y), winding});
         }
         std::sort(crossings.begin(), crossings.end());
@@ -85,8 +84,8 @@ Rect ordered(Rect area) {
 }
 
 void fill_area(detail::Canvas& canvas, Rect area, const detail::Fill& fill, int rop) {
-    for (int y = std::max(area.top, canvas.clip().top); y < std::min(area.bottom, canvas.clip().bottom);
-         ++y) {
+    for (int y = std::max(area.top, canvas.clip().top);
+         y < std::min(area.bottom, canvas.clip().bottom); ++y) {
         canvas.fill_span(y, area.left, area.right, fill, rop);
     }
 }
@@ -147,4 +146,3 @@ Win32Error fill_rect(DeviceContext handle, Rect area, GdiObject brush) {
 }
 
 }  // namespace platform
-

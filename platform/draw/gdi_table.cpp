@@ -125,7 +125,8 @@ Win32Error invalid_parameter(std::string_view call, std::string_view detail) {
 }
 
 std::shared_ptr<Surface> screen_surface(GdiState& state) {
-    if (state.screen == nullptr || !matches_display(*state.screen)) state.screen = display_surface();
+    if (state.screen == nullptr || !matches_display(*state.screen))
+        state.screen = display_surface();
     return state.screen;
 }
 

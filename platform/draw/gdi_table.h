@@ -76,15 +76,15 @@ struct DcData {
     GdiObject font{};
     GdiObject palette{};
     bool palette_background = false;  // selected with SelectPalette(..., TRUE)
-    GdiObject bitmap{};  // memory contexts only
+    GdiObject bitmap{};               // memory contexts only
     bool has_clip = false;
     Rect clip;
     ColorRef background = 0xFFFFFF;
     int background_mode = 2;  // OPAQUE
     std::uint32_t text_align = 0;
     ColorRef text_color = 0;
-    int rop2 = 13;       // R2_COPYPEN
-    int fill_mode = 1;   // ALTERNATE
+    int rop2 = 13;      // R2_COPYPEN
+    int fill_mode = 1;  // ALTERNATE
     Point position;
 };
 

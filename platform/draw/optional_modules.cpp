@@ -17,9 +17,8 @@ constexpr std::array<std::string_view, 2> kOptionalModules = {"wing32.dll", "Tha
 
 struct StandIns {
     std::mutex mutex;
-    std::map<std::string, std::string, decltype([](std::string_view a, std::string_view b) {
-                 return less_case_blind(a, b);
-             })>
+    std::map<std::string, std::string,
+             decltype([](std::string_view a, std::string_view b) { return less_case_blind(a, b); })>
         paths;
 };
 

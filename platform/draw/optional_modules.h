@@ -29,15 +29,14 @@ std::uint32_t set_error_mode(std::uint32_t mode);
 
 // The WinG entry points, with this platform's types.
 struct WinGEntries {
-    DeviceContext (*create_dc)() = nullptr;                     // WinGCreateDC
-    int (*recommend_dib_format)(BitmapInfo* info) = nullptr;    // WinGRecommendDIBFormat
+    DeviceContext (*create_dc)() = nullptr;                   // WinGCreateDC
+    int (*recommend_dib_format)(BitmapInfo* info) = nullptr;  // WinGRecommendDIBFormat
     GdiObject (*create_bitmap)(DeviceContext dc, const BitmapInfo* info,
-                               void** bits) = nullptr;          // WinGCreateBitmap
-    std::uint32_t (*set_dib_color_table)(DeviceContext dc, std::uint32_t first,
-                                         std::uint32_t count,
+                               void** bits) = nullptr;  // WinGCreateBitmap
+    std::uint32_t (*set_dib_color_table)(DeviceContext dc, std::uint32_t first, std::uint32_t count,
                                          const RgbQuad* colors) = nullptr;  // WinGSetDIBColorTable
     int (*bit_blt)(DeviceContext dest, int x, int y, int width, int height, DeviceContext source,
-                   int source_x, int source_y) = nullptr;       // WinGBitBlt
+                   int source_x, int source_y) = nullptr;  // WinGBitBlt
 };
 
 struct WinG {

@@ -63,9 +63,10 @@ std::uint32_t realise_foreground(GdiState& state, PaletteData& palette) {
 void realise_background(GdiState& state, PaletteData& palette) {
     for (std::size_t i = 0; i < palette.entries.size(); ++i) {
         const PaletteEntry& entry = palette.entries[i];
-        palette.system_index[i] = (entry.flags & palette_flag::kExplicit)
-                                      ? entry.red
-                                      : detail::nearest_system_index(state, detail::entry_color(state, entry));
+        palette.system_index[i] =
+            (entry.flags & palette_flag::kExplicit)
+                ? entry.red
+                : detail::nearest_system_index(state, detail::entry_color(state, entry));
     }
 }
 
@@ -157,8 +158,7 @@ Result<std::uint32_t> set_palette_entries(GdiObject handle, std::uint32_t first,
     return set;
 }
 
-Result<std::vector<PaletteEntry>> system_palette_entries(DeviceContext handle,
-                                                         std::uint32_t first,
+Result<std::vector<PaletteEntry>> system_palette_entries(DeviceContext handle, std::uint32_t first,
                                                          std::uint32_t count) {
     detail::GdiLock state;
     if (detail::find_dc(*state, handle) == nullptr) {

@@ -31,8 +31,8 @@ Result<GdiObject> create_rect_region(Rect area) {
 }
 
 Win32Error set_rect_region(GdiObject handle, Rect area) {
-    log_gdi_call("SetRectRgn", {static_cast<std::int64_t>(handle), area.left, area.top, area.right,
-                                area.bottom});
+    log_gdi_call("SetRectRgn",
+                 {static_cast<std::int64_t>(handle), area.left, area.top, area.right, area.bottom});
     detail::GdiLock state;
     auto* region = detail::find_object<detail::RegionData>(*state, handle);
     if (region == nullptr) return detail::invalid_handle("SetRectRgn");

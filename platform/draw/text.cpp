@@ -65,7 +65,7 @@ class TextPainter {
         const detail::DcData& dc = canvas_.dc();
         const int width = font_.cell_width * static_cast<int>(text_.size());
         const std::uint32_t align = dc.text_align;
-        left_ = (align & 6) == text_align::kCenter ? -width / 2
+        left_ = (align & 6) == text_align::kCenter  ? -width / 2
                 : (align & 6) == text_align::kRight ? -width
                                                     : 0;
         top_ = (align & 24) == text_align::kBaseline ? -metrics_.ascent
@@ -159,12 +159,13 @@ Result<bool> enumerate_font_families(DeviceContext dc, std::string_view family,
                                      const FontFaceCallback& callback) {
     {
         detail::GdiLock state;
-        if (detail::find_dc(*state, dc) == nullptr) return detail::invalid_handle("EnumFontFamilies");
+        if (detail::find_dc(*state, dc) == nullptr)
+            return detail::invalid_handle("EnumFontFamilies");
     }
     std::string_view previous;
     for (const FontFace& face : detail::font_faces()) {
-        const bool wanted = family.empty() ? face.family != previous
-                                           : equal_case_blind(face.family, family);
+        const bool wanted =
+            family.empty() ? face.family != previous : equal_case_blind(face.family, family);
         previous = face.family;
         if (wanted && !callback(face_info(face))) return false;
     }

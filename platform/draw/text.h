@@ -106,9 +106,9 @@ struct TextMetrics {
 
 // What an enumeration reports of one face (ENUMLOGFONTA, NEWTEXTMETRICA and the font type).
 struct FontFaceInfo {
-    LogFont log_font;        // lfHeight and lfWidth give the enumerated cell
-    std::string full_name;   // elfFullName: face and style ("Quill Sans Bold")
-    std::string style;       // elfStyle ("Bold")
+    LogFont log_font;       // lfHeight and lfWidth give the enumerated cell
+    std::string full_name;  // elfFullName: face and style ("Quill Sans Bold")
+    std::string style;      // elfStyle ("Bold")
     TextMetrics metrics;
     std::uint32_t font_type = 0;  // kTrueTypeFontType or kRasterFontType
 };

@@ -54,7 +54,8 @@ TEST_P(BitmapTest, DibSectionPixelsShowThroughBitBlt) {
                   Win32Error::kSuccess);
         const std::uint32_t colors[] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
         for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 16; ++x) EXPECT_EQ(pixel(x, y), colors[(x + y) % 4]) << x << "," << y;
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(pixel(x, y), colors[(x + y) % 4]) << x << "," << y;
         }
         // A new colour table shows at the next transfer.
         const RgbQuad white[] = {quad(0xFFFFFF)};
@@ -71,7 +72,8 @@ TEST_P(BitmapTest, DibSectionPixelsShowThroughBitBlt) {
 
 TEST_P(BitmapTest, SetDibBitsCopiesEachDepthAndRowOrder) {
     // A 3 x 2 image: top row red, green, blue; bottom row white, black, grey.
-    const std::uint32_t image[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x808080}};
+    const std::uint32_t image[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF},
+                                       {0xFFFFFF, 0x000000, 0x808080}};
     for (const std::uint16_t depth : {std::uint16_t{24}, std::uint16_t{32}}) {
         for (const int height : {2, -2}) {
             BitmapInfo info;
@@ -119,9 +121,10 @@ TEST_P(BitmapTest, SetDibBitsCopiesEachDepthAndRowOrder) {
 TEST_P(BitmapTest, PaletteRelativeDibGoesThroughTheSelectedPalette) {
     std::vector<PaletteEntry> entries(256);
     for (int i = 0; i < 256; ++i) {
-        entries[i] = (i < 10 || i > 245)
-                         ? PaletteEntry{static_cast<std::uint8_t>(i), 0, 0, palette_flag::kExplicit}
-                         : PaletteEntry{static_cast<std::uint8_t>(i), 50, 200, palette_flag::kNoCollapse};
+        entries[i] =
+            (i < 10 || i > 245)
+                ? PaletteEntry{static_cast<std::uint8_t>(i), 0, 0, palette_flag::kExplicit}
+                : PaletteEntry{static_cast<std::uint8_t>(i), 50, 200, palette_flag::kNoCollapse};
     }
     const GdiObject palette = create_palette(entries).value();
     const GdiObject old = select_palette(dc_, palette, false).value();
@@ -144,8 +147,9 @@ TEST_P(BitmapTest, PaletteRelativeDibGoesThroughTheSelectedPalette) {
     read.height = 1;
     read.bit_count = 8;
     std::vector<std::uint8_t> row(4);
-    ASSERT_EQ(get_dib_bits(dc_, bitmap_, size_.height - 1, 1, read, row, ColorUse::kPalColors).value(),
-              1);
+    ASSERT_EQ(
+        get_dib_bits(dc_, bitmap_, size_.height - 1, 1, read, row, ColorUse::kPalColors).value(),
+        1);
     EXPECT_EQ(row, bits);
     EXPECT_EQ(read.indices.size(), 256u);
     EXPECT_TRUE(select_palette(dc_, old, false).ok());
@@ -181,8 +185,8 @@ TEST_P(BitmapTest, StretchDibBitsScalesByNearestPixel) {
     info.width = 2;
     info.height = -2;
     info.bit_count = 32;
-    const std::vector<std::uint8_t> bits = {0, 0, 255, 0, 0, 255, 0, 0,    // red, green
-                                            255, 0, 0, 0, 255, 255, 255, 0};  // blue, white
+    const std::vector<std::uint8_t> bits = {0,   0, 255, 0, 0,   255, 0,   0,   // red, green
+                                            255, 0, 0,   0, 255, 255, 255, 0};  // blue, white
     ASSERT_EQ(stretch_dib_bits(dc_, {4, 2, 8, 6}, {0, 0, 2, 2}, info, bits, ColorUse::kRgbColors,
                                raster_op::kSourceCopy)
                   .value(),
@@ -208,10 +212,12 @@ TEST_P(BitmapTest, BlockOperationsCombineAndOverlapSafely) {
     }
     EXPECT_EQ(pixels(), before);
     // Moving a block right by two onto itself copies what was there before.
-    ASSERT_EQ(bit_blt(dc_, {2, 0}, {8, 8}, dc_, {0, 0}, raster_op::kSourceCopy), Win32Error::kSuccess);
+    ASSERT_EQ(bit_blt(dc_, {2, 0}, {8, 8}, dc_, {0, 0}, raster_op::kSourceCopy),
+              Win32Error::kSuccess);
     EXPECT_EQ(pixel(5, 0), 0x0000FFu);
     EXPECT_EQ(pixel(6, 0), 0xFFFFFFu);
-    EXPECT_EQ(bit_blt(dc_, {0, 0}, {1, 1}, other, {0, 0}, 0x12345678), Win32Error::kInvalidParameter);
+    EXPECT_EQ(bit_blt(dc_, {0, 0}, {1, 1}, other, {0, 0}, 0x12345678),
+              Win32Error::kInvalidParameter);
     EXPECT_TRUE(select_object(other, displaced).ok());
     EXPECT_EQ(delete_dc(other), Win32Error::kSuccess);
     EXPECT_EQ(delete_object(source), Win32Error::kSuccess);
@@ -225,7 +231,8 @@ TEST_P(BitmapTest, RefusedDibSectionsAreReportedNotSupported) {
     BitmapInfo info;
     info.width = 10;
     info.height = 10;
-    EXPECT_EQ(create_dib_section(dc_, info, ColorUse::kPalColors).error(), Win32Error::kNotSupported);
+    EXPECT_EQ(create_dib_section(dc_, info, ColorUse::kPalColors).error(),
+              Win32Error::kNotSupported);
     settings.dib_sections = true;
     set_display_settings(settings);
     info.bit_count = 24;

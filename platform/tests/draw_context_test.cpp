@@ -30,7 +30,8 @@ class ContextTest : public DrawTest {
 };
 
 TEST_F(ContextTest, WindowClientAreaIsASurfaceOfItsOwn) {
-    ASSERT_EQ(register_window_class({"draw-test-window", quiet_procedure, 0}), Win32Error::kSuccess);
+    ASSERT_EQ(register_window_class({"draw-test-window", quiet_procedure, 0}),
+              Win32Error::kSuccess);
     const WindowHandle window = create_window("draw-test-window", "drawn", 0).value();
     EXPECT_EQ(client_rect(window).value(), (Rect{0, 0, 1024, 768}));
     ASSERT_EQ(set_client_size(window, {40, 30}), Win32Error::kSuccess);
@@ -58,7 +59,8 @@ TEST_F(ContextTest, WindowClientAreaIsASurfaceOfItsOwn) {
 
 TEST_F(ContextTest, NewContextsStartWithTheStockObjectsAndAttributes) {
     const DeviceContext memory = create_compatible_dc(DeviceContext{}).value();
-    EXPECT_EQ(current_object(memory, ObjectType::kPen).value(), stock_object(StockObject::kBlackPen));
+    EXPECT_EQ(current_object(memory, ObjectType::kPen).value(),
+              stock_object(StockObject::kBlackPen));
     EXPECT_EQ(current_object(memory, ObjectType::kBrush).value(),
               stock_object(StockObject::kWhiteBrush));
     EXPECT_EQ(current_object(memory, ObjectType::kFont).value(),

@@ -58,9 +58,9 @@ class DrawTest : public TempDirTest {
         info.height = -size_.height;
         info.bit_count = 32;
         std::vector<std::uint8_t> bits(dib_row_size(info.width, 32) * size_.height);
-        EXPECT_EQ(get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors)
-                      .value(),
-                  size_.height);
+        EXPECT_EQ(
+            get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors).value(),
+            size_.height);
         std::vector<std::uint32_t> colors;
         for (std::size_t i = 0; i < bits.size(); i += 4) {
             colors.push_back((bits[i + 2] << 16) | (bits[i + 1] << 8) | bits[i]);

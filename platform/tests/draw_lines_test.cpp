@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "platform/draw/filled_shapes.h"
 #include "platform/draw/lines.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/draw/raster_ops.h"
 #include "platform/draw/text.h"
-#include "platform/draw/filled_shapes.h"
 #include "platform/tests/draw_fixture.h"
 
 namespace platform {
@@ -175,7 +175,8 @@ TEST_P(XorTest, DrawingTwiceRestoresEveryDot) {
 
     ASSERT_TRUE(set_rop2(dc_, rop2::kXorPen).ok());
     const GdiObject pen = create_pen(pen_style::kSolid, 2, palette_index(9)).value();
-    const GdiObject hatch = create_hatch_brush(hatch_style::kDiagonalCross, rgb(10, 200, 30)).value();
+    const GdiObject hatch =
+        create_hatch_brush(hatch_style::kDiagonalCross, rgb(10, 200, 30)).value();
     const GdiObject old_pen = select_object(dc_, pen).value();
     const GdiObject old_brush = select_object(dc_, hatch).value();
     const Point lines[] = {{0, 0}, {39, 29}, {0, 29}, {20, 3}};

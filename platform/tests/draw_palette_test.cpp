@@ -50,7 +50,8 @@ class PaletteTest : public DrawTest, public ::testing::WithParamInterface<int> {
         info.height = -size_.height;
         info.bit_count = 8;
         std::vector<std::uint8_t> bits(dib_row_size(info.width, 8) * size_.height);
-        EXPECT_TRUE(get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors).ok());
+        EXPECT_TRUE(
+            get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors).ok());
         return bits[y * dib_row_size(info.width, 8) + x];
     }
 };
@@ -87,7 +88,8 @@ TEST_P(PaletteTest, SystemPaletteHoldsTheStaticColoursAtBothEnds) {
     EXPECT_EQ(system[249], (PaletteEntry{255, 0, 0, 0}));
     EXPECT_EQ(system[255], (PaletteEntry{255, 255, 255, 0}));
     EXPECT_EQ(system_palette_use(screen_).value(), SystemPaletteUse::kStatic);
-    const auto defaults = palette_entries(stock_object(StockObject::kDefaultPalette), 0, 256).value();
+    const auto defaults =
+        palette_entries(stock_object(StockObject::kDefaultPalette), 0, 256).value();
     ASSERT_EQ(defaults.size(), 20u);
     EXPECT_EQ(defaults[10], system[246]);
 }
@@ -165,7 +167,8 @@ TEST_P(PaletteTest, PaletteEntriesAreReadAndWrittenWithinTheirCount) {
     const PaletteEntry two[] = {{9, 9, 9, palette_flag::kReserved}, {8, 8, 8, 0}};
     EXPECT_EQ(set_palette_entries(palette, 2, two).value(), 1u);
     EXPECT_EQ(palette_entries(palette, 2, 1).value()[0], two[0]);
-    EXPECT_EQ(create_palette(std::span<const PaletteEntry>{}).error(), Win32Error::kInvalidParameter);
+    EXPECT_EQ(create_palette(std::span<const PaletteEntry>{}).error(),
+              Win32Error::kInvalidParameter);
     EXPECT_EQ(delete_object(palette), Win32Error::kSuccess);
 }
 

@@ -52,6 +52,18 @@ int answer_members() {
     return status == RTNORM ? 1 : 3;
 }
 
+// Calls C:QELECHO of another program through the host with the argument 7: answers the result
+// list, or nil when the call failed.
+int answer_invoke() {
+    QelItem* arguments = qel_buildlist(RV_STRING, "C:QELECHO", RV_SHORT, 7, 0);
+    QelItem* result = nullptr;
+    const int called = qel_invoke(arguments, &result);
+    qel_freelist(arguments);
+    const int status = called == RTNORM ? qel_retlist(result) : qel_retnil();
+    qel_freelist(result);
+    return status == RTNORM ? 1 : 3;
+}
+
 bool define_functions() {
     for (int code = 0; code < 2; ++code) {
         if (qel_definefunc(kEnglishNames[code], code) != RTNORM) return false;
@@ -61,6 +73,8 @@ bool define_functions() {
         }
     }
     return qel_definefunc("C:QELASK", kMembersFunction) == RTNORM &&
+           qel_definefunc("C:QELCALL", kInvokeFunction) == RTNORM &&
+           qel_sethandler(answer_invoke, kInvokeFunction) == RTNORM &&
            qel_sethandler(answer_list, kListFunction) == RTNORM &&
            qel_sethandler(answer_list, kListFunction + kLocalisedOffset) == RTNORM &&
            qel_sethandler(answer_members, kMembersFunction) == RTNORM;

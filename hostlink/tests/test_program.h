@@ -8,6 +8,9 @@
 //                          reads ERRNO and runs "_LINE" (0,0,0) ""; answers the list of shorts
 //                          (askint status - RTNORM, the integer, getvar status - RTNORM,
 //                          ERRNO, command status - RTNORM)
+//   C:QELCALL              (code 5, defined last, served by a handler): calls C:QELECHO with
+//                          the argument 7 through the host (qel_invoke); answers its result
+//                          list, or nil when the call failed
 // The same main runs in the test program (qel_test_program) and, on the tests' own thread, in
 // the tests that play the host in-process.
 #pragma once
@@ -18,6 +21,7 @@ inline constexpr int kListFunction = 0;
 inline constexpr int kEchoFunction = 1;
 inline constexpr int kLocalisedOffset = 2;  // localised names use code + 2
 inline constexpr int kMembersFunction = 4;
+inline constexpr int kInvokeFunction = 5;
 
 int test_program_main(int argc, char** argv);
 

@@ -83,7 +83,7 @@ TEST_P(TwoProcessTest, LoadsCallsUnloadsAndTerminates) {
     ASSERT_TRUE((*host)->serve_until_left());
     EXPECT_TRUE((*host)->wait_for_end());
 
-    ASSERT_EQ(session.functions().size(), 5u);
+    ASSERT_EQ(session.functions().size(), 6u);
     EXPECT_EQ(session.functions()[2].name, "C:QELECHO");
     ASSERT_EQ(session.results().size(), 1u);
     const HostList& list = session.results()[0];
@@ -360,6 +360,71 @@ TEST_P(TwoProcessTest, MembersAreAnsweredFromTheHostsTable) {
                         HostValue::make_short(74), HostValue::make_short(RTCANCEL - RTNORM)}));
     EXPECT_EQ(command, (HostList{HostValue::make_string("_LINE"), HostValue::make_point(0, 0, 0),
                                  HostValue::make_string("")}));
+}
+
+}  // namespace
+}  // namespace quillhost
+
+namespace quillhost {
+namespace {
+
+// qel_invoke from one test program to another: the first program's request 104 is answered by
+// calling the second program's C:QELECHO through its own link and giving back what it returned.
+TEST(Invoke, OneProgramCallsAnotherThroughTheHost) {
+    HostSession callee_session(session_options());
+    callee_session.add_action(HostAction::load());
+    LinkHost::Options callee_options;
+    callee_options.buffer_number = 13;
+    auto callee = LinkHost::start(QEL_TEST_PROGRAM, callee_session, callee_options);
+    ASSERT_TRUE(callee.ok()) << platform::error_name(callee.error());
+    ProgramGuard callee_guard(**callee);
+    // Served up to its turn after the load (request 1), which is left waiting.
+    const auto loaded_turn = [&callee, &callee_session] {
+        const qlk::ConstArea area((*callee)->mapping() + qlk::kAreaOffset, qlk::kAreaSize);
+        return callee_session.outcomes().size() == 1 && qlk::code(area) == 1;
+    };
+    while (true) {
+        ASSERT_TRUE((*callee)->wait_for_request());
+        if (loaded_turn()) break;
+        ASSERT_TRUE((*callee)->serve_request());
+    }
+
+    HostSession caller_session(session_options());
+    HostList invoked;
+    caller_session.set_answer(104, [&](const HostRequest& request) {
+        invoked = request.values;  // 5015, "C:QELECHO", 7
+        HostList arguments(request.values.begin() + 2, request.values.end());
+        callee_session.add_action(HostAction::call(qlk::testing::kEchoFunction, arguments));
+        const std::size_t before = callee_session.results().size();
+        while (callee_session.results().size() == before) {
+            if (!(*callee)->serve_request() || !(*callee)->wait_for_request()) {
+                return HostReply{5, {}};
+            }
+        }
+        return HostReply{4, callee_session.results().back()};
+    });
+    caller_session.add_action(HostAction::load());
+    caller_session.add_action(HostAction::call(qlk::testing::kInvokeFunction, {}));
+    LinkHost::Options caller_options;
+    caller_options.buffer_number = 14;
+    auto caller = LinkHost::start(QEL_TEST_PROGRAM, caller_session, caller_options);
+    ASSERT_TRUE(caller.ok()) << platform::error_name(caller.error());
+    ProgramGuard caller_guard(**caller);
+    ASSERT_TRUE((*caller)->serve_until_left());
+    EXPECT_TRUE((*caller)->wait_for_end());
+    // The callee's next turn has been waited for already: terminate it.
+    while ((*callee)->serve_request() && (*callee)->wait_for_request()) {
+    }
+    EXPECT_TRUE(callee_session.program_left());
+    EXPECT_TRUE((*callee)->wait_for_end());
+
+    ASSERT_EQ(invoked.size(), 3u);
+    EXPECT_EQ(invoked[1], HostValue::make_string("C:QELECHO"));
+    ASSERT_EQ(caller_session.results().size(), 1u);
+    const HostList& result = caller_session.results()[0];
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].type, kListFollows);
+    EXPECT_EQ(result[1], HostValue::make_short(7));
 }
 
 }  // namespace

@@ -77,8 +77,7 @@ bool HostModel::register_application(const std::string& name) {
 }
 
 std::optional<std::int32_t> HostModel::select(const Selection& selection) {
-    const double pixel = variables_.real("VIEWSIZE") / variables_.point("SCREENSIZE")[1];
-    const double tolerance = variables_.integer("PICKBOX") * pixel;
+    const double tolerance = variables_.integer("PICKBOX") * pixel_size();
     const auto entities =
         select_entities(drawing_, selection, tolerance, selection_sets_.previous(), implied_);
     if (!entities) {
@@ -92,6 +91,10 @@ std::optional<std::int32_t> HostModel::select(const Selection& selection) {
         set_errno(kErrnoBadSelection);
     }
     return set;
+}
+
+double HostModel::pixel_size() const {
+    return variables_.real("VIEWSIZE") / variables_.point("SCREENSIZE")[1];
 }
 
 void HostModel::set_input_options(int bits, std::string keywords) {

@@ -101,6 +101,9 @@ class HostModel {
     const std::string& last_keyword() const { return last_keyword_; }
 
     // ---- The UCS and the view
+    // The drawing units one screen pixel spans in the current view (VIEWSIZE over the screen's
+    // height); PICKBOX and APERTURE are in pixels.
+    double pixel_size() const;
     const Frame& ucs() const { return ucs_; }
     // Makes `frame` the UCS; with `remember` the one it replaces is kept for UCS _PREV.
     void set_ucs(const Frame& frame, const std::string& name, bool remember = true);

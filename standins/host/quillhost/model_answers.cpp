@@ -5,6 +5,7 @@
 #include "hostlink/qel.h"
 #include "standins/host/link/slot_values.h"
 #include "standins/host/model/geometry.h"
+#include "standins/host/model/object_snap.h"
 #include "standins/host/model/units.h"
 #include "standins/host/quillhost/host_groups.h"
 #include "standins/host/quillhost/request_slots.h"
@@ -123,6 +124,7 @@ void ModelAnswers::install(HostSession& session) {
     answer(71, &ModelAnswers::text_to_real);
     answer(72, &ModelAnswers::text_to_real);
     answer(62, &ModelAnswers::convert_unit);
+    answer(21, &ModelAnswers::snap);
     answer(30, &ModelAnswers::next_entity);
     answer(39, &ModelAnswers::last_entity);
     answer(28, &ModelAnswers::entity_data, true);
@@ -306,6 +308,17 @@ HostReply ModelAnswers::convert_unit(const HostRequest& request) {
     const auto converted = model::convert_unit(value->real, from->value.text, *to);
     if (!converted) return refused();
     return done({HostValue::make_real(*converted)});
+}
+
+HostReply ModelAnswers::snap(const HostRequest& request) {
+    const auto point = slot_value(request, 0);
+    const auto modes = slot_text(request, 1);
+    if (!point || !modes) return refused();
+    const auto snapped = model::snap_point(model_.drawing(), point->point, *modes,
+                                           model_.variables().real("APERTURE") * model_.pixel_size(),
+                                           model_.variables().point("LASTPOINT"));
+    if (!snapped) return done({empty_value(), short_value(0)});
+    return done({to_host_value(*snapped), short_value(1)});
 }
 
 }  // namespace quillhost

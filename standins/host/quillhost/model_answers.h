@@ -10,7 +10,7 @@
 //   47        line intersection                   55         register an application
 //   91        host texts (the selection-mode words)
 //   23, 71, 72  reals to text, distances and angles from text (LUNITS, LUPREC, AUNITS)
-//   62        unit conversion
+//   62        unit conversion                     21         object snaps (APERTURE)
 #pragma once
 
 #include "standins/host/link/host_session.h"
@@ -40,6 +40,7 @@ class ModelAnswers {
     HostReply real_to_text(const HostRequest& request);
     HostReply text_to_real(const HostRequest& request);
     HostReply convert_unit(const HostRequest& request);
+    HostReply snap(const HostRequest& request);
     HostReply next_entity(const HostRequest& request);
     HostReply last_entity(const HostRequest& request);
     HostReply entity_data(const HostRequest& request);

@@ -322,6 +322,14 @@ TEST_F(ModelAnswersTest, TablesErasingAndIntersections) {
     EXPECT_EQ(qel_nextentity(nullptr, next), RTNORM) << "unerased";
 
     const double a1[3] = {0, 0, 0}, a2[3] = {2, 0, 0}, b1[3] = {3, -1, 0}, b2[3] = {3, 1, 0};
+    model_.make_entity({{0, std::string("LINE")}, {10, Point{0, 5, 0}}, {11, Point{4, 5, 0}}});
+    const double near_end[3] = {3.9, 5.05, 0};
+    double snapped[3] = {};
+    ASSERT_EQ(qel_snappoint(near_end, "_END,_MID", snapped), RTNORM);
+    EXPECT_EQ(snapped[0], 4.0);
+    const double nowhere[3] = {40, 40, 0};
+    EXPECT_NE(qel_snappoint(nowhere, "_END", snapped), RTNORM) << "nothing within the aperture";
+
     double crossing[3] = {};
     EXPECT_EQ(qel_intersect(a1, a2, b1, b2, 0, crossing), RTNORM);
     EXPECT_EQ(crossing[0], 3.0);

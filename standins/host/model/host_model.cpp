@@ -1,22 +1,15 @@
 // The host model: entities with the host's defaults, selection, prompts, the UCS and transforms.
 #include "standins/host/model/host_model.h"
 
+#include <algorithm>
+
+#include "platform/case_blind.h"
 #include "standins/host/model/geometry.h"
 
 namespace quillhost::model {
 namespace {
 
 constexpr int kErrnoBadSelection = 98;  // no mode, bad points or too many sets open
-
-bool valid_symbol_name(const std::string& name) {
-    if (name.empty() || name.size() > 31) return false;
-    for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '$';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 bool is_zero(const GroupValue& value) {
     const auto real = as_real(value);
@@ -71,8 +64,25 @@ std::optional<GroupList> HostModel::entity_data(EntityRef name,
 }
 
 bool HostModel::register_application(const std::string& name) {
-    if (!valid_symbol_name(name)) return false;
+    if (!valid_table_name(name)) return false;
     if (!tables_.find("APPID", name)) tables_.put("APPID", {{2, upper_name(name)}});
+    return true;
+}
+
+bool HostModel::load_application(const std::string& name) {
+    if (name.empty()) return false;
+    for (const std::string& loaded : applications_) {
+        if (platform::equal_case_blind(loaded, name)) return false;
+    }
+    applications_.push_back(name);
+    return true;
+}
+
+bool HostModel::unload_application(const std::string& name) {
+    const auto found = std::find_if(applications_.begin(), applications_.end(),
+                                    [&](const std::string& loaded) { return platform::equal_case_blind(loaded, name); });
+    if (found == applications_.end()) return false;
+    applications_.erase(found);
     return true;
 }
 

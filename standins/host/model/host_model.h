@@ -77,6 +77,12 @@ class HostModel {
     // Adds the application to the APPID table; false for an invalid name.
     bool register_application(const std::string& name);
 
+    // ---- Applications: the programs loaded by name, in load order. Loading a loaded one or
+    // unloading one not loaded is refused.
+    bool load_application(const std::string& name);
+    bool unload_application(const std::string& name);
+    const std::vector<std::string>& applications() const { return applications_; }
+
     // ---- Selection sets: selects and opens a set. Nothing (ERRNO set) when the mode or
     // points are refused or too many sets are open.
     std::optional<std::int32_t> select(const Selection& selection);
@@ -127,6 +133,7 @@ class HostModel {
     SelectionSets selection_sets_;
     std::vector<std::string> output_;
     std::vector<EntityRef> implied_;
+    std::vector<std::string> applications_;
 
     std::vector<CommandWord> open_command_;
     std::vector<RecordedCommand> commands_;

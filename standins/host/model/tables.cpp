@@ -32,6 +32,14 @@ const std::vector<TableRecord> kNoRecords;
 
 }  // namespace
 
+bool valid_table_name(const std::string& name) {
+    if (name.empty() || name.size() > 31) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '$';
+    });
+}
+
 const std::string& TableRecord::record_name() const {
     return data[1].text();
 }

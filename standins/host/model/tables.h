@@ -11,6 +11,9 @@
 
 namespace quillhost::model {
 
+// Whether `name` can name a table record: 1 to 31 letters, digits, "$", "-" and "_".
+bool valid_table_name(const std::string& name);
+
 struct TableRecord {
     EntityRef name;  // the record's own entity name (qel_tableobject)
     GroupList data;

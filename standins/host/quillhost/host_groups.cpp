@@ -1,6 +1,8 @@
 // Link values as model values.
 #include "standins/host/quillhost/host_groups.h"
 
+#include <algorithm>
+
 #include "hostlink/qel.h"
 #include "hostlink/qlk_area.h"
 
@@ -87,6 +89,53 @@ HostValue to_host_value(const GroupValue& value) {
     }
     if (const auto* name = std::get_if<EntityRef>(&value)) return entity_value(*name);
     return empty_value();
+}
+
+void append_lisp(const model::LispValue& value, HostList& out) {
+    using Kind = model::LispValue::Kind;
+    switch (value.kind) {
+        case Kind::kNil:
+            out.push_back(HostValue::make_marker(RV_NIL));
+            return;
+        case Kind::kTrue:
+            out.push_back(HostValue::make_marker(RV_TRUE));
+            return;
+        case Kind::kInteger:
+            out.push_back(to_host_value(value.integer));
+            return;
+        case Kind::kReal:
+            out.push_back(HostValue::make_real(value.real));
+            return;
+        case Kind::kString:
+        case Kind::kSymbol:
+            out.push_back(HostValue::make_string(value.text));
+            return;
+        case Kind::kEntity:
+            out.push_back(entity_value(value.entity));
+            return;
+        case Kind::kSet:
+            out.push_back(set_value(value.integer));
+            return;
+        case Kind::kList:
+            break;
+    }
+    const bool point = value.items.size() == 3 && !value.dotted &&
+                       std::all_of(value.items.begin(), value.items.end(),
+                                   [](const model::LispValue& item) { return item.kind == Kind::kReal; });
+    if (point) {
+        out.push_back(HostValue::make_point(value.items[0].real, value.items[1].real, value.items[2].real));
+        return;
+    }
+    if (value.items.empty()) {
+        out.push_back(HostValue::make_marker(RV_NIL));
+        return;
+    }
+    out.push_back(HostValue::make_marker(RV_LISTBEGIN));
+    for (std::size_t i = 0; i < value.items.size(); ++i) {
+        if (value.dotted && i + 1 == value.items.size()) out.push_back(HostValue::make_marker(RV_DOTPAIR));
+        append_lisp(value.items[i], out);
+    }
+    out.push_back(HostValue::make_marker(RV_LISTEND));
 }
 
 HostValue entity_value(EntityRef name) {

@@ -7,6 +7,7 @@
 
 #include "standins/host/link/host_value.h"
 #include "standins/host/model/group.h"
+#include "standins/host/model/lisp.h"
 
 namespace quillhost {
 
@@ -18,6 +19,10 @@ HostValue to_host(const model::Group& group);
 // A plain value (5001, 5003, 5005, 5009, 5002, 5010, 5006) as a model value, and back.
 std::optional<model::GroupValue> to_value(const HostValue& value);
 HostValue to_host_value(const model::GroupValue& value);
+
+// A LISP value as a result list: lists between 5016 and 5017 (5018 before a dotted pair's
+// cdr), nil 5019, T 5021, a list of three reals a 3-D point.
+void append_lisp(const model::LispValue& value, HostList& out);
 
 HostValue entity_value(model::EntityRef name);
 HostValue set_value(std::int32_t set);

@@ -125,6 +125,12 @@ void ModelAnswers::install(HostSession& session) {
     answer(72, &ModelAnswers::text_to_real);
     answer(62, &ModelAnswers::convert_unit);
     answer(21, &ModelAnswers::snap);
+    answer(106, &ModelAnswers::list_applications);
+    answer(107, &ModelAnswers::load_application);
+    answer(108, &ModelAnswers::load_application);
+    answer(109, &ModelAnswers::get_symbol);
+    answer(114, &ModelAnswers::check_name);
+    answer(121, &ModelAnswers::upper_case);
     answer(30, &ModelAnswers::next_entity);
     answer(39, &ModelAnswers::last_entity);
     answer(28, &ModelAnswers::entity_data, true);
@@ -319,6 +325,41 @@ HostReply ModelAnswers::snap(const HostRequest& request) {
                                            model_.variables().point("LASTPOINT"));
     if (!snapped) return done({empty_value(), short_value(0)});
     return done({to_host_value(*snapped), short_value(1)});
+}
+
+HostReply ModelAnswers::list_applications(const HostRequest&) {
+    if (model_.applications().empty()) return refused();
+    HostList names;
+    for (const std::string& name : model_.applications()) names.push_back(HostValue::make_string(name));
+    return done(std::move(names));
+}
+
+HostReply ModelAnswers::load_application(const HostRequest& request) {
+    const auto name = slot_text(request, kPromptSlot);
+    if (!name) return refused();
+    const bool ok = request.code == 107 ? model_.load_application(*name)
+                                        : model_.unload_application(*name);
+    return ok ? done({}) : refused();
+}
+
+HostReply ModelAnswers::get_symbol(const HostRequest& request) {
+    const auto name = slot_text(request, kPromptSlot);
+    const auto value = name ? lisp_.symbol(*name) : std::nullopt;
+    if (!value) return refused();
+    HostList values;
+    append_lisp(*value, values);
+    return done(std::move(values));
+}
+
+HostReply ModelAnswers::check_name(const HostRequest& request) {
+    const auto name = slot_text(request, 1);
+    return done({short_value(name && model::valid_table_name(*name) ? 1 : 0)});
+}
+
+HostReply ModelAnswers::upper_case(const HostRequest& request) {
+    const auto name = slot_text(request, 0);
+    if (!name) return refused();
+    return done({HostValue::make_string(model::upper_name(*name))});
 }
 
 }  // namespace quillhost

@@ -11,16 +11,20 @@
 //   91        host texts (the selection-mode words)
 //   23, 71, 72  reals to text, distances and angles from text (LUNITS, LUPREC, AUNITS)
 //   62        unit conversion                     21         object snaps (APERTURE)
+//   106-108   list, load and unload programs      109        a LISP symbol's value
+//   114, 121  name checks and upper case
 #pragma once
 
 #include "standins/host/link/host_session.h"
 #include "standins/host/model/host_model.h"
+#include "standins/host/model/lisp.h"
 
 namespace quillhost {
 
 class ModelAnswers {
   public:
-    explicit ModelAnswers(model::HostModel& model) : model_(model) {}
+    // LISP symbols are those of `lisp`, which works on the same model.
+    ModelAnswers(model::HostModel& model, model::LispEvaluator& lisp) : model_(model), lisp_(lisp) {}
 
     // Sets the session's answers to the requests above; the model must outlive the session.
     void install(HostSession& session);
@@ -41,6 +45,11 @@ class ModelAnswers {
     HostReply text_to_real(const HostRequest& request);
     HostReply convert_unit(const HostRequest& request);
     HostReply snap(const HostRequest& request);
+    HostReply list_applications(const HostRequest& request);
+    HostReply load_application(const HostRequest& request);
+    HostReply get_symbol(const HostRequest& request);
+    HostReply check_name(const HostRequest& request);
+    HostReply upper_case(const HostRequest& request);
     HostReply next_entity(const HostRequest& request);
     HostReply last_entity(const HostRequest& request);
     HostReply entity_data(const HostRequest& request);
@@ -58,6 +67,7 @@ class ModelAnswers {
     HostReply register_application(const HostRequest& request);
 
     model::HostModel& model_;
+    model::LispEvaluator& lisp_;
 };
 
 }  // namespace quillhost

@@ -70,7 +70,8 @@ class ModelAnswersTest : public ::testing::Test {
     }
 
     model::HostModel model_;
-    ModelAnswers answers_{model_};
+    model::LispEvaluator lisp_{model_};
+    ModelAnswers answers_{model_, lisp_};
     HostSession session_{HostSession::Options{}};
     InProcessWakeup wakeup_{session_};
     qlk::AreaBytes area_{};
@@ -334,6 +335,40 @@ TEST_F(ModelAnswersTest, TablesErasingAndIntersections) {
     EXPECT_EQ(qel_intersect(a1, a2, b1, b2, 0, crossing), RTNORM);
     EXPECT_EQ(crossing[0], 3.0);
     EXPECT_NE(qel_intersect(a1, a2, b1, b2, 1, crossing), RTNORM) << "off the first segment";
+}
+
+TEST_F(ModelAnswersTest, ApplicationsSymbolsAndNames) {
+    EXPECT_EQ(qel_applist(), nullptr);
+    EXPECT_EQ(qel_appload("tavrel"), RTNORM);
+    EXPECT_EQ(qel_appload("TAVREL"), RTFAULT) << "loaded already";
+    EXPECT_EQ(qel_appload("linewick"), RTNORM);
+    EXPECT_EQ(qel_appunload("tavrel"), RTNORM);
+    EXPECT_EQ(qel_appunload("tavrel"), RTFAULT);
+    ListOwner loaded{qel_applist()};
+    ASSERT_NE(loaded.list, nullptr);
+    EXPECT_STREQ(loaded.list->value.string, "linewick");
+    EXPECT_EQ(loaded.list->next, nullptr);
+
+    lisp_.evaluate(model::read_lisp("(setq p '(1.0 2.0 3.0) l '(1 \"a\" (2 . 3)))").at(0));
+    QelItem* value = nullptr;
+    ASSERT_EQ(qel_getsym("P", &value), RTNORM);
+    ListOwner point{value};
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->type, RV_POINT3D);
+    EXPECT_EQ(value->value.point[2], 3.0);
+    ASSERT_EQ(qel_getsym("L", &value), RTNORM);
+    ListOwner list{value};
+    std::vector<int> types;
+    for (const QelItem* item = value; item != nullptr; item = item->next) types.push_back(item->type);
+    EXPECT_EQ(types, (std::vector<int>{RV_LISTBEGIN, RV_SHORT, RV_STRING, RV_LISTBEGIN, RV_SHORT,
+                                       RV_DOTPAIR, RV_SHORT, RV_LISTEND, RV_LISTEND}));
+    EXPECT_EQ(qel_getsym("NOSYMBOL", &value), RTFAULT);
+
+    EXPECT_EQ(qel_namecheck("WALL-2", 0), RTNORM);
+    EXPECT_NE(qel_namecheck("no good", 0), RTNORM);
+    char name[8] = "door";
+    ASSERT_EQ(qel_strupper(name, sizeof name), RTNORM);
+    EXPECT_STREQ(name, "DOOR");
 }
 
 TEST_F(ModelAnswersTest, UnitsFormattedParsedAndConverted) {

@@ -138,6 +138,54 @@ void append_lisp(const model::LispValue& value, HostList& out) {
     out.push_back(HostValue::make_marker(RV_LISTEND));
 }
 
+std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at) {
+    using model::LispValue;
+    if (at >= values.size()) return std::nullopt;
+    const HostValue& item = values[at++];
+    switch (item.type) {
+        case RV_NIL:
+            return LispValue::nil();
+        case RV_TRUE:
+            return LispValue::truth();
+        case RV_SHORT:
+        case RV_LONG:
+            return LispValue::of_integer(item.integer);
+        case RV_REAL:
+        case RV_ANGLE:
+        case RV_ORIENT:
+            return LispValue::of_real(item.real);
+        case RV_STRING:
+            return LispValue::of_string(item.text);
+        case RV_POINT2D:
+        case RV_POINT3D:
+            return LispValue::of_point({item.point[0], item.point[1], item.point[2]});
+        case RV_ENTITY:
+            return LispValue::of_entity(EntityRef{static_cast<std::uint32_t>(item.name[0])});
+        case RV_PICKSET:
+            return LispValue::of_set(item.name[0]);
+        case RV_LISTBEGIN:
+            break;
+        default:
+            return std::nullopt;
+    }
+    std::vector<LispValue> items;
+    bool dotted = false;
+    while (at < values.size() && values[at].type != RV_LISTEND) {
+        if (values[at].type == RV_DOTPAIR) {
+            if (items.empty() || dotted) return std::nullopt;
+            dotted = true;
+            ++at;
+            continue;
+        }
+        auto next = lisp_of(values, at);
+        if (!next) return std::nullopt;
+        items.push_back(std::move(*next));
+    }
+    if (at >= values.size() || (dotted && items.size() < 2)) return std::nullopt;
+    ++at;  // the 5017
+    return LispValue::list(std::move(items), dotted);
+}
+
 HostValue entity_value(EntityRef name) {
     return HostValue::make_name(RV_ENTITY, static_cast<std::int32_t>(name.id), 0);
 }

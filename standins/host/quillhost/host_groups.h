@@ -24,6 +24,10 @@ HostValue to_host_value(const model::GroupValue& value);
 // cdr), nil 5019, T 5021, a list of three reals a 3-D point.
 void append_lisp(const model::LispValue& value, HostList& out);
 
+// The LISP value of a result list read from `at` (one item, or a 5016 ... 5017 list); `at`
+// moves past it. Nothing for a malformed list.
+std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at);
+
 HostValue entity_value(model::EntityRef name);
 HostValue set_value(std::int32_t set);
 HostValue empty_value();  // an empty slot

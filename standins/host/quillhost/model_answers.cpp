@@ -129,6 +129,8 @@ void ModelAnswers::install(HostSession& session) {
     answer(107, &ModelAnswers::load_application);
     answer(108, &ModelAnswers::load_application);
     answer(109, &ModelAnswers::get_symbol);
+    answer(110, &ModelAnswers::put_symbol);
+    answer(104, &ModelAnswers::invoke);
     answer(114, &ModelAnswers::check_name);
     answer(121, &ModelAnswers::upper_case);
     answer(30, &ModelAnswers::next_entity);
@@ -167,9 +169,8 @@ HostReply ModelAnswers::set_variable(const HostRequest& request) {
 }
 
 HostReply ModelAnswers::print(const HostRequest& request) {
-    const auto text = slot_text(request, 0);
-    if (!text) return refused();
-    model_.print(*text);
+    if (request.values.empty() || request.values[0].type != RV_STRING) return refused();
+    model_.print(request.values[0].text);
     return done({});
 }
 
@@ -226,17 +227,16 @@ HostReply ModelAnswers::pick(const HostRequest& request) {
 }
 
 HostReply ModelAnswers::command_word(const HostRequest& request) {
-    const auto value = slot_value(request, 0);
-    if (!value) return {7, {}};  // no words at all: the command ends at request -20
+    const HostList& values = request.values;
+    if (values.empty() || values[0].type == RTEMPTY) return {7, {}};  // no words: ends at -20
+    const HostValue* value = &values[0];
     model::CommandWord word;
     if (value->type == RV_PICKSET) {
         word = model::CommandWord::set(value->name[0]);
     } else if (const auto read = to_value(*value)) {
         word.value = *read;
-        if (value->type == RV_ENTITY) {
-            if (const auto pick = slot_value(request, 1)) {
-                word.pick = {pick->point[0], pick->point[1], pick->point[2]};
-            }
+        if (value->type == RV_ENTITY && values.size() > 1) {
+            word.pick = {values[1].point[0], values[1].point[1], values[1].point[2]};
         }
     } else {
         return refused();
@@ -351,15 +351,45 @@ HostReply ModelAnswers::get_symbol(const HostRequest& request) {
     return done(std::move(values));
 }
 
+HostReply ModelAnswers::put_symbol(const HostRequest& request) {
+    const auto name = slot_text(request, kPromptSlot);
+    if (!name) return refused();
+    std::size_t at = 0;
+    const auto value = lisp_of(request.values, at);
+    if (!value || at != request.values.size()) return refused();
+    lisp_.set_symbol(*name, *value);
+    return done({});
+}
+
+HostReply ModelAnswers::invoke(const HostRequest& request) {
+    // Slot 0 says a list follows; then the function's name and the arguments.
+    const HostList& arguments = request.values;
+    const std::size_t name = !arguments.empty() && arguments[0].type == kListFollows ? 1 : 0;
+    if (arguments.size() <= name || arguments[name].type != RV_STRING) return refused();
+    std::vector<model::LispValue> call{model::LispValue::symbol(arguments[name].text)};
+    for (std::size_t at = name + 1; at < arguments.size();) {
+        const auto argument = lisp_of(arguments, at);
+        if (!argument) return refused();
+        call.push_back(model::LispValue::list({model::LispValue::symbol("QUOTE"), *argument}));
+    }
+    try {
+        HostList result;
+        append_lisp(lisp_.evaluate(model::LispValue::list(std::move(call))), result);
+        return done(std::move(result));
+    } catch (const model::LispError& error) {
+        model_.print(error.what());
+        return refused();
+    }
+}
+
 HostReply ModelAnswers::check_name(const HostRequest& request) {
     const auto name = slot_text(request, 1);
     return done({short_value(name && model::valid_table_name(*name) ? 1 : 0)});
 }
 
 HostReply ModelAnswers::upper_case(const HostRequest& request) {
-    const auto name = slot_text(request, 0);
-    if (!name) return refused();
-    return done({HostValue::make_string(model::upper_name(*name))});
+    if (request.values.empty() || request.values[0].type != RV_STRING) return refused();
+    return done({HostValue::make_string(model::upper_name(request.values[0].text))});
 }
 
 }  // namespace quillhost

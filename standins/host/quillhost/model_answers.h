@@ -11,7 +11,8 @@
 //   91        host texts (the selection-mode words)
 //   23, 71, 72  reals to text, distances and angles from text (LUNITS, LUPREC, AUNITS)
 //   62        unit conversion                     21         object snaps (APERTURE)
-//   106-108   list, load and unload programs      109        a LISP symbol's value
+//   106-108   list, load and unload programs      109, 110   get and set a LISP symbol
+//   104       a function call (LISP built-ins and the functions programs registered)
 //   114, 121  name checks and upper case
 #pragma once
 
@@ -48,6 +49,8 @@ class ModelAnswers {
     HostReply list_applications(const HostRequest& request);
     HostReply load_application(const HostRequest& request);
     HostReply get_symbol(const HostRequest& request);
+    HostReply put_symbol(const HostRequest& request);
+    HostReply invoke(const HostRequest& request);
     HostReply check_name(const HostRequest& request);
     HostReply upper_case(const HostRequest& request);
     HostReply next_entity(const HostRequest& request);

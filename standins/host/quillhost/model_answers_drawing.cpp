@@ -1,4 +1,6 @@
 // Answers of the host model to the programs' entity, selection-set and table requests.
+#include <algorithm>
+
 #include "hostlink/qel.h"
 #include "standins/host/link/slot_values.h"
 #include "standins/host/quillhost/host_groups.h"
@@ -51,18 +53,6 @@ HostReply record_reply(const model::TableRecord* record) {
     HostList values;
     for (const Group& group : record->data) values.push_back(to_host(group));
     return done(std::move(values));
-}
-
-// The values from `slot` up to an empty slot, in the area as handed over.
-std::optional<HostList> values_from(const HostRequest& request, int slot) {
-    HostList out;
-    while (slot < qlk::kSlotCount && qlk::slot_type(request.area, slot) != qlk::kSlotEnd) {
-        const auto read = read_slot(request.area, slot, {});
-        if (!read) return std::nullopt;
-        out.push_back(read->value);
-        slot += read->slots;
-    }
-    return out;
 }
 
 // The mode of request 25 as the model selects: slot 0's short; "?" is answered like ".".
@@ -131,23 +121,29 @@ HostReply ModelAnswers::erase_entity(const HostRequest& request) {
 }
 
 HostReply ModelAnswers::select(const HostRequest& request) {
-    const auto mode = selection_mode(slot_value(request, 0));
+    // The request whole: the mode; for fences and polygons their points up to an empty item,
+    // for other modes two items (points, or empty when not given); then the filter up to an
+    // empty item.
+    const HostList& values = request.values;
+    const auto mode = values.empty() ? std::nullopt : selection_mode(values[0]);
     if (!mode) return refused();
     model::Selection selection;
     selection.mode = *mode == "?" ? "." : *mode;
-    // Fences and polygons: their points from slot 1 up to an empty slot, then the filter.
-    // Other modes: up to two points in slots 1 and 2 (empty when not given), the filter from 3.
-    int filter_slot = 3;
-    if (*mode == "F" || *mode == "CP" || *mode == "WP") {
-        const auto points = values_from(request, 1);
-        if (!points) return refused();
-        for (const HostValue& point : *points) selection.points.push_back(point.point);
-        filter_slot = 2 + static_cast<int>(points->size());
-    } else {
-        for (int slot : {1, 2}) {
-            if (const auto point = slot_value(request, slot)) selection.points.push_back(point->point);
+    const bool path = *mode == "F" || *mode == "CP" || *mode == "WP";
+    std::size_t at = 1;
+    for (; at < values.size() && (path || at < 3); ++at) {
+        if (values[at].type == RTEMPTY && path) break;
+        if (values[at].type == RV_POINT3D || values[at].type == RV_POINT2D) {
+            selection.points.push_back(values[at].point);
         }
     }
+    if (path) ++at;  // the empty item after the points
+    const auto end = std::find_if(values.begin() + static_cast<std::ptrdiff_t>(std::min(at, values.size())),
+                                  values.end(), [](const HostValue& v) { return v.type == RTEMPTY; });
+    const auto filter =
+        groups_of(values.begin() + static_cast<std::ptrdiff_t>(std::min(at, values.size())), end);
+    if (!filter) return refused();
+    selection.filter = *filter;
     if (*mode == "?") {  // the user picks: the next scripted answer, a point or an entity
         const model::PromptAnswer answer = model_.ask("Select objects:");
         if (answer.kind == model::PromptAnswer::Kind::kCancel) return cancelled();
@@ -158,11 +154,6 @@ HostReply ModelAnswers::select(const HostRequest& request) {
             selection.mode = "I";
         }
     }
-    const auto filter_values = values_from(request, filter_slot);
-    const auto filter = filter_values ? groups_of(filter_values->begin(), filter_values->end())
-                                      : std::nullopt;
-    if (!filter) return refused();
-    selection.filter = *filter;
     const auto set = model_.select(selection);
     if (!set) return refused();
     return done({set_value(*set)});

@@ -371,6 +371,30 @@ TEST_F(ModelAnswersTest, ApplicationsSymbolsAndNames) {
     EXPECT_STREQ(name, "DOOR");
 }
 
+TEST_F(ModelAnswersTest, InvokeAndPutsym) {
+    ListOwner symbol{qel_buildlist(RV_LISTBEGIN, RV_SHORT, 1, RV_STRING, "two", RV_LISTEND, 0)};
+    ASSERT_EQ(qel_putsym("pair", symbol.list), RTNORM);
+    EXPECT_EQ(model::print_lisp(*lisp_.symbol("PAIR")), "(1 \"two\")");
+
+    lisp_.set_external([](const std::string& name, const std::vector<model::LispValue>& arguments)
+                           -> std::optional<model::LispValue> {
+        if (name != "C:SUM") return std::nullopt;
+        double total = 0;
+        for (const auto& argument : arguments) total += argument.number();
+        return model::LispValue::of_real(total);
+    });
+    ListOwner call{qel_buildlist(RV_STRING, "c:sum", RV_SHORT, 2, RV_REAL, 0.5, 0)};
+    QelItem* result = nullptr;
+    ASSERT_EQ(qel_invoke(call.list, &result), RTNORM);
+    ListOwner answer{result};
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->type, RV_REAL);
+    EXPECT_EQ(result->value.real, 2.5);
+    ListOwner unknown{qel_buildlist(RV_STRING, "c:none", 0)};
+    EXPECT_EQ(qel_invoke(unknown.list, &result), RTFAULT);
+    EXPECT_EQ(result, nullptr);
+}
+
 TEST_F(ModelAnswersTest, UnitsFormattedParsedAndConverted) {
     char text[32];
     ASSERT_EQ(qel_realtostr(15.5, -1, -1, text, sizeof text), RTNORM);

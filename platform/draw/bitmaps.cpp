@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -25,8 +26,14 @@ using detail::Surface;
 
 constexpr int kMaxSide = 16384;
 
-bool valid_side(std::int32_t side) {
+bool valid_side(std::int64_t side) {
     return side >= 1 && side <= kMaxSide;
+}
+
+// The number of rows of a DIB; 0 for a height no DIB can have.
+int dib_rows(const BitmapInfo& info) {
+    const std::int64_t rows = info.height < 0 ? -std::int64_t{info.height} : info.height;
+    return valid_side(rows) ? static_cast<int>(rows) : 0;
 }
 
 std::int64_t number(DeviceContext dc) {
@@ -104,15 +111,22 @@ bool is_identity(const ValueMap& map) {
 
 // Clips the block at `dest` of `size` to `bounds` and moves `source` along.
 bool clip_block(const Rect& bounds, Point& dest, Size& size, Point& source) {
-    const int left = std::max(dest.x, bounds.left);
-    const int top = std::max(dest.y, bounds.top);
-    const int right = std::min(dest.x + size.width, bounds.right);
-    const int bottom = std::min(dest.y + size.height, bounds.bottom);
+    const std::int64_t left = std::max<std::int64_t>(dest.x, bounds.left);
+    const std::int64_t top = std::max<std::int64_t>(dest.y, bounds.top);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{dest.x} + size.width, bounds.right);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{dest.y} + size.height, bounds.bottom);
     if (right <= left || bottom <= top) return false;
-    source.x += left - dest.x;
-    source.y += top - dest.y;
-    dest = {left, top};
-    size = {right - left, bottom - top};
+    const std::int64_t source_x = source.x + (left - dest.x);
+    const std::int64_t source_y = source.y + (top - dest.y);
+    if (source_x < INT32_MIN || source_x > INT32_MAX || source_y < INT32_MIN ||
+        source_y > INT32_MAX) {
+        return false;
+    }
+    source = {static_cast<std::int32_t>(source_x), static_cast<std::int32_t>(source_y)};
+    dest = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)};
+    size = {static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
     return true;
 }
 
@@ -122,6 +136,28 @@ bool clip_transfer(const Rect& dest_bounds, const Rect& source_bounds, Point& de
                    Point& source) {
     if (!clip_block(dest_bounds, dest, size, source)) return false;
     return clip_block(source_bounds, source, size, dest);
+}
+
+// Paints the block left .. right - 1 by top .. bottom - 1 (clipped) with an operation that
+// takes no source: the brush, black, white or the destination alone.
+void paint_pattern(Canvas& canvas, const BlockOperation& op, std::int64_t left, std::int64_t top,
+                   std::int64_t right, std::int64_t bottom) {
+    detail::Fill fill;
+    if (op.uses_brush) {
+        fill = canvas.brush_fill();
+    } else {
+        fill.kind = detail::Fill::Kind::kSolid;
+        const std::uint8_t level = op.constant == 1 ? 255 : 0;
+        fill.fore =
+            detail::nearest_value(canvas.state(), canvas.surface(), Rgb{level, level, level});
+    }
+    const Rect& clip = canvas.clip();
+    const int x0 = static_cast<int>(std::max<std::int64_t>(left, clip.left));
+    const int x1 = static_cast<int>(std::min<std::int64_t>(right, clip.right));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(bottom, clip.bottom));
+    for (int y = static_cast<int>(std::max<std::int64_t>(top, clip.top)); y < y1; ++y) {
+        canvas.fill_span(y, x0, x1, fill, op.rop);
+    }
 }
 
 // Writes one row of converted source values into the canvas by the operation.
@@ -164,10 +200,11 @@ class DibReader {
         });
     }
 
-    int rows() const { return info_.height < 0 ? -info_.height : info_.height; }
+    int rows() const { return dib_rows(info_); }
     bool fits() const {
         return (info_.bit_count == 8 || info_.bit_count == 24 || info_.bit_count == 32) &&
-               info_.width > 0 && rows() > 0 && bits_.size() >= row_bytes_ * rows();
+               valid_side(info_.width) && valid_side(rows()) &&
+               bits_.size() >= row_bytes_ * static_cast<std::size_t>(rows());
     }
 
     // The destination value of pixel (x, y), y counted from the image's top.
@@ -200,22 +237,27 @@ Rgb system_color(const GdiState& state, int index) {
 void stretch_rows(GdiState& state, DcData& dc, const DibReader& dib, Rect dest, Rect source,
                   int rop) {
     Canvas canvas(state, dc);
-    const int dest_width = dest.right - dest.left;
-    const int dest_height = dest.bottom - dest.top;
-    const int source_width = source.right - source.left;
-    const int source_height = source.bottom - source.top;
-    for (int j = 0; j < dest_height; ++j) {
-        const int y = dest.top + j;
-        if (y < canvas.clip().top || y >= canvas.clip().bottom) continue;
-        const int sy = source.top +
-                       static_cast<int>(static_cast<std::int64_t>(j) * source_height / dest_height);
+    const std::int64_t dest_width = std::int64_t{dest.right} - dest.left;
+    const std::int64_t dest_height = std::int64_t{dest.bottom} - dest.top;
+    const std::int64_t source_width = std::int64_t{source.right} - source.left;
+    const std::int64_t source_height = std::int64_t{source.bottom} - source.top;
+    const Rect& clip = canvas.clip();
+    const std::int64_t first_row = std::max<std::int64_t>(0, std::int64_t{clip.top} - dest.top);
+    const std::int64_t last_row =
+        std::min<std::int64_t>(dest_height, std::int64_t{clip.bottom} - dest.top);
+    const std::int64_t first_column =
+        std::max<std::int64_t>(0, std::int64_t{clip.left} - dest.left);
+    const std::int64_t last_column =
+        std::min<std::int64_t>(dest_width, std::int64_t{clip.right} - dest.left);
+    for (std::int64_t j = first_row; j < last_row; ++j) {
+        const std::int64_t sy = source.top + j * source_height / dest_height;
         if (sy < 0 || sy >= dib.rows()) continue;
-        for (int i = 0; i < dest_width; ++i) {
-            const int x = dest.left + i;
-            const int sx = source.left + static_cast<int>(static_cast<std::int64_t>(i) *
-                                                          source_width / dest_width);
-            if (!canvas.inside(x, y) || sx < 0 || sx >= source_width + source.left) continue;
-            canvas.paint(x, y, dib.value(state, canvas.surface(), sx, sy), rop);
+        for (std::int64_t i = first_column; i < last_column; ++i) {
+            const std::int64_t sx = source.left + i * source_width / dest_width;
+            canvas.paint(
+                static_cast<int>(dest.left + i), static_cast<int>(dest.top + j),
+                dib.value(state, canvas.surface(), static_cast<int>(sx), static_cast<int>(sy)),
+                rop);
         }
     }
 }
@@ -250,9 +292,8 @@ Result<DibSection> create_dib_section(DeviceContext handle, const BitmapInfo& in
         return detail::record_failure("CreateDIBSection", "", Win32Error::kNotSupported,
                                       "the display offers no DIB sections");
     }
-    const int rows = info.height < 0 ? -info.height : info.height;
-    if ((info.bit_count != 8 && info.bit_count != 32) || !valid_side(info.width) ||
-        !valid_side(rows)) {
+    const int rows = dib_rows(info);
+    if ((info.bit_count != 8 && info.bit_count != 32) || !valid_side(info.width) || rows == 0) {
         return detail::invalid_parameter("CreateDIBSection", "not 8 or 32 bits, or a bad size");
     }
     detail::GdiLock state;
@@ -328,17 +369,8 @@ Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceConte
     if (dc == nullptr) return detail::invalid_handle("BitBlt");
     Canvas canvas(*state, *dc);
     if (!op.uses_source) {
-        detail::Fill fill;
-        if (op.uses_brush) {
-            fill = canvas.brush_fill();
-        } else {
-            fill.kind = detail::Fill::Kind::kSolid;
-            const std::uint8_t level = op.constant == 1 ? 255 : 0;
-            fill.fore = detail::nearest_value(*state, canvas.surface(), Rgb{level, level, level});
-        }
-        for (int y = dest.y; y < dest.y + size.height; ++y) {
-            canvas.fill_span(y, dest.x, dest.x + size.width, fill, op.rop);
-        }
+        paint_pattern(canvas, op, std::int64_t{dest.x}, std::int64_t{dest.y},
+                      std::int64_t{dest.x} + size.width, std::int64_t{dest.y} + size.height);
         return Win32Error::kSuccess;
     }
     DcData* source_dc = detail::find_dc(*state, source_handle);
@@ -378,13 +410,19 @@ Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceConte
     return Win32Error::kSuccess;
 }
 
-Win32Error pat_blt(DeviceContext dc, Rect area, std::uint32_t operation) {
+Win32Error pat_blt(DeviceContext handle, Rect area, std::uint32_t operation) {
+    log_gdi_call("PatBlt",
+                 {number(handle), area.left, area.top, area.right, area.bottom, operation});
     BlockOperation op;
     if (!block_operation(operation, op) || op.uses_source) {
         return detail::invalid_parameter("PatBlt", "not a pattern or destination operation");
     }
-    return bit_blt(dc, {area.left, area.top}, {area.right - area.left, area.bottom - area.top},
-                   DeviceContext{}, {}, operation);
+    detail::GdiLock state;
+    DcData* dc = detail::find_dc(*state, handle);
+    if (dc == nullptr) return detail::invalid_handle("PatBlt");
+    Canvas canvas(*state, *dc);
+    paint_pattern(canvas, op, area.left, area.top, area.right, area.bottom);
+    return Win32Error::kSuccess;
 }
 
 Result<std::int32_t> set_dib_bits_to_device(DeviceContext handle, Point dest, Size size,
@@ -462,7 +500,8 @@ Result<std::int32_t> get_dib_bits(DeviceContext handle, GdiObject bitmap_handle,
         return detail::invalid_parameter("GetDIBits", "not 8, 24 or 32 bits");
     }
     const std::size_t row_bytes = dib_row_size(info.width, info.bit_count);
-    if (rows < 0 || first_row < 0 || info.width <= 0 || bits.size() < row_bytes * rows) {
+    if (rows < 0 || rows > kMaxSide || first_row < 0 || !valid_side(info.width) ||
+        bits.size() < row_bytes * static_cast<std::size_t>(rows)) {
         return detail::invalid_parameter("GetDIBits", "bad rows or too few bytes");
     }
     const detail::PaletteData& palette = detail::selected_palette(*state, *dc);

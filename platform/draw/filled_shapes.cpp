@@ -77,12 +77,6 @@ void stroke_closed(detail::Canvas& canvas, std::span<const Point> points) {
     stroke.end_figure();
 }
 
-Rect ordered(Rect area) {
-    if (area.left > area.right) std::swap(area.left, area.right);
-    if (area.top > area.bottom) std::swap(area.top, area.bottom);
-    return area;
-}
-
 void fill_area(detail::Canvas& canvas, Rect area, const detail::Fill& fill, int rop) {
     for (int y = std::max(area.top, canvas.clip().top);
          y < std::min(area.bottom, canvas.clip().bottom); ++y) {
@@ -98,6 +92,9 @@ Win32Error polygon(DeviceContext handle, std::span<const Point> points) {
     for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
     log_gdi_call("Polygon", std::move(args));
     if (points.size() < 2) return detail::invalid_parameter("Polygon", "fewer than 2 points");
+    if (!detail::within_coordinate_limit(points)) {
+        return detail::invalid_parameter("Polygon", "a coordinate beyond 2^24");
+    }
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Polygon");
@@ -116,8 +113,22 @@ Win32Error rectangle(DeviceContext handle, Rect area) {
     detail::Canvas canvas(*state, *dc);
     area = ordered(area);
     if (area.empty()) return Win32Error::kSuccess;
+    const Point corners_given[] = {{area.left, area.top}, {area.right, area.bottom}};
+    if (!detail::within_coordinate_limit(corners_given)) {
+        return detail::invalid_parameter("Rectangle", "a coordinate beyond 2^24");
+    }
     if (!detail::PenStroke(canvas).visible()) {
         fill_area(canvas, area, canvas.brush_fill(), dc->rop2);
+        return Win32Error::kSuccess;
+    }
+    const bool one_column = std::int64_t{area.right} - area.left == 1;
+    if (one_column || std::int64_t{area.bottom} - area.top == 1) {
+        // One dot wide or high: the outline is one line over every dot of the area.
+        detail::PenStroke stroke(canvas);
+        stroke.begin_figure();
+        stroke.segment({area.left, area.top},
+                       one_column ? Point{area.left, area.bottom} : Point{area.right, area.top});
+        stroke.end_figure();
         return Win32Error::kSuccess;
     }
     fill_area(canvas, {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1},

@@ -10,7 +10,8 @@
 //   ALTERNATE  between the 1st and 2nd crossing, the 3rd and 4th, ...
 //   WINDING    where the edges crossed so far, counted +1 downward and -1 upward, sum non-zero.
 // With a pen other than PS_NULL, the outline is then drawn as a closed polyline (lines.h),
-// every vertex painted once.
+// every vertex painted once. Polygon and Rectangle refuse coordinates beyond 2^24 either way
+// (kInvalidParameter), as lines do.
 #pragma once
 
 #include <span>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +37,13 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
     bool empty() const { return right <= left || bottom <= top; }
 };
+
+// The rectangle with its corners put in order (left <= right, top <= bottom).
+constexpr Rect ordered(Rect area) {
+    if (area.left > area.right) std::swap(area.left, area.right);
+    if (area.top > area.bottom) std::swap(area.top, area.bottom);
+    return area;
+}
 
 // A colour reference (COLORREF):
 //   0x00BBGGRR  an RGB colour

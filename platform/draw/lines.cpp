@@ -23,6 +23,10 @@ void append_points(std::vector<std::int64_t>& args, std::span<const Point> point
     }
 }
 
+Win32Error beyond_limit(const char* call) {
+    return detail::invalid_parameter(call, "a coordinate beyond 2^24");
+}
+
 }  // namespace
 
 Result<Point> move_to(DeviceContext handle, Point to) {
@@ -38,9 +42,10 @@ Win32Error line_to(DeviceContext handle, Point to) {
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("LineTo");
+    const Point line[] = {dc->position, to};
+    if (!detail::within_coordinate_limit(line)) return beyond_limit("LineTo");
     detail::Canvas canvas(*state, *dc);
     detail::PenStroke stroke(canvas);
-    const Point line[] = {dc->position, to};
     stroke_polyline(stroke, line);
     dc->position = to;
     return Win32Error::kSuccess;
@@ -52,6 +57,7 @@ Win32Error polyline(DeviceContext handle, std::span<const Point> points) {
     append_points(args, points);
     log_gdi_call("Polyline", std::move(args));
     if (points.size() < 2) return detail::invalid_parameter("Polyline", "fewer than 2 points");
+    if (!detail::within_coordinate_limit(points)) return beyond_limit("Polyline");
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Polyline");
@@ -76,6 +82,7 @@ Win32Error poly_polyline(DeviceContext handle, std::span<const Point> points,
     if (needed > points.size()) {
         return detail::invalid_parameter("PolyPolyline", "counts need more points than given");
     }
+    if (!detail::within_coordinate_limit(points.first(needed))) return beyond_limit("PolyPolyline");
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("PolyPolyline");

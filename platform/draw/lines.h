@@ -1,14 +1,15 @@
 // Lines (MoveToEx, LineTo, Polyline, PolyPolyline) drawn with the context's pen.
 //
-// A line from a to b paints the dots of the classic integer line from a towards b, a included
-// and b left out: one dot per step along the major axis, the dot nearest the exact line, where
-// the exact line passes midway the minor axis steps first ((0,0)-(4,2) paints (0,0), (1,1),
-// (2,1), (3,2)). A line from a point to itself paints nothing. A polyline is one figure: its
+// A line from a to b paints one dot per step along its major axis, a included and b left out;
+// at each step the minor coordinate is the exact line's rounded to the nearest, halves going on
+// towards b ((0,0)-(4,2) paints (0,0), (1,1), (2,1), (3,2)). A line from a point to itself
+// paints nothing. A polyline is one figure: its
 // lines in order, so every inner vertex is painted once (as the start of the next line) and the
 // last point is left out. A caller that wants the last dot extends the line by one dot. Pen
 // styles and widths are in pens_brushes.h: the style pattern runs on through a figure's lines;
 // a wide pen covers both ends and paints each dot of the figure once. LineTo is a figure of its
-// own. Dots outside the clip region are not painted.
+// own. Dots outside the clip region are not painted. Coordinates beyond 2^24 either way are
+// refused (kInvalidParameter) and nothing is drawn.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <span>
 
 #include "platform/draw/pens_brushes.h"
@@ -68,27 +70,41 @@ void PenStroke::begin_figure() {
 
 void PenStroke::segment(Point a, Point b) {
     if (!visible()) return;
+    const int reach = width_ == 1 ? 0 : width_ / 2 + 1;
+    const Rect& clip = canvas_.clip();
+    const Rect window{clip.left - reach, clip.top - reach, clip.right + reach, clip.bottom + reach};
+    const int start = pattern_position_;
     if (width_ == 1) {
-        for_each_line_dot(a, b, [this](int x, int y) { thin_dot(x, y); });
-        return;
+        for_each_line_dot(a, b, window, [this, start](int x, int y, std::int64_t k) {
+            thin_dot(x, y, static_cast<int>((start + k) % 72));
+        });
+    } else {
+        for_each_line_dot(a, b, window, [this](int x, int y, std::int64_t) { cover_disc(x, y); });
+        cover_disc(b.x, b.y);
     }
-    for_each_line_dot(a, b, [this](int x, int y) { cover_disc(x, y); });
-    cover_disc(b.x, b.y);
+    // Every style's period divides 72.
+    const std::int64_t steps =
+        std::max(std::abs(std::int64_t{b.x} - a.x), std::abs(std::int64_t{b.y} - a.y));
+    pattern_position_ = static_cast<int>((start + steps) % 72);
 }
 
 void PenStroke::end_figure() {
     if (covered_.empty()) return;
     std::sort(covered_.begin(), covered_.end());
-    covered_.erase(std::unique(covered_.begin(), covered_.end()), covered_.end());
-    for (const std::int64_t key : covered_) {
-        canvas_.paint(static_cast<std::int32_t>(key & 0xFFFFFFFF), static_cast<int>(key >> 32),
-                      fore_, rop_);
+    // Paints the union of the spans of each row, each dot once.
+    std::size_t i = 0;
+    while (i < covered_.size()) {
+        Span run = covered_[i++];
+        while (i < covered_.size() && covered_[i].y == run.y && covered_[i].left <= run.right) {
+            run.right = std::max(run.right, covered_[i++].right);
+        }
+        for (int x = run.left; x < run.right; ++x) canvas_.paint(x, run.y, fore_, rop_);
     }
     covered_.clear();
 }
 
-void PenStroke::thin_dot(int x, int y) {
-    if (pattern_on(runs_of(style_), pattern_position_++)) {
+void PenStroke::thin_dot(int x, int y, int position) {
+    if (pattern_on(runs_of(style_), position)) {
         canvas_.paint(x, y, fore_, rop_);
     } else if (opaque_) {
         canvas_.paint(x, y, back_, rop_);
@@ -96,15 +112,22 @@ void PenStroke::thin_dot(int x, int y) {
 }
 
 void PenStroke::cover_disc(int x, int y) {
-    // Dots whose centres lie within width / 2 of the centre dot's: 4 (dx^2 + dy^2) <= width^2.
+    // The dots whose centres lie within width / 2 of (x, y): 4 (dx^2 + dy^2) <= width^2.
     const int reach = width_ / 2;
-    for (int dy = -reach; dy <= reach; ++dy) {
-        for (int dx = -reach; dx <= reach; ++dx) {
-            if (4 * (dx * dx + dy * dy) > width_ * width_) continue;
-            if (!canvas_.inside(x + dx, y + dy)) continue;
-            covered_.push_back((static_cast<std::int64_t>(y + dy) << 32) |
-                               static_cast<std::uint32_t>(x + dx));
-        }
+    const Rect& clip = canvas_.clip();
+    if (x + reach < clip.left || x - reach >= clip.right) return;
+    const int first = std::max(-reach, clip.top - y);
+    const int last = std::min(reach, clip.bottom - 1 - y);
+    for (int dy = first; dy <= last; ++dy) {
+        const int row = y + dy;
+        const int budget = width_ * width_ - 4 * dy * dy;  // 4 dx^2 may be up to this
+        if (budget < 0) continue;
+        int half = static_cast<int>(std::sqrt(budget / 4.0));
+        while (4 * half * half > budget) --half;
+        while (4 * (half + 1) * (half + 1) <= budget) ++half;
+        const int left = std::max(x - half, clip.left);
+        const int right = std::min(x + half + 1, clip.right);
+        if (left < right) covered_.push_back({row, left, right});
     }
 }
 

@@ -1,20 +1,12 @@
 // Rectangular regions and the clip region of contexts.
 #include "platform/draw/regions.h"
 
-#include <utility>
-
 #include "platform/draw/canvas.h"
 #include "platform/draw/gdi_log.h"
 #include "platform/draw/gdi_table.h"
 
 namespace platform {
 namespace {
-
-Rect ordered(Rect area) {
-    if (area.left > area.right) std::swap(area.left, area.right);
-    if (area.top > area.bottom) std::swap(area.top, area.bottom);
-    return area;
-}
 
 RegionKind kind_of(const Rect& area) {
     return area.empty() ? RegionKind::kNull : RegionKind::kSimple;

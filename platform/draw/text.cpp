@@ -102,10 +102,10 @@ class TextPainter {
             }
         }
         const Rect& clip = canvas_.clip();
-        const int x0 = std::max(clip.left, static_cast<int>(std::floor(min_x)) - 1);
-        const int x1 = std::min(clip.right, static_cast<int>(std::ceil(max_x)) + 1);
-        const int y0 = std::max(clip.top, static_cast<int>(std::floor(min_y)) - 1);
-        const int y1 = std::min(clip.bottom, static_cast<int>(std::ceil(max_y)) + 1);
+        const int x0 = static_cast<int>(std::max<double>(clip.left, std::floor(min_x) - 1));
+        const int x1 = static_cast<int>(std::min<double>(clip.right, std::ceil(max_x) + 1));
+        const int y0 = static_cast<int>(std::max<double>(clip.top, std::floor(min_y) - 1));
+        const int y1 = static_cast<int>(std::min<double>(clip.bottom, std::ceil(max_y) + 1));
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const double dx = x - at.x + 0.5;

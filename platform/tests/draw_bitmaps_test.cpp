@@ -240,6 +240,39 @@ TEST_P(BitmapTest, RefusedDibSectionsAreReportedNotSupported) {
               Win32Error::kInvalidParameter);
 }
 
+TEST_P(BitmapTest, ExtremeArgumentsPaintOnlyTheSurface) {
+    const GdiObject brush = create_solid_brush(rgb(0, 0, 0)).value();
+    clear_white();
+    const std::int32_t big = INT32_MAX;
+    const std::int32_t small = INT32_MIN;
+    EXPECT_EQ(fill_rect(dc_, {small, small, big, big}, brush), Win32Error::kSuccess);
+    EXPECT_EQ(pixel(15, 7), 0u);
+    EXPECT_EQ(pat_blt(dc_, {small, small, big, big}, raster_op::kWhiteness), Win32Error::kSuccess);
+    EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(bit_blt(dc_, {big, big}, {big, big}, dc_, {small, small}, raster_op::kSourceCopy),
+              Win32Error::kSuccess);
+    EXPECT_EQ(bit_blt(dc_, {small, 0}, {big, big}, dc_, {big, 0}, raster_op::kSourceCopy),
+              Win32Error::kSuccess);
+    BitmapInfo info;
+    info.width = 1;
+    info.height = small;
+    info.bit_count = 32;
+    const std::vector<std::uint8_t> bits(4, 0);
+    EXPECT_EQ(set_dib_bits_to_device(dc_, {0, 0}, {1, 1}, {0, 0}, info, bits, ColorUse::kRgbColors)
+                  .error(),
+              Win32Error::kInvalidParameter);
+    info.height = 1;
+    EXPECT_EQ(stretch_dib_bits(dc_, {small, small, big, big}, {0, 0, 1, 1}, info, bits,
+                               ColorUse::kRgbColors, raster_op::kSourceCopy)
+                  .value(),
+              1);
+    EXPECT_EQ(pixel(3, 3), 0u);
+    EXPECT_EQ(create_dib_section(dc_, info = BitmapInfo{1, small, 8, {}, {}}, ColorUse::kRgbColors)
+                  .error(),
+              Win32Error::kInvalidParameter);
+    EXPECT_EQ(delete_object(brush), Win32Error::kSuccess);
+}
+
 // Reads a binary PPM (P6, maxval 255) as 0xRRGGBB values.
 std::vector<std::uint32_t> read_ppm(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);

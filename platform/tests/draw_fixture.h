@@ -70,6 +70,19 @@ class DrawTest : public TempDirTest {
 
     std::uint32_t pixel(int x, int y) const { return pixels()[y * size_.width + x]; }
 
+    // The stored index of dot (x, y) of an 8-bit surface (its colour's index on true colour).
+    std::uint8_t index_at(int x, int y) const {
+        BitmapInfo info;
+        info.width = size_.width;
+        info.height = -size_.height;
+        info.bit_count = 8;
+        const std::size_t row = dib_row_size(info.width, 8);
+        std::vector<std::uint8_t> bits(row * size_.height);
+        EXPECT_TRUE(
+            get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors).ok());
+        return bits[y * row + x];
+    }
+
     // The dots whose colour is not `background`, in row order.
     std::vector<Point> dots_other_than(std::uint32_t background) const {
         const std::vector<std::uint32_t> colors = pixels();

@@ -108,6 +108,8 @@ TEST_F(LineTest, PolyPolylineDrawsEachPolylineAndChecksItsCounts) {
     const std::uint32_t too_short[] = {1, 2};
     EXPECT_EQ(poly_polyline(dc_, points, too_short), Win32Error::kInvalidParameter);
     EXPECT_EQ(polyline(dc_, std::span(points, 1)), Win32Error::kInvalidParameter);
+    const Point far[] = {{-(1 << 24) - 1, 0}, {3, 3}};
+    EXPECT_EQ(polyline(dc_, far), Win32Error::kInvalidParameter);
 }
 
 TEST_F(LineTest, DottedPenGapsFollowTheBackgroundMode) {
@@ -159,6 +161,18 @@ TEST_F(LineTest, WidePenCoversEachDotOnce) {
         }
     }
     EXPECT_EQ(dots_other_than(kWhite), expected);
+    EXPECT_TRUE(select_object(dc_, old).ok());
+    EXPECT_EQ(delete_object(pen), Win32Error::kSuccess);
+}
+
+TEST_F(LineTest, TheWidestPenDrawsALongLineInTime) {
+    const GdiObject pen = create_pen(pen_style::kSolid, 1024, rgb(0, 0, 0)).value();
+    const GdiObject old = select_object(dc_, pen).value();
+    const Point line[] = {{-3000, 10}, {3000, 12}};
+    ASSERT_EQ(polyline(dc_, line), Win32Error::kSuccess);
+    EXPECT_TRUE(dots_other_than(kBlack).empty());
+    const Point far_and_wide[] = {{-(1 << 24), 5}, {1 << 24, 6}};
+    ASSERT_EQ(polyline(dc_, far_and_wide), Win32Error::kSuccess);
     EXPECT_TRUE(select_object(dc_, old).ok());
     EXPECT_EQ(delete_object(pen), Win32Error::kSuccess);
 }

@@ -42,18 +42,6 @@ class PaletteTest : public DrawTest, public ::testing::WithParamInterface<int> {
         make_surface(GetParam());
     }
     bool palette_display() const { return GetParam() == 8; }
-
-    // The index or colour of dot (x, y) as stored, read as an 8-bit DIB of system indices.
-    std::uint8_t index_at(int x, int y) const {
-        BitmapInfo info;
-        info.width = size_.width;
-        info.height = -size_.height;
-        info.bit_count = 8;
-        std::vector<std::uint8_t> bits(dib_row_size(info.width, 8) * size_.height);
-        EXPECT_TRUE(
-            get_dib_bits(dc_, bitmap_, 0, size_.height, info, bits, ColorUse::kRgbColors).ok());
-        return bits[y * dib_row_size(info.width, 8) + x];
-    }
 };
 
 TEST_P(PaletteTest, CapabilitiesFollowTheDisplay) {

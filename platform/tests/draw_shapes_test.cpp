@@ -83,6 +83,20 @@ TEST_F(ShapeTest, PenOutlinesTheRectangleOnItsBoundaryDots) {
     EXPECT_EQ(delete_object(pen), Win32Error::kSuccess);
 }
 
+TEST_F(ShapeTest, OneDotWideRectangleIsOutlinedOnce) {
+    const GdiObject pen = create_pen(pen_style::kSolid, 1, rgb(255, 255, 255)).value();
+    EXPECT_TRUE(select_object(dc_, pen).ok());
+    ASSERT_TRUE(set_rop2(dc_, rop2::kXorPen).ok());
+    ASSERT_EQ(rectangle(dc_, {3, 2, 4, 9}), Win32Error::kSuccess);
+    ASSERT_EQ(rectangle(dc_, {5, 12, 11, 13}), Win32Error::kSuccess);
+    std::vector<Point> expected = block(3, 2, 4, 9);
+    const std::vector<Point> row = block(5, 12, 11, 13);
+    expected.insert(expected.end(), row.begin(), row.end());
+    EXPECT_EQ(dots_other_than(kWhite), expected);
+    EXPECT_TRUE(select_object(dc_, stock_object(StockObject::kNullPen)).ok());
+    EXPECT_EQ(delete_object(pen), Win32Error::kSuccess);
+}
+
 TEST_F(ShapeTest, DiagonalCrossHatchPaintsItsPatternOverTheBackground) {
     const GdiObject hatch = create_hatch_brush(hatch_style::kDiagonalCross, rgb(0, 0, 255)).value();
     EXPECT_TRUE(select_object(dc_, hatch).ok());

@@ -261,8 +261,8 @@ int qel_readinput(int flags, int* type, QelItem* result);
 // 465 characters or a name over 20 prints "string too long": RTFAULT.
 int qel_setvar(const char* name, const QelItem* value);
 
-// Request 6: slot 0 the name; answer slot 0 into `value` (a string points into the library
-// until the next string is read): RTNORM, or RTFAULT for an unreadable slot.
+// Request 6: slot 0 the name; answer slot 0 into `value` (a string, inline or long, points into
+// the library until the next string is read): RTNORM, or RTFAULT for an unreadable slot.
 int qel_getvar(const char* name, QelItem* value);
 
 // Sets "ERRNO" to `code` (a short) with qel_setvar.

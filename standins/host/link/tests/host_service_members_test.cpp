@@ -77,16 +77,16 @@ TEST_F(ServiceTest, SystemVariablesSetAndGet) {
     QelItem value{nullptr, static_cast<std::int16_t>(RV_STRING), {}};
     std::string text(465, 'v');
     value.value.string = text.data();
-    EXPECT_EQ(qel_setvar("USERS1", &value), RTNORM);
+    EXPECT_EQ(qel_setvar("QUILLNOTE", &value), RTNORM);
     const int name_slot = qlk::slots_for_bytes(465);
-    EXPECT_EQ(qlk::read_string(sent_, qlk::value_offset(name_slot)).value_or(""), "USERS1");
+    EXPECT_EQ(qlk::read_string(sent_, qlk::value_offset(name_slot)).value_or(""), "QUILLNOTE");
     text += 'v';
     value.value.string = text.data();
-    EXPECT_EQ(qel_setvar("USERS1", &value), RTFAULT);
+    EXPECT_EQ(qel_setvar("QUILLNOTE", &value), RTFAULT);
     EXPECT_TRUE(printed("string too long"));
     answer(5, {5, {}});
     QelItem number{nullptr, static_cast<std::int16_t>(RV_SHORT), {}};
-    EXPECT_EQ(qel_setvar("CDATE", &number), RTREJECT);  // a read-only variable
+    EXPECT_EQ(qel_setvar("DATESTAMP", &number), RTREJECT);  // a read-only variable
 
     answer(6, {4, {HostValue::make_string("STANDARD")}});
     QelItem got{};
@@ -94,6 +94,13 @@ TEST_F(ServiceTest, SystemVariablesSetAndGet) {
     EXPECT_STREQ(got.value.string, "STANDARD");
     answer(6, {4, {HostValue::make_marker(RV_TRUE)}});
     EXPECT_EQ(qel_getvar("TEXTSTYLE", &got), RTFAULT);
+    const std::string path(700, 'p');
+    answer(6, {4, {HostValue::make_string(path)}});
+    EXPECT_EQ(qel_getvar("DWGPREFIX", &got), RTNORM);
+    EXPECT_EQ(std::string(got.value.string), path);
+    answer(6, {4, {HostValue::make_short(2)}});  // the link is in step after the long answer
+    EXPECT_EQ(qel_getvar("LUNITS", &got), RTNORM);
+    EXPECT_EQ(got.value.int16, 2);
 }
 
 TEST_F(ServiceTest, ConversionsSendModesAndReadTheirResult) {

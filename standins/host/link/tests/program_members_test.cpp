@@ -136,7 +136,7 @@ TEST_F(CommandTest, ValuesGoOneAtATimeAndTheEndFollows) {
     EXPECT_EQ(seen_, (HostList{HostValue::make_string("_LINE"), HostValue::make_point(1, 2, 3),
                                HostValue::make_string(long_text), HostValue::make_string("end")}));
     script({7, 13});
-    EXPECT_EQ(qel_command(RV_STRING, "_REDRAW", 0), RTCANCEL);  // cancelled at the end
+    EXPECT_EQ(qel_command(RV_STRING, "_UNDO", 0), RTCANCEL);  // cancelled at the end
     script({7});
     EXPECT_EQ(qel_command(0), RTREJECT);  // an empty command, -20 refused
     EXPECT_EQ(seen_.size(), 2u);

@@ -52,8 +52,7 @@ const char* qel_hostmessage(int set, int number, int* length) {
     set_slot_type(current_area(), 0, static_cast<std::int16_t>(set));
     store_i16(current_area(), value_offset(0), static_cast<std::int16_t>(number));
     if (qlk_request(kRequestHostMessage) < 0) return nullptr;
-    if (slot_type(current_area(), 0) != kSlotString) return nullptr;
-    const auto text = read_string(current_area(), value_offset(0));
+    const auto text = answer_text(0);
     if (!text) return nullptr;
     if (length != nullptr) *length = static_cast<int>(text->size());
     return keep_text(std::string(*text));
@@ -111,7 +110,7 @@ int qel_filedialog(const char* title, const char* default_name, const char* exte
         return RTFAULT;
     }
     if (qlk_transact(kRequestFileDialog) != 100 || result == nullptr) return RTFAULT;
-    return qlk_get_value(0, result) ? RTNORM : RTFAULT;
+    return answer_value(result) ? RTNORM : RTFAULT;
 }
 
 int qel_isupper(int c) {

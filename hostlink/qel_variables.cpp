@@ -92,15 +92,7 @@ int qel_getvar(const char* name, QelItem* value) {
     if (!put_inline_text(name, 0)) return RTFAULT;
     const int status = transact_status(kRequestGetVar);
     if (status != RTNORM) return status;
-    if (slot_type(current_area(), 0) == kSlotLongString) {  // read whole, or the link desyncs
-        const auto text = answer_text(0);
-        if (!text) return RTFAULT;
-        link().last_string = *text;
-        value->type = RV_STRING;
-        value->value.string = link().last_string.data();
-        return RTNORM;
-    }
-    return qlk_get_value(0, value) ? RTNORM : RTFAULT;
+    return answer_value(value) ? RTNORM : RTFAULT;
 }
 
 void qlk_set_errno(int code) {

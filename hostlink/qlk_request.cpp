@@ -93,6 +93,16 @@ std::optional<std::string> answer_text(int slot) {
     return text;
 }
 
+bool answer_value(QelItem* item) {
+    if (slot_type(current_area(), 0) != kSlotLongString) return qlk_get_value(0, item) != 0;
+    const auto text = answer_text(0);
+    if (!text) return false;
+    link().last_string = *text;
+    item->type = RV_STRING;
+    item->value.string = link().last_string.data();
+    return true;
+}
+
 void copy_text(std::string_view text, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return;
     const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));

@@ -50,6 +50,10 @@ int transact_status(int code);
 // in chunks with continuation code 28. Nothing for any other slot or a failed transfer.
 std::optional<std::string> answer_text(int slot);
 
+// qlk_get_value of answer slot 0, which also takes a long string whole (its text then stays in
+// the library until the next string is read): the link stays in step with the host.
+bool answer_value(QelItem* item);
+
 // Copies `text` and a zero into `buffer` of `size` bytes, cut to fit (nothing for size <= 0).
 void copy_text(std::string_view text, char* buffer, int size);
 

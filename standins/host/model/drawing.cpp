@@ -17,11 +17,21 @@ struct TypeRule {
 
 const std::vector<TypeRule>& type_rules() {
     static const std::vector<TypeRule> kRules = {
-        {"LINE", {10, 11}},        {"CIRCLE", {10, 40}},          {"ARC", {10, 40, 50, 51}},
-        {"POINT", {10}},           {"TEXT", {10, 40, 1}},         {"3DFACE", {10, 11, 12}},
-        {"SOLID", {10, 11, 12}},   {"TRACE", {10, 11, 12, 13}},   {"POLYLINE", {}},
-        {"VERTEX", {10}},          {"SEQEND", {}},                {"INSERT", {2, 10}},
-        {"ATTDEF", {10, 40, 1, 2, 3}}, {"ATTRIB", {10, 40, 1, 2}}, {"BLOCK", {2, 10}},
+        {"LINE", {10, 11}},
+        {"CIRCLE", {10, 40}},
+        {"ARC", {10, 40, 50, 51}},
+        {"POINT", {10}},
+        {"TEXT", {10, 40, 1}},
+        {"3DFACE", {10, 11, 12}},
+        {"SOLID", {10, 11, 12}},
+        {"TRACE", {10, 11, 12, 13}},
+        {"POLYLINE", {}},
+        {"VERTEX", {10}},
+        {"SEQEND", {}},
+        {"INSERT", {2, 10}},
+        {"ATTDEF", {10, 40, 1, 2, 3}},
+        {"ATTRIB", {10, 40, 1, 2}},
+        {"BLOCK", {2, 10}},
         {"ENDBLK", {}},
     };
     return kRules;
@@ -238,8 +248,9 @@ bool Drawing::modify(const GroupList& list) {
     if (!check(data).empty()) return false;
     target->data = std::move(data);
     for (AppData& app : changes.xdata) {
-        auto existing = std::find_if(target->xdata.begin(), target->xdata.end(),
-                                     [&](const AppData& a) { return a.application == app.application; });
+        auto existing =
+            std::find_if(target->xdata.begin(), target->xdata.end(),
+                         [&](const AppData& a) { return a.application == app.application; });
         if (existing != target->xdata.end()) {
             *existing = std::move(app);
         } else {
@@ -323,7 +334,8 @@ std::vector<EntityRef> Drawing::block_members(const std::string& block) const {
 
 std::vector<std::string> Drawing::block_names() const {
     std::vector<std::string> names;
-    for (const auto& [key, block] : blocks_) names.push_back(group_text(entity(block.begin)->data, 2));
+    for (const auto& [key, block] : blocks_)
+        names.push_back(group_text(entity(block.begin)->data, 2));
     return names;
 }
 

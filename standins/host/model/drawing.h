@@ -27,8 +27,8 @@ struct AppData {
 
 struct Entity {
     EntityRef name;
-    std::string handle;   // hexadecimal, upper case
-    EntityRef owner;      // the block's BLOCK entity for block members, else none
+    std::string handle;  // hexadecimal, upper case
+    EntityRef owner;     // the block's BLOCK entity for block members, else none
     bool erased = false;
     GroupList data;
     std::vector<AppData> xdata;
@@ -74,7 +74,8 @@ class Drawing {
     // The data list: (-1 . name) (0 . type) (5 . handle), the data, then, when `applications`
     // names some (or "*" for every one) that have data, -3 and each one's 1001 group and data.
     // Nothing for an unknown or erased entity.
-    std::optional<GroupList> get(EntityRef name, const std::vector<std::string>& applications) const;
+    std::optional<GroupList> get(EntityRef name,
+                                 const std::vector<std::string>& applications) const;
 
     // Erases (true) or restores (false); erasing a POLYLINE or INSERT takes its sub-entities
     // along. False when the entity is unknown or already in that state.

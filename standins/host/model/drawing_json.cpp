@@ -39,11 +39,13 @@ json groups_json(const HostModel& model, const GroupList& groups) {
 }
 
 json entity_json(const HostModel& model, const Entity& entity) {
-    json out{{"handle", entity.handle}, {"erased", entity.erased},
+    json out{{"handle", entity.handle},
+             {"erased", entity.erased},
              {"groups", groups_json(model, entity.data)}};
     if (!entity.xdata.empty()) {
         json xdata = json::object();
-        for (const AppData& app : entity.xdata) xdata[app.application] = groups_json(model, app.groups);
+        for (const AppData& app : entity.xdata)
+            xdata[app.application] = groups_json(model, app.groups);
         out["xdata"] = std::move(xdata);
     }
     return out;
@@ -56,7 +58,8 @@ constexpr std::size_t kLineWidth = 100;
 std::string inline_text(const json& value) {
     if (value.is_array()) {
         std::string out = "[";
-        for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + inline_text(value[i]);
+        for (std::size_t i = 0; i < value.size(); ++i)
+            out += (i ? ", " : "") + inline_text(value[i]);
         return out + "]";
     }
     if (value.is_object()) {
@@ -115,8 +118,8 @@ class Reader {
                 throw DrawingError("an entity needs a handle");
             }
             const std::string handle = item["handle"].get<std::string>();
-            if (handle.empty() || handle.find_first_not_of("0123456789ABCDEFabcdef") !=
-                                      std::string::npos) {
+            if (handle.empty() ||
+                handle.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
                 throw DrawingError("handle \"" + handle + "\" is not hexadecimal");
             }
             if (!handles_.emplace(upper_name(handle), EntityRef{next++}).second) {
@@ -124,7 +127,8 @@ class Reader {
             }
         };
         for (const json& block : blocks) {
-            if (!block.is_object() || !block.contains("entities") || !block["entities"].is_array()) {
+            if (!block.is_object() || !block.contains("entities") ||
+                !block["entities"].is_array()) {
                 throw DrawingError("a block needs a name and entities");
             }
             for (const json& item : block["entities"]) number(item);
@@ -300,15 +304,16 @@ std::string write_drawing(const HostModel& model) {
     }
     document["variables"] = std::move(variables);
     const Frame& ucs = model.ucs();
-    document["ucs"] = {{"origin", point_json(ucs.origin)}, {"x", point_json(ucs.x)},
-                       {"y", point_json(ucs.y)}};
+    document["ucs"] = {
+        {"origin", point_json(ucs.origin)}, {"x", point_json(ucs.x)}, {"y", point_json(ucs.y)}};
     json tables = json::object();
     for (const std::string& table : Tables::table_names()) {
         if (table == "BLOCK") continue;
         json records = json::array();
         for (const TableRecord& record : model.tables().records(table)) {
             // Group 0 names the table and is written once, as the key.
-            records.push_back(groups_json(model, GroupList(record.data.begin() + 1, record.data.end())));
+            records.push_back(
+                groups_json(model, GroupList(record.data.begin() + 1, record.data.end())));
         }
         tables[table] = std::move(records);
     }

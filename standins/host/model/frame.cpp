@@ -31,8 +31,8 @@ Point normalized(const Point& a) {
 Frame Frame::from_normal(const Point& normal) {
     const Point n = normalized(normal);
     constexpr double kLimit = 1.0 / 64.0;
-    const Point axis = std::fabs(n[0]) < kLimit && std::fabs(n[1]) < kLimit ? Point{0, 1, 0}
-                                                                             : Point{0, 0, 1};
+    const Point axis =
+        std::fabs(n[0]) < kLimit && std::fabs(n[1]) < kLimit ? Point{0, 1, 0} : Point{0, 0, 1};
     Frame frame;
     frame.z = n;
     frame.x = normalized(cross(axis, n));

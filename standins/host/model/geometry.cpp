@@ -10,28 +10,18 @@ namespace {
 
 constexpr int kChordsPerTurn = 64;
 
-Point point_of(const Entity& entity, int code) {
-    const Group* group = find_group(entity.data, code);
-    return group ? group->point() : Point{};
-}
-
-double real_of(const Entity& entity, int code) {
-    const Group* group = find_group(entity.data, code);
-    return group ? group->real() : 0.0;
-}
-
 void arc_outline(const Point& center, double radius, double start, double end,
                  std::vector<Segment>& out) {
     if (end <= start) end += 2 * std::numbers::pi;
-    const int chords = std::max(1, static_cast<int>(std::ceil((end - start) / (2 * std::numbers::pi) *
-                                                                kChordsPerTurn)));
+    const int chords = std::max(
+        1, static_cast<int>(std::ceil((end - start) / (2 * std::numbers::pi) * kChordsPerTurn)));
     const auto at = [&](double angle) {
         return Point{center[0] + radius * std::cos(angle), center[1] + radius * std::sin(angle),
                      center[2]};
     };
     for (int i = 0; i < chords; ++i) {
-        out.push_back({at(start + (end - start) * i / chords),
-                       at(start + (end - start) * (i + 1) / chords)});
+        out.push_back(
+            {at(start + (end - start) * i / chords), at(start + (end - start) * (i + 1) / chords)});
     }
 }
 
@@ -40,7 +30,7 @@ void polyline_outline(const Drawing& drawing, const Entity& polyline, std::vecto
     for (EntityRef at = drawing.next(polyline.name); at.id != 0; at = drawing.next(at)) {
         const Entity* vertex = drawing.entity(at);
         if (vertex->type() != "VERTEX") break;
-        vertices.push_back(point_of(*vertex, 10));
+        vertices.push_back(group_point(vertex->data, 10));
     }
     const Group* flags = find_group(polyline.data, 70);
     if (flags && (flags->integer() & 1) && vertices.size() > 2) vertices.push_back(vertices[0]);
@@ -55,22 +45,24 @@ std::vector<Segment> entity_outline(const Drawing& drawing, const Entity& entity
     const std::string type = entity.type();
     if (entity.owner.id != 0) return out;
     if (type == "LINE") {
-        out.push_back({point_of(entity, 10), point_of(entity, 11)});
+        out.push_back({group_point(entity.data, 10), group_point(entity.data, 11)});
     } else if (type == "CIRCLE") {
-        arc_outline(point_of(entity, 10), real_of(entity, 40), 0.0, 2 * std::numbers::pi, out);
+        arc_outline(group_point(entity.data, 10), group_real(entity.data, 40), 0.0,
+                    2 * std::numbers::pi, out);
     } else if (type == "ARC") {
-        arc_outline(point_of(entity, 10), real_of(entity, 40), real_of(entity, 50),
-                    real_of(entity, 51), out);
+        arc_outline(group_point(entity.data, 10), group_real(entity.data, 40),
+                    group_real(entity.data, 50), group_real(entity.data, 51), out);
     } else if (type == "3DFACE" || type == "SOLID" || type == "TRACE") {
-        std::vector<Point> corners{point_of(entity, 10), point_of(entity, 11), point_of(entity, 12)};
-        corners.push_back(find_group(entity.data, 13) ? point_of(entity, 13) : corners[2]);
+        std::vector<Point> corners{group_point(entity.data, 10), group_point(entity.data, 11),
+                                   group_point(entity.data, 12)};
+        corners.push_back(find_group(entity.data, 13) ? group_point(entity.data, 13) : corners[2]);
         // Solids and traces are drawn 1-2-4-3.
         if (type != "3DFACE") std::swap(corners[2], corners[3]);
         for (std::size_t i = 0; i < 4; ++i) out.push_back({corners[i], corners[(i + 1) % 4]});
     } else if (type == "POLYLINE") {
         polyline_outline(drawing, entity, out);
     } else if (type == "POINT" || type == "TEXT" || type == "ATTDEF" || type == "INSERT") {
-        out.push_back({point_of(entity, 10), point_of(entity, 10)});
+        out.push_back({group_point(entity.data, 10), group_point(entity.data, 10)});
     }
     return out;
 }

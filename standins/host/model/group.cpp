@@ -84,6 +84,17 @@ std::string group_text(const GroupList& list, int code, const std::string& fallb
     return group->text();
 }
 
+Point group_point(const GroupList& list, int code) {
+    const Group* group = find_group(list, code);
+    const auto* point = group ? std::get_if<Point>(&group->value) : nullptr;
+    return point ? *point : Point{};
+}
+
+double group_real(const GroupList& list, int code) {
+    const Group* group = find_group(list, code);
+    return group ? as_real(group->value).value_or(0.0) : 0.0;
+}
+
 std::string upper_name(std::string name) {
     for (char& c : name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -36,7 +36,8 @@ enum class GroupKind { kMarker, kString, kPoint, kReal, kShort, kLong, kName };
 
 GroupKind group_kind(int code);
 
-using GroupValue = std::variant<std::monostate, std::string, Point, double, std::int32_t, EntityRef>;
+using GroupValue =
+    std::variant<std::monostate, std::string, Point, double, std::int32_t, EntityRef>;
 
 struct Group {
     int code = 0;
@@ -67,6 +68,10 @@ Group* find_group(GroupList& list, int code);
 
 // The text of the first group of `code`, or `fallback`.
 std::string group_text(const GroupList& list, int code, const std::string& fallback = {});
+
+// The point or real of the first group of `code`, or zero when there is none.
+Point group_point(const GroupList& list, int code);
+double group_real(const GroupList& list, int code);
 
 // The name upper-cased by the host's rules (ASCII letters only).
 std::string upper_name(std::string name);

@@ -50,7 +50,8 @@ bool is_size(int code, const std::string& type) {
 }  // namespace
 
 std::string CommandWord::shown() const {
-    if (selection_set) return "<selection set " + std::to_string(std::get<std::int32_t>(value)) + ">";
+    if (selection_set)
+        return "<selection set " + std::to_string(std::get<std::int32_t>(value)) + ">";
     if (const auto* text = std::get_if<std::string>(&value)) return "\"" + *text + "\"";
     if (const auto* real = std::get_if<double>(&value)) return format_real(*real);
     if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
@@ -75,8 +76,8 @@ void HostModel::end_command() {
     for (CommandWord& word : words) {
         if (text_of(word) != "\\") continue;
         const PromptAnswer answer = ask({});  // a pause: the user's input from the script
-        word.value = answer.kind == PromptAnswer::Kind::kValue ? answer.value
-                                                               : GroupValue{std::string()};
+        word.value =
+            answer.kind == PromptAnswer::Kind::kValue ? answer.value : GroupValue{std::string()};
     }
     RecordedCommand recorded;
     for (const CommandWord& word : words) recorded.words.push_back(word.shown());
@@ -126,15 +127,16 @@ bool HostModel::layer_command(const std::vector<CommandWord>& words) {
         } else if (!linetype && (option == "SET" || option == "S")) {
             if (!tables_.find("LAYER", value)) continue;
             variables_.update("CLAYER", tables_.find("LAYER", value)->record_name());
-        } else if (!linetype && (option == "MAKE" || option == "M" || option == "NEW" ||
-                                 option == "N")) {
+        } else if (!linetype &&
+                   (option == "MAKE" || option == "M" || option == "NEW" || option == "N")) {
             if (!tables_.find("LAYER", value)) {
-                tables_.put("LAYER", {{2, value}, {62, std::int32_t{7}},
-                                      {6, std::string("CONTINUOUS")}});
+                tables_.put("LAYER",
+                            {{2, value}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
             }
             if (option == "MAKE" || option == "M") variables_.update("CLAYER", value);
-        } else if (!linetype && (option == "COLOR" || option == "C" || option == "LTYPE" ||
-                                 option == "L") && i + 2 < words.size()) {
+        } else if (!linetype &&
+                   (option == "COLOR" || option == "C" || option == "LTYPE" || option == "L") &&
+                   i + 2 < words.size()) {
             const TableRecord* layer = tables_.find("LAYER", text_of(words[i + 2]));
             if (!layer) continue;
             GroupList data = layer->data;
@@ -283,7 +285,8 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         factor = *value;
     }
     const auto moved = [&](const Point& p) {
-        return name == "MOVE" ? add(p, displacement) : add(origin, scale(subtract(p, origin), factor));
+        return name == "MOVE" ? add(p, displacement)
+                              : add(origin, scale(subtract(p, origin), factor));
     };
     std::vector<EntityRef> changed;
     for (EntityRef entity : *set) {

@@ -53,8 +53,8 @@ std::optional<EntityRef> HostModel::entity_of_handle(const std::string& handle) 
     return lookup.name;
 }
 
-std::optional<GroupList> HostModel::entity_data(EntityRef name,
-                                                const std::vector<std::string>& applications) const {
+std::optional<GroupList> HostModel::entity_data(
+    EntityRef name, const std::vector<std::string>& applications) const {
     if (const TableRecord* record = tables_.find(name)) {
         GroupList list{{-1, record->name}};
         list.insert(list.end(), record->data.begin(), record->data.end());
@@ -79,8 +79,9 @@ bool HostModel::load_application(const std::string& name) {
 }
 
 bool HostModel::unload_application(const std::string& name) {
-    const auto found = std::find_if(applications_.begin(), applications_.end(),
-                                    [&](const std::string& loaded) { return platform::equal_case_blind(loaded, name); });
+    const auto found = std::find_if(
+        applications_.begin(), applications_.end(),
+        [&](const std::string& loaded) { return platform::equal_case_blind(loaded, name); });
     if (found == applications_.end()) return false;
     applications_.erase(found);
     return true;

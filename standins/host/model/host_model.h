@@ -29,7 +29,9 @@ struct PromptAnswer {
     static PromptAnswer of(GroupValue value) { return {Kind::kValue, std::move(value), {}, {}}; }
     static PromptAnswer empty() { return {}; }
     static PromptAnswer cancel() { return {Kind::kCancel, {}, {}, {}}; }
-    static PromptAnswer keyword_of(std::string word) { return {Kind::kKeyword, {}, std::move(word), {}}; }
+    static PromptAnswer keyword_of(std::string word) {
+        return {Kind::kKeyword, {}, std::move(word), {}};
+    }
 };
 
 // The input bits of qel_askoptions the host honours.
@@ -41,8 +43,8 @@ inline constexpr int kNoNegativeInput = 4;
 struct CoordinateSystem {
     enum class Kind { kWorld, kUcs, kDisplay, kEntity, kExtrusion };
     Kind kind = Kind::kWorld;
-    EntityRef entity;  // kEntity
-    Point extrusion{}; // kExtrusion
+    EntityRef entity;   // kEntity
+    Point extrusion{};  // kExtrusion
 };
 
 class HostModel {

@@ -14,17 +14,20 @@ void need(const std::vector<LispValue>& arguments, std::size_t least, std::size_
 }
 
 const std::string& string_argument(const LispValue& value) {
-    if (value.kind != LispValue::Kind::kString) fail("bad argument type: stringp " + print_lisp(value));
+    if (value.kind != LispValue::Kind::kString)
+        fail("bad argument type: stringp " + print_lisp(value));
     return value.text;
 }
 
 EntityRef entity_argument(const LispValue& value) {
-    if (value.kind != LispValue::Kind::kEntity) fail("bad argument type: lentityp " + print_lisp(value));
+    if (value.kind != LispValue::Kind::kEntity)
+        fail("bad argument type: lentityp " + print_lisp(value));
     return value.entity;
 }
 
 std::int32_t set_argument(const LispValue& value) {
-    if (value.kind != LispValue::Kind::kSet) fail("bad argument type: lselsetp " + print_lisp(value));
+    if (value.kind != LispValue::Kind::kSet)
+        fail("bad argument type: lselsetp " + print_lisp(value));
     return value.integer;
 }
 
@@ -38,7 +41,8 @@ LispValue of_group_value(const GroupValue& value) {
     if (const auto* point = std::get_if<Point>(&value)) return LispValue::of_point(*point);
     if (const auto* text = std::get_if<std::string>(&value)) return LispValue::of_string(*text);
     if (const auto* real = std::get_if<double>(&value)) return LispValue::of_real(*real);
-    if (const auto* integer = std::get_if<std::int32_t>(&value)) return LispValue::of_integer(*integer);
+    if (const auto* integer = std::get_if<std::int32_t>(&value))
+        return LispValue::of_integer(*integer);
     return LispValue::nil();
 }
 
@@ -67,19 +71,32 @@ CoordinateSystem system_argument(const LispValue& value) {
 
 const std::map<std::string, LispEvaluator::Builtin>& LispEvaluator::builtins() {
     static const std::map<std::string, Builtin> kBuiltins = {
-        {"+", &LispEvaluator::plus},           {"-", &LispEvaluator::minus},
-        {"*", &LispEvaluator::times},          {"/", &LispEvaluator::divide},
-        {"LIST", &LispEvaluator::list},        {"CAR", &LispEvaluator::car},
-        {"CDR", &LispEvaluator::cdr},          {"CONS", &LispEvaluator::cons},
-        {"ASSOC", &LispEvaluator::assoc},      {"GETVAR", &LispEvaluator::getvar},
-        {"SETVAR", &LispEvaluator::setvar},    {"ENTLAST", &LispEvaluator::entlast},
-        {"ENTNEXT", &LispEvaluator::entnext},  {"ENTGET", &LispEvaluator::entget},
-        {"ENTMAKE", &LispEvaluator::entmake},  {"ENTMOD", &LispEvaluator::entmod},
-        {"ENTDEL", &LispEvaluator::entdel},    {"HANDENT", &LispEvaluator::handent},
-        {"REGAPP", &LispEvaluator::regapp},    {"SSGET", &LispEvaluator::ssget},
-        {"SSLENGTH", &LispEvaluator::sslength}, {"SSNAME", &LispEvaluator::ssname},
-        {"TBLNEXT", &LispEvaluator::tblnext},  {"TBLSEARCH", &LispEvaluator::tblsearch},
-        {"COMMAND", &LispEvaluator::command},  {"TRANS", &LispEvaluator::trans},
+        {"+", &LispEvaluator::plus},
+        {"-", &LispEvaluator::minus},
+        {"*", &LispEvaluator::times},
+        {"/", &LispEvaluator::divide},
+        {"LIST", &LispEvaluator::list},
+        {"CAR", &LispEvaluator::car},
+        {"CDR", &LispEvaluator::cdr},
+        {"CONS", &LispEvaluator::cons},
+        {"ASSOC", &LispEvaluator::assoc},
+        {"GETVAR", &LispEvaluator::getvar},
+        {"SETVAR", &LispEvaluator::setvar},
+        {"ENTLAST", &LispEvaluator::entlast},
+        {"ENTNEXT", &LispEvaluator::entnext},
+        {"ENTGET", &LispEvaluator::entget},
+        {"ENTMAKE", &LispEvaluator::entmake},
+        {"ENTMOD", &LispEvaluator::entmod},
+        {"ENTDEL", &LispEvaluator::entdel},
+        {"HANDENT", &LispEvaluator::handent},
+        {"REGAPP", &LispEvaluator::regapp},
+        {"SSGET", &LispEvaluator::ssget},
+        {"SSLENGTH", &LispEvaluator::sslength},
+        {"SSNAME", &LispEvaluator::ssname},
+        {"TBLNEXT", &LispEvaluator::tblnext},
+        {"TBLSEARCH", &LispEvaluator::tblsearch},
+        {"COMMAND", &LispEvaluator::command},
+        {"TRANS", &LispEvaluator::trans},
     };
     return kBuiltins;
 }
@@ -115,7 +132,8 @@ LispValue LispEvaluator::evaluate(const LispValue& form) {
         return value;
     }
     std::vector<LispValue> arguments;
-    for (std::size_t i = 1; i < form.items.size(); ++i) arguments.push_back(evaluate(form.items[i]));
+    for (std::size_t i = 1; i < form.items.size(); ++i)
+        arguments.push_back(evaluate(form.items[i]));
     return call(head.text, arguments);
 }
 
@@ -140,8 +158,10 @@ LispValue LispEvaluator::arithmetic(char op, const std::vector<LispValue>& argum
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const double value = arguments[i].number();
         if (op == '/' && value == 0.0) fail("divide by zero");
-        result = op == '+' ? result + value : op == '-' ? result - value
-                 : op == '*' ? result * value : result / value;
+        result = op == '+'   ? result + value
+                 : op == '-' ? result - value
+                 : op == '*' ? result * value
+                             : result / value;
     }
     if (integral) {
         if (op == '/') {  // integer division truncates, as the host's LISP does
@@ -189,7 +209,8 @@ LispValue LispEvaluator::cons(const std::vector<LispValue>& arguments) {
 LispValue LispEvaluator::assoc(const std::vector<LispValue>& arguments) {
     need(arguments, 2, 2);
     for (const LispValue& item : arguments[1].items) {
-        if (item.kind == LispValue::Kind::kList && !item.items.empty() && item.items[0] == arguments[0]) {
+        if (item.kind == LispValue::Kind::kList && !item.items.empty() &&
+            item.items[0] == arguments[0]) {
             return item;
         }
     }
@@ -246,7 +267,8 @@ LispValue LispEvaluator::entget(const std::vector<LispValue>& arguments) {
     need(arguments, 1, 2);
     std::vector<std::string> applications;
     if (arguments.size() == 2) {
-        for (const LispValue& name : arguments[1].items) applications.push_back(string_argument(name));
+        for (const LispValue& name : arguments[1].items)
+            applications.push_back(string_argument(name));
     }
     return data_or_nil(model_.entity_data(entity_argument(arguments[0]), applications));
 }
@@ -314,7 +336,8 @@ LispValue LispEvaluator::ssget(const std::vector<LispValue>& arguments) {
             selection.points.push_back(*point);
         } else if (argument.kind == LispValue::Kind::kList && !argument.items.empty() &&
                    argument.items[0].as_point()) {
-            for (const LispValue& item : argument.items) selection.points.push_back(point_argument(item));
+            for (const LispValue& item : argument.items)
+                selection.points.push_back(point_argument(item));
         } else if (const auto filter = lisp_to_groups(argument)) {
             selection.filter = *filter;
         } else {

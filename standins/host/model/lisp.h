@@ -76,8 +76,8 @@ class LispEvaluator {
   public:
     // Calls a function registered by a program (the name as registered, e.g. "C:ZOOMX"); nothing
     // when no program defines it.
-    using External =
-        std::function<std::optional<LispValue>(const std::string& name, const std::vector<LispValue>& arguments)>;
+    using External = std::function<std::optional<LispValue>(
+        const std::string& name, const std::vector<LispValue>& arguments)>;
 
     explicit LispEvaluator(HostModel& model) : model_(model) {}
 

@@ -189,7 +189,8 @@ std::string print_string(const std::string& text) {
 LispValue group_value_to_lisp(const GroupValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return LispValue::of_string(*text);
     if (const auto* real = std::get_if<double>(&value)) return LispValue::of_real(*real);
-    if (const auto* integer = std::get_if<std::int32_t>(&value)) return LispValue::of_integer(*integer);
+    if (const auto* integer = std::get_if<std::int32_t>(&value))
+        return LispValue::of_integer(*integer);
     if (const auto* name = std::get_if<EntityRef>(&value)) return LispValue::of_entity(*name);
     return LispValue::nil();
 }
@@ -271,11 +272,12 @@ LispValue groups_to_lisp(const GroupList& groups) {
         }
         LispValue item;
         if (const auto* point = std::get_if<Point>(&group.value)) {
-            item = LispValue::list({LispValue::of_integer(group.code), LispValue::of_real((*point)[0]),
-                                    LispValue::of_real((*point)[1]), LispValue::of_real((*point)[2])});
+            item =
+                LispValue::list({LispValue::of_integer(group.code), LispValue::of_real((*point)[0]),
+                                 LispValue::of_real((*point)[1]), LispValue::of_real((*point)[2])});
         } else {
-            item = LispValue::list({LispValue::of_integer(group.code), group_value_to_lisp(group.value)},
-                                   true);
+            item = LispValue::list(
+                {LispValue::of_integer(group.code), group_value_to_lisp(group.value)}, true);
         }
         if (!extended) {
             items.push_back(std::move(item));

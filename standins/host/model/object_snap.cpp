@@ -22,7 +22,8 @@ std::optional<Modes> parse_modes(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
-        std::string word = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string word =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         while (!word.empty() && (word.front() == '_' || word.front() == ' ')) word.erase(0, 1);
         while (!word.empty() && word.back() == ' ') word.pop_back();
         const std::string key = upper_name(word.substr(0, 3));
@@ -46,16 +47,6 @@ std::optional<Modes> parse_modes(const std::string& text) {
         start = comma + 1;
     }
     return modes;
-}
-
-Point point_of(const Entity& entity, int code) {
-    const Group* group = find_group(entity.data, code);
-    return group ? group->point() : Point{};
-}
-
-double real_of(const Entity& entity, int code) {
-    const Group* group = find_group(entity.data, code);
-    return group ? group->real() : 0.0;
 }
 
 Point on_circle(const Point& center, double radius, double angle) {
@@ -85,7 +76,7 @@ class Snapper {
     void entity(const Modes& modes, const Entity& entity, const std::vector<Segment>& outline) {
         const std::string type = entity.type();
         const bool circular = type == "CIRCLE" || type == "ARC";
-        if (type == "LINE") line(modes, point_of(entity, 10), point_of(entity, 11));
+        if (type == "LINE") line(modes, group_point(entity.data, 10), group_point(entity.data, 11));
         if (circular) circle(modes, entity, type == "ARC");
         if (type == "POLYLINE") {
             for (const Segment& s : outline) line(modes, s.from, s.to);
@@ -93,9 +84,9 @@ class Snapper {
         if ((type == "3DFACE" || type == "SOLID" || type == "TRACE") && modes.end) {
             for (const Segment& s : outline) offer(s.from);
         }
-        if (type == "POINT" && modes.nod) offer(point_of(entity, 10));
+        if (type == "POINT" && modes.nod) offer(group_point(entity.data, 10));
         if ((type == "TEXT" || type == "INSERT" || type == "ATTDEF") && modes.ins) {
-            offer(point_of(entity, 10));
+            offer(group_point(entity.data, 10));
         }
         if (modes.nea && !circular) {
             for (const Segment& s : outline) offer(nearest_on(s));
@@ -108,7 +99,8 @@ class Snapper {
     Point nearest_on(const Segment& s) const {
         const Point d = subtract(s.to, s.from);
         const double l2 = d[0] * d[0] + d[1] * d[1];
-        double t = l2 > 0 ? ((pick_[0] - s.from[0]) * d[0] + (pick_[1] - s.from[1]) * d[1]) / l2 : 0;
+        double t =
+            l2 > 0 ? ((pick_[0] - s.from[0]) * d[0] + (pick_[1] - s.from[1]) * d[1]) / l2 : 0;
         t = std::clamp(t, 0.0, 1.0);
         return add(s.from, scale(d, t));
     }
@@ -130,10 +122,10 @@ class Snapper {
     }
 
     void circle(const Modes& modes, const Entity& entity, bool arc) {
-        const Point center = point_of(entity, 10);
-        const double radius = real_of(entity, 40);
-        const double start = arc ? real_of(entity, 50) : 0.0;
-        const double end = arc ? real_of(entity, 51) : 2 * std::numbers::pi;
+        const Point center = group_point(entity.data, 10);
+        const double radius = group_real(entity.data, 40);
+        const double start = arc ? group_real(entity.data, 50) : 0.0;
+        const double end = arc ? group_real(entity.data, 51) : 2 * std::numbers::pi;
         const auto offer_at = [&](double angle) {
             if (!arc || on_arc(angle, start, end)) offer(on_circle(center, radius, angle));
         };
@@ -184,13 +176,15 @@ std::optional<Point> snap_point(const Drawing& drawing, const Point& pick, const
         if (is_sub_entity(entity->type())) continue;
         const std::vector<Segment> outline = entity_outline(drawing, *entity);
         bool near = false;
-        for (const Segment& segment : outline) near = near || distance_to_segment(pick, segment) <= aperture;
+        for (const Segment& segment : outline)
+            near = near || distance_to_segment(pick, segment) <= aperture;
         if (!near) continue;
         snapper.entity(*modes, *entity, outline);
         if (modes->intersection) {
             for (const Segment& a : near_segments) {
                 for (const Segment& b : outline) {
-                    if (const auto p = intersect_lines(a.from, a.to, b.from, b.to, true)) snapper.offer(*p);
+                    if (const auto p = intersect_lines(a.from, a.to, b.from, b.to, true))
+                        snapper.offer(*p);
                 }
             }
             near_segments.insert(near_segments.end(), outline.begin(), outline.end());

@@ -105,8 +105,9 @@ bool taken(const std::string& mode, const std::vector<Segment>& outline,
                            [&](const Segment& s) { return in_window(s.from) && in_window(s.to); });
     }
     if (mode == "C") {
-        return std::any_of(outline.begin(), outline.end(),
-                           [&](const Segment& s) { return in_window(s.from) || in_window(s.to); }) ||
+        return std::any_of(
+                   outline.begin(), outline.end(),
+                   [&](const Segment& s) { return in_window(s.from) || in_window(s.to); }) ||
                crosses(outline, window_polygon(points[0], points[1]), true);
     }
     if (mode == "WP") return all_inside(outline, points);
@@ -135,7 +136,8 @@ bool matches_wildcard(const std::string& text, const std::string& pattern) {
     while (!matched) {
         const std::size_t comma = rest.find(',');
         const std::string_view alternative = rest.substr(0, comma);
-        matched = match_one(text.c_str(), alternative.data(), alternative.data() + alternative.size());
+        matched =
+            match_one(text.c_str(), alternative.data(), alternative.data() + alternative.size());
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
@@ -169,13 +171,12 @@ bool passes_filter(const Entity& entity, const GroupList& filter) {
 }
 
 std::optional<std::vector<EntityRef>> select_entities(const Drawing& drawing,
-                                                      const Selection& selection,
-                                                      double tolerance,
+                                                      const Selection& selection, double tolerance,
                                                       const std::vector<EntityRef>& previous,
                                                       const std::vector<EntityRef>& implied) {
     const std::string& mode = selection.mode;
-    static const std::vector<std::string> kModes = {"X", "W", "C",  "WP", "CP",
-                                                    "F", ".", "L",  "P",  "I"};
+    static const std::vector<std::string> kModes = {"X", "W", "C", "WP", "CP",
+                                                    "F", ".", "L", "P",  "I"};
     if (std::find(kModes.begin(), kModes.end(), mode) == kModes.end()) return std::nullopt;
     if (selection.points.size() < points_needed(mode)) return std::nullopt;
     std::vector<EntityRef> candidates;

@@ -39,8 +39,7 @@ struct Selection {
 // mode "."; `previous` and `implied` are the sets of modes "P" and "I". Nothing for an unknown
 // mode or missing points.
 std::optional<std::vector<EntityRef>> select_entities(const Drawing& drawing,
-                                                      const Selection& selection,
-                                                      double tolerance,
+                                                      const Selection& selection, double tolerance,
                                                       const std::vector<EntityRef>& previous,
                                                       const std::vector<EntityRef>& implied);
 

@@ -45,8 +45,8 @@ const std::string& TableRecord::record_name() const {
 }
 
 const std::vector<std::string>& Tables::table_names() {
-    static const std::vector<std::string> kNames = {"LAYER", "LTYPE",    "STYLE", "BLOCK",
-                                                    "VIEW",  "UCS",      "DIMSTYLE", "APPID"};
+    static const std::vector<std::string> kNames = {"LAYER", "LTYPE", "STYLE",    "BLOCK",
+                                                    "VIEW",  "UCS",   "DIMSTYLE", "APPID"};
     return kNames;
 }
 
@@ -54,8 +54,8 @@ Tables::Tables(std::uint32_t first_ref) : next_ref_(first_ref) {
     for (const std::string& name : table_names()) tables_.push_back({name, {}, 0});
     put("LTYPE", record("LTYPE", "CONTINUOUS", {{3, std::string("Solid line")}}));
     put("LAYER", record("LAYER", "0", {{62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}}));
-    put("STYLE", record("STYLE", "STANDARD",
-                        {{40, 0.0}, {41, 1.0}, {50, 0.0}, {3, std::string("txt")}}));
+    put("STYLE",
+        record("STYLE", "STANDARD", {{40, 0.0}, {41, 1.0}, {50, 0.0}, {3, std::string("txt")}}));
     put("DIMSTYLE", record("DIMSTYLE", "STANDARD", {{40, 1.0}, {41, 0.18}, {140, 0.18}}));
 }
 

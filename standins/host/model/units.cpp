@@ -164,9 +164,11 @@ std::optional<std::string> format_distance(double value, int mode, int precision
         case 2:
             return fixed(value, precision);
         case 3:
-            return sign + feet_inches(magnitude, [&](double inches) { return fixed(inches, precision); });
+            return sign +
+                   feet_inches(magnitude, [&](double inches) { return fixed(inches, precision); });
         case 4:
-            return sign + feet_inches(magnitude, [&](double inches) { return fraction(inches, precision); });
+            return sign + feet_inches(magnitude,
+                                      [&](double inches) { return fraction(inches, precision); });
         case 5:
             return sign + fraction(magnitude, precision);
         default:
@@ -196,7 +198,8 @@ std::optional<std::string> format_angle(double radians, int mode, int precision)
             const bool north = a < 180.0;
             const double from_axis = north ? std::fabs(90.0 - a) : std::fabs(270.0 - a);
             const bool east = a < 90.0 || a > 270.0;
-            return std::string(north ? "N " : "S ") + dms(from_axis, precision) + (east ? " E" : " W");
+            return std::string(north ? "N " : "S ") + dms(from_axis, precision) +
+                   (east ? " E" : " W");
         }
         default:
             return std::nullopt;
@@ -246,8 +249,12 @@ std::optional<double> parse_angle(const std::string& raw, int mode) {
         const double part = std::strtod(text.c_str() + at, &end);
         if (end == text.c_str() + at) return std::nullopt;
         at = static_cast<std::size_t>(end - text.c_str());
-        const char unit = at < text.size() ? static_cast<char>(platform::ascii_lower(text[at])) : '\0';
-        const double weight = unit == 'd' ? 1.0 : unit == '\'' ? 1.0 / 60.0 : unit == '"' ? 1.0 / 3600.0 : scale;
+        const char unit =
+            at < text.size() ? static_cast<char>(platform::ascii_lower(text[at])) : '\0';
+        const double weight = unit == 'd'    ? 1.0
+                              : unit == '\'' ? 1.0 / 60.0
+                              : unit == '"'  ? 1.0 / 3600.0
+                                             : scale;
         if (unit != '\0' && unit != 'd' && unit != '\'' && unit != '"') return std::nullopt;
         if (weight > scale || (any && unit == '\0')) return std::nullopt;
         degrees += part * weight;
@@ -265,7 +272,8 @@ std::optional<double> convert_unit(double value, const std::string& from, const 
         source->power != target->power) {
         return std::nullopt;
     }
-    const double base = value * std::pow(source->unit->factor, source->power) + source->unit->offset;
+    const double base =
+        value * std::pow(source->unit->factor, source->power) + source->unit->offset;
     return (base - target->unit->offset) / std::pow(target->unit->factor, target->power);
 }
 

@@ -47,7 +47,8 @@ std::optional<model::Group> to_group(const HostValue& value) {
 HostValue to_host(const model::Group& group) {
     HostValue out = HostValue::make_group(group.code);
     if (const auto* text = std::get_if<std::string>(&group.value)) out.text = *text;
-    if (const auto* point = std::get_if<Point>(&group.value)) out.point = {(*point)[0], (*point)[1], (*point)[2]};
+    if (const auto* point = std::get_if<Point>(&group.value))
+        out.point = {(*point)[0], (*point)[1], (*point)[2]};
     if (const auto* real = std::get_if<double>(&group.value)) out.real = *real;
     if (const auto* integer = std::get_if<std::int32_t>(&group.value)) out.integer = *integer;
     if (const auto* name = std::get_if<EntityRef>(&group.value)) {
@@ -119,11 +120,13 @@ void append_lisp(const model::LispValue& value, HostList& out) {
         case Kind::kList:
             break;
     }
-    const bool point = value.items.size() == 3 && !value.dotted &&
-                       std::all_of(value.items.begin(), value.items.end(),
-                                   [](const model::LispValue& item) { return item.kind == Kind::kReal; });
+    const bool point =
+        value.items.size() == 3 && !value.dotted &&
+        std::all_of(value.items.begin(), value.items.end(),
+                    [](const model::LispValue& item) { return item.kind == Kind::kReal; });
     if (point) {
-        out.push_back(HostValue::make_point(value.items[0].real, value.items[1].real, value.items[2].real));
+        out.push_back(
+            HostValue::make_point(value.items[0].real, value.items[1].real, value.items[2].real));
         return;
     }
     if (value.items.empty()) {
@@ -132,7 +135,8 @@ void append_lisp(const model::LispValue& value, HostList& out) {
     }
     out.push_back(HostValue::make_marker(RV_LISTBEGIN));
     for (std::size_t i = 0; i < value.items.size(); ++i) {
-        if (value.dotted && i + 1 == value.items.size()) out.push_back(HostValue::make_marker(RV_DOTPAIR));
+        if (value.dotted && i + 1 == value.items.size())
+            out.push_back(HostValue::make_marker(RV_DOTPAIR));
         append_lisp(value.items[i], out);
     }
     out.push_back(HostValue::make_marker(RV_LISTEND));

@@ -89,9 +89,24 @@ std::optional<model::CoordinateSystem> system_of(const std::optional<HostValue>&
 
 // The English selection-mode words by host message number (set 0, messages 31 to 50).
 const char* selection_word(int number) {
-    static const char* const kWords[] = {".", "#", "A", "B", "C", "CP", "F", "I", "L", "M",
+    static const char* const kWords[] = {".", "#", "A",  "B", "C",  "CP", "F", "I",  "L",  "M",
                                          "P", "W", "WP", "X", ":?", ":D", "G", ":K", ":$", ":N"};
     return number >= 31 && number <= 50 ? kWords[number - 31] : nullptr;
+}
+
+// The reply to an answer that carries no value: a cancel, an empty answer or a keyword.
+std::optional<HostReply> reply_without_value(const PromptAnswer& answer) {
+    switch (answer.kind) {
+        case PromptAnswer::Kind::kCancel:
+            return cancelled();
+        case PromptAnswer::Kind::kEmpty:
+            return done({empty_value()});
+        case PromptAnswer::Kind::kKeyword:
+            return done({HostValue::make_string(answer.keyword)});
+        case PromptAnswer::Kind::kValue:
+            break;
+    }
+    return std::nullopt;
 }
 
 // A short setting of a request, or the system variable's value when the slot is empty (-1).
@@ -104,8 +119,8 @@ int setting(const std::optional<HostValue>& slot, int current) {
 void ModelAnswers::install(HostSession& session) {
     const auto answer = [&](int code, HostReply (ModelAnswers::*member)(const HostRequest&),
                             bool takes_list = false) {
-        session.set_answer(code, [this, member](const HostRequest& r) { return (this->*member)(r); },
-                           takes_list);
+        session.set_answer(
+            code, [this, member](const HostRequest& r) { return (this->*member)(r); }, takes_list);
     };
     answer(5, &ModelAnswers::set_variable);
     answer(6, &ModelAnswers::get_variable);
@@ -179,18 +194,9 @@ HostReply ModelAnswers::prompt(const HostRequest& request) {
     const std::string text = slot_text(request, kPromptSlot).value_or(std::string());
     for (;;) {
         const PromptAnswer answer = model_.ask(text);
-        switch (answer.kind) {
-            case PromptAnswer::Kind::kCancel:
-                return cancelled();
-            case PromptAnswer::Kind::kEmpty:
-                return done({empty_value()});
-            case PromptAnswer::Kind::kKeyword:
-                return done({HostValue::make_string(answer.keyword)});
-            case PromptAnswer::Kind::kValue:
-                if (const auto value = prompt_value(asked, answer.value)) return done({*value});
-                model_.print(refusal(asked));
-                break;
-        }
+        if (auto reply = reply_without_value(answer)) return *reply;
+        if (const auto value = prompt_value(asked, answer.value)) return done({*value});
+        model_.print(refusal(asked));
     }
 }
 
@@ -205,16 +211,7 @@ HostReply ModelAnswers::pick(const HostRequest& request) {
     const std::string text = slot_text(request, 0).value_or(std::string());
     for (;;) {
         const PromptAnswer answer = model_.ask(text);
-        switch (answer.kind) {
-            case PromptAnswer::Kind::kCancel:
-                return cancelled();
-            case PromptAnswer::Kind::kEmpty:
-                return done({empty_value()});
-            case PromptAnswer::Kind::kKeyword:
-                return done({HostValue::make_string(answer.keyword)});
-            case PromptAnswer::Kind::kValue:
-                break;
-        }
+        if (auto reply = reply_without_value(answer)) return *reply;
         const auto* name = std::get_if<model::EntityRef>(&answer.value);
         if (name && model_.drawing().get(*name, {})) {
             HostList values{entity_value(*name), to_host_value(answer.pick)};
@@ -271,7 +268,8 @@ HostReply ModelAnswers::intersect(const HostRequest& request) {
     }
     const auto flag = slot_value(request, 4);
     const bool on_segments = flag && flag->integer != 0;
-    const auto crossing = model::intersect_lines(points[0], points[1], points[2], points[3], on_segments);
+    const auto crossing =
+        model::intersect_lines(points[0], points[1], points[2], points[3], on_segments);
     if (!crossing) return done({empty_value()});
     return done({to_host_value(*crossing)});
 }
@@ -296,8 +294,8 @@ HostReply ModelAnswers::real_to_text(const HostRequest& request) {
 
 HostReply ModelAnswers::text_to_real(const HostRequest& request) {
     const bool angle = request.code == 72;
-    const int mode = setting(slot_value(request, 0),
-                             model_.variables().integer(angle ? "AUNITS" : "LUNITS"));
+    const int mode =
+        setting(slot_value(request, 0), model_.variables().integer(angle ? "AUNITS" : "LUNITS"));
     const auto text = slot_text(request, 1);
     if (!text) return refused();
     const auto value = angle ? model::parse_angle(*text, mode) : model::parse_distance(*text, mode);
@@ -308,7 +306,8 @@ HostReply ModelAnswers::text_to_real(const HostRequest& request) {
 HostReply ModelAnswers::convert_unit(const HostRequest& request) {
     const auto value = slot_value(request, 0);
     const auto from = read_slot(request.area, 1, {});
-    if (!value || value->type != RV_REAL || !from || from->value.type != RV_STRING) return refused();
+    if (!value || value->type != RV_REAL || !from || from->value.type != RV_STRING)
+        return refused();
     const auto to = slot_text(request, 1 + from->slots);
     if (!to) return refused();
     const auto converted = model::convert_unit(value->real, from->value.text, *to);
@@ -320,9 +319,10 @@ HostReply ModelAnswers::snap(const HostRequest& request) {
     const auto point = slot_value(request, 0);
     const auto modes = slot_text(request, 1);
     if (!point || !modes) return refused();
-    const auto snapped = model::snap_point(model_.drawing(), point->point, *modes,
-                                           model_.variables().real("APERTURE") * model_.pixel_size(),
-                                           model_.variables().point("LASTPOINT"));
+    const auto snapped =
+        model::snap_point(model_.drawing(), point->point, *modes,
+                          model_.variables().real("APERTURE") * model_.pixel_size(),
+                          model_.variables().point("LASTPOINT"));
     if (!snapped) return done({empty_value(), short_value(0)});
     return done({to_host_value(*snapped), short_value(1)});
 }
@@ -330,15 +330,16 @@ HostReply ModelAnswers::snap(const HostRequest& request) {
 HostReply ModelAnswers::list_applications(const HostRequest&) {
     if (model_.applications().empty()) return refused();
     HostList names;
-    for (const std::string& name : model_.applications()) names.push_back(HostValue::make_string(name));
+    for (const std::string& name : model_.applications())
+        names.push_back(HostValue::make_string(name));
     return done(std::move(names));
 }
 
 HostReply ModelAnswers::load_application(const HostRequest& request) {
     const auto name = slot_text(request, kPromptSlot);
     if (!name) return refused();
-    const bool ok = request.code == 107 ? model_.load_application(*name)
-                                        : model_.unload_application(*name);
+    const bool ok =
+        request.code == 107 ? model_.load_application(*name) : model_.unload_application(*name);
     return ok ? done({}) : refused();
 }
 

@@ -25,7 +25,8 @@ namespace quillhost {
 class ModelAnswers {
   public:
     // LISP symbols are those of `lisp`, which works on the same model.
-    ModelAnswers(model::HostModel& model, model::LispEvaluator& lisp) : model_(model), lisp_(lisp) {}
+    ModelAnswers(model::HostModel& model, model::LispEvaluator& lisp)
+        : model_(model), lisp_(lisp) {}
 
     // Sets the session's answers to the requests above; the model must outlive the session.
     void install(HostSession& session);

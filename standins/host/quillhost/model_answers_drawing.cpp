@@ -138,8 +138,9 @@ HostReply ModelAnswers::select(const HostRequest& request) {
         }
     }
     if (path) ++at;  // the empty item after the points
-    const auto end = std::find_if(values.begin() + static_cast<std::ptrdiff_t>(std::min(at, values.size())),
-                                  values.end(), [](const HostValue& v) { return v.type == RTEMPTY; });
+    const auto end =
+        std::find_if(values.begin() + static_cast<std::ptrdiff_t>(std::min(at, values.size())),
+                     values.end(), [](const HostValue& v) { return v.type == RTEMPTY; });
     const auto filter =
         groups_of(values.begin() + static_cast<std::ptrdiff_t>(std::min(at, values.size())), end);
     if (!filter) return refused();

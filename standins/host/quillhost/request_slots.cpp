@@ -7,7 +7,8 @@
 namespace quillhost {
 
 std::optional<HostValue> slot_value(const HostRequest& request, int slot) {
-    if (slot < 0 || slot >= qlk::kSlotCount || qlk::slot_type(request.area, slot) == qlk::kSlotEnd) {
+    if (slot < 0 || slot >= qlk::kSlotCount ||
+        qlk::slot_type(request.area, slot) == qlk::kSlotEnd) {
         return std::nullopt;
     }
     const auto read = read_slot(request.area, slot, {});

@@ -176,7 +176,8 @@ void ScriptRunner::run_answer(const std::string& rest) {
     } else if (kind == "pick") {
         const std::size_t space = value.find(' ');
         const auto name = model_.entity_of_handle(value.substr(0, space));
-        const auto pick = space == std::string::npos ? std::nullopt : point_of(trim(value.substr(space)));
+        const auto pick =
+            space == std::string::npos ? std::nullopt : point_of(trim(value.substr(space)));
         if (!name || !pick) {
             fail("a pick needs an entity's handle and a point");
             return;

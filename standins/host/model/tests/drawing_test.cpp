@@ -42,7 +42,8 @@ TEST_F(DrawingTest, EntmakeRefusesBadLists) {
         {"missing end point", {{0, std::string("LINE")}, {10, Point{}}}},
         {"real as a point", {{0, std::string("LINE")}, {10, 1.0}, {11, Point{}}}},
         {"vertex alone", {{0, std::string("VERTEX")}, {10, Point{}}}},
-        {"insert of no block", {{0, std::string("INSERT")}, {2, std::string("NONE")}, {10, Point{}}}},
+        {"insert of no block",
+         {{0, std::string("INSERT")}, {2, std::string("NONE")}, {10, Point{}}}},
         {"unregistered application",
          {{0, std::string("POINT")}, {10, Point{}}, {-3, {}}, {1001, std::string("NOAPP")}}},
     };
@@ -65,7 +66,8 @@ TEST_F(DrawingTest, PolylineIsMadeAtItsSeqend) {
     EXPECT_EQ(model_.drawing().entity(polyline)->type(), "POLYLINE");
     EntityRef at = polyline;
     std::vector<std::string> walk;
-    while ((at = model_.drawing().next(at)).id != 0) walk.push_back(model_.drawing().entity(at)->type());
+    while ((at = model_.drawing().next(at)).id != 0)
+        walk.push_back(model_.drawing().entity(at)->type());
     EXPECT_EQ(walk, (std::vector<std::string>{"VERTEX", "VERTEX", "SEQEND"}));
     const EntityRef seqend{polyline.id + 3};
     EXPECT_EQ(*find_group(data(seqend), -2), (Group{-2, polyline}));
@@ -77,10 +79,13 @@ TEST_F(DrawingTest, PolylineIsMadeAtItsSeqend) {
 }
 
 TEST_F(DrawingTest, AnonymousBlockGetsItsName) {
-    ASSERT_EQ(make({{0, std::string("BLOCK")}, {2, std::string("*U")}, {70, std::int32_t{1}},
+    ASSERT_EQ(make({{0, std::string("BLOCK")},
+                    {2, std::string("*U")},
+                    {70, std::int32_t{1}},
                     {10, Point{}}}),
               Drawing::Made::kPending);
-    ASSERT_EQ(make({{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}}), Drawing::Made::kPending);
+    ASSERT_EQ(make({{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}}),
+              Drawing::Made::kPending);
     const Drawing::MakeResult end = model_.make_entity({{0, std::string("ENDBLK")}});
     ASSERT_EQ(end.outcome, Drawing::Made::kBlockDone);
     EXPECT_EQ(end.block_name, "*U1");
@@ -102,23 +107,31 @@ TEST_F(DrawingTest, ExtendedDataByApplication) {
     ASSERT_TRUE(model_.register_application("TAGS"));
     EXPECT_FALSE(model_.register_application("bad name"));
     GroupList list = line({0, 0, 0}, {1, 0, 0});
-    list.insert(list.end(), {{-3, {}}, {1001, std::string("NOTES")}, {1000, std::string("n")},
-                             {1001, std::string("TAGS")}, {1070, std::int32_t{4}}});
+    list.insert(list.end(), {{-3, {}},
+                             {1001, std::string("NOTES")},
+                             {1000, std::string("n")},
+                             {1001, std::string("TAGS")},
+                             {1070, std::int32_t{4}}});
     ASSERT_EQ(make(list), Drawing::Made::kDone);
     const EntityRef name = model_.drawing().last();
 
     EXPECT_EQ(find_group(data(name), -3), nullptr) << "no applications asked, no extended data";
     const GroupList tags = data(name, {"tags"});
-    const auto marker = std::find_if(tags.begin(), tags.end(), [](const Group& g) { return g.code == -3; });
+    const auto marker =
+        std::find_if(tags.begin(), tags.end(), [](const Group& g) { return g.code == -3; });
     ASSERT_NE(marker, tags.end());
     EXPECT_EQ(GroupList(marker + 1, tags.end()),
               (GroupList{{1001, std::string("TAGS")}, {1070, std::int32_t{4}}}));
     const GroupList all = data(name, {"*"});
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Group& g) { return g.code == 1001; }), 2);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Group& g) { return g.code == 1001; }),
+              2);
 
     // entmod replaces one application's data and one group, keeps the rest.
-    ASSERT_TRUE(model_.drawing().modify({{-1, name}, {11, Point{5, 0, 0}}, {-3, {}},
-                                         {1001, std::string("NOTES")}, {1000, std::string("m")}}));
+    ASSERT_TRUE(model_.drawing().modify({{-1, name},
+                                         {11, Point{5, 0, 0}},
+                                         {-3, {}},
+                                         {1001, std::string("NOTES")},
+                                         {1000, std::string("m")}}));
     const GroupList changed = data(name, {"NOTES", "TAGS"});
     EXPECT_EQ(find_group(changed, 11)->point(), (Point{5, 0, 0}));
     EXPECT_EQ(find_group(changed, 1000)->text(), "m");
@@ -190,8 +203,10 @@ TEST(DrawingJsonTest, ReadsWritesAndReadsBackTheSame) {
     EXPECT_EQ(model->variables().integer("LUPREC"), 2);
     const auto seqend = model->entity_of_handle("21");
     ASSERT_TRUE(seqend);
-    EXPECT_EQ(find_group(*model->drawing().get(*seqend, {}), -2)->name(), model->entity_of_handle("1F"));
-    EXPECT_EQ(find_group(*model->drawing().get(*model->entity_of_handle("20"), {}), 42)->real(), 1.0)
+    EXPECT_EQ(find_group(*model->drawing().get(*seqend, {}), -2)->name(),
+              model->entity_of_handle("1F"));
+    EXPECT_EQ(find_group(*model->drawing().get(*model->entity_of_handle("20"), {}), 42)->real(),
+              1.0)
         << "an integer in a real group reads as a real";
     EXPECT_FALSE(model->entity_of_handle("22")) << "erased";
     EXPECT_EQ(model->drawing().block_members("B").size(), 2u);
@@ -221,8 +236,10 @@ TEST(DrawingJsonTest, RefusesWhatIsNoDrawing) {
             {"handle": "G1", "groups": [[0, "POINT"]]}]})"},
         {"unregistered application", R"({"format": "quill-drawing", "version": 1, "entities": [
             {"handle": "1", "groups": [[0, "POINT"]], "xdata": {"NONE": []}}]})"},
-        {"unknown variable", R"({"format": "quill-drawing", "version": 1, "variables": {"NOVAR": 1}})"},
-        {"unknown table", R"({"format": "quill-drawing", "version": 1, "tables": {"NOTABLE": []}})"},
+        {"unknown variable",
+         R"({"format": "quill-drawing", "version": 1, "variables": {"NOVAR": 1}})"},
+        {"unknown table",
+         R"({"format": "quill-drawing", "version": 1, "tables": {"NOTABLE": []}})"},
         {"parallel ucs axes", R"({"format": "quill-drawing", "version": 1,
             "ucs": {"x": [1, 0, 0], "y": [2, 0, 0]}})"},
     };

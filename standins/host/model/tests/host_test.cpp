@@ -42,7 +42,8 @@ TEST_F(CommandTest, UndoGroupsAndMarks) {
 }
 
 TEST_F(CommandTest, LayersAndLinetypes) {
-    command({std::string("_LINETYPE"), std::string("_LOAD"), std::string("DASHED"), std::string("")});
+    command(
+        {std::string("_LINETYPE"), std::string("_LOAD"), std::string("DASHED"), std::string("")});
     command({std::string("_LAYER"), std::string("_NEW"), std::string("A"), std::string("_COLOR"),
              std::string("3"), std::string("A"), std::string("_LTYPE"), std::string("dashed"),
              std::string("A"), std::string("_SET"), std::string("a"), std::string("")});
@@ -56,7 +57,8 @@ TEST_F(CommandTest, LayersAndLinetypes) {
 }
 
 TEST_F(CommandTest, UcsOptions) {
-    command({std::string("_UCS"), std::string("_3"), Point{1, 1, 0}, Point{1, 2, 0}, Point{0, 1, 0}});
+    command(
+        {std::string("_UCS"), std::string("_3"), Point{1, 1, 0}, Point{1, 2, 0}, Point{0, 1, 0}});
     expect_near(ucs_to_world({1, 0, 0}), {1, 2, 0});
     expect_near(ucs_to_world({0, 1, 0}), {0, 1, 0});
     EXPECT_EQ(model_.variables().integer("WORLDUCS"), 0);
@@ -73,7 +75,8 @@ TEST_F(CommandTest, UcsOptions) {
     expect_near(ucs_to_world({1, 0, 0}), {0, 1, 0});
     command({std::string("_UCS"), std::string("_DELETE"), std::string("turned")});
     EXPECT_EQ(model_.tables().find("UCS", "TURNED"), nullptr);
-    command({std::string("_UCS"), std::string("_3"), Point{0, 0, 0}, Point{1, 0, 0}, Point{2, 0, 0}});
+    command(
+        {std::string("_UCS"), std::string("_3"), Point{0, 0, 0}, Point{1, 0, 0}, Point{2, 0, 0}});
     EXPECT_FALSE(model_.commands().back().carried_out) << "collinear points";
 }
 
@@ -87,7 +90,8 @@ TEST_F(CommandTest, ViewsSavedAndRestored) {
 }
 
 TEST_F(CommandTest, LineMoveAndScale) {
-    command({std::string("_LINE"), Point{0, 0, 0}, Point{2, 0, 0}, Point{2, 2, 0}, std::string("")});
+    command(
+        {std::string("_LINE"), Point{0, 0, 0}, Point{2, 0, 0}, Point{2, 2, 0}, std::string("")});
     EXPECT_EQ(model_.drawing().main_list().size(), 2u);
     EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{2, 2, 0}));
     const auto set = model_.select({"X", {}, {}});
@@ -116,14 +120,16 @@ TEST_F(CommandTest, LineMoveAndScale) {
 }
 
 TEST_F(CommandTest, EntityCoordinateSystems) {
-    model_.make_entity({{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}, {210, Point{1, 0, 0}}});
+    model_.make_entity(
+        {{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}, {210, Point{1, 0, 0}}});
     const CoordinateSystem entity{CoordinateSystem::Kind::kEntity, model_.drawing().last(), {}};
     const CoordinateSystem world{};
     // The arbitrary axis rule for a normal along world X: the entity's X axis is world Y.
     expect_near(*model_.transform({1, 0, 0}, entity, world, false), {0, 1, 0});
     const CoordinateSystem extrusion{CoordinateSystem::Kind::kExtrusion, {}, {1, 0, 0}};
     expect_near(*model_.transform({0, 0, 2}, extrusion, world, true), {2, 0, 0});
-    EXPECT_FALSE(model_.transform({0, 0, 0}, {CoordinateSystem::Kind::kEntity, {99}, {}}, world, false));
+    EXPECT_FALSE(
+        model_.transform({0, 0, 0}, {CoordinateSystem::Kind::kEntity, {99}, {}}, world, false));
 }
 
 TEST(LispTest, ReadAndPrint) {
@@ -152,16 +158,19 @@ TEST(LispTest, ReadAndPrint) {
 TEST(LispTest, Evaluates) {
     HostModel model;
     LispEvaluator lisp(model);
-    lisp.set_external([](const std::string& name, const std::vector<LispValue>& arguments)
-                          -> std::optional<LispValue> {
+    lisp.set_external([](const std::string& name,
+                         const std::vector<LispValue>& arguments) -> std::optional<LispValue> {
         if (name != "C:TWICE") return std::nullopt;
         return LispValue::of_integer(arguments.at(0).integer * 2);
     });
-    const auto run = [&](const char* text) { return print_lisp(lisp.evaluate(read_lisp(text).at(0))); };
+    const auto run = [&](const char* text) {
+        return print_lisp(lisp.evaluate(read_lisp(text).at(0)));
+    };
     EXPECT_EQ(run("(setq a 2 b (+ a 3))"), "5");
     EXPECT_EQ(run("(list a b (/ 7 2) (/ 7 2.0) (- 4))"), "(2 5 3 3.5 -4)");
     EXPECT_EQ(run("(c:twice b)"), "10");
-    EXPECT_EQ(run("(entmake '((0 . \"LINE\") (10 0 0 0) (11 3 4 0)))"), "((0 . \"LINE\") (10 0 0 0) (11 3 4 0))");
+    EXPECT_EQ(run("(entmake '((0 . \"LINE\") (10 0 0 0) (11 3 4 0)))"),
+              "((0 . \"LINE\") (10 0 0 0) (11 3 4 0))");
     EXPECT_EQ(run("(cdr (assoc 11 (entget (entlast))))"), "(3.0 4.0 0.0)");
     EXPECT_EQ(run("(sslength (ssget \"X\" '((0 . \"LINE\"))))"), "1");
     EXPECT_NE(run("(entmod (list (cons -1 (entlast)) '(8 . \"NEW\")))"), "nil");
@@ -175,9 +184,15 @@ TEST(LispTest, Evaluates) {
 }
 
 TEST(LispTest, DataListsWithExtendedData) {
-    const GroupList groups{{-1, EntityRef{4}}, {0, std::string("LINE")}, {10, Point{1, 2, 3}},
-                           {40, 2.5},         {-3, {}},                  {1001, std::string("A")},
-                           {1070, std::int32_t{1}}, {1001, std::string("B")}, {1000, std::string("x")}};
+    const GroupList groups{{-1, EntityRef{4}},
+                           {0, std::string("LINE")},
+                           {10, Point{1, 2, 3}},
+                           {40, 2.5},
+                           {-3, {}},
+                           {1001, std::string("A")},
+                           {1070, std::int32_t{1}},
+                           {1001, std::string("B")},
+                           {1000, std::string("x")}};
     const LispValue list = groups_to_lisp(groups);
     EXPECT_EQ(print_lisp(list),
               "((-1 . <Entity name: 4>) (0 . \"LINE\") (10 1.0 2.0 3.0) (40 . 2.5) "

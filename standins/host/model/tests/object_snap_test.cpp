@@ -15,10 +15,14 @@ TEST(ObjectSnapTest, Modes) {
     model.make_entity({{0, std::string("LINE")}, {10, Point{0, 0, 0}}, {11, Point{10, 0, 0}}});
     model.make_entity({{0, std::string("LINE")}, {10, Point{5, -5, 0}}, {11, Point{5, 5, 0}}});
     model.make_entity({{0, std::string("CIRCLE")}, {10, Point{20, 0, 0}}, {40, 2.0}});
-    model.make_entity({{0, std::string("ARC")}, {10, Point{0, 20, 0}}, {40, 1.0}, {50, 0.0},
+    model.make_entity({{0, std::string("ARC")},
+                       {10, Point{0, 20, 0}},
+                       {40, 1.0},
+                       {50, 0.0},
                        {51, std::numbers::pi / 2}});
     model.make_entity({{0, std::string("POINT")}, {10, Point{30, 30, 0}}});
-    model.make_entity({{0, std::string("TEXT")}, {10, Point{40, 0, 0}}, {40, 1.0}, {1, std::string("t")}});
+    model.make_entity(
+        {{0, std::string("TEXT")}, {10, Point{40, 0, 0}}, {40, 1.0}, {1, std::string("t")}});
     struct Case {
         const char* what;
         Point pick;

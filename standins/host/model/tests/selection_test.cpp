@@ -14,12 +14,14 @@ TEST(WildcardTest, Patterns) {
         bool matches;
     };
     const Case cases[] = {
-        {"LINE", "LINE", true},   {"line", "LINE", true},  {"LINE", "L*", true},
-        {"LINE", "*E", true},     {"LINE", "L?NE", true},  {"LINE", "L?E", false},
-        {"ARC", "LINE,ARC", true}, {"CIRCLE", "LINE,ARC", false}, {"L1", "L#", true},
-        {"LA", "L#", false},      {"LA", "L@", true},      {"L-", "L.", true},
-        {"LINE", "~L*", false},   {"ARC", "~L*", true},    {"", "*", true},
-        {"", "?", false},
+        {"LINE", "LINE", true},    {"line", "LINE", true},
+        {"LINE", "L*", true},      {"LINE", "*E", true},
+        {"LINE", "L?NE", true},    {"LINE", "L?E", false},
+        {"ARC", "LINE,ARC", true}, {"CIRCLE", "LINE,ARC", false},
+        {"L1", "L#", true},        {"LA", "L#", false},
+        {"LA", "L@", true},        {"L-", "L.", true},
+        {"LINE", "~L*", false},    {"ARC", "~L*", true},
+        {"", "*", true},           {"", "?", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matches_wildcard(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;
@@ -31,10 +33,21 @@ class SelectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         model_.register_application("TAG");
-        add({{0, std::string("LINE")}, {8, std::string("A")}, {10, Point{0, 0, 0}}, {11, Point{4, 0, 0}}});
-        add({{0, std::string("LINE")}, {8, std::string("B")}, {10, Point{0, 5, 0}}, {11, Point{4, 9, 0}}});
-        add({{0, std::string("CIRCLE")}, {8, std::string("C")}, {10, Point{10, 10, 0}}, {40, 1.0},
-             {-3, {}}, {1001, std::string("TAG")}, {1000, std::string("t")}});
+        add({{0, std::string("LINE")},
+             {8, std::string("A")},
+             {10, Point{0, 0, 0}},
+             {11, Point{4, 0, 0}}});
+        add({{0, std::string("LINE")},
+             {8, std::string("B")},
+             {10, Point{0, 5, 0}},
+             {11, Point{4, 9, 0}}});
+        add({{0, std::string("CIRCLE")},
+             {8, std::string("C")},
+             {10, Point{10, 10, 0}},
+             {40, 1.0},
+             {-3, {}},
+             {1001, std::string("TAG")},
+             {1000, std::string("t")}});
         model_.make_entity({{0, std::string("POLYLINE")}, {70, std::int32_t{1}}});
         for (Point p : {Point{20, 0, 0}, Point{22, 0, 0}, Point{22, 2, 0}}) {
             model_.make_entity({{0, std::string("VERTEX")}, {10, p}});
@@ -48,13 +61,16 @@ class SelectionTest : public ::testing::Test {
         names_.push_back(model_.drawing().last());
     }
     // The indices (into names_) the selection takes, or {-1} when it is refused.
-    std::vector<int> pick(const std::string& mode, std::vector<Point> points, GroupList filter = {}) {
+    std::vector<int> pick(const std::string& mode, std::vector<Point> points,
+                          GroupList filter = {}) {
         const auto set = model_.select({mode, std::move(points), std::move(filter)});
-        if (!set) return model_.variables().integer("ERRNO") == 98 ? std::vector<int>{-1}
-                                                                   : std::vector<int>{};
+        if (!set)
+            return model_.variables().integer("ERRNO") == 98 ? std::vector<int>{-1}
+                                                             : std::vector<int>{};
         std::vector<int> out;
         for (EntityRef name : *model_.selection_sets().find(*set)) {
-            out.push_back(static_cast<int>(std::find(names_.begin(), names_.end(), name) - names_.begin()));
+            out.push_back(
+                static_cast<int>(std::find(names_.begin(), names_.end(), name) - names_.begin()));
         }
         return out;
     }
@@ -145,7 +161,7 @@ TEST(SystemVariablesTest, KindsAndReadOnly) {
     };
     const Case cases[] = {
         {"clayer", std::string("W"), R::kDone},
-        {"LUPREC", 3.0, R::kDone},             // an integral real sets a short
+        {"LUPREC", 3.0, R::kDone},  // an integral real sets a short
         {"LUPREC", 3.5, R::kBadValue},
         {"LUPREC", std::int32_t{40000}, R::kBadValue},
         {"ELEVATION", std::int32_t{2}, R::kDone},

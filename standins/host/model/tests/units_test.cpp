@@ -17,9 +17,9 @@ TEST(UnitsTest, Distances) {
         const char* text;
     };
     const Case cases[] = {
-        {15.5, 1, 2, "1.55E+01"},   {15.5, 2, 2, "15.50"},         {15.5, 3, 2, "1'-3.50\""},
-        {15.5, 4, 2, "1'-3 1/2\""}, {15.5, 5, 3, "15 1/2"},        {-15.5, 4, 2, "-1'-3 1/2\""},
-        {11.999, 3, 2, "1'-0.00\""}, {24, 4, 0, "2'-0\""},          {0.0625, 5, 4, "0 1/16"},
+        {15.5, 1, 2, "1.55E+01"},    {15.5, 2, 2, "15.50"},  {15.5, 3, 2, "1'-3.50\""},
+        {15.5, 4, 2, "1'-3 1/2\""},  {15.5, 5, 3, "15 1/2"}, {-15.5, 4, 2, "-1'-3 1/2\""},
+        {11.999, 3, 2, "1'-0.00\""}, {24, 4, 0, "2'-0\""},   {0.0625, 5, 4, "0 1/16"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_distance(c.value, c.mode, c.precision), c.text) << c.text;
@@ -29,7 +29,8 @@ TEST(UnitsTest, Distances) {
     }
     EXPECT_FALSE(format_distance(1, 6, 2));
     EXPECT_FALSE(format_distance(1, 2, 9));
-    for (const char* bad : {"", "abc", "1/0", "1'-x\"", "3 1"}) EXPECT_FALSE(parse_distance(bad, 4)) << bad;
+    for (const char* bad : {"", "abc", "1/0", "1'-x\"", "3 1"})
+        EXPECT_FALSE(parse_distance(bad, 4)) << bad;
     EXPECT_FALSE(parse_distance("2'", 2)) << "decimal units take no feet";
     EXPECT_EQ(parse_distance("2'", 3), 24.0);
 }
@@ -41,9 +42,9 @@ TEST(UnitsTest, Angles) {
         const char* text;
     };
     const Case cases[] = {
-        {45.5, 0, 4, "45.5000"},    {45.5, 1, 2, "45d30'"},  {45.5125, 1, 4, "45d30'45\""},
-        {45.5, 2, 2, "50.56g"},     {90, 3, 4, "1.5708r"},   {135, 4, 2, "N 45d0' W"},
-        {300, 4, 0, "S 30d E"},     {90, 4, 2, "N"},
+        {45.5, 0, 4, "45.5000"}, {45.5, 1, 2, "45d30'"}, {45.5125, 1, 4, "45d30'45\""},
+        {45.5, 2, 2, "50.56g"},  {90, 3, 4, "1.5708r"},  {135, 4, 2, "N 45d0' W"},
+        {300, 4, 0, "S 30d E"},  {90, 4, 2, "N"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_angle(c.degrees * kDegree, c.mode, c.precision), c.text) << c.text;

@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "hostlink/qel.h"
-#include "hostlink/qlk_link.h"
-#include "msgfile/xmf.h"
-#include "platform/module_path.h"
+#include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/model_answers.h"
 
 namespace quillhost {
@@ -17,21 +15,6 @@ namespace {
 using model::EntityRef;
 using model::Point;
 using model::PromptAnswer;
-
-class InProcessWakeup : public qlk::Wakeup {
-  public:
-    explicit InProcessWakeup(HostSession& session) : session_(session) {}
-    bool signal_host() override {
-        session_.serve(qlk::current_area());
-        return true;
-    }
-    bool wait_host() override { return true; }
-    void close_buffer() override {}
-    [[noreturn]] void end_process(int) override { std::abort(); }
-
-  private:
-    HostSession& session_;
-};
 
 // Frees a result list when it goes.
 struct ListOwner {
@@ -46,22 +29,12 @@ const QelItem* find_item(const QelItem* list, int type) {
     return nullptr;
 }
 
-class ModelAnswersTest : public ::testing::Test {
+class ModelAnswersTest : public testing::InProcessLinkTest {
   protected:
     void SetUp() override {
-        qlk::reset_link();
-        const auto self = platform::executable_path();
-        ASSERT_TRUE(self.ok());
-        ASSERT_NE(xmf_open(self->c_str(), nullptr), -1);
         answers_.install(session_);
-        qlk::use_area(area_.data(), &wakeup_);
-        char path[] = "/opt/quill/modeltest";
-        char* argv[] = {path, nullptr};
-        ASSERT_EQ(qel_init(1, argv), RTNORM);
-    }
-    void TearDown() override {
-        qlk::reset_link();
-        xmf_close();
+        InProcessLinkTest::SetUp();
+        start_link();
     }
 
     int make(QelItem* list) {
@@ -72,9 +45,6 @@ class ModelAnswersTest : public ::testing::Test {
     model::HostModel model_;
     model::LispEvaluator lisp_{model_};
     ModelAnswers answers_{model_, lisp_};
-    HostSession session_{HostSession::Options{}};
-    InProcessWakeup wakeup_{session_};
-    qlk::AreaBytes area_{};
 };
 
 TEST_F(ModelAnswersTest, SystemVariables) {
@@ -146,8 +116,11 @@ TEST_F(ModelAnswersTest, EntmakeOfAPolylineAndAnAnonymousBlock) {
 TEST_F(ModelAnswersTest, ExtendedDataOverSeveralBatches) {
     ASSERT_EQ(qel_registerapp("NOTES"), RTNORM);
     ASSERT_EQ(qel_registerapp("OTHER"), RTNORM);
-    model::GroupList line{{0, std::string("LINE")}, {10, Point{0, 0, 0}}, {11, Point{1, 0, 0}},
-                          {-3, {}}, {1001, std::string("NOTES")}};
+    model::GroupList line{{0, std::string("LINE")},
+                          {10, Point{0, 0, 0}},
+                          {11, Point{1, 0, 0}},
+                          {-3, {}},
+                          {1001, std::string("NOTES")}};
     for (int i = 0; i < 40; ++i) line.push_back({1000, "note number " + std::to_string(i)});
     line.push_back({1001, std::string("OTHER")});
     line.push_back({1070, std::int32_t{9}});
@@ -274,9 +247,9 @@ TEST_F(ModelAnswersTest, PromptsFromTheScript) {
 }
 
 TEST_F(ModelAnswersTest, CommandsAreRecordedAndCarriedOut) {
-    EXPECT_EQ(qel_command(RV_STRING, "_LAYER", RV_STRING, "_MAKE", RV_STRING, "DOORS", RV_STRING, "",
-                          0),
-              RTNORM);
+    EXPECT_EQ(
+        qel_command(RV_STRING, "_LAYER", RV_STRING, "_MAKE", RV_STRING, "DOORS", RV_STRING, "", 0),
+        RTNORM);
     EXPECT_EQ(model_.variables().text("CLAYER"), "DOORS");
     const double from[3] = {0, 0, 0};
     const double to[3] = {3, 4, 0};
@@ -309,7 +282,8 @@ TEST_F(ModelAnswersTest, TablesErasingAndIntersections) {
     EXPECT_EQ(qel_tablefind("LAYER", "NONE", 0), nullptr);
     std::int32_t style[2] = {};
     EXPECT_EQ(qel_tableobject("STYLE", "STANDARD", style), RTNORM);
-    EXPECT_EQ(static_cast<std::uint32_t>(style[0]), model_.tables().find("STYLE", "STANDARD")->name.id);
+    EXPECT_EQ(static_cast<std::uint32_t>(style[0]),
+              model_.tables().find("STYLE", "STANDARD")->name.id);
     ListOwner first{qel_tablenext("LTYPE", 1)};
     ASSERT_NE(first.list, nullptr);
     EXPECT_EQ(qel_tablenext("LTYPE", 0), nullptr);
@@ -359,7 +333,8 @@ TEST_F(ModelAnswersTest, ApplicationsSymbolsAndNames) {
     ASSERT_EQ(qel_getsym("L", &value), RTNORM);
     ListOwner list{value};
     std::vector<int> types;
-    for (const QelItem* item = value; item != nullptr; item = item->next) types.push_back(item->type);
+    for (const QelItem* item = value; item != nullptr; item = item->next)
+        types.push_back(item->type);
     EXPECT_EQ(types, (std::vector<int>{RV_LISTBEGIN, RV_SHORT, RV_STRING, RV_LISTBEGIN, RV_SHORT,
                                        RV_DOTPAIR, RV_SHORT, RV_LISTEND, RV_LISTEND}));
     EXPECT_EQ(qel_getsym("NOSYMBOL", &value), RTFAULT);
@@ -376,13 +351,14 @@ TEST_F(ModelAnswersTest, InvokeAndPutsym) {
     ASSERT_EQ(qel_putsym("pair", symbol.list), RTNORM);
     EXPECT_EQ(model::print_lisp(*lisp_.symbol("PAIR")), "(1 \"two\")");
 
-    lisp_.set_external([](const std::string& name, const std::vector<model::LispValue>& arguments)
-                           -> std::optional<model::LispValue> {
-        if (name != "C:SUM") return std::nullopt;
-        double total = 0;
-        for (const auto& argument : arguments) total += argument.number();
-        return model::LispValue::of_real(total);
-    });
+    lisp_.set_external(
+        [](const std::string& name,
+           const std::vector<model::LispValue>& arguments) -> std::optional<model::LispValue> {
+            if (name != "C:SUM") return std::nullopt;
+            double total = 0;
+            for (const auto& argument : arguments) total += argument.number();
+            return model::LispValue::of_real(total);
+        });
     ListOwner call{qel_buildlist(RV_STRING, "c:sum", RV_SHORT, 2, RV_REAL, 0.5, 0)};
     QelItem* result = nullptr;
     ASSERT_EQ(qel_invoke(call.list, &result), RTNORM);

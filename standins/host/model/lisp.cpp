@@ -37,15 +37,6 @@ Point point_argument(const LispValue& value) {
     return *point;
 }
 
-LispValue of_group_value(const GroupValue& value) {
-    if (const auto* point = std::get_if<Point>(&value)) return LispValue::of_point(*point);
-    if (const auto* text = std::get_if<std::string>(&value)) return LispValue::of_string(*text);
-    if (const auto* real = std::get_if<double>(&value)) return LispValue::of_real(*real);
-    if (const auto* integer = std::get_if<std::int32_t>(&value))
-        return LispValue::of_integer(*integer);
-    return LispValue::nil();
-}
-
 LispValue data_or_nil(const std::optional<GroupList>& data) {
     return data ? groups_to_lisp(*data) : LispValue::nil();
 }
@@ -220,7 +211,7 @@ LispValue LispEvaluator::assoc(const std::vector<LispValue>& arguments) {
 LispValue LispEvaluator::getvar(const std::vector<LispValue>& arguments) {
     need(arguments, 1, 1);
     const auto value = model_.variables().value(string_argument(arguments[0]));
-    return value ? of_group_value(*value) : LispValue::nil();
+    return value ? lisp_of_value(*value) : LispValue::nil();
 }
 
 LispValue LispEvaluator::setvar(const std::vector<LispValue>& arguments) {

@@ -66,6 +66,10 @@ std::vector<LispValue> read_lisp(std::string_view text);
 // The printed form: reals with a decimal point, strings quoted, dotted pairs with " . ".
 std::string print_lisp(const LispValue& value);
 
+// A group's or variable's value: strings, numbers, entity names, points as lists of three
+// reals; nil for none.
+LispValue lisp_of_value(const GroupValue& value);
+
 // Data lists as LISP: (code . value), points as (code x y z), extended data as
 // (-3 ("APP" (1000 . "text") ...)).
 LispValue groups_to_lisp(const GroupList& groups);

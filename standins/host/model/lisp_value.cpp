@@ -186,15 +186,6 @@ std::string print_string(const std::string& text) {
     return out + "\"";
 }
 
-LispValue group_value_to_lisp(const GroupValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return LispValue::of_string(*text);
-    if (const auto* real = std::get_if<double>(&value)) return LispValue::of_real(*real);
-    if (const auto* integer = std::get_if<std::int32_t>(&value))
-        return LispValue::of_integer(*integer);
-    if (const auto* name = std::get_if<EntityRef>(&value)) return LispValue::of_entity(*name);
-    return LispValue::nil();
-}
-
 std::optional<Group> lisp_to_group(const LispValue& item) {
     if (item.kind != LispValue::Kind::kList || item.items.size() < 2 ||
         item.items[0].kind != LispValue::Kind::kInteger) {
@@ -261,6 +252,17 @@ std::string print_lisp(const LispValue& value) {
     return "nil";
 }
 
+LispValue lisp_of_value(const GroupValue& value) {
+    if (const auto* point = std::get_if<Point>(&value)) return LispValue::of_point(*point);
+    if (const auto* text = std::get_if<std::string>(&value)) return LispValue::of_string(*text);
+    if (const auto* real = std::get_if<double>(&value)) return LispValue::of_real(*real);
+    if (const auto* integer = std::get_if<std::int32_t>(&value)) {
+        return LispValue::of_integer(*integer);
+    }
+    if (const auto* name = std::get_if<EntityRef>(&value)) return LispValue::of_entity(*name);
+    return LispValue::nil();
+}
+
 LispValue groups_to_lisp(const GroupList& groups) {
     std::vector<LispValue> items;
     LispValue* extended = nullptr;  // the (-3 ...) item once it is open
@@ -276,8 +278,8 @@ LispValue groups_to_lisp(const GroupList& groups) {
                 LispValue::list({LispValue::of_integer(group.code), LispValue::of_real((*point)[0]),
                                  LispValue::of_real((*point)[1]), LispValue::of_real((*point)[2])});
         } else {
-            item = LispValue::list(
-                {LispValue::of_integer(group.code), group_value_to_lisp(group.value)}, true);
+            item = LispValue::list({LispValue::of_integer(group.code), lisp_of_value(group.value)},
+                                   true);
         }
         if (!extended) {
             items.push_back(std::move(item));

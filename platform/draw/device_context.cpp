@@ -1,6 +1,9 @@
 // Device contexts, object selection and deletion, drawing attributes, client areas.
 #include "platform/draw/device_context.h"
 
+#include <iterator>
+#include <variant>
+
 #include "platform/draw/display_settings.h"
 #include "platform/draw/gdi_log.h"
 #include "platform/draw/gdi_table.h"
@@ -57,19 +60,14 @@ void release_selections(GdiState& state, DcData& dc, DeviceContext handle) {
     }
 }
 
+// The context's slot for an object of the entry's kind; null for regions and palettes.
 GdiObject* slot_for(DcData& dc, const detail::GdiEntry& entry) {
-    switch (entry.data.index()) {
-        case 0:
-            return &dc.pen;
-        case 1:
-            return &dc.brush;
-        case 2:
-            return &dc.font;
-        case 3:
-            return &dc.bitmap;
-        default:
-            return nullptr;
-    }
+    const detail::ObjectData& data = entry.data;
+    if (std::holds_alternative<detail::PenData>(data)) return &dc.pen;
+    if (std::holds_alternative<detail::BrushData>(data)) return &dc.brush;
+    if (std::holds_alternative<detail::FontData>(data)) return &dc.font;
+    if (std::holds_alternative<detail::BitmapData>(data)) return &dc.bitmap;
+    return nullptr;
 }
 
 template <class T, class Field>
@@ -174,9 +172,11 @@ ObjectType object_type(GdiObject object) {
     GdiLock state;
     const detail::GdiEntry* entry = detail::find_entry(*state, object);
     if (entry == nullptr) return ObjectType::kNone;
+    // In the order of ObjectData's alternatives.
     constexpr ObjectType kTypes[] = {ObjectType::kPen,    ObjectType::kBrush,
                                      ObjectType::kFont,   ObjectType::kBitmap,
                                      ObjectType::kRegion, ObjectType::kPalette};
+    static_assert(std::variant_size_v<detail::ObjectData> == std::size(kTypes));
     return kTypes[entry->data.index()];
 }
 

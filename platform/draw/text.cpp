@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/case_blind.h"
@@ -21,7 +22,6 @@ using detail::FontData;
 using detail::FontFace;
 
 constexpr int kMaxFontSide = 4096;
-constexpr double kPi = 3.14159265358979323846;
 
 FontFaceInfo face_info(const FontFace& face) {
     FontFaceInfo info;
@@ -74,7 +74,7 @@ class TextPainter {
         fore_ = canvas_.value_of(dc.text_color);
         back_ = canvas_.value_of(dc.background);
         opaque_ = dc.background_mode == kOpaque;
-        const double angle = font_.log_font.escapement / 10.0 * kPi / 180.0;
+        const double angle = font_.log_font.escapement / 10.0 * std::numbers::pi / 180.0;
         cosine_ = std::cos(angle);
         sine_ = std::sin(angle);
         if (font_.log_font.escapement % 3600 == 0) {

@@ -148,7 +148,8 @@ Result<OutlineTextMetrics> outline_text_metrics(DeviceContext dc);
 // GetTextExtentPoint: width and height of `text` in the selected font (before escapement).
 Result<Size> text_extent(DeviceContext dc, std::string_view text);
 
-// Text alignment (SetTextAlign): one horizontal and one vertical choice, ORed.
+// Text alignment (SetTextAlign): one horizontal and one vertical choice, ORed. TA_UPDATECP (1)
+// is kept but not acted on: text never uses or moves the current position.
 namespace text_align {
 inline constexpr std::uint32_t kLeft = 0;       // TA_LEFT: the point is the left end
 inline constexpr std::uint32_t kRight = 2;      // TA_RIGHT

@@ -49,8 +49,8 @@ struct BitmapInfo {
 // Bytes of one DIB row (width x bits, rounded up to 4 bytes).
 std::size_t dib_row_size(std::int32_t width, std::uint16_t bit_count);
 
-// CreateCompatibleBitmap: a bitmap of the context's depth (8 on a palette display, else true
-// colour), all black. kInvalidParameter for a width or height outside 1 .. 16384.
+// CreateCompatibleBitmap: a bitmap of the display's depth (8 bits on a palette display, else
+// true colour), all black. kInvalidParameter for a width or height outside 1 .. 16384.
 Result<GdiObject> create_compatible_bitmap(DeviceContext dc, std::int32_t width,
                                            std::int32_t height);
 

@@ -70,7 +70,8 @@ Result<DeviceContext> get_dc(WindowHandle window);
 Win32Error release_dc(WindowHandle window, DeviceContext dc);
 Win32Error delete_dc(DeviceContext dc);
 
-// CreateCompatibleDC: a memory context of the depth of `dc`'s surface (the screen's for none).
+// CreateCompatibleDC: a memory context, holding the 1 x 1 stock bitmap until another is
+// selected; `dc` may be none (the screen). kInvalidHandle for a bad context.
 Result<DeviceContext> create_compatible_dc(DeviceContext dc);
 
 // GetClientRect: {0, 0, width, height} of the window's client area; the screen's for the

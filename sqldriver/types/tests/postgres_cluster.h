@@ -1,0 +1,32 @@
+// A throw-away PostgreSQL 15 cluster for differential tests: created in a temporary directory,
+// reachable only through a Unix socket in that directory (no TCP), run as an unprivileged user
+// when the test runs as root (initdb and postgres refuse root), stopped and removed at the end.
+#pragma once
+
+#include <map>
+#include <string>
+
+class PostgresCluster {
+  public:
+    // The directory of the PostgreSQL 15 programs.
+    static constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
+
+    // Empty when the programs are installed, else the reason to skip.
+    static std::string Unavailable();
+
+    PostgresCluster() = default;
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+    ~PostgresCluster();  // stops the server and removes the directory
+
+    // Creates and starts the cluster; empty on success, else what failed (with its log).
+    std::string Start();
+
+    // Runs the statements with psql in one session, errors not stopping it. Every output line
+    // of the form "key|value" becomes one entry.
+    std::map<std::string, std::string> Query(const std::string& statements);
+
+  private:
+    std::string directory_;
+    bool running_ = false;
+};

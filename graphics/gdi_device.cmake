@@ -1,0 +1,1 @@
+# GDI device, GDI font engine and the font engine base.

@@ -1,0 +1,1 @@
+# Datetime values (DATE, TIME, TIMESTAMP) and intervals (qualifiers, day-time, year-month).

@@ -1,0 +1,1 @@
+# Character and bit string values.

@@ -23,6 +23,8 @@ std::uint32_t bounded(std::uint32_t n) { return n > kKuvMaxScale ? kKuvMaxScale 
 
 double KuvTruncateToScale(double x, int scale) {
     const double m = KuvPowerOfTen[scale];
+    // A magnitude whose product overflows is far beyond 2^53: it has no fraction to cut.
+    if (!std::isfinite(x * m)) return x;
     return x > 0 ? std::floor(x * m) / m : -(std::floor(-(x * m)) / m);
 }
 

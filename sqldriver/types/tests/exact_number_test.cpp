@@ -29,7 +29,7 @@ TEST(ExactNumberTest, StoreRulesTruncateAndCheckRange) {
         {false, 5, 2, 999.999, 999.99},  {false, 5, 2, -999.999, -999.99}, {false, 5, 2, 1000, -1},
         {false, 2, 2, 1, -1},            {false, 2, 2, 0.99, 0.99},        {true, 5, 2, 123456.789, 123456.78},
         {false, 12, 2, 0.29, 0.28},      {false, 12, 2, 0.57, 0.56},       {false, 12, 0, 2.5, 2},
-        {true, 12, 0, -2.5, -2},
+        {true, 12, 0, -2.5, -2},         {true, 32, 32, -1e300, -1e300},
     };
     for (const auto& c : cases) {
         CKuvNumeric numeric(c.precision, c.scale);

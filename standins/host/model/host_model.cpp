@@ -2,6 +2,7 @@
 #include "standins/host/model/host_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/case_blind.h"
 #include "standins/host/model/geometry.h"
@@ -102,6 +103,34 @@ std::optional<std::int32_t> HostModel::select(const Selection& selection) {
         set_errno(kErrnoBadSelection);
     }
     return set;
+}
+
+std::optional<Frame> HostModel::nested_placement(EntityRef entity,
+                                                 const std::vector<EntityRef>& containers) const {
+    Frame placement = Frame::world();
+    EntityRef inner = entity;
+    for (EntityRef container : containers) {
+        const Entity* insert = drawing_.entity(container);
+        if (!insert || insert->type() != "INSERT") return std::nullopt;
+        const std::string block = group_text(insert->data, 2);
+        const std::vector<EntityRef> members = drawing_.block_members(block);
+        if (std::find(members.begin(), members.end(), inner) == members.end()) return std::nullopt;
+        const Group* sx = find_group(insert->data, 41);
+        const Group* sy = find_group(insert->data, 42);
+        const Group* sz = find_group(insert->data, 43);
+        const double rotation = group_real(insert->data, 50);
+        Frame reference;
+        reference.x = scale({std::cos(rotation), std::sin(rotation), 0}, sx ? sx->real() : 1.0);
+        reference.y = scale({-std::sin(rotation), std::cos(rotation), 0}, sy ? sy->real() : 1.0);
+        reference.z = {0, 0, sz ? sz->real() : 1.0};
+        const Point base = group_point(drawing_.entity(members.front())->data, 10);
+        reference.origin = subtract(group_point(insert->data, 10), reference.to_world(base, true));
+        placement = {reference.to_world(placement.origin, false),
+                     reference.to_world(placement.x, true), reference.to_world(placement.y, true),
+                     reference.to_world(placement.z, true)};
+        inner = container;
+    }
+    return placement;
 }
 
 double HostModel::pixel_size() const {

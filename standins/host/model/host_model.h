@@ -25,12 +25,27 @@ struct PromptAnswer {
     GroupValue value;     // kValue: a point, real, integer or string; an entity pick's name
     std::string keyword;  // kKeyword
     Point pick{};         // the pick point of an entity pick
+    // A nested pick: the block references that hold the entity, innermost first.
+    std::vector<EntityRef> containers;
+    int event = 0;  // the type of a raw input event (qel_readinput); 0: no event
 
-    static PromptAnswer of(GroupValue value) { return {Kind::kValue, std::move(value), {}, {}}; }
+    static PromptAnswer of(GroupValue value) {
+        PromptAnswer answer;
+        answer.kind = Kind::kValue;
+        answer.value = std::move(value);
+        return answer;
+    }
     static PromptAnswer empty() { return {}; }
-    static PromptAnswer cancel() { return {Kind::kCancel, {}, {}, {}}; }
+    static PromptAnswer cancel() {
+        PromptAnswer answer;
+        answer.kind = Kind::kCancel;
+        return answer;
+    }
     static PromptAnswer keyword_of(std::string word) {
-        return {Kind::kKeyword, {}, std::move(word), {}};
+        PromptAnswer answer;
+        answer.kind = Kind::kKeyword;
+        answer.keyword = std::move(word);
+        return answer;
     }
 };
 
@@ -107,6 +122,13 @@ class HostModel {
     PromptAnswer ask(const std::string& prompt);
     std::size_t answers_left() const { return answers_.size(); }
     const std::string& last_keyword() const { return last_keyword_; }
+
+    // The placement of a nested pick's entity in the world: the block references' transforms
+    // (insertion point, scales 41-43, rotation 50, the block's base point) composed from the
+    // innermost out. Nothing when a container is no INSERT or the entity is not in the block
+    // the innermost one inserts (nor each reference in the block of the next).
+    std::optional<Frame> nested_placement(EntityRef entity,
+                                          const std::vector<EntityRef>& containers) const;
 
     // ---- The UCS and the view
     // The drawing units one screen pixel spans in the current view (VIEWSIZE over the screen's

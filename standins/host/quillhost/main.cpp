@@ -35,7 +35,10 @@ The script: one statement a line.
                                numbers, "quoted words", "" for Enter, \ for a pause (answered
                                by the next scripted answer), !name for a LISP symbol's value
   answer KIND [VALUE]          the answer to the next prompt: point x,y[,z], real R, int N,
-                               string TEXT, keyword WORD, pick HANDLE x,y[,z], empty, cancel
+                               string TEXT, keyword WORD, pick HANDLE x,y[,z], empty, cancel;
+                               a pick inside blocks adds "in HANDLE ..." with the block
+                               references holding the entity, innermost first; event TYPE
+                               VALUE answers a raw input request (a point, number or text)
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 

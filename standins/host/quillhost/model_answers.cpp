@@ -129,6 +129,7 @@ void ModelAnswers::install(HostSession& session) {
     for (int code : {8, 9, 10, 11, 12, 13, 48, 52, 53}) answer(code, &ModelAnswers::prompt);
     answer(51, &ModelAnswers::input_options);
     answer(32, &ModelAnswers::pick);
+    answer(42, &ModelAnswers::read_input);
     answer(65, &ModelAnswers::pick);
     answer(19, &ModelAnswers::command_word);
     answer(-20, &ModelAnswers::command_end);
@@ -213,14 +214,41 @@ HostReply ModelAnswers::pick(const HostRequest& request) {
         const PromptAnswer answer = model_.ask(text);
         if (auto reply = reply_without_value(answer)) return *reply;
         const auto* name = std::get_if<model::EntityRef>(&answer.value);
-        if (name && model_.drawing().get(*name, {})) {
+        const model::Entity* entity = name ? model_.drawing().entity(*name) : nullptr;
+        const bool nested = !answer.containers.empty();
+        const auto placement =
+            entity ? model_.nested_placement(*name, answer.containers) : std::nullopt;
+        if (entity && !entity->erased && placement && (request.code == 65 || !nested)) {
             HostList values{entity_value(*name), to_host_value(answer.pick)};
-            // A picked entity that is in no block: no matrix and no containers follow.
+            if (request.code == 65 && nested) {
+                // The matrix's rows (the axes' images, then the origin), then the containers.
+                for (const model::Point& row :
+                     {placement->x, placement->y, placement->z, placement->origin}) {
+                    values.push_back(to_host_value(row));
+                }
+                for (model::EntityRef container : answer.containers) {
+                    values.push_back(entity_value(container));
+                }
+            }
             if (request.code == 65) values.push_back(empty_value());
             return done(std::move(values));
         }
         model_.print("1 selected, 0 found.");
     }
+}
+
+HostReply ModelAnswers::read_input(const HostRequest&) {
+    // An event of the script, or a point answer as a picked point (type 3); a cancel is the
+    // break key (type -1).
+    constexpr int kPickedPoint = 3;
+    constexpr int kBreak = -1;
+    const PromptAnswer answer = model_.ask({});
+    if (answer.kind == PromptAnswer::Kind::kCancel)
+        return done({short_value(kBreak), short_value(0)});
+    const bool point = std::holds_alternative<model::Point>(answer.value);
+    const int type = answer.event != 0 ? answer.event : point ? kPickedPoint : 0;
+    if (answer.kind != PromptAnswer::Kind::kValue || type == 0) return refused();
+    return done({short_value(type), to_host_value(answer.value)});
 }
 
 HostReply ModelAnswers::command_word(const HostRequest& request) {

@@ -13,7 +13,7 @@
 //   62        unit conversion                     21         object snaps (APERTURE)
 //   106-108   list, load and unload programs      109, 110   get and set a LISP symbol
 //   104       a function call (LISP built-ins and the functions programs registered)
-//   114, 121  name checks and upper case
+//   114, 121  name checks and upper case          42         a raw input event
 #pragma once
 
 #include "standins/host/link/host_session.h"
@@ -38,6 +38,7 @@ class ModelAnswers {
     HostReply prompt(const HostRequest& request);
     HostReply input_options(const HostRequest& request);
     HostReply pick(const HostRequest& request);
+    HostReply read_input(const HostRequest& request);
     HostReply command_word(const HostRequest& request);
     HostReply command_end(const HostRequest& request);
     HostReply transform(const HostRequest& request);

@@ -173,6 +173,8 @@ void ScriptRunner::run_answer(const std::string& rest) {
         model_.add_answer(PromptAnswer::of(*number_of(value)));
     } else if (kind == "int" && number_of(value) && model::as_integer(*number_of(value))) {
         model_.add_answer(PromptAnswer::of(*model::as_integer(*number_of(value))));
+    } else if (kind == "event") {
+        run_event(value);
     } else if (kind == "pick") {
         const std::size_t space = value.find(' ');
         const auto name = model_.entity_of_handle(value.substr(0, space));
@@ -188,6 +190,59 @@ void ScriptRunner::run_answer(const std::string& rest) {
     } else {
         fail("bad answer: " + rest);
     }
+}
+
+// "TYPE VALUE": a raw input event of that type with a point, number or text.
+void ScriptRunner::run_event(const std::string& value) {
+    const std::size_t space = value.find(' ');
+    const auto type = number_of(value.substr(0, space));
+    const std::string rest = space == std::string::npos ? std::string() : trim(value.substr(space));
+    if (!type || !model::as_integer(*type) || *type == 0 || rest.empty()) {
+        fail("an event needs a type and a value");
+        return;
+    }
+    model::PromptAnswer answer;
+    if (const auto point = point_of(rest)) {
+        answer = model::PromptAnswer::of(*point);
+    } else if (const auto number = number_of(rest)) {
+        answer = model::PromptAnswer::of(*number);
+    } else {
+        answer = model::PromptAnswer::of(rest);
+    }
+    answer.event = *model::as_integer(*type);
+    model_.add_answer(answer);
+}
+
+// "HANDLE x,y[,z] [in HANDLE ...]": the entity, the pick point and the block references
+// holding the entity, innermost first.
+void ScriptRunner::run_pick(const std::string& value) {
+    std::istringstream words(value);
+    std::string handle, point, in;
+    words >> handle >> point;
+    const auto name = model_.drawing().by_handle(handle).name;
+    const auto pick = point_of(point);
+    if (name.id == 0 || !pick) {
+        fail("a pick needs an entity's handle and a point");
+        return;
+    }
+    model::PromptAnswer answer = model::PromptAnswer::of(name);
+    answer.pick = *pick;
+    if (words >> in) {
+        std::string container;
+        while (in == "in" && words >> container) {
+            const auto reference = model_.drawing().by_handle(container).name;
+            if (reference.id == 0) {
+                fail("no entity has handle " + container);
+                return;
+            }
+            answer.containers.push_back(reference);
+        }
+        if (in != "in" || answer.containers.empty()) {
+            fail("a nested pick reads: pick HANDLE x,y in HANDLE ...");
+            return;
+        }
+    }
+    model_.add_answer(answer);
 }
 
 void ScriptRunner::check(const std::string& expected) {

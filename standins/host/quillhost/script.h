@@ -7,7 +7,9 @@
 //                                      line: x,y[,z] points, numbers, "quoted" words, "" for
 //                                      Enter, \ for a pause, !name for a LISP symbol's value
 //   answer point 1,2 | real 2.5 | int 3 | string some text | keyword Yes
-//          | pick 2A 1,2 | empty | cancel
+//          | pick 2A 1,2 [in 3F ...] | event 3 1,2 | empty | cancel
+//                                      (a nested pick names the block references holding the
+//                                      entity, innermost first)
 //                                      the answer to the next prompt
 //   = "WALLS"                          expected output: the next output line of the statement
 //                                      before must read so
@@ -38,6 +40,8 @@ class ScriptRunner {
     void run_lisp(const std::string& line);
     void run_command(const std::string& line);
     void run_answer(const std::string& rest);
+    void run_pick(const std::string& value);
+    void run_event(const std::string& value);
     void check(const std::string& expected);
     void note_output();  // moves what the model printed into the transcript
     void fail(const std::string& text);

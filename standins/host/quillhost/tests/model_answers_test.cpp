@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 
 #include "hostlink/qel.h"
 #include "standins/host/link/tests/in_process_host.h"
@@ -231,6 +232,21 @@ TEST_F(ModelAnswersTest, PromptsFromTheScript) {
     EXPECT_EQ(qel_askreal("Real: ", &real), RTNORM) << "the options held for one prompt";
     EXPECT_EQ(qel_askreal("Real: ", &real), RTCANCEL) << "no answers left";
 
+    int type = 0;
+    QelItem event{};
+    model_.add_answer(PromptAnswer::of(Point{4, 5, 0}));
+    ASSERT_EQ(qel_readinput(0, &type, &event), RTNORM);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(event.value.point[1], 5.0);
+    PromptAnswer key = PromptAnswer::of(std::int32_t{'a'});
+    key.event = 2;
+    model_.add_answer(key);
+    ASSERT_EQ(qel_readinput(0, &type, &event), RTNORM);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(event.value.int16, 'a');
+    model_.add_answer(PromptAnswer::cancel());
+    EXPECT_EQ(qel_readinput(8, &type, &event), RTCANCEL);
+
     model_.make_entity({{0, std::string("POINT")}, {10, Point{3, 3, 0}}});
     PromptAnswer pick = PromptAnswer::of(model_.drawing().last());
     pick.pick = {3, 3, 0};
@@ -244,6 +260,47 @@ TEST_F(ModelAnswersTest, PromptsFromTheScript) {
     EXPECT_EQ(matrix[0][0], 1.0);
     EXPECT_EQ(matrix[3][0], 0.0);
     EXPECT_EQ(containers, nullptr);
+}
+
+TEST_F(ModelAnswersTest, NestedPickGivesTheBlockTransformAndContainers) {
+    model_.make_entity({{0, std::string("BLOCK")}, {2, std::string("B")}, {10, Point{1, 0, 0}}});
+    model_.make_entity({{0, std::string("LINE")}, {10, Point{1, 0, 0}}, {11, Point{2, 0, 0}}});
+    model_.make_entity({{0, std::string("ENDBLK")}});
+    const EntityRef line = model_.drawing().block_members("B")[1];
+    model_.make_entity({{0, std::string("INSERT")},
+                        {2, std::string("B")},
+                        {10, Point{10, 0, 0}},
+                        {41, 2.0},
+                        {42, 2.0},
+                        {43, 2.0},
+                        {50, std::numbers::pi / 2}});
+    const EntityRef insert = model_.drawing().last();
+
+    PromptAnswer pick = PromptAnswer::of(line);
+    pick.pick = {10, 1, 0};
+    pick.containers = {insert};
+    model_.add_answer(pick);
+    std::int32_t picked[2] = {};
+    double point[3] = {};
+    double matrix[4][3] = {};
+    QelItem* containers = nullptr;
+    ASSERT_EQ(qel_picknested("Pick: ", picked, point, matrix, &containers), RTNORM);
+    ListOwner owner{containers};
+    EXPECT_EQ(static_cast<std::uint32_t>(picked[0]), line.id);
+    const double expected[4][3] = {{0, 2, 0}, {-2, 0, 0}, {0, 0, 2}, {10, -2, 0}};
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(matrix[row][i], expected[row][i], 1e-12) << row;
+    }
+    ASSERT_NE(containers, nullptr);
+    EXPECT_EQ(containers->type, -1);
+    EXPECT_EQ(static_cast<std::uint32_t>(containers->value.name[0]), insert.id);
+    EXPECT_EQ(containers->next, nullptr);
+
+    // A container that does not insert the entity's block is no answer: the next is asked.
+    PromptAnswer wrong = PromptAnswer::of(line);
+    wrong.containers = {line};
+    model_.add_answer(wrong);
+    EXPECT_EQ(qel_picknested("Pick: ", picked, point, matrix, &containers), RTCANCEL);
 }
 
 TEST_F(ModelAnswersTest, CommandsAreRecordedAndCarriedOut) {

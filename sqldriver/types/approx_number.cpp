@@ -22,7 +22,9 @@ int CKuvApproxNumber::GetBinary(void* destination, int offset, int count) const 
 }
 
 void CKuvApproxNumber::PutAttributes(CKuvPacket&) {}
-int CKuvApproxNumber::ReadAttribute(std::uint16_t, CKuvPacket&) { return 0; }
+int CKuvApproxNumber::ReadAttribute(std::uint16_t, CKuvPacket&) {
+    return 0;
+}
 
 std::uint32_t CKuvApproxNumber::WriteTo(CKuvPacket& packet) {
     if (!IsNull()) packet.PutDouble(0, value_);
@@ -115,9 +117,13 @@ int CKuvApproxNumber::GetDouble(double* out) const {
     return 1;
 }
 
-int CKuvApproxNumber::GetLong(std::int32_t* out) const { return IsNull() ? 0 : KuvCheckedLong(value_, out); }
+int CKuvApproxNumber::GetLong(std::int32_t* out) const {
+    return IsNull() ? 0 : KuvCheckedLong(value_, out);
+}
 
-int CKuvApproxNumber::GetShort(std::int16_t* out) const { return IsNull() ? 0 : KuvCheckedShort(value_, out); }
+int CKuvApproxNumber::GetShort(std::int16_t* out) const {
+    return IsNull() ? 0 : KuvCheckedShort(value_, out);
+}
 
 std::int32_t CKuvApproxNumber::AsLong() const {
     std::int32_t n = 0;

@@ -17,7 +17,8 @@ int CKuvFloat::GetTypeName(CKuvUcStr& out) const {
 }
 
 void CKuvFloat::PutAttributes(CKuvPacket& packet) {
-    if (precision_ != kKuvFloatDefaultPrecision) packet.PutLong(1, static_cast<std::int32_t>(precision_));
+    if (precision_ != kKuvFloatDefaultPrecision)
+        packet.PutLong(1, static_cast<std::int32_t>(precision_));
 }
 
 int CKuvFloat::ReadAttribute(std::uint16_t id, CKuvPacket& packet) {

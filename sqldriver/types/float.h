@@ -13,7 +13,8 @@ inline constexpr std::uint32_t kKuvFloatDefaultPrecision = 16;
 class CKuvFloat : public CKuvApproxNumber {
   public:
     CKuvFloat() : CKuvApproxNumber(kKuvFloatDefaultPrecision) {}
-    explicit CKuvFloat(std::uint32_t precision) : CKuvApproxNumber(precision < 32 ? precision : 32) {}
+    explicit CKuvFloat(std::uint32_t precision)
+        : CKuvApproxNumber(precision < 32 ? precision : 32) {}
     CKuvFloat(const CKuvFloat& other) = default;
 
     CKuvFloat* Clone() const override { return new CKuvFloat(*this); }

@@ -43,20 +43,27 @@ void KuvFreeCountedBlock(void* elements);
 // The header of a counted block; null leaves both outputs untouched.
 void KuvGetCountedBlockInfo(const void* elements, std::int32_t* count, std::int32_t* size);
 
-enum EKuvRelation { kKuvGreater, kKuvGreaterOrEqual, kKuvEqual, kKuvLessOrEqual, kKuvLess, kKuvNotEqual };
+enum EKuvRelation {
+    kKuvGreater,
+    kKuvGreaterOrEqual,
+    kKuvEqual,
+    kKuvLessOrEqual,
+    kKuvLess,
+    kKuvNotEqual
+};
 
 // The eleven operand forms of one relation.
-#define KUV_NUMBER_RELATION(Name)                    \
-    int Name(std::int32_t y) const;                  \
-    int Name(double y) const;                        \
-    int Name(long y) const;                          \
-    int Name(std::int16_t y) const;                  \
-    int Name(const CKuvDouble& y) const;             \
-    int Name(const CKuvReal& y) const;               \
-    int Name(const CKuvFloat& y) const;              \
-    int Name(const CKuvDecimal& y) const;            \
-    int Name(const CKuvNumeric& y) const;            \
-    int Name(const CKuvInteger& y) const;            \
+#define KUV_NUMBER_RELATION(Name)         \
+    int Name(std::int32_t y) const;       \
+    int Name(double y) const;             \
+    int Name(long y) const;               \
+    int Name(std::int16_t y) const;       \
+    int Name(const CKuvDouble& y) const;  \
+    int Name(const CKuvReal& y) const;    \
+    int Name(const CKuvFloat& y) const;   \
+    int Name(const CKuvDecimal& y) const; \
+    int Name(const CKuvNumeric& y) const; \
+    int Name(const CKuvInteger& y) const; \
     int Name(const CKuvSmallint& y) const;
 
 class CKuvNumber : public CKuvValue {
@@ -117,7 +124,8 @@ class CKuvNumber : public CKuvValue {
     virtual int RelateNumber(EKuvRelation relation, double y, bool tolerance) const;
 
   protected:
-    CKuvNumber(std::uint32_t precision, std::uint32_t scale) : precision_(precision), scale_(scale) {}
+    CKuvNumber(std::uint32_t precision, std::uint32_t scale)
+        : precision_(precision), scale_(scale) {}
     CKuvNumber(const CKuvNumber& other) = default;
 
     std::uint32_t precision_;
@@ -129,30 +137,30 @@ class CKuvNumber : public CKuvValue {
 // The assignment operators of number class T in the family's operand forms: T itself (nothing
 // when it is this object), any other number (AssignNumber), the 16-bit integer (SetShort), the
 // 32-bit integer (SetLong), the wide integer (AssignWide) and the double (SetDouble).
-#define KUV_NUMBER_ASSIGNMENTS(T)               \
-    T& operator=(const T& y) {                  \
-        AssignNumber(y);                        \
-        return *this;                           \
-    }                                           \
-    T& operator=(const CKuvNumber& y) {         \
-        AssignNumber(y);                        \
-        return *this;                           \
-    }                                           \
-    T& operator=(std::int16_t y) {              \
-        SetShort(y);                            \
-        return *this;                           \
-    }                                           \
-    T& operator=(std::int32_t y) {              \
-        SetLong(y);                             \
-        return *this;                           \
-    }                                           \
-    T& operator=(long y) {                      \
-        AssignWide(y);                          \
-        return *this;                           \
-    }                                           \
-    T& operator=(double y) {                    \
-        SetDouble(y);                           \
-        return *this;                           \
+#define KUV_NUMBER_ASSIGNMENTS(T)       \
+    T& operator=(const T& y) {          \
+        AssignNumber(y);                \
+        return *this;                   \
+    }                                   \
+    T& operator=(const CKuvNumber& y) { \
+        AssignNumber(y);                \
+        return *this;                   \
+    }                                   \
+    T& operator=(std::int16_t y) {      \
+        SetShort(y);                    \
+        return *this;                   \
+    }                                   \
+    T& operator=(std::int32_t y) {      \
+        SetLong(y);                     \
+        return *this;                   \
+    }                                   \
+    T& operator=(long y) {              \
+        AssignWide(y);                  \
+        return *this;                   \
+    }                                   \
+    T& operator=(double y) {            \
+        SetDouble(y);                   \
+        return *this;                   \
     }
 
 // A plain double relation: x op y.

@@ -10,7 +10,8 @@
 // either side: the result class is DOUBLE PRECISION when either operand is DOUBLE PRECISION,
 // else REAL when either is REAL, else FLOAT when either is FLOAT (with the larger precision of
 // the two, at most 32; FLOAT(16) with an integer or double), else DOUBLE PRECISION:
-//   SMALLINT + NUMERIC -> DOUBLE PRECISION   REAL + FLOAT -> REAL   FLOAT(5) * NUMERIC(12,2) -> FLOAT(12)
+//   SMALLINT + NUMERIC -> DOUBLE PRECISION   REAL + FLOAT -> REAL   FLOAT(5) * NUMERIC(12,2) ->
+//   FLOAT(12)
 // The result is NULL when an operand is NULL; else the plain double result, with no range
 // check. A zero divisor raises 8716 and the result stays NULL.
 #pragma once
@@ -25,17 +26,17 @@
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/float.h"
 #include "sqldriver/types/integer.h"
+#include "sqldriver/types/number_limits.h"
 #include "sqldriver/types/numeric.h"
 #include "sqldriver/types/real.h"
-#include "sqldriver/types/number_limits.h"
 #include "sqldriver/types/smallint.h"
 
 template <class T>
 concept KuvNumberClass = std::is_base_of_v<CKuvNumber, std::remove_cvref_t<T>>;
 
 template <class T>
-concept KuvScalar = std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t> || std::same_as<T, long> ||
-                    std::same_as<T, double>;
+concept KuvScalar = std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t> ||
+    std::same_as<T, long> || std::same_as<T, double>;
 
 namespace kuv_arithmetic {
 
@@ -43,9 +44,10 @@ namespace kuv_arithmetic {
 template <class A, class B>
 using Result = std::conditional_t<
     std::is_same_v<A, CKuvDouble> || std::is_same_v<B, CKuvDouble>, CKuvDouble,
-    std::conditional_t<std::is_same_v<A, CKuvReal> || std::is_same_v<B, CKuvReal>, CKuvReal,
-                       std::conditional_t<std::is_same_v<A, CKuvFloat> || std::is_same_v<B, CKuvFloat>, CKuvFloat,
-                                          CKuvDouble>>>;
+    std::conditional_t<
+        std::is_same_v<A, CKuvReal> || std::is_same_v<B, CKuvReal>, CKuvReal,
+        std::conditional_t<std::is_same_v<A, CKuvFloat> || std::is_same_v<B, CKuvFloat>, CKuvFloat,
+                           CKuvDouble>>>;
 
 // A NULL result of the class, with the precision a FLOAT result takes.
 template <class R>
@@ -75,8 +77,8 @@ R Combine(R result, CKuvNumber::EKuvArithmetic op, double x, double y, bool any_
 template <class A, class B>
 Result<A, B> Values(CKuvNumber::EKuvArithmetic op, const A& a, const B& b) {
     const auto precision = static_cast<std::uint32_t>(std::max(a.GetPrecision(), b.GetPrecision()));
-    return Combine(MakeResult<Result<A, B>>(std::min<std::uint32_t>(precision, 32)), op, a.AsDouble(), b.AsDouble(),
-                   a.IsNull() || b.IsNull());
+    return Combine(MakeResult<Result<A, B>>(std::min<std::uint32_t>(precision, 32)), op,
+                   a.AsDouble(), b.AsDouble(), a.IsNull() || b.IsNull());
 }
 
 template <class A>
@@ -86,28 +88,28 @@ Result<A, A> WithScalar(CKuvNumber::EKuvArithmetic op, double x, double y, const
 
 }  // namespace kuv_arithmetic
 
-#define KUV_NUMBER_OPERATOR(symbol, op)                                                              \
-    template <KuvNumberClass A, KuvNumberClass B>                                                   \
-    auto operator symbol(const A& a, const B& b) {                                                  \
-        return kuv_arithmetic::Values(op, a, b);                                                    \
-    }                                                                                               \
-    template <KuvNumberClass A, KuvScalar S>                                                        \
-    auto operator symbol(const A& a, S y) {                                                         \
-        return kuv_arithmetic::WithScalar(op, a.AsDouble(), static_cast<double>(y), a);             \
-    }                                                                                               \
-    template <KuvScalar S, KuvNumberClass A>                                                        \
-    auto operator symbol(S y, const A& a) {                                                         \
-        return kuv_arithmetic::WithScalar(op, static_cast<double>(y), a.AsDouble(), a);             \
-    }                                                                                               \
-    template <KuvNumberClass T>                                                                     \
-    T& operator symbol##=(T& a, const CKuvNumber& b) {                                              \
-        a.ApplyInPlace(op, b.AsDouble(), b.IsNull() != 0);                                          \
-        return a;                                                                                   \
-    }                                                                                               \
-    template <KuvNumberClass T, KuvScalar S>                                                        \
-    T& operator symbol##=(T& a, S y) {                                                              \
-        a.ApplyInPlace(op, static_cast<double>(y));                                                 \
-        return a;                                                                                   \
+#define KUV_NUMBER_OPERATOR(symbol, op)                                                 \
+    template <KuvNumberClass A, KuvNumberClass B>                                       \
+    auto operator symbol(const A& a, const B& b) {                                      \
+        return kuv_arithmetic::Values(op, a, b);                                        \
+    }                                                                                   \
+    template <KuvNumberClass A, KuvScalar S>                                            \
+    auto operator symbol(const A& a, S y) {                                             \
+        return kuv_arithmetic::WithScalar(op, a.AsDouble(), static_cast<double>(y), a); \
+    }                                                                                   \
+    template <KuvScalar S, KuvNumberClass A>                                            \
+    auto operator symbol(S y, const A& a) {                                             \
+        return kuv_arithmetic::WithScalar(op, static_cast<double>(y), a.AsDouble(), a); \
+    }                                                                                   \
+    template <KuvNumberClass T>                                                         \
+    T& operator symbol##=(T& a, const CKuvNumber& b) {                                  \
+        a.ApplyInPlace(op, b.AsDouble(), b.IsNull() != 0);                              \
+        return a;                                                                       \
+    }                                                                                   \
+    template <KuvNumberClass T, KuvScalar S>                                            \
+    T& operator symbol##=(T& a, S y) {                                                  \
+        a.ApplyInPlace(op, static_cast<double>(y));                                     \
+        return a;                                                                       \
     }
 
 KUV_NUMBER_OPERATOR(+, CKuvNumber::kKuvAdd)

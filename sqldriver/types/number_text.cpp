@@ -63,7 +63,9 @@ struct TextOut {
     void end() { text[length] = '\0'; }
 };
 
-int clamp_count(int n) { return std::max(n, 0); }
+int clamp_count(int n) {
+    return std::max(n, 0);
+}
 
 // D[0], ".", `count` more digits without trailing zeros, the exponent (positive or negative).
 void exponent_form(TextOut& out, const KuvDigits& d, int count, bool positive) {
@@ -78,7 +80,9 @@ void exponent_form(TextOut& out, const KuvDigits& d, int count, bool positive) {
     }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the decimal number at the start of `s` (white space included), 0 when none.
 int number_prefix(const char* s) {

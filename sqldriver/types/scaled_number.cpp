@@ -17,7 +17,9 @@ namespace {
 constexpr std::uint32_t kDefaultPrecision = 12;
 constexpr int kStringText = 32;
 
-std::uint32_t bounded(std::uint32_t n) { return n > kKuvMaxScale ? kKuvMaxScale : n; }
+std::uint32_t bounded(std::uint32_t n) {
+    return n > kKuvMaxScale ? kKuvMaxScale : n;
+}
 
 }  // namespace
 
@@ -46,14 +48,19 @@ int CKuvScaledNumber::GetBinary(void* destination, int offset, int count) const 
 
 std::uint32_t CKuvScaledNumber::Write(CKuvPacket& packet, bool attributes) {
     if (!IsNull()) packet.PutDouble(0, value_);
-    if (attributes && precision_ != kDefaultPrecision) packet.PutLong(1, static_cast<std::int32_t>(precision_));
+    if (attributes && precision_ != kDefaultPrecision)
+        packet.PutLong(1, static_cast<std::int32_t>(precision_));
     if (attributes && scale_ != 0) packet.PutLong(2, static_cast<std::int32_t>(scale_));
     packet.PutLong(kKuvPacketEnd, GetTypeCode());
     return packet.Size();
 }
 
-std::uint32_t CKuvScaledNumber::WriteTo(CKuvPacket& packet) { return Write(packet, true); }
-std::uint32_t CKuvScaledNumber::WriteTo2(CKuvPacket& packet) { return Write(packet, false); }
+std::uint32_t CKuvScaledNumber::WriteTo(CKuvPacket& packet) {
+    return Write(packet, true);
+}
+std::uint32_t CKuvScaledNumber::WriteTo2(CKuvPacket& packet) {
+    return Write(packet, false);
+}
 
 std::uint32_t CKuvScaledNumber::PackedSize() {
     CKuvPacket sizing;
@@ -69,7 +76,8 @@ int CKuvScaledNumber::ReadFrom(CKuvPacket& packet) {
     SetNull();
     double value = 0;
     bool has_value = false;
-    std::int32_t precision = static_cast<std::int32_t>(precision_), scale = static_cast<std::int32_t>(scale_);
+    std::int32_t precision = static_cast<std::int32_t>(precision_),
+                 scale = static_cast<std::int32_t>(scale_);
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         if (id == 0) has_value = packet.GetDouble(&value);
         if (id == 1) packet.GetLong(&precision);

@@ -89,7 +89,8 @@ void BM_SnprintfAnchor(benchmark::State& state) {
 
 void BM_StrtodAnchor(benchmark::State& state) {
     for (auto _ : state) {
-        for (const std::string& text : texts()) benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
+        for (const std::string& text : texts())
+            benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
     }
     state.SetItemsProcessed(state.iterations() * kValues);
 }

@@ -38,8 +38,8 @@ TEST(ApproxNumberTest, IntegerConversions) {
         int long_raises, short_raises;
         std::int32_t truncated;
     } cases[] = {
-        {32767, 0, 0, 32767},          {-12.9, 0, 0, -12},         {32767.5, 0, 1, 32767},
-        {-32767.5, 0, 1, -32767},      {-2147483648.0, 1, 1, 0},   {2147483647, 0, 1, 2147483647},
+        {32767, 0, 0, 32767},     {-12.9, 0, 0, -12},       {32767.5, 0, 1, 32767},
+        {-32767.5, 0, 1, -32767}, {-2147483648.0, 1, 1, 0}, {2147483647, 0, 1, 2147483647},
         {2147483647.5, 1, 1, 0},
     };
     for (const auto& c : cases) {
@@ -87,7 +87,8 @@ TEST(ApproxNumberTest, OperatorResultClasses) {
     CKuvNumeric numeric(12, 2);
     CKuvReal real;
     CKuvDouble dbl;
-    for (CKuvNumber* n : std::initializer_list<CKuvNumber*>{&f10, &f20, &f5, &f30, &numeric, &real, &dbl}) {
+    for (CKuvNumber* n :
+         std::initializer_list<CKuvNumber*>{&f10, &f20, &f5, &f30, &numeric, &real, &dbl}) {
         n->SetDouble(1.5);
     }
     const CKuvFloat sum = f10 + f20;

@@ -26,10 +26,12 @@ TEST(ExactNumberTest, StoreRulesTruncateAndCheckRange) {
         double in;
         double stored;  // -1: 8707, NULL afterwards
     } cases[] = {
-        {false, 5, 2, 999.999, 999.99},  {false, 5, 2, -999.999, -999.99}, {false, 5, 2, 1000, -1},
-        {false, 2, 2, 1, -1},            {false, 2, 2, 0.99, 0.99},        {true, 5, 2, 123456.789, 123456.78},
-        {false, 12, 2, 0.29, 0.28},      {false, 12, 2, 0.57, 0.56},       {false, 12, 0, 2.5, 2},
-        {true, 12, 0, -2.5, -2},         {true, 32, 32, -1e300, -1e300},
+        {false, 5, 2, 999.999, 999.99}, {false, 5, 2, -999.999, -999.99},
+        {false, 5, 2, 1000, -1},        {false, 2, 2, 1, -1},
+        {false, 2, 2, 0.99, 0.99},      {true, 5, 2, 123456.789, 123456.78},
+        {false, 12, 2, 0.29, 0.28},     {false, 12, 2, 0.57, 0.56},
+        {false, 12, 0, 2.5, 2},         {true, 12, 0, -2.5, -2},
+        {true, 32, 32, -1e300, -1e300},
     };
     for (const auto& c : cases) {
         CKuvNumeric numeric(c.precision, c.scale);
@@ -53,8 +55,9 @@ TEST(ExactNumberTest, IntegerConversionRanges) {
         std::int32_t as_long;  // INT_MIN: 8707
         std::int32_t as_short;
     } cases[] = {
-        {2147483647, 2147483647, INT_MIN}, {-5.9, -5, -5},           {2147483647.5, INT_MIN, INT_MIN},
-        {-2147483648.0, INT_MIN, INT_MIN}, {-32767, -32767, -32767}, {-32767.5, -32767, INT_MIN},
+        {2147483647, 2147483647, INT_MIN}, {-5.9, -5, -5},
+        {2147483647.5, INT_MIN, INT_MIN},  {-2147483648.0, INT_MIN, INT_MIN},
+        {-32767, -32767, -32767},          {-32767.5, -32767, INT_MIN},
         {32768, 32768, INT_MIN},
     };
     for (const auto& c : cases) {

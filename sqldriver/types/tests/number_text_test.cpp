@@ -97,10 +97,11 @@ TEST(NumberTextTest, ExactLayouts) {
         {true, 1.5, 10, 2, "1.5"},
     };
     for (const auto& c : cases) {
-        const std::string text = c.decimal ? text_of(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
-                                           : text_of(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
-        EXPECT_EQ(text, c.text) << c.value << (c.decimal ? " DECIMAL(" : " NUMERIC(") << c.precision << ","
-                                << c.scale << ")";
+        const std::string text = c.decimal
+                                     ? text_of(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
+                                     : text_of(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
+        EXPECT_EQ(text, c.text) << c.value << (c.decimal ? " DECIMAL(" : " NUMERIC(") << c.precision
+                                << "," << c.scale << ")";
     }
 }
 
@@ -124,20 +125,10 @@ TEST(NumberTextTest, ReadingText) {
         int length;
         double value;  // NAN: 8722
     } cases[] = {
-        {"12.5  ", 6, 12.5},
-        {"  -7e2", 6, -700},
-        {"+.5", 3, 0.5},
-        {"5.", 2, 5},
-        {"1e", 2, NAN},
-        {"12.5x", 5, NAN},
-        {"12.5\t", 5, NAN},
-        {"", 0, NAN},
-        {"   ", 3, NAN},
-        {"0x10", 4, NAN},
-        {"inf", 3, NAN},
-        {"nan", 3, NAN},
-        {"-", 1, NAN},
-        {"42\0zz", 5, 42},
+        {"12.5  ", 6, 12.5}, {"  -7e2", 6, -700}, {"+.5", 3, 0.5},    {"5.", 2, 5},
+        {"1e", 2, NAN},      {"12.5x", 5, NAN},   {"12.5\t", 5, NAN}, {"", 0, NAN},
+        {"   ", 3, NAN},     {"0x10", 4, NAN},    {"inf", 3, NAN},    {"nan", 3, NAN},
+        {"-", 1, NAN},       {"42\0zz", 5, 42},
     };
     for (const auto& c : cases) {
         CKuvDouble value;

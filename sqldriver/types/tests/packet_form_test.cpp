@@ -48,7 +48,8 @@ struct Written {
     }
 };
 
-std::vector<std::uint8_t> block(const std::vector<std::pair<std::uint16_t, std::int32_t>>& longs, int end) {
+std::vector<std::uint8_t> block(const std::vector<std::pair<std::uint16_t, std::int32_t>>& longs,
+                                int end) {
     CKuvPacket sizing;
     for (auto [id, v] : longs) sizing.PutLong(id, v);
     sizing.PutLong(kKuvPacketEnd, end);
@@ -62,9 +63,11 @@ std::vector<std::uint8_t> block(const std::vector<std::pair<std::uint16_t, std::
 
 TEST(PacketFormTest, ItemsWritten) {
     CKuvNumeric numeric(10, 2);
-    EXPECT_EQ(Written(numeric, true).items(), (std::vector<Item>{{1, 10}, {2, 2}, {kKuvPacketEnd, 2}}));
+    EXPECT_EQ(Written(numeric, true).items(),
+              (std::vector<Item>{{1, 10}, {2, 2}, {kKuvPacketEnd, 2}}));
     numeric.SetDouble(1.5);
-    EXPECT_EQ(Written(numeric, true).items(), (std::vector<Item>{{0, 1.5}, {1, 10}, {2, 2}, {kKuvPacketEnd, 2}}));
+    EXPECT_EQ(Written(numeric, true).items(),
+              (std::vector<Item>{{0, 1.5}, {1, 10}, {2, 2}, {kKuvPacketEnd, 2}}));
     EXPECT_EQ(Written(numeric, false).items(), (std::vector<Item>{{0, 1.5}, {kKuvPacketEnd, 2}}));
     CKuvNumeric null_default;
     EXPECT_EQ(Written(null_default, true).items(), (std::vector<Item>{{kKuvPacketEnd, 2}}));
@@ -76,7 +79,8 @@ TEST(PacketFormTest, ItemsWritten) {
     CKuvFloat f20(20);
     EXPECT_EQ(Written(f20, true).items(), (std::vector<Item>{{1, 20}, {kKuvPacketEnd, 6}}));
     f20.SetDouble(1.5);
-    EXPECT_EQ(Written(f20, true).items(), (std::vector<Item>{{0, 1.5}, {1, 20}, {kKuvPacketEnd, 6}}));
+    EXPECT_EQ(Written(f20, true).items(),
+              (std::vector<Item>{{0, 1.5}, {1, 20}, {kKuvPacketEnd, 6}}));
     EXPECT_EQ(Written(f20, false).items(), (std::vector<Item>{{0, 1.5}, {kKuvPacketEnd, 6}}));
     CKuvDouble dbl;
     EXPECT_EQ(Written(dbl, true).items(), (std::vector<Item>{{kKuvPacketEnd, 8}}));
@@ -139,7 +143,8 @@ TEST(PacketFormTest, BadAttributesAreRefused) {
         CKuvPacket packet;
         packet.Attach(bytes.data(), bytes.size());
         CKuvNumeric value;
-        EXPECT_EQ(Raised([&] { value.ReadFrom(packet); }), kKuvErrInternal) << c.precision << "," << c.scale;
+        EXPECT_EQ(Raised([&] { value.ReadFrom(packet); }), kKuvErrInternal)
+            << c.precision << "," << c.scale;
         EXPECT_LE(value.GetPrecision(), 32);
         EXPECT_LE(value.GetScale(), value.GetPrecision());
     }

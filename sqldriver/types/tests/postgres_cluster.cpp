@@ -37,7 +37,8 @@ int run(std::vector<std::string> argv, const std::string& output, bool unprivile
             dup2(fd, STDERR_FILENO);
         }
         if (unprivileged && geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(126);
+            if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)
+                _exit(126);
         }
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
@@ -51,13 +52,16 @@ int run(std::vector<std::string> argv, const std::string& output, bool unprivile
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string bin(const char* program) { return std::string(PostgresCluster::kBin) + "/" + program; }
+std::string bin(const char* program) {
+    return std::string(PostgresCluster::kBin) + "/" + program;
+}
 
 }  // namespace
 
 std::string PostgresCluster::Unavailable() {
     for (const char* program : {"initdb", "pg_ctl", "postgres", "psql"}) {
-        if (access(bin(program).c_str(), X_OK) != 0) return "PostgreSQL 15 is not installed (no " + bin(program) + ")";
+        if (access(bin(program).c_str(), X_OK) != 0)
+            return "PostgreSQL 15 is not installed (no " + bin(program) + ")";
     }
     return "";
 }
@@ -66,17 +70,20 @@ std::string PostgresCluster::Start() {
     char pattern[] = "/tmp/quill-pg-XXXXXX";
     if (!mkdtemp(pattern)) return "mkdtemp failed";
     directory_ = pattern;
-    if (geteuid() == 0 && chown(directory_.c_str(), kNobody, kNogroup) != 0) return "chown of " + directory_ + " failed";
+    if (geteuid() == 0 && chown(directory_.c_str(), kNobody, kNogroup) != 0)
+        return "chown of " + directory_ + " failed";
     const std::string data = directory_ + "/data", log = directory_ + "/log";
-    if (run({bin("initdb"), "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C", "--no-sync"}, log,
-            true) != 0) {
+    if (run({bin("initdb"), "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C",
+             "--no-sync"},
+            log, true) != 0) {
         return "initdb failed:\n" + read_file(log);
     }
     // A private socket in the directory, no TCP, nothing kept on disk for longer than needed.
     const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + directory_ +
                                 "' -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-    if (run({bin("pg_ctl"), "-D", data, "-o", options, "-l", directory_ + "/server.log", "-w", "-t", "180", "start"}, log,
-            true) != 0) {
+    if (run({bin("pg_ctl"), "-D", data, "-o", options, "-l", directory_ + "/server.log", "-w", "-t",
+             "180", "start"},
+            log, true) != 0) {
         return "pg_ctl start failed:\n" + read_file(log) + read_file(directory_ + "/server.log");
     }
     running_ = true;
@@ -87,8 +94,9 @@ std::map<std::string, std::string> PostgresCluster::Query(const std::string& sta
     const std::string script = directory_ + "/script.sql", output = directory_ + "/output";
     std::ofstream(script) << statements;
     chmod(script.c_str(), 0644);
-    run({bin("psql"), "-X", "-q", "-A", "-t", "-h", directory_, "-U", "postgres", "-d", "postgres", "-f", script}, output,
-        true);
+    run({bin("psql"), "-X", "-q", "-A", "-t", "-h", directory_, "-U", "postgres", "-d", "postgres",
+         "-f", script},
+        output, true);
     std::map<std::string, std::string> rows;
     std::istringstream lines(read_file(output));
     for (std::string line; std::getline(lines, line);) {
@@ -100,8 +108,9 @@ std::map<std::string, std::string> PostgresCluster::Query(const std::string& sta
 
 PostgresCluster::~PostgresCluster() {
     if (running_) {
-        run({bin("pg_ctl"), "-D", directory_ + "/data", "-m", "immediate", "-w", "-t", "60", "stop"}, directory_ + "/log",
-            true);
+        run({bin("pg_ctl"), "-D", directory_ + "/data", "-m", "immediate", "-w", "-t", "60",
+             "stop"},
+            directory_ + "/log", true);
     }
     if (!directory_.empty()) {
         std::error_code ignored;

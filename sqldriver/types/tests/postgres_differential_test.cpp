@@ -25,10 +25,10 @@ enum Mode {
 };
 
 struct Case {
-    std::string sql;                     // a PostgreSQL expression
-    std::function<std::string()> ours;   // our answer; "error" for a raise
+    std::string sql;                    // a PostgreSQL expression
+    std::function<std::string()> ours;  // our answer; "error" for a raise
     Mode mode;
-    const char* difference = nullptr;    // why the answers deliberately differ
+    const char* difference = nullptr;  // why the answers deliberately differ
 };
 
 std::string text_of(const CKuvValue& value) {
@@ -44,7 +44,8 @@ std::string guarded(const std::function<std::string()>& body) {
 }
 
 template <class T>
-std::function<std::string()> stored(const char* literal, std::uint32_t p = 12, std::uint32_t s = 0) {
+std::function<std::string()> stored(const char* literal, std::uint32_t p = 12,
+                                    std::uint32_t s = 0) {
     return [=] {
         std::unique_ptr<T> value;
         if constexpr (std::is_same_v<T, CKuvNumeric> || std::is_same_v<T, CKuvDecimal>) {
@@ -63,7 +64,9 @@ CKuvDouble dbl(const char* literal) {
     return value;
 }
 
-std::string truth(int answer) { return answer ? "true" : "false"; }
+std::string truth(int answer) {
+    return answer ? "true" : "false";
+}
 
 // A number's double, in full (seventeen digits).
 std::string exact(const CKuvNumber& value) {
@@ -97,7 +100,8 @@ std::string digits_of(std::string text) {
 }
 
 std::string without_fraction_zeros(std::string text) {
-    if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos) return text;
+    if (text.find('.') == std::string::npos || text.find_first_of("eE") != std::string::npos)
+        return text;
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;
@@ -106,9 +110,12 @@ std::string without_fraction_zeros(std::string text) {
 bool agree(Mode mode, const std::string& ours, const std::string& theirs) {
     if (ours == "error" || theirs == "error") return ours == theirs;
     switch (mode) {
-        case kText: return ours == without_fraction_zeros(theirs);
-        case kDouble: return std::strtod(ours.c_str(), nullptr) == std::strtod(theirs.c_str(), nullptr);
-        case kDigits: return digits_of(ours) == digits_of(theirs);
+        case kText:
+            return ours == without_fraction_zeros(theirs);
+        case kDouble:
+            return std::strtod(ours.c_str(), nullptr) == std::strtod(theirs.c_str(), nullptr);
+        case kDigits:
+            return digits_of(ours) == digits_of(theirs);
     }
     return false;
 }
@@ -139,7 +146,8 @@ std::vector<Case> cases() {
         {sixteen("'1e-15'"), print("1e-15"), kDigits},
         {sixteen("'-123.456'"), print("-123.456"), kDigits},
         {sixteen("'1e89'"), print("1e89"), kDigits},
-        {sixteen("'123456789.123456789'::float8 * 1000"), binary("123456789.123456789", '*', "1000"), kDigits},
+        {sixteen("'123456789.123456789'::float8 * 1000"),
+         binary("123456789.123456789", '*', "1000"), kDigits},
         {sixteen("'0.000001'"), print("0.000001"), kDigits},
         // Arithmetic results as doubles; an infinite one is refused where it would be printed.
         {"'1e308'::float8 / '1e-10'", binary("1e308", '/', "1e-10"), kText},
@@ -224,7 +232,8 @@ std::vector<Case> cases() {
          },
          kText},
         // Comparisons.
-        {"0.1::float8 + 0.2 = 0.3", [] { return truth((dbl("0.1") + dbl("0.2")).Equal(dbl("0.3"))); }, kText},
+        {"0.1::float8 + 0.2 = 0.3",
+         [] { return truth((dbl("0.1") + dbl("0.2")).Equal(dbl("0.3"))); }, kText},
         {"1.0001::numeric(10,4) > 1.00::numeric(10,2)",
          [] {
              CKuvNumeric a(10, 4), b(10, 2);
@@ -233,7 +242,8 @@ std::vector<Case> cases() {
              return truth(a.GreaterThan(b));
          },
          kText},
-        {"3.00::numeric(5,2) = 3", [] {
+        {"3.00::numeric(5,2) = 3",
+         [] {
              CKuvNumeric a(5, 2);
              a.SetText("3.00", 4);
              CKuvInteger three;
@@ -241,7 +251,8 @@ std::vector<Case> cases() {
              return truth(a.Equal(three));
          },
          kText},
-        {"1.00::numeric(5,2) < 1.0000001::float8", [] {
+        {"1.00::numeric(5,2) < 1.0000001::float8",
+         [] {
              CKuvNumeric a(5, 2);
              a.SetText("1.00", 4);
              return truth(a.LessThan(1.0000001));
@@ -270,9 +281,11 @@ TEST(PostgresDifferentialTest, NumericLiteralsAndExpressionsAgree) {
         const std::string theirs = row == rows.end() ? "error" : row->second;
         const std::string ours = guarded(c.ours);
         if (c.difference) {
-            EXPECT_FALSE(agree(c.mode, ours, theirs)) << c.sql << ": expected to differ (" << c.difference << ")";
+            EXPECT_FALSE(agree(c.mode, ours, theirs))
+                << c.sql << ": expected to differ (" << c.difference << ")";
         } else {
-            EXPECT_TRUE(agree(c.mode, ours, theirs)) << c.sql << ": ours " << ours << ", PostgreSQL " << theirs;
+            EXPECT_TRUE(agree(c.mode, ours, theirs))
+                << c.sql << ": ours " << ours << ", PostgreSQL " << theirs;
         }
     }
 }

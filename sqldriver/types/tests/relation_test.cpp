@@ -26,7 +26,8 @@ T make(double x, std::uint32_t precision = 12, std::uint32_t scale = 0) {
 template <class Y>
 std::string relations(const CKuvNumber& x, const Y& y) {
     std::string r;
-    for (int v : {x.GreaterThan(y), x.GreaterOrEqual(y), x.Equal(y), x.LessOrEqual(y), x.LessThan(y), x.NotEqual(y)}) {
+    for (int v : {x.GreaterThan(y), x.GreaterOrEqual(y), x.Equal(y), x.LessOrEqual(y),
+                  x.LessThan(y), x.NotEqual(y)}) {
         r += static_cast<char>('0' + v);
     }
     return r;

@@ -33,7 +33,9 @@ class TextValue : public CKuvValue {
         std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text.c_str());
         return 1;
     }
-    int GetString(CKuvUcStr& out) const override { return IsNull() ? 0 : ((out = text.c_str()), 1); }
+    int GetString(CKuvUcStr& out) const override {
+        return IsNull() ? 0 : ((out = text.c_str()), 1);
+    }
     std::string text;
 };
 

@@ -6,7 +6,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/types/number_limits.h"
 
-int CKuvNumeric::SetDouble(double value) {
+int CKuvNumeric::SetDoubleChecked(double value) {
     if (!(std::fabs(value) < KuvPowerOfTen[GetPrecision() - GetScale()])) {
         SetNull();
         return KuvRaiseError(kKuvErrOutOfRange);

@@ -17,7 +17,9 @@ class CKuvNumeric : public CKuvScaledNumber {
 
     CKuvNumeric* Clone() const override { return new CKuvNumeric(*this); }
     int GetTypeCode() const override { return kKuvTypeNumeric; }
-    int SetDouble(double value) override;
+    int SetDouble(double value) override { return SetDoubleChecked(value); }
+    // The store rule every setter ends in: the range check, then truncation to the scale.
+    int SetDoubleChecked(double value);
 
     KUV_NUMBER_ASSIGNMENTS(CKuvNumeric)
 

@@ -3,7 +3,9 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+
 #include <stdexcept>
+#include "platform/case_blind.h"
 
 namespace quillhost::model {
 namespace {
@@ -240,9 +242,21 @@ void read_into(HostModel& model, const json& document) {
         }
     }
     for (const json& block : blocks) {
-        const std::string name = block.value("name", std::string());
+        const json& name_value = member(block, "name", json());
+        const std::string name = name_value.is_string() ? name_value.get<std::string>() : "";
         if (name.empty()) throw DrawingError("a block needs a name");
+        if (!model.drawing().block_members(name).empty()) {
+            throw DrawingError("block " + name + " is defined twice");
+        }
         for (const json& item : block["entities"]) reader.entity(item, name);
+        const std::vector<EntityRef> members = model.drawing().block_members(name);
+        const auto type = [&](EntityRef ref) { return model.drawing().entity(ref)->type(); };
+        if (members.size() < 2 || type(members.front()) != "BLOCK" ||
+            type(members.back()) != "ENDBLK" ||
+            !platform::equal_case_blind(
+                group_text(model.drawing().entity(members.front())->data, 2), name)) {
+            throw DrawingError("block " + name + " must run from its BLOCK to an ENDBLK");
+        }
     }
     for (const json& item : entities) reader.entity(item, {});
     const json& variables = member(document, "variables", no_object);

@@ -60,6 +60,9 @@ struct LispError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How deeply lists may nest in what is read (so evaluating and printing stay shallow).
+inline constexpr int kMaxLispDepth = 200;
+
 // Reads every form of `text`; throws LispError for unbalanced or malformed text.
 std::vector<LispValue> read_lisp(std::string_view text);
 

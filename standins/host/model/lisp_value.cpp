@@ -88,6 +88,13 @@ class LispReader {
 
     LispValue form() {
         if (!skip_blanks()) throw LispError("; error: malformed list");
+        if (++depth_ > kMaxLispDepth) throw LispError("; error: lists nested too deeply");
+        LispValue value = form_here();
+        --depth_;
+        return value;
+    }
+
+    LispValue form_here() {
         const char c = text_[at_];
         if (c == '(') {
             ++at_;
@@ -163,6 +170,7 @@ class LispReader {
 
     std::string_view text_;
     std::size_t at_ = 0;
+    int depth_ = 0;
 };
 
 std::string print_real(double value) {

@@ -142,9 +142,9 @@ void append_lisp(const model::LispValue& value, HostList& out) {
     out.push_back(HostValue::make_marker(RV_LISTEND));
 }
 
-std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at) {
+std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at, int depth) {
     using model::LispValue;
-    if (at >= values.size()) return std::nullopt;
+    if (at >= values.size() || depth > model::kMaxLispDepth) return std::nullopt;
     const HostValue& item = values[at++];
     switch (item.type) {
         case RV_NIL:
@@ -181,7 +181,7 @@ std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at)
             ++at;
             continue;
         }
-        auto next = lisp_of(values, at);
+        auto next = lisp_of(values, at, depth + 1);
         if (!next) return std::nullopt;
         items.push_back(std::move(*next));
     }

@@ -25,8 +25,8 @@ HostValue to_host_value(const model::GroupValue& value);
 void append_lisp(const model::LispValue& value, HostList& out);
 
 // The LISP value of a result list read from `at` (one item, or a 5016 ... 5017 list); `at`
-// moves past it. Nothing for a malformed list.
-std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at);
+// moves past it. Nothing for a malformed list or one nested deeper than LISP reads.
+std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at, int depth = 0);
 
 HostValue entity_value(model::EntityRef name);
 HostValue set_value(std::int32_t set);

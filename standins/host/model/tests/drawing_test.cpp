@@ -236,6 +236,14 @@ TEST(DrawingJsonTest, RefusesWhatIsNoDrawing) {
             {"handle": "G1", "groups": [[0, "POINT"]]}]})"},
         {"unregistered application", R"({"format": "quill-drawing", "version": 1, "entities": [
             {"handle": "1", "groups": [[0, "POINT"]], "xdata": {"NONE": []}}]})"},
+        {"block twice", R"({"format": "quill-drawing", "version": 1, "blocks": [
+            {"name": "B", "entities": [{"handle": "1", "groups": [[0, "BLOCK"], [2, "B"], [10, [0, 0]]]},
+                                       {"handle": "2", "groups": [[0, "ENDBLK"]]}]},
+            {"name": "B", "entities": [{"handle": "3", "groups": [[0, "BLOCK"], [2, "B"], [10, [0, 0]]]},
+                                       {"handle": "4", "groups": [[0, "ENDBLK"]]}]}]})"},
+        {"block without its end", R"({"format": "quill-drawing", "version": 1, "blocks": [
+            {"name": "B", "entities": [{"handle": "1", "groups": [[0, "BLOCK"], [2, "B"], [10, [0, 0]]]},
+                                       {"handle": "2", "groups": [[0, "POINT"], [10, [0, 0]]]}]}]})"},
         {"unknown variable",
          R"({"format": "quill-drawing", "version": 1, "variables": {"NOVAR": 1}})"},
         {"unknown table",

@@ -150,7 +150,10 @@ TEST(LispTest, ReadAndPrint) {
         ASSERT_EQ(forms.size(), 1u) << text;
         EXPECT_EQ(print_lisp(forms[0]), printed) << text;
     }
-    for (const char* bad : {"(1 2", ")", "\"open", "(. 1)", "(1 . 2 3)"}) {
+    const std::string deep =
+        std::string(kMaxLispDepth + 1, '(') + std::string(kMaxLispDepth + 1, ')');
+    for (const std::string& bad : {std::string("(1 2"), std::string(")"), std::string("\"open"),
+                                   std::string("(. 1)"), std::string("(1 . 2 3)"), deep}) {
         EXPECT_THROW(read_lisp(bad), LispError) << bad;
     }
 }

@@ -1,0 +1,76 @@
+// The script language: statements, expected output and the failures a script reports.
+#include <gtest/gtest.h>
+
+#include "standins/host/quillhost/script.h"
+
+namespace quillhost {
+namespace {
+
+TEST(ScriptTest, ExpectationsAndFailures) {
+    model::HostModel model;
+    ScriptRunner runner(model);
+    runner.run(R"(# a comment, then a blank line
+
+(setq a 2)
+= 2
+(+ a 1)
+= 4
+(car 1)
+= ; error: bad argument type: consp
+= nothing more
+answer sideways 3
+answer pick FFFF 1,2
+answer event 0 1,2
+LINE 0,0 !a ""
+LINE 0,0 !nosymbol ""
+)");
+    const std::vector<std::string> expected = {
+        "Command: (setq a 2)",
+        "2",
+        "Command: (+ a 1)",
+        "3",
+        "*** expected 4, got 3",
+        "Command: (car 1)",
+        "; error: bad argument type: consp",
+        "*** expected nothing more, got nothing",
+        "Answer: sideways 3",
+        "*** bad answer: sideways 3",
+        "Answer: pick FFFF 1,2",
+        "*** a pick needs an entity's handle and a point",
+        "Answer: event 0 1,2",
+        "*** an event needs a type and a value",
+        "Command: LINE 0,0 !a \"\"",
+        "Command: LINE 0,0 !nosymbol \"\"",
+        "*** no value for !nosymbol",
+    };
+    EXPECT_EQ(runner.transcript(), expected);
+    EXPECT_EQ(runner.failures(), 6);
+    ASSERT_EQ(model.commands().size(), 2u);
+    EXPECT_EQ(model.commands()[0].words,
+              (std::vector<std::string>{"\"LINE\"", "0,0,0", "2", "\"\""}));
+}
+
+TEST(ScriptTest, AnswersReachThePrompts) {
+    model::HostModel model;
+    model.make_entity({{0, std::string("POINT")}, {10, model::Point{1, 1, 0}}});
+    const std::string handle = model.drawing().entity(model.drawing().last())->handle;
+    ScriptRunner runner(model);
+    runner.run(
+        "answer point 1,2\nanswer int 7\nanswer keyword Yes\nanswer empty\nanswer cancel\n"
+        "answer pick " +
+        handle + " 1,1\nanswer event 2 97\n");
+    EXPECT_EQ(runner.failures(), 0);
+    EXPECT_EQ(model.ask({}).value, model::GroupValue(model::Point{1, 2, 0}));
+    EXPECT_EQ(model.ask({}).value, model::GroupValue(std::int32_t{7}));
+    EXPECT_EQ(model.ask({}).keyword, "Yes");
+    EXPECT_EQ(model.ask({}).kind, model::PromptAnswer::Kind::kEmpty);
+    EXPECT_EQ(model.ask({}).kind, model::PromptAnswer::Kind::kCancel);
+    const model::PromptAnswer pick = model.ask({});
+    EXPECT_EQ(pick.value, model::GroupValue(model.drawing().last()));
+    EXPECT_EQ(pick.pick, (model::Point{1, 1, 0}));
+    EXPECT_EQ(model.ask({}).event, 2);
+    EXPECT_EQ(model.answers_left(), 0u);
+}
+
+}  // namespace
+}  // namespace quillhost

@@ -218,17 +218,9 @@ LispValue LispEvaluator::setvar(const std::vector<LispValue>& arguments) {
     need(arguments, 2, 2);
     const std::string& name = string_argument(arguments[0]);
     const LispValue& value = arguments[1];
-    GroupValue setting;
-    if (value.kind == LispValue::Kind::kString) {
-        setting = value.text;
-    } else if (value.kind == LispValue::Kind::kInteger) {
-        setting = value.integer;
-    } else if (value.kind == LispValue::Kind::kReal) {
-        setting = value.real;
-    } else {
-        setting = point_argument(value);
-    }
-    switch (model_.variables().set(name, setting)) {
+    const auto setting = value_of_lisp(value);
+    if (!setting) fail("bad argument type: " + print_lisp(value));
+    switch (model_.variables().set(name, *setting)) {
         case SystemVariables::SetResult::kDone:
             return value;
         case SystemVariables::SetResult::kUnknown:

@@ -72,6 +72,9 @@ std::string print_lisp(const LispValue& value);
 // A group's or variable's value: strings, numbers, entity names, points as lists of three
 // reals; nil for none.
 LispValue lisp_of_value(const GroupValue& value);
+// The other way: a string, integer, real, entity name, or a list of two or three numbers as a
+// point; nothing for other values.
+std::optional<GroupValue> value_of_lisp(const LispValue& value);
 
 // Data lists as LISP: (code . value), points as (code x y z), extended data as
 // (-3 ("APP" (1000 . "text") ...)).

@@ -200,26 +200,13 @@ std::optional<Group> lisp_to_group(const LispValue& item) {
         return std::nullopt;
     }
     const int code = item.items[0].integer;
-    GroupValue value;
-    const LispValue& rest = item.items[1];
-    if (!item.dotted) {
-        const LispValue point = LispValue::list({item.items.begin() + 1, item.items.end()});
-        const auto p = point.as_point();
-        if (!p) return std::nullopt;
-        value = *p;
-    } else if (rest.kind == LispValue::Kind::kString) {
-        value = rest.text;
-    } else if (rest.kind == LispValue::Kind::kInteger) {
-        value = rest.integer;
-    } else if (rest.kind == LispValue::Kind::kReal) {
-        value = rest.real;
-    } else if (rest.kind == LispValue::Kind::kEntity) {
-        value = rest.entity;
-    } else {
-        return std::nullopt;
-    }
+    // (code x y z) is a point; (code . value) any other value.
+    const auto value =
+        item.dotted ? value_of_lisp(item.items[1])
+                    : value_of_lisp(LispValue::list({item.items.begin() + 1, item.items.end()}));
+    if (!value || (item.dotted && std::holds_alternative<Point>(*value))) return std::nullopt;
     Group group;
-    if (!make_group(code, value, group)) return std::nullopt;
+    if (!make_group(code, *value, group)) return std::nullopt;
     return group;
 }
 
@@ -269,6 +256,22 @@ LispValue lisp_of_value(const GroupValue& value) {
     }
     if (const auto* name = std::get_if<EntityRef>(&value)) return LispValue::of_entity(*name);
     return LispValue::nil();
+}
+
+std::optional<GroupValue> value_of_lisp(const LispValue& value) {
+    switch (value.kind) {
+        case LispValue::Kind::kString:
+            return value.text;
+        case LispValue::Kind::kInteger:
+            return value.integer;
+        case LispValue::Kind::kReal:
+            return value.real;
+        case LispValue::Kind::kEntity:
+            return value.entity;
+        default:
+            if (const auto point = value.as_point()) return *point;
+            return std::nullopt;
+    }
 }
 
 LispValue groups_to_lisp(const GroupList& groups) {

@@ -180,3 +180,211 @@ TEST(Geometry, AnglesScalesAndPlanes) {
 }
 
 }  // namespace
+
+namespace drawing {
+
+using quillhost::HostList;
+using quillhost::HostReply;
+using quillhost::HostRequest;
+using quillhost::HostValue;
+
+HostValue group_text(int code, const char* text) {
+    HostValue value = HostValue::make_group(code);
+    value.text = text;
+    return value;
+}
+HostValue group_point(int code, double x, double y, double z) {
+    HostValue value = HostValue::make_group(code);
+    value.point = {x, y, z};
+    return value;
+}
+HostValue group_real(int code, double real) {
+    HostValue value = HostValue::make_group(code);
+    value.real = real;
+    return value;
+}
+HostValue group_short(int code, int integer) {
+    HostValue value = HostValue::make_group(code);
+    value.integer = integer;
+    return value;
+}
+HostValue group_name(int code, std::int32_t name) {
+    HostValue value = HostValue::make_group(code);
+    value.name = {name, 0};
+    return value;
+}
+
+// A drawing of entities named {1, 0}, {2, 0} ... in order, walked (30) and read (28) through the
+// host; transformations (54) are the identity, picks (65) come from a queue.
+class DrawingTest : public quillhost::testing::InProcessLinkTest {
+  protected:
+    void SetUp() override {
+        InProcessLinkTest::SetUp();
+        session_.set_answer(30, [this](const HostRequest& request) {
+            const std::int32_t name = qlk::slot_type(request.area, 0) == qlk::kSlotEntity
+                                          ? qlk::load_i32(request.area, qlk::value_offset(0))
+                                          : 0;
+            if (name < 0 || name >= static_cast<std::int32_t>(entities_.size())) {
+                return HostReply{4, {}};
+            }
+            return HostReply{4, {HostValue::make_name(RV_ENTITY, name + 1, 0)}};
+        });
+        session_.set_answer(28, [this](const HostRequest& request) {
+            const std::int32_t name = request.values.at(0).name[0];
+            HostList data = {HostValue::make_name(RV_ENTITY, name, 0)};
+            const HostList& groups = entities_.at(static_cast<std::size_t>(name - 1));
+            data.insert(data.end(), groups.begin(), groups.end());
+            return HostReply{4, data};
+        });
+        session_.set_answer(54, [](const HostRequest& request) {
+            double p[3];
+            for (int k = 0; k < 3; ++k) {
+                p[k] = qlk::load_real(request.area, qlk::value_offset(0) + 8 * k);
+            }
+            return HostReply{4, {HostValue::make_point(p[0], p[1], p[2])}};
+        });
+        session_.set_answer(65, [this](const HostRequest&) {
+            if (picks_.empty()) return HostReply{13, {}};
+            HostReply reply = picks_.front();
+            picks_.erase(picks_.begin());
+            return reply;
+        });
+        start_link();
+    }
+
+    // Adds an entity; its name.
+    std::int32_t add_entity(HostList groups) {
+        entities_.push_back(std::move(groups));
+        return static_cast<std::int32_t>(entities_.size());
+    }
+
+    // A polyline with `flags` and vertices {x, y, bulge}; the names of its vertices.
+    std::vector<std::int32_t> polyline(int flags, const std::vector<Vec>& vertices) {
+        const std::int32_t owner = add_entity({group_text(0, "POLYLINE"), group_short(70, flags)});
+        std::vector<std::int32_t> names;
+        for (const Vec& v : vertices) {
+            names.push_back(add_entity({group_text(0, "VERTEX"), group_point(10, v.x, v.y, 0),
+                                 group_real(42, v.z)}));
+        }
+        add_entity({group_text(0, "SEQEND"), group_name(-2, owner)});
+        return names;
+    }
+
+    // Queues a pick of `entity`, inside a block with the axis `scales` when given.
+    void pick(std::int32_t entity, const Vec* scales = nullptr) {
+        HostList values = {HostValue::make_name(RV_ENTITY, entity, 0),
+                           HostValue::make_point(0, 0, 0)};
+        if (scales != nullptr) {
+            values.push_back(HostValue::make_point(scales->x, 0, 0));
+            values.push_back(HostValue::make_point(0, scales->y, 0));
+            values.push_back(HostValue::make_point(0, 0, scales->z));
+            values.push_back(HostValue::make_point(0, 0, 0));
+            values.push_back(HostValue::make_name(RV_ENTITY, 99, 0));
+        }
+        picks_.push_back({4, values});
+    }
+
+    QelItem* data(std::int32_t entity) {
+        const std::int32_t name[2] = {entity, 0};
+        return qel_entget(name);
+    }
+
+    std::vector<HostList> entities_;
+    std::vector<HostReply> picks_;
+};
+
+// The arc of bulge b from s to e by its sagitta: the arc's middle lies b c / 2 to the right of
+// the chord (a positive bulge turns counterclockwise), r = ((c / 2)^2 + h^2) / 2h.
+void expected_arc(Vec s, Vec e, double bulge, Vec& center, double& radius) {
+    const Vec chord = sub(e, s);
+    const double c = norm(chord);
+    const Vec right{chord.y / c, -chord.x / c, 0};
+    const double h = bulge * c / 2;
+    radius = std::fabs(((c / 2) * (c / 2) + h * h) / (2 * h));
+    const Vec middle = scale(add(s, e), 0.5);
+    center = add(middle, scale(right, h - ((c / 2) * (c / 2) + h * h) / (2 * h)));
+}
+
+TEST_F(DrawingTest, VertexSegmentsWithBulgesCloseToTheFirstVertex) {
+    const std::vector<Vec> corners = {{0, 0, 1}, {2, 0, 0.5}, {2, 2, -0.3}, {0, 2, 0.00000005}};
+    const std::vector<std::int32_t> vertices = polyline(1, corners);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::int32_t name[2] = {vertices[i], 0};
+        QelItem* list = data(vertices[i]);
+        double start[3], end[3], center[3], normal[3], radius = -1;
+        ASSERT_EQ(apu_vertex_segment(name, list, start, end, center, &radius, normal), RTNORM);
+        qel_freelist(list);
+        const Vec s{corners[i].x, corners[i].y, 0};
+        const Vec& next = corners[(i + 1) % corners.size()];
+        const Vec e{next.x, next.y, 0};
+        expect_near(start, s);
+        expect_near(end, e);
+        expect_near(normal, {0, 0, 0});
+        if (std::fabs(corners[i].z) < 1e-7) {
+            EXPECT_EQ(radius, 0.0);
+            expect_near(center, scale(add(s, e), 0.5));
+            continue;
+        }
+        Vec want_center;
+        double want_radius = 0;
+        expected_arc(s, e, corners[i].z, want_center, want_radius);
+        EXPECT_NEAR(radius, want_radius, 1e-12);
+        expect_near(center, want_center);
+    }
+    const std::vector<std::int32_t> spatial = polyline(8, {{0, 0, 1}, {1, 0, 0}});
+    const std::int32_t name[2] = {spatial[0], 0};
+    QelItem* list = data(spatial[0]);
+    double start[3], end[3], center[3], normal[3], radius;
+    EXPECT_EQ(apu_vertex_segment(name, list, start, end, center, &radius, normal), RTREJECT);
+    qel_freelist(list);
+}
+
+TEST_F(DrawingTest, RadiusPicksScaleByTheBlockAndPickAgainOnRefusals) {
+    const std::int32_t circle =
+        add_entity({group_text(0, "CIRCLE"), group_point(10, 1, 1, 0), group_real(40, 2)});
+    const std::int32_t line =
+        add_entity({group_text(0, "LINE"), group_point(10, 0, 0, 0), group_point(11, 1, 0, 0)});
+    const std::vector<std::int32_t> vertices = polyline(0, {{0, 0, 0}, {4, 0, 1}});
+    const Vec uniform{3, 3, 3};
+    const Vec flat{3, 3, 1};
+    pick(circle, &flat);     // 36:10
+    pick(line);              // 36:11
+    pick(vertices[0]);       // straight: 36:13
+    pick(circle, &uniform);  // 6
+    double radius = 0;
+    ASSERT_EQ(apu_pick_radius("Radius: ", &radius), RTNORM);
+    EXPECT_DOUBLE_EQ(radius, 6.0);
+    EXPECT_TRUE(printed("not scaled uniformly"));
+    EXPECT_TRUE(printed("not a circle, arc or polyline"));
+    EXPECT_TRUE(printed("segment is straight"));
+    pick(vertices[1]);  // the closing arc of bulge 1 on a chord of 4
+    ASSERT_EQ(apu_pick_radius("Radius: ", &radius), RTNORM);
+    EXPECT_DOUBLE_EQ(radius, 2.0);
+    EXPECT_EQ(apu_pick_radius("Radius: ", &radius), RTCANCEL);  // no pick left: cancelled
+}
+
+TEST_F(DrawingTest, PickedGeometryGivesFourPointsByKind) {
+    const std::int32_t arc =
+        add_entity({group_text(0, "ARC"), group_point(10, 5, 5, 0), group_real(40, 1)});
+    const std::int32_t line =
+        add_entity({group_text(0, "LINE"), group_point(10, 1, 2, 3), group_point(11, 4, 6, 3)});
+    const std::int32_t point_entity = add_entity({group_text(0, "POINT"), group_point(10, 0, 0, 0)});
+    double p1[3], p2[3], p3[3], p4[3];
+    pick(point_entity);  // 36:4
+    pick(line);
+    ASSERT_EQ(apu_pick_geometry(nullptr, 1, p1, p2, p3, p4), RTNORM);
+    expect_near(p1, {1, 2, 3});
+    expect_near(p3, {1, 2, 3});
+    expect_near(p4, {4, 6, 3});
+    EXPECT_TRUE(printed("not a line, circle, arc or polyline"));
+    pick(line);  // lines not allowed: 36:4
+    pick(arc);
+    ASSERT_EQ(apu_pick_geometry(nullptr, 0, p1, p2, p3, p4), RTNORM);
+    expect_near(p1, {5, 5, 0});
+    expect_near(p2, {6, 5, 0});
+    expect_near(p3, {5, 6, 0});
+    expect_near(p4, {5, 5, 1});
+}
+
+}  // namespace drawing

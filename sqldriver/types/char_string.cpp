@@ -1,0 +1,397 @@
+// CKuvCharString: construction, type attributes, conversions, printing and the packet form.
+#include "sqldriver/types/char_string.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/endian.h"
+#include "sqldriver/runtime/charset.h"
+#include "sqldriver/runtime/collation.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/service/packet.h"
+#include "sqldriver/types/number_limits.h"
+
+namespace {
+
+enum : std::uint16_t {
+    kItemText = 0,
+    kItemFlags = 1,
+    kItemDeclared = 2,
+    kItemDerivation = 3,
+    kItemActual = 4,
+    kItemSetName = 5,
+    kItemCollationName = 6,
+};
+
+// The 16-bit string of the packet's current item (little-endian units up to their 0).
+CKuvUcStr packet_string(const CKuvPacket& packet) {
+    const std::uint8_t* value = packet.Value();
+    std::u16string units;
+    for (std::uint32_t at = 0; value && at + 1 < packet.ValueLength(); at += 2) {
+        const char16_t unit = platform::load_le16(value + at);
+        if (unit == 0) break;
+        units.push_back(unit);
+    }
+    return CKuvUcStr(units.c_str());
+}
+
+// 8-bit text of at most 255 bytes for the registries' lookups.
+std::string lookup_name(const CKuvUcStr& name) {
+    char buffer[256] = {};
+    name.ToNative(buffer, sizeof buffer);
+    return buffer;
+}
+
+bool same_name(const CKuvUcStr& name, const char* other) { return name.CompareNoCase(other) == 0; }
+
+}  // namespace
+
+CKuvCharString::CKuvCharString() : CKuvCharString(1) {}
+
+CKuvCharString::CKuvCharString(std::uint32_t length)
+    : declared_(std::min(length, kKuvMaxCharLength)),
+      actual_(static_cast<std::int32_t>(declared_)),
+      charset_name_(KuvDefaultCharSetName()),
+      collation_name_(KuvDefaultCollationName()) {}
+
+CKuvCharString::CKuvCharString(const CKuvCharString& other)
+    : CKuvValue(other),
+      declared_(other.declared_),
+      actual_(other.actual_),
+      text_(other.text_),
+      flags_(other.flags_),
+      charset_(other.charset_),
+      charset_name_(other.charset_name_),
+      collation_(other.collation_),
+      collation_name_(other.collation_name_),
+      derivation_(other.derivation_) {}
+
+void CKuvCharString::Clear() {
+    charset_name_.Free();
+    collation_name_.Free();
+    text_.Free();
+    CKuvValue::Clear();
+}
+
+void CKuvCharString::CopyType(const CKuvCharString& other) {
+    declared_ = other.declared_;
+    flags_ = other.flags_;
+    charset_ = other.charset_;
+    charset_name_ = other.charset_name_;
+    collation_ = other.collation_;
+    collation_name_ = other.collation_name_;
+    derivation_ = other.derivation_;
+}
+
+int CKuvCharString::GetTypeCode() const {
+    return IsVarying() ? kKuvTypeCharacterVarying : kKuvTypeCharacter;
+}
+
+int CKuvCharString::EffectiveLength() const {
+    return IsVarying() ? actual_ : static_cast<int>(declared_);
+}
+
+int CKuvCharString::GetDisplayLength() const { return EffectiveLength(); }
+
+int CKuvCharString::IsComparableWith(const CKuvValue* other) const {
+    if (!other || !other->IsCharString()) return 0;
+    return KuvCheckCompareCollation(CollationSide(),
+                                    static_cast<const CKuvCharString*>(other)->CollationSide());
+}
+
+int CKuvCharString::IsAssignableFrom(const CKuvValue* other) const {
+    if (!other || !other->IsCharString()) return 0;
+    return KuvCheckAssignCollation(CollationSide(),
+                                   static_cast<const CKuvCharString*>(other)->CollationSide());
+}
+
+CKuvValue* CKuvCharString::ConcatResultType(const CKuvValue* other) const {
+    if (!other || !other->IsCharString()) return nullptr;
+    const auto& right = *static_cast<const CKuvCharString*>(other);
+    const KuvCollationSide side = KuvResolveCollation(CollationSide(), right.CollationSide());
+    auto* result = new CKuvCharString(declared_ + right.declared_);
+    if (IsVarying() || right.IsVarying()) result->SetVarying();
+    result->collation_ = side.collation;
+    result->collation_name_ = KuvCollationName(side.collation);
+    result->derivation_ = side.derivation;
+    return result;
+}
+
+CKuvUcStr CKuvCharString::Padded() const {
+    CKuvUcStr padded(text_);
+    for (int i = padded.Length(); i < EffectiveLength(); ++i) padded.AppendChar(u' ');
+    return padded;
+}
+
+int CKuvCharString::GetBinary(void* destination, int offset, int count) const {
+    const CKuvUcStr padded = Padded();
+    std::string form(static_cast<std::size_t>(GetBinarySize()), '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(form.data());
+    for (int i = 0; i < padded.Length(); ++i) platform::store_le16(bytes + 2 * i, *padded.At(i));
+    return KuvCopyBinary(bytes, GetBinarySize(), destination, offset, count);
+}
+
+int CKuvCharString::GetOctetLength() const {
+    return text_.NativeLength(charset_) + 2 * std::max(0, EffectiveLength() - text_.Length());
+}
+
+// ---- Storing -------------------------------------------------------------------------------
+
+int CKuvCharString::Store(const char16_t* units, int count) {
+    if (count > static_cast<int>(declared_)) {
+        KuvWarn(kKuvErrRightTruncation);
+        count = static_cast<int>(declared_);
+    }
+    actual_ = count;
+    int kept = count;
+    while (kept > 0 && units[kept - 1] == u' ') --kept;
+    if (kept == 0) kept = count;  // blanks only are stored whole
+    if (kept == 0) {
+        text_.Free();
+    } else {
+        text_.AssignN(units, kept);
+    }
+    ClearNull();
+    return 1;
+}
+
+int CKuvCharString::SetString(const CKuvUcStr& text) { return Store(text.Data(), text.Length()); }
+
+int CKuvCharString::SetUcText(const char16_t* text) {
+    if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
+    return SetString(CKuvUcStr(text));
+}
+
+int CKuvCharString::SetTextInCharSet(const char* text, int length, const KuvCharSet* set) {
+    if (!text || length < 0) return KuvRaiseError(kKuvErrInvalidArguments);
+    std::u16string units(static_cast<std::size_t>(length) + 1, u'\0');
+    const int count = KuvNativeToUcs(units.data(), length + 1, text, length, set);
+    return Store(units.data(), count);
+}
+
+int CKuvCharString::SetText(const char* text, int length) {
+    if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
+    const auto bytes = static_cast<int>(strnlen(text, static_cast<std::size_t>(std::max(0, length))));
+    return SetTextInCharSet(text, bytes, charset_);
+}
+
+int CKuvCharString::SetShort(std::int16_t value) { return SetLong(value); }
+
+int CKuvCharString::SetLong(std::int32_t value) {
+    char buffer[36];
+    std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(value));
+    return SetText(buffer, 32);
+}
+
+int CKuvCharString::SetDouble(double value) {
+    char buffer[36];
+    std::snprintf(buffer, sizeof buffer, "%lE", value);
+    return SetText(buffer, 32);
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+int CKuvCharString::GetString(CKuvUcStr& out) const {
+    if (IsNull()) return 0;
+    out = Padded();
+    return 1;
+}
+
+int CKuvCharString::GetText(char* buffer, int size) const {
+    if (IsNull() || !buffer || size <= 0) return 0;
+    const int written = KuvUcsToNative(buffer, size, text_.Data(), -1, charset_);
+    const int end = std::min(written + std::max(0, EffectiveLength() - text_.Length()), size);
+    std::fill(buffer + written, buffer + end, ' ');
+    if (end < size) buffer[end] = '\0';
+    return 1;
+}
+
+namespace {
+
+// The whole text as a number read by `parse`; 0 when it does not start with one.
+template <class Parse>
+int parse_text(const CKuvCharString& value, Parse&& parse) {
+    if (value.IsNull()) return 0;
+    std::string text(static_cast<std::size_t>(value.GetStoredText().NativeLength()) + 1, '\0');
+    value.GetStoredText().ToNative(text.data(), static_cast<int>(text.size()));
+    char* end = nullptr;
+    errno = 0;
+    const double number = parse(text.c_str(), &end);
+    if (end == text.c_str()) return 0;
+    return errno == ERANGE ? KuvRaiseError(kKuvErrOutOfRange) : (number == number ? 1 : 0);
+}
+
+double parse_integer(const char* text, char** end) {
+    return static_cast<double>(std::strtoll(text, end, 10));
+}
+
+}  // namespace
+
+int CKuvCharString::GetShort(std::int16_t* out) const {
+    double number = 0;
+    if (!parse_text(*this, [&](const char* t, char** e) { return number = parse_integer(t, e); }))
+        return 0;
+    return KuvCheckedShort(number, out);
+}
+
+int CKuvCharString::GetLong(std::int32_t* out) const {
+    double number = 0;
+    if (!parse_text(*this, [&](const char* t, char** e) { return number = parse_integer(t, e); }))
+        return 0;
+    return KuvCheckedLong(number, out);
+}
+
+int CKuvCharString::GetDouble(double* out) const {
+    double number = 0;
+    if (!parse_text(*this, [&](const char* t, char** e) { return number = std::strtod(t, e); }))
+        return 0;
+    *out = number;
+    return 1;
+}
+
+int CKuvCharString::GetTypeName(CKuvUcStr& out) const {
+    out = IsNational() ? "NATIONAL CHARACTER" : "CHARACTER";
+    if (IsVarying()) out.Append(" VARYING");
+    if (declared_ != 1) out.Append(("(" + std::to_string(declared_) + ")").c_str());
+    if (charset_name_.Length() != 0 && !same_name(charset_name_, KuvDefaultCharSetName())) {
+        out.Append(" CHARACTER SET ");
+        out.AppendStr(charset_name_);
+    }
+    return 1;
+}
+
+int CKuvCharString::GetLiteral(CKuvUcStr& out) const {
+    if (IsNull()) {
+        out = "null";
+        return 0;
+    }
+    out = "'";
+    for (int i = 0; i < text_.Length(); ++i) {
+        const char16_t unit = *text_.At(i);
+        out.AppendChar(unit);
+        if (unit == u'\'') out.AppendChar(unit);
+    }
+    out.AppendChar(u'\'');
+    return 1;
+}
+
+// ---- Character set and collation -------------------------------------------------------------
+
+void CKuvCharString::SetCharacterSet(const CKuvUcStr& name) {
+    const CKuvUcStr before = charset_name_;
+    const KuvCharSet* found = nullptr;
+    if (!KuvTry([&] { found = KuvGetCharSet(lookup_name(name).c_str()); })) {
+        const EKuvErrorCode code = KuvErrorCode();
+        KuvTry([&] { charset_ = KuvGetCharSet(lookup_name(before).c_str()); });
+        KuvRaise(code);
+        return;
+    }
+    charset_ = found;
+    charset_name_ = name;
+    derivation_ = kKuvImplicit;
+}
+
+void CKuvCharString::ResetCharacterSet() {
+    charset_name_ = KuvDefaultCharSetName();
+    charset_ = nullptr;
+    derivation_ = kKuvCoercible;
+}
+
+void CKuvCharString::SetCollation(const CKuvUcStr& name) {
+    const KuvCollation* found = KuvGetCollation(lookup_name(name).c_str());
+    if (!found) return;
+    collation_ = found;
+    collation_name_ = name;
+    derivation_ = kKuvExplicit;
+}
+
+void CKuvCharString::SetCollation(const KuvCollation* collation) {
+    collation_ = collation;
+    collation_name_ = KuvCollationName(collation);
+    derivation_ = kKuvExplicit;
+}
+
+// ---- Packet form ---------------------------------------------------------------------------
+
+std::uint32_t CKuvCharString::Write(CKuvPacket& packet, bool full) const {
+    if (!IsNull()) packet.PutUcStr(kItemText, text_);
+    if (full && flags_ != 0) packet.PutShort(kItemFlags, static_cast<std::int16_t>(flags_));
+    if (full && declared_ != 1) packet.PutLong(kItemDeclared, static_cast<std::int32_t>(declared_));
+    if (full && derivation_ != 0) packet.PutLong(kItemDerivation, derivation_);
+    if (actual_ != 1) packet.PutLong(kItemActual, actual_);
+    if (full && charset_name_.Length() && !same_name(charset_name_, KuvDefaultCharSetName()))
+        packet.PutUcStr(kItemSetName, charset_name_);
+    if (full && collation_name_.Length() &&
+        !same_name(collation_name_, KuvDefaultCollationName()))
+        packet.PutUcStr(kItemCollationName, collation_name_);
+    packet.PutLong(kKuvPacketEnd, kKuvTypeCharacter);
+    return packet.Size();
+}
+
+std::uint32_t CKuvCharString::WriteTo(CKuvPacket& packet) { return Write(packet, true); }
+std::uint32_t CKuvCharString::WriteTo2(CKuvPacket& packet) { return Write(packet, false); }
+
+std::uint32_t CKuvCharString::PackedSize() {
+    CKuvPacket sizing;
+    return WriteTo(sizing);
+}
+
+std::uint32_t CKuvCharString::PackedSize2() {
+    CKuvPacket sizing;
+    return WriteTo2(sizing);
+}
+
+int CKuvCharString::ReadFrom(CKuvPacket& packet) {
+    CopyType(CKuvCharString());
+    return ReadFrom2(packet);
+}
+
+int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
+    SetNull();
+    actual_ = 1;
+    text_.Free();
+    bool set_named = false, collation_named = false;
+    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+        std::int32_t number = 0;
+        std::int16_t flags = 0;
+        switch (id) {
+            case kItemText:
+                text_ = packet_string(packet);
+                ClearNull();
+                break;
+            case kItemFlags:
+                if (packet.GetShort(&flags)) flags_ = static_cast<std::uint16_t>(flags);
+                break;
+            case kItemDeclared:
+                if (packet.GetLong(&number))
+                    declared_ = std::min(static_cast<std::uint32_t>(number), kKuvMaxCharLength);
+                break;
+            case kItemDerivation:
+                if (packet.GetLong(&number)) derivation_ = number;
+                break;
+            case kItemActual:
+                if (packet.GetLong(&number)) actual_ = number;
+                break;
+            case kItemSetName:
+                charset_name_ = packet_string(packet);
+                set_named = true;
+                break;
+            case kItemCollationName:
+                collation_name_ = packet_string(packet);
+                collation_named = true;
+                break;
+            default: break;
+        }
+    }
+    // A length no value can have would make the padded forms unsized.
+    if (actual_ < 0 || actual_ > static_cast<std::int32_t>(kKuvMaxCharLength))
+        return KuvRaise(kKuvErrInternal);
+    if (set_named) KuvTry([&] { charset_ = KuvGetCharSet(lookup_name(charset_name_).c_str()); });
+    if (collation_named)
+        KuvTry([&] { collation_ = KuvGetCollation(lookup_name(collation_name_).c_str()); });
+    return 1;
+}

@@ -7,5 +7,6 @@ target_sources(kuv_types PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/char_string_ops.cpp
 )
 target_sources(types_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/tests/bit_string_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/char_string_test.cpp
 )

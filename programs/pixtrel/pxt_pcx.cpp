@@ -1,0 +1,144 @@
+// The PCX reader: the 128-byte header, the run-length decoder and the unpacking of lines.
+//
+// Header (little-endian), the fields read:
+//   0 manufacturer (10)  2 encoding (1)  3 bits per pixel  4 xmin  6 ymin  8 xmax  10 ymax
+//   16 palette (16 x red, green, blue)  65 planes  66 bytes per line
+// Messages of module 40: 1 manufacturer, 2 encoding, 3-4 forms, 5 no memory, 6 palette marker,
+// 7-8 no memory, 9 run too long, 13 end of file, 14 bad dimensions.
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "platform/endian.h"
+#include "programs/pixtrel/pxt_decoders.h"
+#include "programs/pixtrel/pxt_engine.h"
+#include "programs/pixtrel/pxt_messages.h"
+
+namespace {
+
+constexpr int kHeaderSize = 128;
+constexpr int kPaletteMarker = 12;
+
+void say(int number) {
+    pxt_print(kPxtModulePcx, number);
+}
+
+bool read_bytes(std::FILE* stream, std::uint8_t* bytes, std::size_t count) {
+    if (std::fread(bytes, 1, count, stream) == count) return true;
+    say(13);
+    return false;
+}
+
+void map_palette(const std::uint8_t* rgb, int entries) {
+    std::uint8_t red[256], green[256], blue[256];
+    for (int i = 0; i < entries; ++i) {
+        red[i] = rgb[3 * i];
+        green[i] = rgb[3 * i + 1];
+        blue[i] = rgb[3 * i + 2];
+    }
+    pxt_map_palette(entries, red, green, blue);
+}
+
+// Run-length decodes `data.size()` bytes. False after a message.
+bool decode_runs(std::FILE* stream, std::vector<std::uint8_t>& data) {
+    std::size_t filled = 0;
+    while (filled < data.size()) {
+        std::uint8_t byte;
+        if (!read_bytes(stream, &byte, 1)) return false;
+        std::size_t count = 1;
+        if ((byte & 0xC0) == 0xC0) {
+            count = byte & 0x3F;
+            if (!read_bytes(stream, &byte, 1)) return false;
+            const std::size_t remaining = data.size() - filled;
+            if (count > remaining) {
+                pxt_print(kPxtModulePcx, 9, static_cast<int>(count), static_cast<long>(remaining));
+                return false;
+            }
+        }
+        for (; count > 0; --count) data[filled++] = byte;
+    }
+    return true;
+}
+
+}  // namespace
+
+int pxt_pcx_read(std::FILE* stream) {
+    std::uint8_t header[kHeaderSize];
+    if (!read_bytes(stream, header, 1)) return 1;
+    if (header[0] != 10) {
+        say(1);
+        return 1;
+    }
+    if (!read_bytes(stream, header + 1, kHeaderSize - 1)) return 1;
+    if (header[2] != 1) {
+        say(2);
+        return 1;
+    }
+    const int bits = header[3];
+    const int xmin = platform::load_le16(header + 4), ymin = platform::load_le16(header + 6);
+    const int xmax = platform::load_le16(header + 8), ymax = platform::load_le16(header + 10);
+    const int planes = header[65];
+    const int bytes_per_line = platform::load_le16(header + 66);
+    pxt_set_aspect(1.0);
+    map_palette(header + 16, 16);
+
+    if (bits == 1 && planes >= 5) {
+        say(3);
+        return 1;
+    }
+    const bool planar = bits == 1 && planes >= 1;
+    if (!planar && !((bits == 2 || bits == 4 || bits == 8) && planes == 1)) {
+        pxt_print(kPxtModulePcx, 4, bits, planes);
+        return 1;
+    }
+    const int width = xmax - xmin + 1, height = ymax - ymin + 1;
+    const int pixels_per_line = bytes_per_line * 8 / bits;
+    if (xmin > xmax || ymin > ymax || width > pixels_per_line) {
+        say(14);
+        return 1;
+    }
+
+    const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * planes;
+    std::vector<std::uint8_t> data;
+    try {
+        if (line_bytes * height > static_cast<std::size_t>(kPxtMaxPixels)) throw std::bad_alloc();
+        data.resize(line_bytes * height);
+    } catch (const std::bad_alloc&) {
+        say(5);
+        return 1;
+    }
+    if (!decode_runs(stream, data)) return 1;
+    if (bits == 8) {
+        std::uint8_t marker;
+        if (!read_bytes(stream, &marker, 1)) return 1;
+        if (marker != kPaletteMarker) {
+            say(6);
+            return 1;
+        }
+        std::uint8_t palette[768];
+        if (!read_bytes(stream, palette, sizeof palette)) return 1;
+        map_palette(palette, 256);
+    }
+    if (!pxt_matrix_alloc(width, height)) {
+        say(7);
+        return 1;
+    }
+
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels_per_line));
+    const int per_byte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = data.data() + line_bytes * y;
+        std::fill(row.begin(), row.end(), 0);
+        for (int plane = 0; plane < (planar ? planes : 1); ++plane) {
+            const std::uint8_t* bytes = line + static_cast<std::size_t>(bytes_per_line) * plane;
+            for (int x = 0; x < pixels_per_line; ++x) {
+                const int shift = 8 - bits * (x % per_byte + 1);
+                const int value = (bytes[x / per_byte] >> shift) & mask;
+                row[x] |= static_cast<std::uint8_t>(planar ? value << plane : value);
+            }
+        }
+        for (int x = 0; x < width; ++x) pxt_set_pixel(y, x, row[x]);
+    }
+    return 0;
+}

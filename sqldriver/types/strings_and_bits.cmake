@@ -10,3 +10,6 @@ target_sources(types_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/bit_string_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/char_string_test.cpp
 )
+
+quill_add_bench(kuv_string_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/string_bench.cpp
+    LIBS kuv_types kuv_service kuv_runtime platform)

@@ -13,6 +13,11 @@ ZT_Frame_Buffer::ZT_Frame_Buffer(int width_, int height_, Format format_)
     if (pixels != nullptr) std::memset(pixels, 0, static_cast<std::size_t>(row_bytes) * height);
 }
 
+ZT_Frame_Buffer::ZT_Frame_Buffer(int width_, int height_, Format format_, int row_bytes_,
+                                 void* pixels_)
+    : ZT_Image(ZT_Point3D(0.0f, static_cast<float>(height_ - 1), 0.0f), width_, height_, format_,
+               row_bytes_, pixels_, 1) {}
+
 void ZD_Standard_Create_Frame_Buffer(const ZT_Renderer*, int width, int height,
                                      ZT_Image::Format format, ZT_Frame_Buffer** result) {
     auto* buffer = new ZT_Frame_Buffer(width, height, format);

@@ -19,6 +19,9 @@ class ZT_Frame_Buffer : public ZT_Image {
     // An image of no pixels (pixels null) when the block cannot be allocated or the size or
     // format is invalid.
     ZT_Frame_Buffer(int width, int height, Format format);
+    // A buffer on pixels the caller keeps (a device's bitmap), rows `row_bytes` apart from the
+    // top; they must outlive the buffer and are not cleared.
+    ZT_Frame_Buffer(int width, int height, Format format, int row_bytes, void* pixels);
 
     // What the renderer that made the buffer keeps with it (a device its bitmap section); null
     // at creation, never read by the standard routines.

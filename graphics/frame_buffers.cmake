@@ -13,6 +13,7 @@ target_sources(graphics_tests PRIVATE
     tests/image_conversion_test.cpp
     tests/png_file.cpp
     tests/remap_test.cpp
+    tests/test_scene.cpp
     tests/test_scene_test.cpp
 )
 

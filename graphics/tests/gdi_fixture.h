@@ -1,0 +1,40 @@
+// Fixture of the GDI device tests: a window of the scene's size on a display of the depth the
+// test chooses, its device context, a GDI device drawing into it (established), and a unique
+// temporary directory, empty again at teardown. Display settings, the Windows flavour and the
+// WinG stand-in are put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/gdi_device.h"
+#include "platform/draw/display_settings.h"
+#include "platform/draw/gdi_log.h"
+#include "platform/os_version.h"
+
+namespace zt_test {
+
+class GdiTest : public ::testing::Test {
+  protected:
+    void TearDown() override;
+
+    // The display, then the window, its context and the device on it.
+    void make_device(int depth, bool dib_sections = true, int width = 320, int height = 240);
+    // The calls logged since the last take that are named `name`.
+    static std::vector<platform::GdiCall> calls_named(const std::vector<platform::GdiCall>& log,
+                                                     const std::string& name);
+    std::string temp_path(const std::string& name);
+
+    GDI_Device& gdi() const { return static_cast<GDI_Device&>(*device); }
+
+    platform::WindowHandle window = 0;
+    platform::DeviceContext dc{};
+    std::unique_ptr<ZT_Device> device;
+    std::filesystem::path temp_dir;
+};
+
+}  // namespace zt_test

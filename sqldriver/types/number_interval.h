@@ -1,9 +1,5 @@
 // Where numbers meet intervals: an interval with a single field read as a number, and the
 // interval types of a product or quotient of an exact number and an interval.
-//
-// Their bodies (number_interval.cpp) belong with the interval classes: until those exist no
-// value answers IsInterval, and these answer as for an interval that cannot be cast (0) and
-// has no result type (null).
 #pragma once
 
 #include "sqldriver/types/value.h"

@@ -269,9 +269,11 @@ int CKuvCharString::GetLiteral(CKuvUcStr& out) const {
         out = "null";
         return 0;
     }
+    // The trailing blanks of a VARYING value are part of it; a fixed-length value implies its.
+    const CKuvUcStr text = IsVarying() ? Padded() : text_;
     out = "'";
-    for (int i = 0; i < text_.Length(); ++i) {
-        const char16_t unit = *text_.At(i);
+    for (int i = 0; i < text.Length(); ++i) {
+        const char16_t unit = *text.At(i);
         out.AppendChar(unit);
         if (unit == u'\'') out.AppendChar(unit);
     }

@@ -82,7 +82,8 @@ class CKuvCharString : public CKuvValue {
     int GetLong(std::int32_t* out) const override;
     int GetDouble(double* out) const override;
     int GetTypeName(CKuvUcStr& out) const override;
-    // The stored text in quotes with every quote doubled; no padding, no introducer.
+    // The text in quotes with every quote doubled, no introducer: a VARYING value with its
+    // trailing blanks, a fixed-length one without its padding.
     int GetLiteral(CKuvUcStr& out) const override;
 
     std::uint32_t PackedSize() override;

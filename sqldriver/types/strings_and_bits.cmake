@@ -9,6 +9,7 @@ target_sources(kuv_types PRIVATE
 target_sources(types_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/bit_string_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/char_string_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/string_postgres_test.cpp
 )
 
 quill_add_bench(kuv_string_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/string_bench.cpp

@@ -402,6 +402,8 @@ TEST(CharStringTest, UpperLowerLiteralAndTypeName) {
     EXPECT_EQ(Native(out), "'It''s'");
     Chars("ab", 5).GetLiteral(out);
     EXPECT_EQ(Native(out), "'ab'");
+    Chars("ab  ", 5, true).GetLiteral(out);  // VARYING: the blanks are part of the value
+    EXPECT_EQ(Native(out), "'ab  '");
 
     CKuvCharString national(20);
     national.SetNational();

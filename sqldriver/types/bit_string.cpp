@@ -12,6 +12,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/char_string.h"
+#include "sqldriver/types/number.h"
 #include "sqldriver/types/number_limits.h"
 
 namespace {
@@ -27,7 +28,9 @@ enum : std::uint16_t {
 // The largest buffer a value holds: a concatenation of two values of the longest type.
 constexpr std::uint32_t kMaxCapacity = 2 * kKuvMaxBitLength / 8;
 
-constexpr std::uint32_t bytes_for(std::uint32_t bits) { return (bits + 7) / 8; }
+constexpr std::uint32_t bytes_for(std::uint32_t bits) {
+    return (bits + 7) / 8;
+}
 
 // The value of one digit, or -1 when `c` is none of the base's digits.
 int digit_value(char c, int bits_per_digit) {
@@ -52,14 +55,17 @@ void extract_bits(const std::uint8_t* source, std::uint32_t source_bytes, std::u
 
 }  // namespace
 
-CKuvBitString::CKuvBitString(std::uint32_t length) : declared_(std::min(length, kKuvMaxBitLength)) {}
+CKuvBitString::CKuvBitString(std::uint32_t length)
+    : declared_(std::min(length, kKuvMaxBitLength)) {}
 
 CKuvBitString::CKuvBitString(const CKuvBitString& other)
     : CKuvValue(other), declared_(other.declared_), varying_(other.varying_) {
     if (!other.IsNull()) StoreBits(other.data_, other.actual_);
 }
 
-CKuvBitString::~CKuvBitString() { FreeBuffer(); }
+CKuvBitString::~CKuvBitString() {
+    FreeBuffer();
+}
 
 void CKuvBitString::FreeBuffer() {
     KuvMemFree(data_);
@@ -73,7 +79,9 @@ void CKuvBitString::Clear() {
     CKuvValue::Clear();
 }
 
-int CKuvBitString::GetTypeCode() const { return varying_ ? kKuvTypeBitVarying : kKuvTypeBit; }
+int CKuvBitString::GetTypeCode() const {
+    return varying_ ? kKuvTypeBitVarying : kKuvTypeBit;
+}
 
 int CKuvBitString::GetDisplayLength() const {
     return static_cast<int>(varying_ ? actual_ : declared_);
@@ -171,7 +179,9 @@ int CKuvBitString::SetBinaryDigits(const char* text, int length, int* digits) {
     return SetDigits(text, length, digits, 1);
 }
 
-int CKuvBitString::SetText(const char* text, int length) { return SetHex(text, length, nullptr); }
+int CKuvBitString::SetText(const char* text, int length) {
+    return SetHex(text, length, nullptr);
+}
 
 int CKuvBitString::SetHexString(const CKuvUcStr& text) {
     std::string native(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
@@ -266,7 +276,9 @@ int CKuvBitString::GetBinaryDigits(char* buffer, int size, int* digits) const {
     return GetDigits(buffer, size, digits, 1);
 }
 
-int CKuvBitString::GetText(char* buffer, int size) const { return GetHex(buffer, size, nullptr); }
+int CKuvBitString::GetText(char* buffer, int size) const {
+    return GetHex(buffer, size, nullptr);
+}
 
 int CKuvBitString::GetHexString(CKuvUcStr& out) const {
     if (IsNull()) return 0;
@@ -351,29 +363,9 @@ bool CKuvBitString::Compare(const CKuvBitString& other, int* sign) const {
     return true;
 }
 
-int CKuvBitString::GreaterThan(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s > 0;
-}
-int CKuvBitString::GreaterOrEqual(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s >= 0;
-}
-int CKuvBitString::Equal(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s == 0;
-}
-int CKuvBitString::LessOrEqual(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s <= 0;
-}
-int CKuvBitString::LessThan(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s < 0;
-}
-int CKuvBitString::NotEqual(const CKuvBitString& o) const {
-    int s = 0;
-    return Compare(o, &s) && s != 0;
+int CKuvBitString::Relate(EKuvRelation relation, const CKuvBitString& other) const {
+    int sign = 0;
+    return Compare(other, &sign) && KuvRelate(relation, sign, 0);
 }
 
 // ---- Packet form ---------------------------------------------------------------------------
@@ -390,8 +382,12 @@ std::uint32_t CKuvBitString::Write(CKuvPacket& packet, bool full) const {
     return packet.Size();
 }
 
-std::uint32_t CKuvBitString::WriteTo(CKuvPacket& packet) { return Write(packet, true); }
-std::uint32_t CKuvBitString::WriteTo2(CKuvPacket& packet) { return Write(packet, false); }
+std::uint32_t CKuvBitString::WriteTo(CKuvPacket& packet) {
+    return Write(packet, true);
+}
+std::uint32_t CKuvBitString::WriteTo2(CKuvPacket& packet) {
+    return Write(packet, false);
+}
 
 std::uint32_t CKuvBitString::PackedSize() {
     CKuvPacket sizing;
@@ -424,12 +420,17 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
             case kItemVarying:
                 if (packet.GetShort(&flag)) varying_ = static_cast<std::uint16_t>(flag);
                 break;
-            case kItemActual: packet.GetLong(&actual); break;
-            case kItemCapacity: packet.GetLong(&capacity); break;
+            case kItemActual:
+                packet.GetLong(&actual);
+                break;
+            case kItemCapacity:
+                packet.GetLong(&capacity);
+                break;
             case kItemData: {
                 if (capacity <= 0 || static_cast<std::uint32_t>(capacity) > kMaxCapacity)
                     return KuvRaise(kKuvErrInternal);
-                auto* buffer = static_cast<std::uint8_t*>(KuvMemAlloc(static_cast<std::uint32_t>(capacity)));
+                auto* buffer =
+                    static_cast<std::uint8_t*>(KuvMemAlloc(static_cast<std::uint32_t>(capacity)));
                 const std::uint32_t length =
                     std::min(packet.ValueLength(), static_cast<std::uint32_t>(capacity));
                 if (length) std::memcpy(buffer, packet.Value(), length);
@@ -439,7 +440,8 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
                 ClearNull();
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (!data_) return 1;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "sqldriver/types/number.h"
 #include "sqldriver/types/value.h"
 
 inline constexpr std::uint32_t kKuvMaxBitLength = 2048;
@@ -94,12 +95,16 @@ class CKuvBitString : public CKuvValue {
     CKuvBitString& Concat(CKuvBitString& result, const CKuvBitString& other) const;
 
     // Byte-wise unsigned comparison; on equal leading bytes the longer string is greater.
-    int GreaterThan(const CKuvBitString& other) const;
-    int GreaterOrEqual(const CKuvBitString& other) const;
-    int Equal(const CKuvBitString& other) const;
-    int LessOrEqual(const CKuvBitString& other) const;
-    int LessThan(const CKuvBitString& other) const;
-    int NotEqual(const CKuvBitString& other) const;
+    int GreaterThan(const CKuvBitString& other) const { return Relate(kKuvGreater, other); }
+    int GreaterOrEqual(const CKuvBitString& other) const {
+        return Relate(kKuvGreaterOrEqual, other);
+    }
+    int Equal(const CKuvBitString& other) const { return Relate(kKuvEqual, other); }
+    int LessOrEqual(const CKuvBitString& other) const { return Relate(kKuvLessOrEqual, other); }
+    int LessThan(const CKuvBitString& other) const { return Relate(kKuvLess, other); }
+    int NotEqual(const CKuvBitString& other) const { return Relate(kKuvNotEqual, other); }
+    // this `relation` other; 0 when either is NULL.
+    int Relate(EKuvRelation relation, const CKuvBitString& other) const;
 
   private:
     // Makes room for `bits` bits under the buffer rule; returns the buffer.

@@ -7,15 +7,21 @@ KuvCollationSide KuvResolveCollation(KuvCollationSide left, KuvCollationSide rig
     const KuvCollationSide none{kKuvCoercible, nullptr};
     switch (left.derivation) {
         case kKuvCoercible:
-            if (right.derivation == kKuvNoCollatingSequence) return {kKuvNoCollatingSequence, nullptr};
+            if (right.derivation == kKuvNoCollatingSequence)
+                return {kKuvNoCollatingSequence, nullptr};
             return {right.derivation, right.collation};
         case kKuvImplicit:
             switch (right.derivation) {
-                case kKuvCoercible: return left;
-                case kKuvImplicit: return left.collation == right.collation ? left : none;
-                case kKuvNoCollatingSequence: return none;
-                case kKuvExplicit: return right;
-                default: return {kKuvImplicit, nullptr};
+                case kKuvCoercible:
+                    return left;
+                case kKuvImplicit:
+                    return left.collation == right.collation ? left : none;
+                case kKuvNoCollatingSequence:
+                    return none;
+                case kKuvExplicit:
+                    return right;
+                default:
+                    return {kKuvImplicit, nullptr};
             }
         case kKuvNoCollatingSequence:
             return right.derivation == kKuvExplicit ? right : none;
@@ -25,7 +31,8 @@ KuvCollationSide KuvResolveCollation(KuvCollationSide left, KuvCollationSide rig
                 return none;
             }
             return left;
-        default: return {left.derivation, nullptr};
+        default:
+            return {left.derivation, nullptr};
     }
 }
 

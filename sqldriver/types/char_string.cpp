@@ -46,7 +46,9 @@ std::string lookup_name(const CKuvUcStr& name) {
     return buffer;
 }
 
-bool same_name(const CKuvUcStr& name, const char* other) { return name.CompareNoCase(other) == 0; }
+bool same_name(const CKuvUcStr& name, const char* other) {
+    return name.CompareNoCase(other) == 0;
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ int CKuvCharString::EffectiveLength() const {
     return IsVarying() ? actual_ : static_cast<int>(declared_);
 }
 
-int CKuvCharString::GetDisplayLength() const { return EffectiveLength(); }
+int CKuvCharString::GetDisplayLength() const {
+    return EffectiveLength();
+}
 
 int CKuvCharString::IsComparableWith(const CKuvValue* other) const {
     if (!other || !other->IsCharString()) return 0;
@@ -159,7 +163,9 @@ int CKuvCharString::Store(const char16_t* units, int count) {
     return 1;
 }
 
-int CKuvCharString::SetString(const CKuvUcStr& text) { return Store(text.Data(), text.Length()); }
+int CKuvCharString::SetString(const CKuvUcStr& text) {
+    return Store(text.Data(), text.Length());
+}
 
 int CKuvCharString::SetUcText(const char16_t* text) {
     if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
@@ -175,11 +181,14 @@ int CKuvCharString::SetTextInCharSet(const char* text, int length, const KuvChar
 
 int CKuvCharString::SetText(const char* text, int length) {
     if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
-    const auto bytes = static_cast<int>(strnlen(text, static_cast<std::size_t>(std::max(0, length))));
+    const auto bytes =
+        static_cast<int>(strnlen(text, static_cast<std::size_t>(std::max(0, length))));
     return SetTextInCharSet(text, bytes, charset_);
 }
 
-int CKuvCharString::SetShort(std::int16_t value) { return SetLong(value); }
+int CKuvCharString::SetShort(std::int16_t value) {
+    return SetLong(value);
+}
 
 int CKuvCharString::SetLong(std::int32_t value) {
     char buffer[36];
@@ -327,15 +336,18 @@ std::uint32_t CKuvCharString::Write(CKuvPacket& packet, bool full) const {
     if (actual_ != 1) packet.PutLong(kItemActual, actual_);
     if (full && charset_name_.Length() && !same_name(charset_name_, KuvDefaultCharSetName()))
         packet.PutUcStr(kItemSetName, charset_name_);
-    if (full && collation_name_.Length() &&
-        !same_name(collation_name_, KuvDefaultCollationName()))
+    if (full && collation_name_.Length() && !same_name(collation_name_, KuvDefaultCollationName()))
         packet.PutUcStr(kItemCollationName, collation_name_);
     packet.PutLong(kKuvPacketEnd, kKuvTypeCharacter);
     return packet.Size();
 }
 
-std::uint32_t CKuvCharString::WriteTo(CKuvPacket& packet) { return Write(packet, true); }
-std::uint32_t CKuvCharString::WriteTo2(CKuvPacket& packet) { return Write(packet, false); }
+std::uint32_t CKuvCharString::WriteTo(CKuvPacket& packet) {
+    return Write(packet, true);
+}
+std::uint32_t CKuvCharString::WriteTo2(CKuvPacket& packet) {
+    return Write(packet, false);
+}
 
 std::uint32_t CKuvCharString::PackedSize() {
     CKuvPacket sizing;
@@ -386,7 +398,8 @@ int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
                 collation_name_ = packet_string(packet);
                 collation_named = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     // A length no value can have would make the padded forms unsized.

@@ -155,9 +155,9 @@ class CKuvCharString : public CKuvValue {
     // Of the stored text with a bare text under this value's collation, unpadded.
     int CompareText(const CKuvUcStr& text, int* sign) const;
 
-#define KUV_CHAR_RELATION(Name)                                              \
-    int Name(const CKuvCharString& other) const;                             \
-    int Name(const CKuvUcStr& text) const;                                   \
+#define KUV_CHAR_RELATION(Name)                  \
+    int Name(const CKuvCharString& other) const; \
+    int Name(const CKuvUcStr& text) const;       \
     friend int Name(const CKuvUcStr& text, const CKuvCharString& value);
     KUV_CHAR_RELATION(GreaterThan)
     KUV_CHAR_RELATION(GreaterOrEqual)
@@ -175,6 +175,8 @@ class CKuvCharString : public CKuvValue {
     int Store(const char16_t* units, int count);
     // This value's type made VARYING, NULL, into `result`.
     void VaryingTypeInto(CKuvCharString& result) const;
+    // A copy of this value in upper or lower case.
+    CKuvCharString& CaseMapped(CKuvCharString& result, bool upper) const;
     // The type attributes of `other` (not its text or null state).
     void CopyType(const CKuvCharString& other);
     // The stored text padded with blanks to the effective length.

@@ -131,26 +131,27 @@ CKuvCharString& CKuvCharString::SubstringFrom(CKuvCharString& result, int start)
     return result;
 }
 
-CKuvCharString& CKuvCharString::Upper(CKuvCharString& result) const {
+CKuvCharString& CKuvCharString::CaseMapped(CKuvCharString& result, bool upper) const {
     result.CopyType(*this);
     result.SetNull();
     if (IsNull()) return result;
     result.actual_ = actual_;
     result.text_ = text_;
-    result.text_.ToUpper();
+    if (upper) {
+        result.text_.ToUpper();
+    } else {
+        result.text_.ToLower();
+    }
     result.ClearNull();
     return result;
 }
 
+CKuvCharString& CKuvCharString::Upper(CKuvCharString& result) const {
+    return CaseMapped(result, true);
+}
+
 CKuvCharString& CKuvCharString::Lower(CKuvCharString& result) const {
-    result.CopyType(*this);
-    result.SetNull();
-    if (IsNull()) return result;
-    result.actual_ = actual_;
-    result.text_ = text_;
-    result.text_.ToLower();
-    result.ClearNull();
-    return result;
+    return CaseMapped(result, false);
 }
 
 CKuvCharString& CKuvCharString::Trim(CKuvCharString& result, EKuvTrimSpec spec,
@@ -192,8 +193,8 @@ CKuvNumeric& CKuvCharString::Position(CKuvNumeric& result, const CKuvCharString&
 CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharString& other) const {
     const KuvCollationSide side = KuvResolveCollation(CollationSide(), other.CollationSide());
     const std::uint32_t sum =
-        declared_ + (other.IsVarying() ? static_cast<std::uint32_t>(other.text_.Length())
-                                       : other.declared_);
+        declared_ +
+        (other.IsVarying() ? static_cast<std::uint32_t>(other.text_.Length()) : other.declared_);
     const bool varying = IsVarying() || other.IsVarying();
     result.CopyType(CKuvCharString(sum));
     if (varying) result.SetVarying();
@@ -253,34 +254,18 @@ int CKuvCharString::CompareText(const CKuvUcStr& text, int* sign) const {
     return 1;
 }
 
-namespace {
-
-int holds(EKuvRelation relation, int sign) {
-    switch (relation) {
-        case kKuvGreater: return sign > 0;
-        case kKuvGreaterOrEqual: return sign >= 0;
-        case kKuvEqual: return sign == 0;
-        case kKuvLessOrEqual: return sign <= 0;
-        case kKuvLess: return sign < 0;
-        case kKuvNotEqual: return sign != 0;
-    }
-    return 0;
-}
-
-}  // namespace
-
-#define KUV_CHAR_RELATION(Name, relation)                                      \
-    int CKuvCharString::Name(const CKuvCharString& other) const {              \
-        int sign = 0;                                                          \
-        return Compare(other, &sign) && holds(relation, sign);                 \
-    }                                                                          \
-    int CKuvCharString::Name(const CKuvUcStr& text) const {                    \
-        int sign = 0;                                                          \
-        return CompareText(text, &sign) && holds(relation, sign);              \
-    }                                                                          \
-    int Name(const CKuvUcStr& text, const CKuvCharString& value) {             \
-        int sign = 0;                                                          \
-        return value.CompareText(text, &sign) && holds(relation, -sign);       \
+#define KUV_CHAR_RELATION(Name, relation)                                       \
+    int CKuvCharString::Name(const CKuvCharString& other) const {               \
+        int sign = 0;                                                           \
+        return Compare(other, &sign) && KuvRelate(relation, sign, 0);           \
+    }                                                                           \
+    int CKuvCharString::Name(const CKuvUcStr& text) const {                     \
+        int sign = 0;                                                           \
+        return CompareText(text, &sign) && KuvRelate(relation, sign, 0);        \
+    }                                                                           \
+    int Name(const CKuvUcStr& text, const CKuvCharString& value) {              \
+        int sign = 0;                                                           \
+        return value.CompareText(text, &sign) && KuvRelate(relation, -sign, 0); \
     }
 KUV_CHAR_RELATION(GreaterThan, kKuvGreater)
 KUV_CHAR_RELATION(GreaterOrEqual, kKuvGreaterOrEqual)

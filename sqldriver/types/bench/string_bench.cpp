@@ -22,7 +22,8 @@ const std::vector<std::u16string>& texts() {
         std::uniform_int_distribution<int> letter(0, 3);
         std::vector<std::u16string> v(2 * kPairs);
         for (std::u16string& text : v) {
-            for (int i = 0; i < kLength; ++i) text.push_back(static_cast<char16_t>(u'a' + letter(random)));
+            for (int i = 0; i < kLength; ++i)
+                text.push_back(static_cast<char16_t>(u'a' + letter(random)));
         }
         return v;
     }();
@@ -50,7 +51,8 @@ const KuvCollation* case_blind() {
     static KuvCollation* collation = [] {
         auto* c = static_cast<KuvCollation*>(KuvMemAlloc(sizeof(KuvCollation)));
         std::uint16_t row[256];
-        for (int i = 0; i < 256; ++i) row[i] = static_cast<std::uint16_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
+        for (int i = 0; i < 256; ++i)
+            row[i] = static_cast<std::uint16_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
         KuvCollationSetRow(c, 0, row);
         return c;
     }();
@@ -65,8 +67,8 @@ void BM_U16StringCompareAnchor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
 
-void BM_CompareCodeOrder(benchmark::State& state) {
-    const auto& v = values();
+// Compares the pairs of `v` as the evaluation does, padded under their collation.
+void compare_pairs(benchmark::State& state, const std::vector<CKuvCharString>& v) {
     int sign = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPairs; ++i) {
@@ -77,17 +79,14 @@ void BM_CompareCodeOrder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
 
+void BM_CompareCodeOrder(benchmark::State& state) {
+    compare_pairs(state, values());
+}
+
 void BM_CompareCollated(benchmark::State& state) {
     std::vector<CKuvCharString> v = values();
     for (CKuvCharString& value : v) value.SetCollation(case_blind());
-    int sign = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kPairs; ++i) {
-            v[2 * i].Compare(v[2 * i + 1], &sign);
-            benchmark::DoNotOptimize(sign);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    compare_pairs(state, v);
 }
 
 // Matches every text against one pattern: a literal start, runs of "%" with literal segments,
@@ -103,7 +102,8 @@ void BM_Like(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 2 * kPairs; ++i) matched += v[i].Like(pattern, escape);
     }
-    state.counters["matched"] = static_cast<double>(matched) / static_cast<double>(state.iterations());
+    state.counters["matched"] =
+        static_cast<double>(matched) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * 2 * kPairs);
 }
 

@@ -131,7 +131,10 @@ TEST(BitStringTest, ConcatenationTable) {
     struct Case {
         const char* a;
         const char* b;
-    } cases[] = {{"101", "11"}, {"", "1"}, {"11110000", "1010"}, {"1", "1111111111111111"},
+    } cases[] = {{"101", "11"},
+                 {"", "1"},
+                 {"11110000", "1010"},
+                 {"1", "1111111111111111"},
                  {"1010101", "110011001"}};
     for (const Case& c : cases) {
         CKuvBitString result;
@@ -155,8 +158,12 @@ TEST(BitStringTest, ComparisonTable) {
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"0", "00", -1},      {"1", "0111", 1},         {"1010", "1010", 0},
-                 {"10100000", "1010", 1}, {"0000000011", "00000001", -1}, {"", "0", -1}};
+    } cases[] = {{"0", "00", -1},
+                 {"1", "0111", 1},
+                 {"1010", "1010", 0},
+                 {"10100000", "1010", 1},
+                 {"0000000011", "00000001", -1},
+                 {"", "0", -1}};
     for (const Case& c : cases) {
         const CKuvBitString a = Bits(c.a), b = Bits(c.b);
         EXPECT_EQ(a.Equal(b), c.sign == 0) << c.a << " " << c.b;
@@ -248,8 +255,10 @@ TEST(BitStringTest, PacketLengthsBeyondTheCapacityAreRefused) {
     struct Case {
         const char* what;
         std::int32_t actual, capacity;
-    } cases[] = {{"more bits than bytes", 64, 2}, {"no capacity", 8, 0},
-                 {"capacity no value has", 8, 1 << 20}, {"negative length", -1, 2}};
+    } cases[] = {{"more bits than bytes", 64, 2},
+                 {"no capacity", 8, 0},
+                 {"capacity no value has", 8, 1 << 20},
+                 {"negative length", -1, 2}};
     for (const Case& c : cases) {
         auto buffer = Packet([&](CKuvPacket& p) {
             p.PutLong(2, c.actual);

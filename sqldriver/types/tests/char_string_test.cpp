@@ -30,7 +30,8 @@ class CaseBlind {
   public:
     CaseBlind() : collation_(static_cast<KuvCollation*>(KuvMemAlloc(sizeof(KuvCollation)))) {
         std::uint16_t row[256];
-        for (int i = 0; i < 256; ++i) row[i] = static_cast<std::uint16_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
+        for (int i = 0; i < 256; ++i)
+            row[i] = static_cast<std::uint16_t>(i >= 'a' && i <= 'z' ? i - 32 : i);
         KuvCollationSetRow(collation_, 0, row);
         std::strcpy(collation_->name, "caseblind");
     }
@@ -55,11 +56,11 @@ TEST(CharStringTest, StoresWithoutTrailingBlanksAndPadsToTheEffectiveLength) {
     } cases[] = {
         {"ab   ", 10, false, "ab", 5, "ab        ", {}},
         {"ab   ", 10, true, "ab", 5, "ab   ", {}},
-        {"   ", 5, true, "   ", 3, "   ", {}},                   // blanks only: stored whole
-        {"ab\t", 5, true, "ab\t", 3, "ab\t", {}},               // a TAB is data, not padding
+        {"   ", 5, true, "   ", 3, "   ", {}},     // blanks only: stored whole
+        {"ab\t", 5, true, "ab\t", 3, "ab\t", {}},  // a TAB is data, not padding
         {"abcdefghijkl", 10, false, "abcdefghij", 10, "abcdefghij", {8705}},
         {"", 3, true, "", 0, "", {}},
-        {"x", 300, true, "x", 1, "x", {}},                      // declared length kept at 256
+        {"x", 300, true, "x", 1, "x", {}},  // declared length kept at 256
     };
     for (const Case& c : cases) {
         Conditions conditions;
@@ -94,19 +95,31 @@ TEST(CharStringTest, LikeTable) {
         const char* escape;  // null: no ESCAPE clause
         int expected;
     } cases[] = {
-        {"abd", "a%d", nullptr, 1},      {"ad", "a%d", nullptr, 1},
-        {"ad", "a_d", nullptr, 0},       {"axd", "a_d", nullptr, 1},
-        {"abc", "%", nullptr, 1},        {"", "%", nullptr, 1},
-        {"", "_", nullptr, 0},           {"abcabd", "%abd", nullptr, 1},
-        {"abcab", "%ab%c", nullptr, 0},  {"aXbXc", "a%b%c", nullptr, 1},
-        {"mississippi", "%iss%ppi", nullptr, 1}, {"mississippi", "%iss%ipi", nullptr, 0},
-        {"abc", "a%%%c", nullptr, 1},    {"abc", "_%_", nullptr, 1},
-        {"ab", "a", nullptr, 0},         {"a", "ab", nullptr, 0},
-        {"A", "a", nullptr, 0},          // code equality
-        {"50%", "50!%", "!", 1},         {"505", "50!%", "!", 0},
-        {"a_b", "a!_b", "!", 1},         {"axb", "a!_b", "!", 0},
-        {"a!b", "a!!b", "!", 1},         {"a%b", "a%!%%", "!", 1},
-        {"a%", "%!%", "!", 1},           {"ab", "%!%", "!", 0},
+        {"abd", "a%d", nullptr, 1},
+        {"ad", "a%d", nullptr, 1},
+        {"ad", "a_d", nullptr, 0},
+        {"axd", "a_d", nullptr, 1},
+        {"abc", "%", nullptr, 1},
+        {"", "%", nullptr, 1},
+        {"", "_", nullptr, 0},
+        {"abcabd", "%abd", nullptr, 1},
+        {"abcab", "%ab%c", nullptr, 0},
+        {"aXbXc", "a%b%c", nullptr, 1},
+        {"mississippi", "%iss%ppi", nullptr, 1},
+        {"mississippi", "%iss%ipi", nullptr, 0},
+        {"abc", "a%%%c", nullptr, 1},
+        {"abc", "_%_", nullptr, 1},
+        {"ab", "a", nullptr, 0},
+        {"a", "ab", nullptr, 0},
+        {"A", "a", nullptr, 0},  // code equality
+        {"50%", "50!%", "!", 1},
+        {"505", "50!%", "!", 0},
+        {"a_b", "a!_b", "!", 1},
+        {"axb", "a!_b", "!", 0},
+        {"a!b", "a!!b", "!", 1},
+        {"a%b", "a%!%%", "!", 1},
+        {"a%", "%!%", "!", 1},
+        {"ab", "%!%", "!", 0},
     };
     const CKuvCharString no_escape = Chars("", 1);
     for (const Case& c : cases) {
@@ -182,10 +195,16 @@ TEST(CharStringTest, SubstringTable) {
         int start, count;      // count -1: to the end
         const char* seen;
     } cases[] = {
-        {"abcdef", 0, 2, 3, "bcd"},  {"abcdef", 0, 4, 10, "def"}, {"abcdef", 0, 7, 2, ""},
-        {"abcdef", 0, 1, 0, ""},     {"abcdef", 0, 3, -1, "cdef"}, {"abcdef", 0, 9, -1, ""},
+        {"abcdef", 0, 2, 3, "bcd"},
+        {"abcdef", 0, 4, 10, "def"},
+        {"abcdef", 0, 7, 2, ""},
+        {"abcdef", 0, 1, 0, ""},
+        {"abcdef", 0, 3, -1, "cdef"},
+        {"abcdef", 0, 9, -1, ""},
         // A fixed-length source gives what its actual length holds, unpadded.
-        {"ab", 5, 2, 3, "b"},        {"ab", 5, 4, 1, ""},         {"ab  ", 5, 2, 3, "b  "},
+        {"ab", 5, 2, 3, "b"},
+        {"ab", 5, 4, 1, ""},
+        {"ab  ", 5, 2, 3, "b  "},
     };
     for (const Case& c : cases) {
         const CKuvCharString source = c.length ? Chars(c.source, c.length) : Varying(c.source);
@@ -209,12 +228,13 @@ TEST(CharStringTest, PositionTable) {
         std::uint32_t length;  // 0: VARYING
         int expected;
     } cases[] = {
-        {"b", "abc", 0, 2}, {"bc", "abc", 0, 2}, {"x", "abc", 0, 0}, {"", "abc", 0, 1},
-        {"abc", "abc", 0, 1}, {"abcd", "abc", 0, 0}, {" ", "ab", 4, 3},  // found in the padding
+        {"b", "abc", 0, 2},    {"bc", "abc", 0, 2},   {"x", "abc", 0, 0}, {"", "abc", 0, 1},
+        {"abc", "abc", 0, 1},  {"abcd", "abc", 0, 0}, {" ", "ab", 4, 3},  // found in the padding
         {"c", "abcabc", 0, 3},
     };
     for (const Case& c : cases) {
-        const CKuvCharString haystack = c.length ? Chars(c.haystack, c.length) : Varying(c.haystack);
+        const CKuvCharString haystack =
+            c.length ? Chars(c.haystack, c.length) : Varying(c.haystack);
         CKuvNumeric result(4);
         haystack.Position(result, Varying(c.needle));
         std::int32_t position = -1;
@@ -315,10 +335,13 @@ TEST(CharStringTest, NumbersAreReadFromTheWholeText) {
         std::int32_t value;
         EKuvErrorCode raised;
     } longs[] = {
-        {"42", 1, 42, 0},           {"  -17  ", 1, -17, 0},
+        {"42", 1, 42, 0},
+        {"  -17  ", 1, -17, 0},
         {"123456789", 1, 123456789, 0},  // more digits than a short buffer holds
-        {"2147483647", 1, 2147483647, 0}, {"2147483648", 0, 0, 8707},
-        {"99999999999999999999", 0, 0, 8707}, {"abc", 0, 0, 0},
+        {"2147483647", 1, 2147483647, 0},
+        {"2147483648", 0, 0, 8707},
+        {"99999999999999999999", 0, 0, 8707},
+        {"abc", 0, 0, 0},
     };
     for (const Case& c : longs) {
         std::int32_t value = 0;

@@ -34,21 +34,24 @@ Case printed(const CKuvValue& value) {
     value.GetLiteral(literal);
     value.GetTypeName(type);
     const std::string cast = "CAST(" + Native(literal) + " AS " + Native(type) + ")";
-    if (value.IsBitString()) return {cast + "::text", Digits(static_cast<const CKuvBitString&>(value))};
+    if (value.IsBitString())
+        return {cast + "::text", Digits(static_cast<const CKuvBitString&>(value))};
     std::string seen = Seen(value);
     if (value.GetTypeCode() == kKuvTypeCharacter) seen.erase(seen.find_last_not_of(' ') + 1);
     return {"'[' || " + cast + " || ']'", "[" + seen + "]"};
 }
 
-std::string truth(int answer) { return answer ? "true" : "false"; }
+std::string truth(int answer) {
+    return answer ? "true" : "false";
+}
 
 std::vector<Case> cases() {
     std::vector<Case> table;
     CKuvCharString national = Chars("nat", 8, true);
     national.SetNational();
     for (const CKuvCharString& value :
-         {Varying("It's"), Chars("ab", 5), Chars("a''b  ", 6, true), Chars("", 3, true), Chars("   ", 3),
-          Chars("tab\t", 6, true), national, Chars("x", 1)})
+         {Varying("It's"), Chars("ab", 5), Chars("a''b  ", 6, true), Chars("", 3, true),
+          Chars("   ", 3), Chars("tab\t", 6, true), national, Chars("x", 1)})
         table.push_back(printed(value));
     for (const char* digits : {"1010", "00011111", "101", "1", "110010101", "0000"})
         table.push_back(printed(Bits(digits)));
@@ -59,12 +62,14 @@ std::vector<Case> cases() {
         const char* subject;
         const char* pattern;
         const char* escape;
-    } likes[] = {{"abd", "a%d", nullptr},   {"ad", "a_d", nullptr},  {"mississippi", "%iss%ppi", nullptr},
-                 {"abcab", "%ab%c", nullptr}, {"50%", "50!%", "!"},  {"a!b", "a!!b", "!"},
-                 {"a%b", "a%!%%", "!"},      {"", "%", nullptr},    {"abc", "_%_", nullptr}};
+    } likes[] = {
+        {"abd", "a%d", nullptr},     {"ad", "a_d", nullptr}, {"mississippi", "%iss%ppi", nullptr},
+        {"abcab", "%ab%c", nullptr}, {"50%", "50!%", "!"},   {"a!b", "a!!b", "!"},
+        {"a%b", "a%!%%", "!"},       {"", "%", nullptr},     {"abc", "_%_", nullptr}};
     for (const Like& c : likes) {
         const CKuvCharString escape = c.escape ? Chars(c.escape, 1) : no_escape;
-        std::string sql = "(CAST('" + std::string(c.subject) + "' AS varchar) LIKE '" + c.pattern + "'";
+        std::string sql =
+            "(CAST('" + std::string(c.subject) + "' AS varchar) LIKE '" + c.pattern + "'";
         sql += c.escape ? std::string(" ESCAPE '") + c.escape + "')::text" : ")::text";
         table.push_back({sql, truth(Varying(c.subject).Like(Varying(c.pattern), escape))});
     }
@@ -85,7 +90,8 @@ std::vector<Case> cases() {
         Varying("abcdef").Position(position, Varying(needle));
         std::int32_t at = -1;
         position.GetLong(&at);
-        table.push_back({"position('" + std::string(needle) + "' in 'abcdef')::text", std::to_string(at)});
+        table.push_back(
+            {"position('" + std::string(needle) + "' in 'abcdef')::text", std::to_string(at)});
     }
     CKuvBitString bits;
     Bits("11001010").Substring(bits, 3, 4);

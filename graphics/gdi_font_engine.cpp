@@ -101,12 +101,15 @@ GDI_Font_Engine::GDI_Font_Engine(platform::DeviceContext context_) : context(con
 // ---- Descriptor ----------------------------------------------------------------------------
 
 GDI_Font_Descriptor::GDI_Font_Descriptor(const GDI_Font_Engine& engine) : gdi(new GDI_Font_Data) {
-    if (gdi) gdi->engine = &engine;
+    if (gdi) {
+        gdi->engine = &engine;
+        gdi->context = engine.context;
+    }
 }
 
 ZT_Font_Classification GDI_Font_Descriptor::classification() {
     if (gdi->truetype == 0 || data->classification.bytes[0] != 0) return data->classification;
-    const platform::DeviceContext context = gdi->engine->context;
+    const platform::DeviceContext context = gdi->context;
     const auto font = platform::create_font(gdi->log_font);
     if (!font) return data->classification;
     const auto previous = platform::select_object(context, *font);
@@ -142,7 +145,7 @@ ZT_Font_Object* GDI_Font_Descriptor::load_font() const {
 
 GDI_Font_Object::~GDI_Font_Object() {
     if (data->current_font != platform::GdiObject{}) {
-        const platform::DeviceContext context = data->descriptor.gdi->engine->context;
+        const platform::DeviceContext context = data->descriptor.gdi->context;
         (void)platform::select_object(context,
                                       platform::stock_object(platform::StockObject::kSystemFont));
         (void)platform::delete_object(data->current_font);
@@ -152,7 +155,7 @@ GDI_Font_Object::~GDI_Font_Object() {
 void GDI_Font_Object::draw(const ZT_Renderer*, const ZT_Rendition* rendition,
                            const ZT_Point3D* point, const char* text) {
     const GDI_Font_Object_Data& now = *data;
-    const platform::DeviceContext context = now.descriptor.gdi->engine->context;
+    const platform::DeviceContext context = now.descriptor.gdi->context;
     const ZT_Text_Rendition& attributes = rendition->text();
     const ZT_Font_Descriptor_Data& flags = *now.descriptor.data;
     platform::LogFont lf = now.log_font;

@@ -49,6 +49,9 @@ class GDI_Font_Data : public ZT_Counted {
     platform::LogFont log_font;
     platform::TextMetrics metrics;
     const GDI_Font_Engine* engine = nullptr;
+    // The engine's context, kept here so that font objects the engine's base destructor deletes
+    // still reach it.
+    platform::DeviceContext context{};
 };
 
 class GDI_Font_Descriptor : public ZT_Font_Descriptor {

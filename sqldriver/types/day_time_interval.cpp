@@ -330,6 +330,14 @@ int CKuvDayTimeInterval::SetFieldValue(double x) {
     return Store(x < 0, std::fabs(x) * LeadingUnit(code_));
 }
 
+int CKuvDayTimeInterval::SetMagnitude(int negative, double seconds) {
+    const double unit = LeadingUnit(code_);
+    if (unit == 0) return 0;
+    const double leading = unit == 1 ? seconds : std::floor(seconds / unit);
+    if (leading >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
+    return Store(negative, seconds);
+}
+
 int CKuvDayTimeInterval::SetTotalSeconds(double x) {
     if (std::fabs(x) > KuvDayTimeLimit) RecordOverflow();
     return Store(x < 0, std::fabs(x));

@@ -94,6 +94,8 @@ class CKuvDayTimeInterval : public CKuvInterval {
     // A single-field value from a number in its field's unit; 8709 (KuvRaise) for other codes;
     // a field of 10^p or more records 8719 and the value is set all the same.
     int SetFieldValue(double x);
+    // The value from a magnitude in seconds, whose leading field must stay below 10^p (8719).
+    int SetMagnitude(int negative, double seconds);
     // The value from signed seconds; beyond KuvDayTimeLimit records 8719 and sets all the same.
     int SetTotalSeconds(double x);
     // The unsigned field text (at most size - 1 characters).

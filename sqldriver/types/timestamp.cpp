@@ -331,35 +331,34 @@ CKuvDayTimeInterval* CKuvTimestamp::DiffDayTime(const CKuvTimestamp& other,
     auto above = [](std::int64_t v) { return v > 65535 || v < -65535; };
     const std::int64_t ah = hours < 0 ? -hours : hours, am = minutes < 0 ? -minutes : minutes;
     const double as = std::fabs(seconds);
-    const auto ws = static_cast<std::int64_t>(std::floor(as));
-    const double fraction = as - std::floor(as);
     const auto u = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
     switch (code) {
         case kKuvDay: set(static_cast<double>(d), u(d < 0 ? -d : d), 0, 0, 0); break;
         case kKuvHour:
-            if (above(hours)) return KuvRaiseError(kKuvErrIntervalOverflow), result.release();
+            if (above(hours)) {
+                KuvRaiseError(kKuvErrIntervalOverflow);
+                return result.release();
+            }
             set(static_cast<double>(hours), 0, u(ah), 0, 0);
             break;
         case kKuvMinute:
-            if (above(minutes)) return KuvRaiseError(kKuvErrIntervalOverflow), result.release();
+            if (above(minutes)) {
+                KuvRaiseError(kKuvErrIntervalOverflow);
+                return result.release();
+            }
             set(static_cast<double>(minutes), 0, 0, u(am), 0);
             break;
-        case kKuvSecond: set(seconds, 0, 0, 0, as); break;
+        // The fields of a difference in seconds are those of its magnitude: set whole, so
+        // that seconds above 59 of the last minute are not refused as a text's would be.
+        case kKuvSecond:
+        case kKuvDayToSecond:
+        case kKuvHourToSecond:
+        case kKuvMinuteToSecond: result->SetMagnitude(seconds < 0, as); break;
         case kKuvDayToHour: set(static_cast<double>(hours), u(ah / 24), u(ah % 24), 0, 0); break;
         case kKuvDayToMinute:
             set(static_cast<double>(minutes), u(am / 1440), u(am % 1440 / 60), u(am % 60), 0);
             break;
-        case kKuvDayToSecond:
-            set(seconds, u(ws / 86400), u(ws % 86400 / 3600), u(ws % 3600 / 60),
-                static_cast<double>(ws % 60) + fraction);
-            break;
         case kKuvHourToMinute: set(static_cast<double>(minutes), 0, u(am / 60), u(am % 60), 0); break;
-        case kKuvHourToSecond:
-            set(seconds, 0, u(ws / 3600), u(ws % 3600 / 60), static_cast<double>(ws % 60) + fraction);
-            break;
-        case kKuvMinuteToSecond:
-            set(seconds, 0, 0, u(ws / 60), static_cast<double>(ws % 60) + fraction);
-            break;
         default: break;
     }
     return result.release();

@@ -472,6 +472,70 @@ int qel_snappoint(const double* point, const char* modes, double* result);
 int qel_intersect(const double* a1, const double* a2, const double* b1, const double* b2,
                   int segments_only, double* result);
 
+// ---- Programmable dialogs -------------------------------------------------------------------
+// Request 81 with a record of its own (hostlink/qlk_dialog_record.h). Each member gives the
+// mapped status of the request (4 RTNORM, 13 RTCANCEL, a link failure as it is, any other answer
+// "Quillmark rejected function" and RTREJECT), refined as stated. Callbacks and client data
+// travel as tokens that the library registers; the host's callbacks (code 84) arrive inside the
+// request cycle while a dialog runs, and may call any dialog member (a nested dialog too).
+
+using QelDialog = std::int32_t;  // a dialog handle, issued by the host
+using QelTile = std::int32_t;    // a tile handle, issued by the host
+
+// What a callback receives. The value is a copy of at most 480 characters, valid during the call.
+struct QelDlgCallbackPacket {
+    QelDialog dialog;
+    QelTile tile;
+    const char* value;
+    void* client_data;
+    int reason;  // 1 selected, 2 edit left, 3 slider dragged, 4 double click
+    int x;       // an image tile's pick
+    int y;
+};
+using QelDlgCallback = void (*)(const QelDlgCallbackPacket* packet);
+
+int qel_dlg_load(const char* file, int* id);  // a non-positive id: RTFAULT; a failure sets -1
+int qel_dlg_unload(int id);
+// A zero handle gives RTFAULT; a failure sets it 0. Position -1, -1: the host's default.
+int qel_dlg_new_at(const char* name, int id, QelDlgCallback default_callback, int x, int y,
+                   QelDialog* handle);
+int qel_dlg_new(const char* name, int id, QelDlgCallback default_callback, QelDialog* handle);
+// Runs the dialog until a callback ends it: the status given to qel_dlg_done (-2 on failure).
+int qel_dlg_start(QelDialog handle, int* status);
+int qel_dlg_done_at(QelDialog handle, int status, int* x, int* y);  // its last position
+int qel_dlg_done(QelDialog handle, int status);
+// Modes: 0 enable, 1 disable, 2 focus, 3 select the edit text, 4 flip an image's highlight.
+// These four give RTFAULT when the host's flag is 0 (an unknown key, a refused value).
+int qel_dlg_mode_tile(QelDialog handle, const char* key, int mode);
+int qel_dlg_set_tile(QelDialog handle, const char* key, const char* value);  // value cut to 253
+int qel_dlg_action(QelDialog handle, const char* key, QelDlgCallback callback);
+int qel_dlg_client_data(QelDialog handle, const char* key, void* data);
+// The texts into `buffer` of `length` bytes (at most length - 1 characters): a length below 1
+// gives RTFAULT at once; a zero flag or a failure gives an empty buffer.
+int qel_dlg_get_tile(QelDialog handle, const char* key, char* buffer, int length);
+int qel_dlg_get_attr(QelDialog handle, const char* key, const char* attribute, char* buffer,
+                     int length);  // the attribute name cut to 253
+int qel_dlg_get_attr_tile(QelTile tile, const char* attribute, char* buffer, int length);
+// Operations: 1 change the item at `index` onwards, 2 append, 3 a new list.
+int qel_dlg_list_start(QelDialog handle, const char* key, int operation, int index);
+int qel_dlg_list_add(const char* text);
+int qel_dlg_list_end();
+// 16-bit results; a zero flag sets both to 0 and gives RTFAULT.
+int qel_dlg_tile_size(QelDialog handle, const char* key, std::int16_t* width,
+                      std::int16_t* height);
+// Drawing into an image tile between start and end. Lines are queued and go in batches of 25;
+// fill, slide and end send the queued lines first, so the host gets everything in order.
+int qel_dlg_image_start(QelDialog handle, const char* key);
+int qel_dlg_image_vector(int x1, int y1, int x2, int y2, int colour);
+int qel_dlg_image_fill(int x, int y, int width, int height, int colour);
+int qel_dlg_image_slide(int x, int y, int width, int height, const char* slide);
+int qel_dlg_image_end();
+int qlk_dlg_image_flush();  // sends the queued lines, if any
+
+// Serves host code 84 from the current area: the registered callback runs with its packet. An
+// unknown callback or client-data token is refused with "bad dialog callback from Quillmark".
+void qlk_dlg_callback();
+
 // ---- The request area and the request cycle --------------------------------------------------
 // The area is 512 bytes: an i16 code at 0, then 19 slots of 26 bytes (slot k at 2 + 26k: i16
 // type word, 24-byte value). Layout and slot codec: hostlink/qlk_area.h.

@@ -211,8 +211,8 @@ int qlk_request(int request) {
                 qlk::set_code(area, qlk::kAnswerDone);
                 break;
             case qlk::kHostDialogCallback:
-                // No dialog has registered a callback token: there is nothing to run.
-                qlk::set_code(area, qlk::kAnswerDialogDone);
+                qlk_dlg_callback();
+                qlk::set_code(qlk::current_area(), qlk::kAnswerDialogDone);
                 break;
             case qlk::kHostUnload:
                 qlk::release_call_state();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hostlink/qel.h"
 #include "hostlink/qlk_area.h"
@@ -67,6 +68,12 @@ struct LinkState {
     int saved_host_code = 0;
     std::array<std::string, 15> host_texts{};  // qel_hostmessage's ring, oldest replaced first
     std::size_t next_host_text = 0;
+    // Programmable dialogs: the callbacks and client data registered as tokens (index + 1), and
+    // the image lines queued for the next batch (the batch record as it is sent).
+    std::vector<QelDlgCallback> dialog_callbacks;
+    std::vector<void*> dialog_client_data;
+    std::array<std::uint8_t, 8 + 20 * 25> vector_batch{};
+    int queued_vectors = 0;
     // qel_ssget's mode words in the host's language, fetched at its first call.
     std::array<std::string, 20> local_modes{};
     bool local_modes_fetched = false;

@@ -36,6 +36,7 @@ enum LinkText : int {
     kTextBadSetName = 26,      // "bad selection set name"
     kTextExpectedPoint = 27,   // "\n Expected a point.\n"
     kTextExpectedName = 28,    // "\n Expected an entity name.\n"
+    kTextBadCallback = 29,     // "bad dialog callback from Quillmark"
 };
 
 // The text of `number`; the empty text while no message file is open.

@@ -1,0 +1,305 @@
+// The program against the host model: pixtrel's main runs on the test's thread behind the link,
+// served by a host session whose answers come from the model (drawing, variables, prompts,
+// commands). The settings commands by argument and by prompt, and the import commands end to
+// end: the image block's SOLIDs, rasterised again, must give each source pixel (as netpbm
+// decodes it) its nearest host colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hostlink/qlk_area.h"
+#include "hostlink/qlk_link.h"
+#include "platform/module_path.h"
+#include "programs/pixtrel/pxt_engine.h"
+#include "programs/pixtrel/pxt_program.h"
+#include "programs/pixtrel/tests/image_fixture.h"
+#include "standins/host/link/tests/in_process_host.h"
+#include "standins/host/quillhost/model_answers.h"
+
+namespace pixtrel::testing {
+namespace {
+
+using quillhost::HostAction;
+using quillhost::HostList;
+using quillhost::HostReply;
+using quillhost::HostRequest;
+using quillhost::HostSession;
+using quillhost::HostValue;
+using quillhost::model::EntityRef;
+using quillhost::model::GroupList;
+using quillhost::model::PromptAnswer;
+
+constexpr int kGifin = 0, kPcxin = 1, kRiaspect = 2, kRibackg = 3, kRiedge = 4, kRigamut = 5,
+              kRigrey = 6, kRithresh = 7, kTiffin = 8;
+
+HostSession::Options session_options() {
+    HostSession::Options options;
+    const auto self = platform::executable_path();
+    if (self.ok()) options.program_path = *self;  // the program's messages are appended here
+    return options;
+}
+
+class ProgramTest : public ImageTest {
+  protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        answers_.install(session_);
+        // The host's search path is the test directory.
+        session_.set_answer(57, [this](const HostRequest& request) {
+            const auto name = qlk::read_string(request.area, qlk::value_offset(1));
+            const std::string file = path(name ? std::string(*name) : std::string());
+            if (!std::filesystem::exists(file)) return HostReply{5, {}};
+            return HostReply{4, {HostValue::make_string(file)}};
+        });
+        qlk::reset_link();
+        qlk::use_area(area_.data(), &wakeup_);
+    }
+    void TearDown() override {
+        qlk::reset_link();
+        ImageTest::TearDown();
+    }
+
+    void call(int code, HostList arguments = {}) {
+        session_.add_action(HostAction::call(code, std::move(arguments)));
+    }
+
+    // Runs the program until the session has no more actions.
+    void run_program() {
+        char name[] = "pixtrel";
+        char* argv[] = {name, nullptr};
+        try {
+            pxt_main(1, argv);
+        } catch (const quillhost::testing::ProgramEnded&) {
+        }
+    }
+
+    bool printed(const std::string& part) const {
+        for (const std::string& text : session_.printed()) {
+            if (text.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    const GroupList& data(EntityRef entity) { return model_.drawing().entity(entity)->data; }
+
+    // The block that the last INSERT of the drawing refers to.
+    std::string inserted_block() {
+        std::string block;
+        for (EntityRef entity : model_.drawing().main_list()) {
+            if (model_.drawing().entity(entity)->type() == "INSERT")
+                block = quillhost::model::group_text(data(entity), 2);
+        }
+        return block;
+    }
+
+    // The block's SOLIDs drawn into a matrix of cols x rows host colours (0 where none is);
+    // a cell covered twice fails.
+    std::vector<int> rasterise(const std::string& block, int cols, int rows, double width) {
+        std::vector<int> cells(static_cast<std::size_t>(cols) * rows, 0);
+        for (EntityRef entity : model_.drawing().block_members(block)) {
+            const GroupList& groups = data(entity);
+            if (quillhost::model::group_text(groups, 0) != "SOLID") continue;
+            int colour = 0;
+            for (const auto& group : groups) {
+                if (group.code == 62) colour = group.integer();
+            }
+            const auto p10 = quillhost::model::group_point(groups, 10);
+            const auto p13 = quillhost::model::group_point(groups, 13);
+            for (int r = static_cast<int>(std::lround(rows - p10[1]));
+                 r < std::lround(rows - p13[1]); ++r) {
+                for (int c = static_cast<int>(std::lround(p10[0] / width));
+                     c < std::lround(p13[0] / width); ++c) {
+                    int& cell = cells[static_cast<std::size_t>(r) * cols + c];
+                    EXPECT_EQ(cell, 0) << "covered twice: " << r << "," << c;
+                    cell = colour;
+                }
+            }
+        }
+        return cells;
+    }
+
+    quillhost::model::HostModel model_;
+    quillhost::model::LispEvaluator lisp_{model_};
+    quillhost::ModelAnswers answers_{model_, lisp_};
+    HostSession session_{session_options()};
+    quillhost::testing::InProcessWakeup wakeup_{session_};
+    qlk::AreaBytes area_{};
+};
+
+TEST_F(ProgramTest, LoadDefinesTheEnglishAndLocalisedNames) {
+    session_.add_action(HostAction::load());
+    run_program();
+    ASSERT_EQ(session_.functions().size(), 18u);
+    EXPECT_EQ(session_.functions()[0].name, "C:GIFIN");
+    EXPECT_EQ(session_.functions()[1].name, "C:IMPGIF");
+    EXPECT_EQ(session_.functions()[1].code, 9);
+    EXPECT_EQ(session_.functions()[16].name, "C:TIFFIN");
+    EXPECT_EQ(session_.functions()[17].code, 17);
+}
+
+TEST_F(ProgramTest, SettingsByArgumentAndByPrompt) {
+    session_.add_action(HostAction::load());
+    call(kRigamut, {HostValue::make_short(300)});
+    call(kRigamut, {HostValue::make_short(16)});
+    call(kRigamut, {HostValue::make_marker(RV_NIL)});
+    call(kRigamut, {HostValue::make_string("x")});
+    call(kRiaspect, {HostValue::make_real(2.5)});
+    call(kRiaspect, {HostValue::make_short(3)});
+    call(kRigamut);  // answered 0: out of range
+    call(kRigamut);  // answered 32
+    call(kRiedge, {HostValue::make_short(40)});
+    session_.add_action(HostAction::unload());
+    session_.add_action(HostAction::load());  // resets every setting
+    call(kRigamut, {HostValue::make_marker(RV_NIL)});
+    call(kRiedge, {HostValue::make_marker(RV_NIL)});
+    model_.add_answer(PromptAnswer::of(std::int32_t{0}));
+    model_.add_answer(PromptAnswer::of(std::int32_t{32}));
+    run_program();
+
+    const std::vector<HostList>& results = session_.results();
+    const HostList kNil;  // nil arrives as an empty answer
+    // Every answer the program sends is recorded; the host takes the last one of a call. A
+    // prompted setting answers its value, then "quiet" so that the command line echoes nothing.
+    ASSERT_EQ(results.size(), 13u);
+    EXPECT_EQ(results[0], kNil);
+    EXPECT_EQ(results[1], HostList{HostValue::make_short(256)});
+    EXPECT_EQ(results[2], HostList{HostValue::make_short(16)});
+    EXPECT_EQ(results[3], kNil);
+    EXPECT_EQ(results[4], HostList{HostValue::make_real(0.0)});
+    EXPECT_EQ(results[5], HostList{HostValue::make_real(2.5)});
+    EXPECT_EQ(results[6], kNil);
+    EXPECT_EQ(results[7], HostList{HostValue::make_marker(RV_QUIET)});
+    EXPECT_EQ(results[8], HostList{HostValue::make_short(16)});
+    EXPECT_EQ(results[9], HostList{HostValue::make_marker(RV_QUIET)});
+    EXPECT_EQ(results[10], HostList{HostValue::make_short(0)});
+    EXPECT_EQ(results[11], HostList{HostValue::make_short(256)});
+    EXPECT_EQ(results[12], HostList{HostValue::make_short(0)});
+    EXPECT_TRUE(printed("out of range"));
+    EXPECT_TRUE(printed("needs an integer"));
+    EXPECT_TRUE(printed("from 8 to 256"));
+    EXPECT_EQ(session_.functions().size(), 36u) << "both loads defined the names";
+}
+
+// The host colour nearest to a source colour under the settings, the lowest on a tie, with the
+// background and colour 0 exchanged; computed here from the host colour table alone.
+int nearest(PxtRgb colour, const PxtSettings& settings) {
+    int r = colour.red, g = colour.green, b = colour.blue;
+    const auto luminance = [](int x, int y, int z) { return int(0.30 * x + 0.59 * y + 0.11 * z); };
+    if (settings.grey) r = g = b = luminance(r, g, b);
+    if (settings.threshold > 0 && luminance(r, g, b) < settings.threshold) r = g = b = 0;
+    const int gamut = std::min(settings.gamut, 256);
+    int best = 0, best_distance = 1 << 30;
+    for (int j = 0; j < gamut; ++j) {
+        int compared = j;
+        if (settings.background > 0 && j == 0) compared = std::min(gamut - 1, settings.background);
+        if (settings.background > 0 && j == settings.background) compared = 0;
+        const PxtRgb& host = kPxtHostColours[compared];
+        const int distance = (r - host.red) * (r - host.red) + (g - host.green) * (g - host.green) +
+                             (b - host.blue) * (b - host.blue);
+        if (distance < best_distance) best = j, best_distance = distance;
+    }
+    return best;
+}
+
+struct ImportCase {
+    const char* name;
+    int command;
+    const char* encode;  // in.ppm to the typed name's file
+    const char* typed;
+    const char* decode;
+    PxtSettings settings;
+};
+
+const ImportCase kImports[] = {
+    {"gif", kGifin, "ppmtogif in.ppm > pic.gif", "pic", "giftopnm pic.gif", {}},
+    {"pcx_gamut_background_aspect", kPcxin, "ppmtopcx -8bit in.ppm > pic.pcx", "pic.pcx",
+     "pcxtoppm pic.pcx", {.gamut = 8, .background = 7, .aspect = 2.0}},
+    {"tiff_grey_threshold", kTiffin, "pnmtotiff in.ppm > pic.tif", "pic",
+     "tifftopnm pic.tif", {.threshold = 100, .grey = 1}},
+};
+
+class ImportTest : public ProgramTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportTest, SolidsGiveTheNearestHostColourOfEachPixel) {
+    const ImportCase& c = GetParam();
+    const int cols = 12, rows = 9;
+    write_ppm("in.ppm", cols, rows,
+              [](int row, int col) { return test_colour((row * cols + col) * 5 % 256); });
+    ASSERT_TRUE(run(c.encode));
+    const RgbImage source = netpbm_image(c.decode);
+
+    session_.add_action(HostAction::load());
+    call(kRigamut, {HostValue::make_short(c.settings.gamut)});
+    call(kRibackg, {HostValue::make_short(c.settings.background)});
+    call(kRiaspect, {HostValue::make_real(c.settings.aspect)});
+    call(kRigrey, {HostValue::make_short(c.settings.grey)});
+    call(kRithresh, {HostValue::make_short(c.settings.threshold)});
+    call(c.command);
+    model_.add_answer(PromptAnswer::of(std::string(c.typed)));
+    model_.add_answer(PromptAnswer::of(quillhost::model::Point{5, 5, 0}));  // MOVE's pause
+    model_.add_answer(PromptAnswer::of(2.0));                               // SCALE's pause
+    run_program();
+
+    const std::string block = inserted_block();
+    ASSERT_EQ(block.substr(0, 2), "*U") << "the reference was switched to the image block";
+    const double width = c.settings.aspect != 0 ? c.settings.aspect : 1.0;
+    const std::vector<int> drawn = rasterise(block, cols, rows, width);
+    int colours_seen = 0;
+    std::vector<bool> seen(256, false);
+    for (int i = 0; i < cols * rows; ++i) {
+        const int expected = nearest(source.pixels[i], c.settings);
+        EXPECT_EQ(drawn[i], expected) << "pixel " << i;
+        if (!seen[expected]) seen[expected] = true, ++colours_seen;
+    }
+    EXPECT_GT(colours_seen, 4) << "the image must reach many host colours";
+    ASSERT_GE(model_.commands().size(), 2u);
+    EXPECT_EQ(model_.commands()[0].words[0], "\"_.MOVE\"");
+    EXPECT_EQ(model_.commands()[1].words[0], "\"_.SCALE\"");
+    EXPECT_EQ(model_.answers_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Imports, ImportTest, ::testing::ValuesIn(kImports),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, EdgeDetectionDrawsOnlyColourSeven) {
+    // A white square on black: its outline is the edge.
+    write_ppm("in.ppm", 10, 10, [](int row, int col) {
+        const bool inside = row >= 3 && row <= 6 && col >= 3 && col <= 6;
+        return inside ? PxtRgb{255, 255, 255} : PxtRgb{0, 0, 0};
+    });
+    ASSERT_TRUE(run("ppmtogif in.ppm > edge.gif"));
+    session_.add_action(HostAction::load());
+    call(kRiedge, {HostValue::make_short(100)});
+    call(kGifin);
+    model_.add_answer(PromptAnswer::of(std::string("edge")));
+    model_.add_answer(PromptAnswer::of(quillhost::model::Point{0, 0, 0}));
+    model_.add_answer(PromptAnswer::of(1.0));
+    run_program();
+    const std::vector<int> drawn = rasterise(inserted_block(), 10, 10, 1.0);
+    int edges = 0;
+    for (int cell : drawn) {
+        EXPECT_TRUE(cell == 0 || cell == 7);
+        edges += cell == 7;
+    }
+    EXPECT_GT(edges, 8);
+    EXPECT_EQ(drawn[4 * 10 + 4], 0) << "the inside of the square has no edge";
+}
+
+TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {
+    put("bad.gif", "GIF89a\x01");
+    session_.add_action(HostAction::load());
+    call(kGifin);
+    call(kGifin);
+    model_.add_answer(PromptAnswer::of(std::string("nosuch")));
+    model_.add_answer(PromptAnswer::of(std::string("bad")));
+    run_program();
+    EXPECT_TRUE(printed("nosuch.gif not found"));
+    EXPECT_TRUE(printed("Cannot import"));
+    EXPECT_TRUE(model_.drawing().main_list().empty());
+}
+
+}  // namespace
+}  // namespace pixtrel::testing

@@ -75,6 +75,7 @@ bool HostModel::load_application(const std::string& name) {
     for (const std::string& loaded : applications_) {
         if (platform::equal_case_blind(loaded, name)) return false;
     }
+    if (loader_ && !loader_(name, true)) return false;
     applications_.push_back(name);
     return true;
 }
@@ -84,6 +85,7 @@ bool HostModel::unload_application(const std::string& name) {
         applications_.begin(), applications_.end(),
         [&](const std::string& loaded) { return platform::equal_case_blind(loaded, name); });
     if (found == applications_.end()) return false;
+    if (loader_ && !loader_(*found, false)) return false;
     applications_.erase(found);
     return true;
 }

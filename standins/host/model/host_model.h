@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,10 +96,14 @@ class HostModel {
     bool register_application(const std::string& name);
 
     // ---- Applications: the programs loaded by name, in load order. Loading a loaded one or
-    // unloading one not loaded is refused.
+    // unloading one not loaded is refused, as is one the loader refuses.
     bool load_application(const std::string& name);
     bool unload_application(const std::string& name);
     const std::vector<std::string>& applications() const { return applications_; }
+    // Starts (`load`) or ends a program when its name is loaded or unloaded; false refuses. Without
+    // one the names are only listed.
+    using ApplicationLoader = std::function<bool(const std::string& name, bool load)>;
+    void set_application_loader(ApplicationLoader loader) { loader_ = std::move(loader); }
 
     // ---- Selection sets: selects and opens a set. Nothing (ERRNO set) when the mode or
     // points are refused or too many sets are open.
@@ -158,6 +163,7 @@ class HostModel {
     std::vector<std::string> output_;
     std::vector<EntityRef> implied_;
     std::vector<std::string> applications_;
+    ApplicationLoader loader_;
 
     std::vector<CommandWord> open_command_;
     std::vector<RecordedCommand> commands_;

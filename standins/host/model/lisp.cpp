@@ -88,6 +88,9 @@ const std::map<std::string, LispEvaluator::Builtin>& LispEvaluator::builtins() {
         {"TBLSEARCH", &LispEvaluator::tblsearch},
         {"COMMAND", &LispEvaluator::command},
         {"TRANS", &LispEvaluator::trans},
+        {"APPLOAD", &LispEvaluator::appload},
+        {"APPUNLOAD", &LispEvaluator::appunload},
+        {"APPLIST", &LispEvaluator::applist},
     };
     return kBuiltins;
 }
@@ -391,6 +394,27 @@ LispValue LispEvaluator::trans(const std::vector<LispValue>& arguments) {
     const auto point = model_.transform(point_argument(arguments[0]), system_argument(arguments[1]),
                                         system_argument(arguments[2]), displacement);
     return point ? LispValue::of_point(*point) : LispValue::nil();
+}
+
+// The name on success, nil when the program cannot be loaded (or unloaded).
+LispValue LispEvaluator::appload(const std::vector<LispValue>& arguments) {
+    need(arguments, 1, 1);
+    const std::string name = string_argument(arguments[0]);
+    return model_.load_application(name) ? arguments[0] : LispValue::nil();
+}
+
+LispValue LispEvaluator::appunload(const std::vector<LispValue>& arguments) {
+    need(arguments, 1, 1);
+    const std::string name = string_argument(arguments[0]);
+    return model_.unload_application(name) ? arguments[0] : LispValue::nil();
+}
+
+LispValue LispEvaluator::applist(const std::vector<LispValue>& arguments) {
+    need(arguments, 0, 0);
+    std::vector<LispValue> names;
+    for (const std::string& name : model_.applications())
+        names.push_back(LispValue::of_string(name));
+    return LispValue::list(std::move(names));
 }
 
 }  // namespace quillhost::model

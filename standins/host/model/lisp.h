@@ -1,7 +1,7 @@
 // The host's small LISP: values, a reader, a printer and an evaluator with the functions that
 // scripts and the programs need (arithmetic and lists, system variables, entities, selection
-// sets, tables, host commands, coordinate conversion), `quote`, `setq`, and calls of functions
-// that other programs registered with the host.
+// sets, tables, host commands, coordinate conversion, loading programs), `quote`, `setq`, and calls
+// of functions that other programs registered with the host.
 //
 //   (setq p '(1 2 0))           (entmake '((0 . "LINE") (10 0 0 0) (11 3 4 0)))
 //   (getvar "CLAYER")  => "0"   (sslength (ssget "X" '((0 . "LINE"))))  => 1
@@ -132,6 +132,9 @@ class LispEvaluator {
     LispValue tblsearch(const std::vector<LispValue>& a);
     LispValue command(const std::vector<LispValue>& a);
     LispValue trans(const std::vector<LispValue>& a);
+    LispValue appload(const std::vector<LispValue>& a);
+    LispValue appunload(const std::vector<LispValue>& a);
+    LispValue applist(const std::vector<LispValue>& a);
 
     HostModel& model_;
     External external_;

@@ -1,4 +1,5 @@
-// quillhost: runs a script against a drawing and writes the drawing and the transcript.
+// quillhost: runs a script against a drawing, with the programs it loads, and writes the drawing
+// and the transcript.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -6,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/module_path.h"
 #include "platform/path.h"
 #include "standins/host/model/drawing_json.h"
+#include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/script.h"
 
 namespace {
@@ -22,6 +25,8 @@ options:
   --out FILE          write the drawing to FILE when the script is done
   --transcript FILE   write the transcript to FILE
   --max-sets N        selection sets open at once (default 128)
+  --programs DIRS     the folders (separated by ":" or ";") where programs loaded by a plain
+                      name are looked for, in order; by default the folder of quillhost
   --help              this text
 
 The script: one statement a line.
@@ -30,7 +35,9 @@ The script: one statement a line.
                                'quoted lists, (a . b) pairs, setq, and the functions + - * /
                                list car cdr cons assoc getvar setvar entlast entnext entget
                                entmake entmod entdel handent regapp ssget sslength ssname
-                               tblnext tblsearch command trans
+                               tblnext tblsearch command trans appload appunload applist;
+                               the functions the loaded programs registered, by name
+                               ((c:name ...) or plain names)
   WORD WORD ...                a host command as typed on the command line: x,y[,z] points,
                                numbers, "quoted words", "" for Enter, \ for a pause (answered
                                by the next scripted answer), !name for a LISP symbol's value
@@ -48,6 +55,19 @@ The transcript shows "Command: " or "Answer: " and each statement, then what it 
 Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments or
 files that cannot be read or written.
 )";
+
+// "a:b;c" as its folders.
+std::vector<std::string> folders_of(const std::string& list) {
+    std::vector<std::string> folders;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find_first_of(":;", start);
+        const std::string folder = list.substr(start, end - start);
+        if (!folder.empty()) folders.push_back(folder);
+        if (end == std::string::npos) return folders;
+        start = end + 1;
+    }
+}
 
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream file(platform::native_path(path), std::ios::binary);
@@ -71,6 +91,7 @@ int main(int argc, char** argv) {
     std::string out_path, transcript_path;
     std::vector<std::string> files;
     std::size_t max_sets = 128;
+    std::vector<std::string> program_folders;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -88,6 +109,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             max_sets = static_cast<std::size_t>(value);
+        } else if (arg == "--programs" && has_value) {
+            program_folders = folders_of(args[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -111,8 +134,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillhost: %s: %s\n", files[0].c_str(), error.c_str());
         return 2;
     }
+    if (program_folders.empty()) {
+        const auto self = platform::executable_path();
+        if (self.ok()) program_folders.push_back(self->substr(0, self->rfind('/')));
+    }
     quillhost::ScriptRunner runner(*model);
-    runner.run(script);
+    {
+        quillhost::Applications programs(*model, runner.lisp(), {program_folders});
+        runner.run(script);
+    }
     std::string transcript;
     for (const std::string& line : runner.transcript()) transcript += line + "\n";
     if (transcript_path.empty()) {

@@ -32,6 +32,9 @@ class ScriptRunner {
     void run_line(const std::string& line);
     void run(const std::string& script);
 
+    // The script's LISP, which also answers the programs' requests for symbols and calls.
+    model::LispEvaluator& lisp() { return lisp_; }
+
     const std::vector<std::string>& transcript() const { return transcript_; }
     // Expected output lines that did not match, and lines that could not run.
     int failures() const { return failures_; }

@@ -56,14 +56,14 @@ void delete_all(ZT_Font_List_Node*& head) {
 
 int ZD_Font_Name_Is_Wide(std::int32_t character_set) {
     switch (character_set) {
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 29:
-        return -1;
-    default:
-        return 0;
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 29:
+            return -1;
+        default:
+            return 0;
     }
 }
 
@@ -107,8 +107,8 @@ void ZT_Font_Descriptor::set_name(const void* text) {
     body->name = copy;
 }
 
-void ZT_Font_Object::draw(const ZT_Renderer*, const ZT_Rendition*, const ZT_Point3D*,
-                          const char*) {}
+void ZT_Font_Object::draw(const ZT_Renderer*, const ZT_Rendition*, const ZT_Point3D*, const char*) {
+}
 
 ZT_Font_Engine::~ZT_Font_Engine() {
     delete_all<ZT_Font_Descriptor>(descriptors_);

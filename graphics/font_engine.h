@@ -38,7 +38,7 @@ class ZT_Font_Descriptor_Data : public ZT_Counted {
     std::int32_t character_set = 0;  // 21 Shift-JIS, 22 Big5, 24 Hangeul, 29 GB2312, else 0
     void* name = nullptr;            // owned: char or char16_t text by character_set, or null
     std::int32_t style_code = 0;
-    std::int32_t technology = 1;  // 0 outline font, 2 other (as the GDI engine stores them)
+    std::int32_t technology = 1;       // 0 outline font, 2 other (as the GDI engine stores them)
     std::int32_t variable_size = 0;    // -1: drawn at any height
     std::int32_t variable_slant = 0;   // -1: the slant follows the text rendition
     std::int32_t italic = 0;           // non-zero: an italic font
@@ -58,7 +58,7 @@ class ZT_Font_Object;
 // One available font. Not counted: its engine deletes it.
 class ZT_Font_Descriptor : public ZT_Object {
   public:
-    ZT_Font_Descriptor();  // data with the defaults above
+    ZT_Font_Descriptor();                                     // data with the defaults above
     ZT_Font_Descriptor(const ZT_Font_Descriptor&) = default;  // shares the data
 
     // The classification stored in the data (a derived descriptor may measure it first).

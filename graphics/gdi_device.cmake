@@ -27,9 +27,10 @@ quill_warnings(graphics_gdi_tests)
 target_link_libraries(graphics_gdi_tests PRIVATE graphics_gdi
     PNG::PNG GTest::gtest GTest::gtest_main)
 set_target_properties(graphics_gdi_tests PROPERTIES ENABLE_EXPORTS ON)
-add_dependencies(graphics_gdi_tests platform_wing_stand_in)
+add_dependencies(graphics_gdi_tests platform_wing_stand_in platform_wing_stand_in_incomplete)
 target_compile_definitions(graphics_gdi_tests PRIVATE
-    GRAPHICS_WING_STAND_IN="$<TARGET_FILE:platform_wing_stand_in>")
+    GRAPHICS_WING_STAND_IN="$<TARGET_FILE:platform_wing_stand_in>"
+    GRAPHICS_WING_STAND_IN_INCOMPLETE="$<TARGET_FILE:platform_wing_stand_in_incomplete>")
 add_test(NAME graphics_gdi_tests COMMAND graphics_gdi_tests)
 set_tests_properties(graphics_gdi_tests PROPERTIES LABELS graphics
     ENVIRONMENT "QUILL_NAMESPACE=test-graphics-gdi")

@@ -82,8 +82,8 @@ void GDI_Device::choose_buffer_kind(platform::DeviceContext screen) {
     probe.width = 10;
     probe.height = 10;
     probe.bit_count = 8;
-    if (const auto section = platform::create_dib_section(screen, probe,
-                                                          platform::ColorUse::kRgbColors)) {
+    if (const auto section =
+            platform::create_dib_section(screen, probe, platform::ColorUse::kRgbColors)) {
         (void)platform::delete_object(section->bitmap);
         buffer_kind = 2;
         return;
@@ -131,8 +131,8 @@ platform::GdiObject GDI_Device::make_identity_palette() {
         }
         for (int i = 0; i < 256; ++i) {
             if (i < half || i >= 256 - half) {
-                entries[i] = {static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8),
-                              0, flag::kExplicit};
+                entries[i] = {static_cast<std::uint8_t>(i & 0xFF),
+                              static_cast<std::uint8_t>(i >> 8), 0, flag::kExplicit};
             } else {
                 entries[i] = palette_buffer[i];
                 entries[i].flags = flag::kNoCollapse;
@@ -154,10 +154,9 @@ void GDI_Device::device_options_changed() {
     const ZT_Palette& palette = physical.palette();
     for (int i = 0; i < 256; ++i) {
         const ZT_Palette_Entry entry = palette.entry(i);
-        palette_buffer[i] = entry.use_count != 0
-                                ? PaletteEntry{entry.color.red, entry.color.green,
-                                               entry.color.blue, flag::kNoCollapse}
-                                : PaletteEntry{};
+        palette_buffer[i] = entry.use_count != 0 ? PaletteEntry{entry.color.red, entry.color.green,
+                                                                entry.color.blue, flag::kNoCollapse}
+                                                 : PaletteEntry{};
     }
     platform::GdiObject made{};
     if (palette_display()) {
@@ -254,7 +253,8 @@ void GDI_Device::end_drawing() {
 void GDI_Device::forget_objects() {
     // A pen or brush still selected (no state was restored) is displaced first, so it can go.
     if (cache.pen_selected != platform::GdiObject{}) {
-        (void)platform::select_object(context, platform::stock_object(platform::StockObject::kNullPen));
+        (void)platform::select_object(context,
+                                      platform::stock_object(platform::StockObject::kNullPen));
     }
     if (cache.brush_selected != platform::GdiObject{}) {
         (void)platform::select_object(context,

@@ -123,15 +123,14 @@ void select_pen(GDI_Device& device, const ZT_Rendition& rendition) {
         const int style = line.pattern == 1   ? platform::pen_style::kDash
                           : line.pattern == 2 ? platform::pen_style::kDot
                                               : platform::pen_style::kSolid;
-        const auto pen = platform::create_pen(style, line.weight,
-                                              gdi_color(device, line.color.index, line.color.color));
+        const auto pen = platform::create_pen(
+            style, line.weight, gdi_color(device, line.color.index, line.color.color));
         replaced = cache.pen_made;
         cache.pen_made = pen ? *pen : GdiObject{};
         cache.pen_selected = GdiObject{};
         if (line.pattern != 0 && cache.background_mode != platform::kTransparent) {
             (void)platform::set_background_color(
-                device.context,
-                gdi_color(device, cache.background_index, cache.background_color));
+                device.context, gdi_color(device, cache.background_index, cache.background_color));
             if (cache.brush_pattern != 0) cache.contrast_index = kGdiInvalid;
         }
     }
@@ -305,8 +304,8 @@ void draw_dc_rectangle(const ZT_Renderer* renderer, const ZT_Rendition* renditio
     GDI_Flush_Batch(device);
     if (device.cache.attribute_key != face_key(*rendition)) select_brush(device, *rendition);
     remove_clip(device);
-    (void)platform::rectangle(device.context, {left, device.bottom_row - top, right + 1,
-                                               device.bottom_row - bottom + 1});
+    (void)platform::rectangle(
+        device.context, {left, device.bottom_row - top, right + 1, device.bottom_row - bottom + 1});
 }
 
 void draw_dc_text(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
@@ -340,8 +339,7 @@ void draw_image(GDI_Device& device, const ZT_Point3D& top_left, const ZT_Point3D
     platform::ColorUse use = platform::ColorUse::kRgbColors;
     if (bit_count == 8) {
         info.width = row_bytes;
-        info.indices.resize(256);
-        for (int i = 0; i < 256; ++i) info.indices[i] = static_cast<std::uint16_t>(i);
+        info.indices = GDI_Palette_Indices();
         use = platform::ColorUse::kPalColors;
         (void)platform::realize_palette(device.context);
     } else {
@@ -369,8 +367,8 @@ void draw_image(GDI_Device& device, const ZT_Point3D& top_left, const ZT_Point3D
         }
     } else {
         info.height = -rows;
-        (void)platform::set_dib_bits_to_device(device.context, {x, y}, {width, rows}, {0, 0},
-                                               info, {bits, stride * rows}, use);
+        (void)platform::set_dib_bits_to_device(device.context, {x, y}, {width, rows}, {0, 0}, info,
+                                               {bits, stride * rows}, use);
     }
 }
 
@@ -381,6 +379,12 @@ void set_entry(GDI_Device& device, ZT_Action_Routine<Index> routine) {
 }
 
 }  // namespace
+
+std::vector<std::uint16_t> GDI_Palette_Indices() {
+    std::vector<std::uint16_t> indices(256);
+    for (int i = 0; i < 256; ++i) indices[i] = static_cast<std::uint16_t>(i);
+    return indices;
+}
 
 void GDI_Object_Cache::invalidate() {
     attribute_key = clip_key = kGdiInvalid;

@@ -85,6 +85,9 @@ struct GDI_Polyline_Batch {
     std::size_t used = 0;                 // points in the batch
 };
 
+// The colour table of a DIB_PAL_COLORS DIB: the 256 palette indices 0 to 255 in order.
+std::vector<std::uint16_t> GDI_Palette_Indices();
+
 // Sets the drawing entries of the table above (44 or 45 by the display) on the device.
 void GDI_Set_Drawing_Entries(GDI_Device& device);
 

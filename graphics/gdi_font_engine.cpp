@@ -29,16 +29,16 @@ bool is_windows_nt() {
 
 std::int32_t GDI_Character_Set_Code(std::uint8_t char_set) {
     switch (char_set) {
-    case platform::char_set::kShiftJis:
-        return 21;
-    case platform::char_set::kBig5:
-        return 22;
-    case platform::char_set::kHangeul:
-        return 24;
-    case platform::char_set::kGb2312:
-        return 29;
-    default:
-        return 0;
+        case platform::char_set::kShiftJis:
+            return 21;
+        case platform::char_set::kBig5:
+            return 22;
+        case platform::char_set::kHangeul:
+            return 24;
+        case platform::char_set::kGb2312:
+            return 29;
+        default:
+            return 0;
     }
 }
 

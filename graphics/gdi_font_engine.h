@@ -70,8 +70,7 @@ class GDI_Font_Descriptor : public ZT_Font_Descriptor {
 
 class GDI_Font_Object_Data : public ZT_Counted {
   public:
-    explicit GDI_Font_Object_Data(const GDI_Font_Descriptor& descriptor)
-        : descriptor(descriptor) {}
+    explicit GDI_Font_Object_Data(const GDI_Font_Descriptor& descriptor) : descriptor(descriptor) {}
     GDI_Font_Object_Data(const GDI_Font_Object_Data&) = default;
 
     platform::GdiObject current_font{};  // the font last made, or none

@@ -26,13 +26,6 @@ int rounded_to_8(int width) {
     return (width + 7) / 8 * 8;
 }
 
-// The 256 palette-index colour table of DIB_PAL_COLORS.
-std::vector<std::uint16_t> identity_indices() {
-    std::vector<std::uint16_t> indices(256);
-    for (int i = 0; i < 256; ++i) indices[i] = static_cast<std::uint16_t>(i);
-    return indices;
-}
-
 // The GDI palette's colours as a DIB colour table.
 std::vector<platform::RgbQuad> palette_colors(const GDI_Device& device) {
     std::vector<platform::RgbQuad> colors(256);
@@ -50,7 +43,7 @@ platform::BitmapInfo palette_index_info(int width, int height) {
     info.width = width;
     info.height = height;
     info.bit_count = 8;
-    info.indices = identity_indices();
+    info.indices = GDI_Palette_Indices();
     return info;
 }
 

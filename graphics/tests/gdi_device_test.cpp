@@ -145,7 +145,7 @@ struct SceneCase {
     const char* name;
     int depth;
     bool dib_sections;
-    bool wing;
+    const char* wing_module;  // what stands for wing32.dll, or null
     int buffer_kind;
     const char* display_call;  // what shows the buffer
 };
@@ -154,7 +154,7 @@ class GdiScene : public GdiDevice, public ::testing::WithParamInterface<SceneCas
 
 TEST_P(GdiScene, WindowShowsTheBuffer) {
     const SceneCase& c = GetParam();
-    if (c.wing) platform::set_optional_module("wing32.dll", GRAPHICS_WING_STAND_IN);
+    if (c.wing_module != nullptr) platform::set_optional_module("wing32.dll", c.wing_module);
     make_device(c.depth, c.dib_sections, kSceneWidth, kSceneHeight);
     EXPECT_EQ(gdi().buffer_kind, c.buffer_kind);
     platform::start_gdi_log();
@@ -179,11 +179,13 @@ TEST_P(GdiScene, WindowShowsTheBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GdiScene,
-    ::testing::Values(SceneCase{"dib_true_colour", 24, true, false, 2, "BitBlt"},
-                      SceneCase{"dib_palette", 8, true, false, 2, "BitBlt"},
-                      SceneCase{"wing", 24, false, true, 1, "BitBlt"},
-                      SceneCase{"plain_no_wing", 24, false, false, 0, "SetDIBitsToDevice"},
-                      SceneCase{"plain_palette", 8, false, false, 0, "SetDIBitsToDevice"}),
+    ::testing::Values(SceneCase{"dib_true_colour", 24, true, nullptr, 2, "BitBlt"},
+                      SceneCase{"dib_palette", 8, true, nullptr, 2, "BitBlt"},
+                      SceneCase{"wing", 24, false, GRAPHICS_WING_STAND_IN, 1, "BitBlt"},
+                      SceneCase{"plain_no_wing", 24, false, nullptr, 0, "SetDIBitsToDevice"},
+                      SceneCase{"plain_incomplete_wing", 24, false,
+                                GRAPHICS_WING_STAND_IN_INCOMPLETE, 0, "SetDIBitsToDevice"},
+                      SceneCase{"plain_palette", 8, false, nullptr, 0, "SetDIBitsToDevice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

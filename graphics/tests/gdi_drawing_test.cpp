@@ -108,7 +108,7 @@ TEST_F(GdiDrawing, PatternedFaceGetsADiagonalCrossBrush) {
     const auto rectangles = calls_named(log, "Rectangle");
     ASSERT_EQ(rectangles.size(), 1u);
     EXPECT_EQ(rectangles[0].args, (std::vector<std::int64_t>{static_cast<std::int64_t>(dc), 5,
-                                                              239 - 20, 16, 239 - 10 + 1}));
+                                                             239 - 20, 16, 239 - 10 + 1}));
 }
 
 TEST_F(GdiDrawing, PolytriangleDrawsOnePolygonPerTriangle) {

@@ -26,7 +26,7 @@ class GdiTest : public ::testing::Test {
     void make_device(int depth, bool dib_sections = true, int width = 320, int height = 240);
     // The calls logged since the last take that are named `name`.
     static std::vector<platform::GdiCall> calls_named(const std::vector<platform::GdiCall>& log,
-                                                     const std::string& name);
+                                                      const std::string& name);
     std::string temp_path(const std::string& name);
 
     GDI_Device& gdi() const { return static_cast<GDI_Device&>(*device); }

@@ -42,7 +42,8 @@ class GdiFonts : public GdiTest {
         font->draw(device.get(), &rendition, &at, "A");
         std::vector<std::vector<std::int64_t>> made;
         const auto log = platform::take_gdi_log();
-        for (const GdiCall& call : calls_named(log, "CreateFontIndirect")) made.push_back(call.args);
+        for (const GdiCall& call : calls_named(log, "CreateFontIndirect"))
+            made.push_back(call.args);
         last_text = calls_named(log, "TextOut");
         return made;
     }
@@ -147,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"rotated", "Quill Sans", 0, 45, 0, 400, {1, 0, 0}, {20, 12, 0, 450, 400, 0, 0}},
         DrawCase{"upward", "Quill Sans", 0, 0, 0, 400, {0, 1, 0}, {20, 12, 900, 0, 400, 0, 0}},
         DrawCase{"downward", "Quill Sans", 0, 0, 0, 400, {0, -1, 0}, {20, 12, 900, 0, 400, 0, 0}},
-        DrawCase{"bold_italic", "Quill Sans", 0, 0, 0.5f, 700, {1, 0, 0},
-                 {20, 12, 0, 0, 700, 1, 0}},
+        DrawCase{
+            "bold_italic", "Quill Sans", 0, 0, 0.5f, 700, {1, 0, 0}, {20, 12, 0, 0, 700, 1, 0}},
         // A raster face keeps its height and angle; slant and weight still apply.
         DrawCase{"raster", "System", 30, 45, 1, 700, {1, 0, 0}, {20, 12, 0, 0, 700, 1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });

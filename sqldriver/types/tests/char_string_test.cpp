@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/service/packet.h"
@@ -479,6 +480,41 @@ TEST(CharStringTest, PacketFormsRoundTrip) {
     EXPECT_EQ(Seen(RoundTrip(fixed, false, into)), "ab  ");
     CKuvCharString null_value(7);
     EXPECT_TRUE(RoundTrip(null_value, true, Varying("x")).IsNull());
+}
+
+TEST(CharStringTest, CharacterSetAndCollationByName) {
+    Conditions conditions;
+    static KuvCharSet other{};  // only its name matters here; the registry keeps it
+    static const bool registered = [] {
+        std::strcpy(other.name, "other");
+        KuvRegisterCharSet(&other);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    CKuvCharString value = Chars("ab", 5);
+    value.SetCharacterSet(CKuvUcStr("other"));
+    EXPECT_EQ(value.GetCharacterSet(), &other);
+    EXPECT_EQ(value.GetDerivation(), kKuvImplicit);
+    CKuvUcStr out;
+    value.GetTypeName(out);
+    EXPECT_EQ(Native(out), "CHARACTER(5) CHARACTER SET other");
+    const CKuvCharString back = RoundTrip(value, true);
+    EXPECT_EQ(back.GetCharacterSet(), &other);
+    EXPECT_EQ(Seen(back), "ab   ");
+    EXPECT_NE(Raised([&] { value.SetCharacterSet(CKuvUcStr("no such set")); }), 0);
+    EXPECT_EQ(Native(value.GetCharacterSetName()), "other");
+    EXPECT_EQ(value.GetCharacterSet(), &other);
+    value.ResetCharacterSet();
+    EXPECT_EQ(value.GetDerivation(), kKuvCoercible);
+    value.GetTypeName(out);
+    EXPECT_EQ(Native(out), "CHARACTER(5)");
+
+    EXPECT_NE(Raised([&] { value.SetCollation(CKuvUcStr("no such collation")); }), 0);
+    EXPECT_EQ(value.GetDerivation(), kKuvCoercible);
+    value.SetCollation(CKuvUcStr("unicode"));
+    EXPECT_EQ(value.GetDerivation(), kKuvExplicit);
+    EXPECT_NE(value.GetCollation(), nullptr);
+    conditions.Take();
 }
 
 TEST(CharStringTest, PacketWithAnImpossibleLengthIsRefused) {

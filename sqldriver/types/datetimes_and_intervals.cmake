@@ -10,6 +10,7 @@ target_sources(kuv_types PRIVATE
 )
 target_sources(types_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/datetime_packet_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/datetime_postgres_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/datetime_reference_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/datetime_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/interval_test.cpp

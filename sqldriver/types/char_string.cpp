@@ -221,42 +221,50 @@ int CKuvCharString::GetText(char* buffer, int size) const {
 
 namespace {
 
-// The whole text as a number read by `parse`; 0 when it does not start with one.
+// The whole stored text read by `parse` (strtoll or strtod) into *number: false when it does
+// not start with a number; *out_of_range tells whether the number overflowed its form.
 template <class Parse>
-int parse_text(const CKuvCharString& value, Parse&& parse) {
-    if (value.IsNull()) return 0;
-    std::string text(static_cast<std::size_t>(value.GetStoredText().NativeLength()) + 1, '\0');
-    value.GetStoredText().ToNative(text.data(), static_cast<int>(text.size()));
+bool parse_text(const CKuvCharString& value, Parse&& parse, bool* out_of_range) {
+    if (value.IsNull()) return false;
+    const CKuvUcStr& stored = value.GetStoredText();
+    std::string text(static_cast<std::size_t>(stored.NativeLength()) + 1, '\0');
+    stored.ToNative(text.data(), static_cast<int>(text.size()));
     char* end = nullptr;
     errno = 0;
-    const double number = parse(text.c_str(), &end);
-    if (end == text.c_str()) return 0;
-    return errno == ERANGE ? KuvRaiseError(kKuvErrOutOfRange) : (number == number ? 1 : 0);
+    parse(text.c_str(), &end);
+    *out_of_range = errno == ERANGE;
+    return end != text.c_str();
 }
 
-double parse_integer(const char* text, char** end) {
-    return static_cast<double>(std::strtoll(text, end, 10));
+// The text as an integer that fits 32 bits; 8707 raised when it does not.
+int parse_integer(const CKuvCharString& value, std::int32_t* out) {
+    long long number = 0;
+    bool out_of_range = false;
+    if (!parse_text(
+            value, [&](const char* t, char** e) { number = std::strtoll(t, e, 10); },
+            &out_of_range))
+        return 0;
+    if (out_of_range) return KuvRaiseError(kKuvErrOutOfRange);
+    return KuvCheckedLong(static_cast<double>(number), out);
 }
 
 }  // namespace
 
 int CKuvCharString::GetShort(std::int16_t* out) const {
-    double number = 0;
-    if (!parse_text(*this, [&](const char* t, char** e) { return number = parse_integer(t, e); }))
-        return 0;
+    std::int32_t number = 0;
+    if (!parse_integer(*this, &number)) return 0;
     return KuvCheckedShort(number, out);
 }
 
 int CKuvCharString::GetLong(std::int32_t* out) const {
-    double number = 0;
-    if (!parse_text(*this, [&](const char* t, char** e) { return number = parse_integer(t, e); }))
-        return 0;
-    return KuvCheckedLong(number, out);
+    return parse_integer(*this, out);
 }
 
 int CKuvCharString::GetDouble(double* out) const {
     double number = 0;
-    if (!parse_text(*this, [&](const char* t, char** e) { return number = std::strtod(t, e); }))
+    bool out_of_range = false;
+    if (!parse_text(
+            *this, [&](const char* t, char** e) { number = std::strtod(t, e); }, &out_of_range))
         return 0;
     *out = number;
     return 1;

@@ -88,7 +88,8 @@ class CKuvBitString : public CKuvValue {
     int GetBinaryDigits(char* buffer, int size, int* digits) const;
     int GetBinaryDigitsString(CKuvUcStr& out) const;
 
-    // SUBSTRING(this FROM start FOR length), start >= 1, length >= 0; answers `result`.
+    // SUBSTRING(this FROM start FOR length), start >= 1, length >= 0; answers `result`, another
+    // object than this one.
     CKuvBitString& Substring(CKuvBitString& result, int start, int length) const;
     CKuvBitString& SubstringFrom(CKuvBitString& result, int start) const;
     // this || other into `result`, which gets declared length 1 and all a + b bits.

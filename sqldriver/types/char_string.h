@@ -11,8 +11,8 @@
 // (with the collation's pad weight; with a blank in code order when there is no collation);
 // comparisons with a bare CKuvUcStr use the value's own collation without padding.
 //
-// String operations write into a result value the caller passes; a NULL operand makes the
-// result NULL. SUBSTRING, TRIM and the string forms start the result as this value's type
+// String operations write into a result value the caller passes, another object than the
+// operands; a NULL operand makes the result NULL. SUBSTRING, TRIM and the string forms start the result as this value's type
 // made VARYING; UPPER and LOWER as a copy of this value.
 //
 // Packet items (each only when it differs from the default), ended by 0xFFFF holding 1:

@@ -29,6 +29,7 @@ target_link_libraries(graphics_gdi_tests PRIVATE graphics_gdi
 set_target_properties(graphics_gdi_tests PROPERTIES ENABLE_EXPORTS ON)
 add_dependencies(graphics_gdi_tests platform_wing_stand_in platform_wing_stand_in_incomplete)
 target_compile_definitions(graphics_gdi_tests PRIVATE
+    GDI_SCENE_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     GRAPHICS_WING_STAND_IN="$<TARGET_FILE:platform_wing_stand_in>"
     GRAPHICS_WING_STAND_IN_INCOMPLETE="$<TARGET_FILE:platform_wing_stand_in_incomplete>")
 add_test(NAME graphics_gdi_tests COMMAND graphics_gdi_tests)

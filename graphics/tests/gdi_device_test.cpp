@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -139,8 +138,9 @@ TEST_F(GdiDevice, FrameBuffersOfOtherFormatsAreStandard) {
 }
 
 // The scene drawn into the built-in renderer's buffer and shown through the device reaches the
-// window unchanged, whatever kind of frame buffer and display; the PNG of the window decodes,
-// with libpng and with netpbm, to the buffer's colours.
+// window unchanged, whatever kind of frame buffer and display; the PNG of the window
+// (<build>/graphics/gdi_scene_<case>.png) decodes, with libpng and with netpbm, to the buffer's
+// colours.
 struct SceneCase {
     const char* name;
     int depth;
@@ -163,7 +163,8 @@ TEST_P(GdiScene, WindowShowsTheBuffer) {
     const std::size_t shown = calls_named(log, c.display_call).size();
     EXPECT_EQ(shown, c.buffer_kind == 0 ? static_cast<std::size_t>(kSceneHeight) : 1u);
 
-    const std::string path = temp_path(std::string(c.name) + ".png");
+    // Kept under the build tree for a person to look at.
+    const std::string path = std::string(GDI_SCENE_OUTPUT_DIR) + "/gdi_scene_" + c.name + ".png";
     ASSERT_EQ(platform::write_png(dc, path), platform::Win32Error::kSuccess);
     const RgbPicture drawn = rgb_of(*buffer().frame_buffer, renderer->current.palette());
     RgbPicture written;
@@ -174,7 +175,6 @@ TEST_P(GdiScene, WindowShowsTheBuffer) {
     EXPECT_EQ(netpbm.width, kSceneWidth);
     EXPECT_EQ(netpbm.height, kSceneHeight);
     EXPECT_TRUE(netpbm.rgb == drawn.rgb);
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(

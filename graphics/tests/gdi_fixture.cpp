@@ -1,8 +1,6 @@
 // The GDI device tests' fixture.
 #include "graphics/tests/gdi_fixture.h"
 
-#include <cstdlib>
-
 #include "platform/draw/device_context.h"
 #include "platform/draw/optional_modules.h"
 #include "platform/window.h"
@@ -46,10 +44,6 @@ void GdiTest::TearDown() {
     platform::set_display_settings(platform::DisplaySettings{});
     platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
     platform::set_optional_module("wing32.dll", "");
-    if (!temp_dir.empty()) {
-        EXPECT_TRUE(std::filesystem::is_empty(temp_dir)) << temp_dir;
-        std::filesystem::remove_all(temp_dir);
-    }
 }
 
 std::vector<platform::GdiCall> GdiTest::calls_named(const std::vector<platform::GdiCall>& log,
@@ -59,14 +53,6 @@ std::vector<platform::GdiCall> GdiTest::calls_named(const std::vector<platform::
         if (call.name == name) named.push_back(call);
     }
     return named;
-}
-
-std::string GdiTest::temp_path(const std::string& name) {
-    if (temp_dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gdi-test-XXXXXX").string();
-        temp_dir = mkdtemp(pattern.data());
-    }
-    return (temp_dir / name).string();
 }
 
 }  // namespace zt_test

@@ -1,12 +1,10 @@
-// Fixture of the GDI device tests: a window of the scene's size on a display of the depth the
-// test chooses, its device context, a GDI device drawing into it (established), and a unique
-// temporary directory, empty again at teardown. Display settings, the Windows flavour and the
-// WinG stand-in are put back afterwards.
+// Fixture of the GDI device tests: a window on a display of the depth the test chooses, its
+// device context and a GDI device drawing into it (established). Display settings, the Windows
+// flavour and the WinG stand-in are put back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +25,12 @@ class GdiTest : public ::testing::Test {
     // The calls logged since the last take that are named `name`.
     static std::vector<platform::GdiCall> calls_named(const std::vector<platform::GdiCall>& log,
                                                       const std::string& name);
-    std::string temp_path(const std::string& name);
 
     GDI_Device& gdi() const { return static_cast<GDI_Device&>(*device); }
 
     platform::WindowHandle window = 0;
     platform::DeviceContext dc{};
     std::unique_ptr<ZT_Device> device;
-    std::filesystem::path temp_dir;
 };
 
 }  // namespace zt_test

@@ -5,6 +5,8 @@
 // decodes it) its nearest host colour.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "programs/pixtrel/pxt_engine.h"
 #include "programs/pixtrel/pxt_program.h"
 #include "programs/pixtrel/tests/image_fixture.h"
+#include "standins/host/link/link_host.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/model_answers.h"
 
@@ -42,20 +45,45 @@ HostSession::Options session_options() {
     return options;
 }
 
+// The host colour nearest to a source colour under the settings, the lowest on a tie, with the
+// background and colour 0 exchanged; computed here from the host colour table alone.
+int nearest(PxtRgb colour, const PxtSettings& settings) {
+    int r = colour.red, g = colour.green, b = colour.blue;
+    const auto luminance = [](int x, int y, int z) { return int(0.30 * x + 0.59 * y + 0.11 * z); };
+    if (settings.grey) r = g = b = luminance(r, g, b);
+    if (settings.threshold > 0 && luminance(r, g, b) < settings.threshold) r = g = b = 0;
+    const int gamut = std::min(settings.gamut, 256);
+    int best = 0, best_distance = 1 << 30;
+    for (int j = 0; j < gamut; ++j) {
+        int compared = j;
+        if (settings.background > 0 && j == 0) compared = std::min(gamut - 1, settings.background);
+        if (settings.background > 0 && j == settings.background) compared = 0;
+        const PxtRgb& host = kPxtHostColours[compared];
+        const int distance = (r - host.red) * (r - host.red) + (g - host.green) * (g - host.green) +
+                             (b - host.blue) * (b - host.blue);
+        if (distance < best_distance) best = j, best_distance = distance;
+    }
+    return best;
+}
+
 class ProgramTest : public ImageTest {
   protected:
     void SetUp() override {
         ImageTest::SetUp();
-        answers_.install(session_);
-        // The host's search path is the test directory.
-        session_.set_answer(57, [this](const HostRequest& request) {
+        serve_from_model(session_);
+        qlk::reset_link();
+        qlk::use_area(area_.data(), &wakeup_);
+    }
+
+    // The session answers from the model, with the test directory as the host's search path.
+    void serve_from_model(HostSession& session) {
+        answers_.install(session);
+        session.set_answer(57, [this](const HostRequest& request) {
             const auto name = qlk::read_string(request.area, qlk::value_offset(1));
             const std::string file = path(name ? std::string(*name) : std::string());
             if (!std::filesystem::exists(file)) return HostReply{5, {}};
             return HostReply{4, {HostValue::make_string(file)}};
         });
-        qlk::reset_link();
-        qlk::use_area(area_.data(), &wakeup_);
     }
     void TearDown() override {
         qlk::reset_link();
@@ -121,6 +149,23 @@ class ProgramTest : public ImageTest {
         return cells;
     }
 
+    // The inserted block's SOLIDs, rasterised, give each source pixel its nearest host colour, and
+    // the image reaches more than a few host colours.
+    void expect_nearest_colours(const RgbImage& source, const PxtSettings& settings) {
+        const std::string block = inserted_block();
+        ASSERT_EQ(block.substr(0, 2), "*U") << "the reference was switched to the image block";
+        const double width = settings.aspect != 0 ? settings.aspect : 1.0;
+        const std::vector<int> drawn = rasterise(block, source.cols, source.rows, width);
+        std::vector<bool> seen(256, false);
+        int colours_seen = 0;
+        for (int i = 0; i < source.cols * source.rows; ++i) {
+            const int expected = nearest(source.pixels[i], settings);
+            EXPECT_EQ(drawn[i], expected) << "pixel " << i;
+            if (!seen[expected]) seen[expected] = true, ++colours_seen;
+        }
+        EXPECT_GT(colours_seen, 4) << "the image must reach many host colours";
+    }
+
     quillhost::model::HostModel model_;
     quillhost::model::LispEvaluator lisp_{model_};
     quillhost::ModelAnswers answers_{model_, lisp_};
@@ -183,27 +228,6 @@ TEST_F(ProgramTest, SettingsByArgumentAndByPrompt) {
     EXPECT_EQ(session_.functions().size(), 36u) << "both loads defined the names";
 }
 
-// The host colour nearest to a source colour under the settings, the lowest on a tie, with the
-// background and colour 0 exchanged; computed here from the host colour table alone.
-int nearest(PxtRgb colour, const PxtSettings& settings) {
-    int r = colour.red, g = colour.green, b = colour.blue;
-    const auto luminance = [](int x, int y, int z) { return int(0.30 * x + 0.59 * y + 0.11 * z); };
-    if (settings.grey) r = g = b = luminance(r, g, b);
-    if (settings.threshold > 0 && luminance(r, g, b) < settings.threshold) r = g = b = 0;
-    const int gamut = std::min(settings.gamut, 256);
-    int best = 0, best_distance = 1 << 30;
-    for (int j = 0; j < gamut; ++j) {
-        int compared = j;
-        if (settings.background > 0 && j == 0) compared = std::min(gamut - 1, settings.background);
-        if (settings.background > 0 && j == settings.background) compared = 0;
-        const PxtRgb& host = kPxtHostColours[compared];
-        const int distance = (r - host.red) * (r - host.red) + (g - host.green) * (g - host.green) +
-                             (b - host.blue) * (b - host.blue);
-        if (distance < best_distance) best = j, best_distance = distance;
-    }
-    return best;
-}
-
 struct ImportCase {
     const char* name;
     int command;
@@ -243,18 +267,7 @@ TEST_P(ImportTest, SolidsGiveTheNearestHostColourOfEachPixel) {
     model_.add_answer(PromptAnswer::of(2.0));                               // SCALE's pause
     run_program();
 
-    const std::string block = inserted_block();
-    ASSERT_EQ(block.substr(0, 2), "*U") << "the reference was switched to the image block";
-    const double width = c.settings.aspect != 0 ? c.settings.aspect : 1.0;
-    const std::vector<int> drawn = rasterise(block, cols, rows, width);
-    int colours_seen = 0;
-    std::vector<bool> seen(256, false);
-    for (int i = 0; i < cols * rows; ++i) {
-        const int expected = nearest(source.pixels[i], c.settings);
-        EXPECT_EQ(drawn[i], expected) << "pixel " << i;
-        if (!seen[expected]) seen[expected] = true, ++colours_seen;
-    }
-    EXPECT_GT(colours_seen, 4) << "the image must reach many host colours";
+    expect_nearest_colours(source, c.settings);
     ASSERT_GE(model_.commands().size(), 2u);
     EXPECT_EQ(model_.commands()[0].words[0], "\"_.MOVE\"");
     EXPECT_EQ(model_.commands()[1].words[0], "\"_.SCALE\"");
@@ -299,6 +312,37 @@ TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {
     EXPECT_TRUE(printed("nosuch.gif not found"));
     EXPECT_TRUE(printed("Cannot import"));
     EXPECT_TRUE(model_.drawing().main_list().empty());
+}
+
+// The program in its own process, started by the host side of the link: a GIF imported.
+TEST_F(ProgramTest, TheProgramStartedByTheHostImportsAGif) {
+    const int cols = 16, rows = 10;
+    write_ppm("in.ppm", cols, rows,
+              [](int row, int col) { return test_colour((row * cols + col) * 3 % 256); });
+    ASSERT_TRUE(run("ppmtogif -interlace in.ppm > logo.gif"));
+    const RgbImage source = netpbm_image("giftopnm logo.gif");
+
+    HostSession::Options options;
+    options.program_path = PIXTREL_PROGRAM;
+    HostSession remote(options);
+    serve_from_model(remote);
+    remote.add_action(HostAction::load());
+    remote.add_action(HostAction::call(kGifin, {}));
+    remote.add_action(HostAction::terminate());
+    model_.add_answer(PromptAnswer::of(std::string("logo")));
+    model_.add_answer(PromptAnswer::of(quillhost::model::Point{1, 1, 0}));
+    model_.add_answer(PromptAnswer::of(3.0));
+
+    auto host = quillhost::LinkHost::start(PIXTREL_PROGRAM, remote, {});
+    ASSERT_TRUE(host.ok());
+    const bool left = (*host)->serve_until_left();
+    if (!left && (*host)->program().alive()) {
+        ::kill(static_cast<pid_t>((*host)->program().id()), SIGKILL);
+    }
+    ASSERT_TRUE(left);
+    EXPECT_TRUE((*host)->wait_for_end());
+    EXPECT_EQ(remote.functions().size(), 18u);
+    expect_nearest_colours(source, PxtSettings{});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace zt_test {
 namespace {
 
 using platform::GdiCall;
+using platform::GdiObject;
 
 class GdiDrawing : public GdiTest {
   protected:
@@ -229,6 +230,31 @@ TEST_F(GdiDrawing, UpdateAreaFlushesAndCallsGdiFlush) {
     EXPECT_EQ(calls_named(log, "PolyPolyline").size(), 1u);
     EXPECT_EQ(calls_named(log, "GdiFlush").size(), 1u);
     finish();
+}
+
+TEST_F(GdiDrawing, EndDrawingPutsTheContextBack) {
+    make_device(24);
+    ASSERT_TRUE(platform::set_rop2(dc, 10).ok());
+    ASSERT_TRUE(platform::set_background_color(dc, 0x123456).ok());
+    const GdiObject pen_before = platform::current_object(dc, platform::ObjectType::kPen).value();
+    gdi().begin_drawing();
+    ZT_Rendition r(device.get());
+    r.w_misc_rendition()->drawing_mode = 7;
+    r.w_line_rendition()->pattern = 1;
+    r.w_line_rendition()->background_mode = 2;
+    segment(r, 1);
+    const ZT_Point3D strip[3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const ZT_Polytriangle triangles(3, strip, 0);
+    draw<ZT_ACTION_2D_POLYTRIANGLE>(r, &triangles);
+    gdi().end_drawing();
+    EXPECT_EQ(platform::get_rop2(dc).value(), 10);
+    EXPECT_EQ(platform::get_background_color(dc).value(), 0x123456u);
+    EXPECT_EQ(platform::current_object(dc, platform::ObjectType::kPen).value(), pen_before);
+    EXPECT_EQ(gdi().cache.pen_made, GdiObject{});
+    EXPECT_EQ(gdi().cache.brush_made, GdiObject{});
+    EXPECT_TRUE(gdi().saved_states.empty());
+    gdi().end_drawing();  // nothing saved: nothing restored
+    EXPECT_EQ(platform::get_rop2(dc).value(), 10);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "sqldriver/types/datetime.h"
 
 #include "sqldriver/types/date.h"
+#include "sqldriver/types/interval.h"
 #include "sqldriver/types/time_value.h"
 #include "sqldriver/types/timestamp.h"
 
@@ -76,8 +77,7 @@ int CKuvDatetime::IsComparableWith(const CKuvValue* other) const {
 CKuvValue* CKuvDatetime::AddResultType(const CKuvValue* other) const {
     if (!other || !other->IsInterval()) return nullptr;
     const int interval = other->GetIntervalCode();
-    const bool has_day = interval == kKuvDay || interval == kKuvDayToHour ||
-                         interval == kKuvDayToMinute || interval == kKuvDayToSecond;
+    const bool has_day = KuvIntervalHasDay(interval);
     switch (GetDatetimeCode()) {
         case kKuvDate:
             return other->IsYearMonthInterval() || interval == kKuvDay ? new CKuvDate : nullptr;

@@ -18,10 +18,6 @@ namespace {
 constexpr int kTextInput = 64;
 constexpr int kStringText = 63;
 
-bool HasDays(int code) {
-    return code == kKuvDay || code == kKuvDayToHour || code == kKuvDayToMinute ||
-           code == kKuvDayToSecond;
-}
 bool HasHours(int code) {
     return code == kKuvHour || code == kKuvHourToMinute || code == kKuvHourToSecond ||
            code == kKuvDayToHour || code == kKuvDayToMinute || code == kKuvDayToSecond;
@@ -35,12 +31,12 @@ bool HasSeconds(int code) {
            code == kKuvMinuteToSecond;
 }
 bool IsYearMonthCode(int code) {
-    return code == kKuvYear || code == kKuvMonth || code == kKuvYearToMonth;
+    return KuvIntervalClass(code) == 1;
 }
 
 // The unit of the leading field in seconds; 0 for codes of no day-time qualifier.
 double LeadingUnit(int code) {
-    if (HasDays(code)) return 86400;
+    if (KuvIntervalHasDay(code)) return 86400;
     if (code == kKuvHour || code == kKuvHourToMinute || code == kKuvHourToSecond) return 3600;
     if (code == kKuvMinute || code == kKuvMinuteToSecond) return 60;
     return code == kKuvSecond ? 1 : 0;
@@ -102,6 +98,7 @@ int CKuvDayTimeInterval::GetBinarySize() const {
 }
 
 int CKuvDayTimeInterval::Record(std::uint8_t* record) const {
+    if (!IsDayTimeInterval() || code_ > kKuvMinuteToSecond) return 0;
     std::uint32_t d = 0, h = 0, m = 0;
     double s = 0;
     GetDays(&d);
@@ -113,10 +110,9 @@ int CKuvDayTimeInterval::Record(std::uint8_t* record) const {
     int n = 0;
     const bool seconds = HasSeconds(code_);
     words[n++] = sign;
-    if (HasDays(code_)) words[n++] = static_cast<std::int32_t>(d);
+    if (KuvIntervalHasDay(code_)) words[n++] = static_cast<std::int32_t>(d);
     if (HasHours(code_)) words[n++] = static_cast<std::int32_t>(h);
     if (HasMinutes(code_)) words[n++] = static_cast<std::int32_t>(m);
-    if (code_ == 0 || IsYearMonthCode(code_) || code_ > kKuvMinuteToSecond) return 0;
     // Records with seconds open with the double and are padded to a multiple of 8 bytes.
     if (seconds && n % 2 == 1) words[n++] = 0;
     std::uint8_t* p = record;
@@ -189,7 +185,7 @@ int CKuvDayTimeInterval::SetText(const char* text, int length) {
     long fields[3] = {0, 0, 0};
     double seconds = 0;
     int wanted = 0, read = 0;
-    if (HasDays(code_)) {
+    if (KuvIntervalHasDay(code_)) {
         wanted = code_ == kKuvDay ? 1 : code_ == kKuvDayToHour ? 2 : code_ == kKuvDayToMinute ? 3 : 4;
         read = std::sscanf(input, "%ld %ld:%ld:%lf", &fields[0], &fields[1], &fields[2], &seconds);
     } else if (code_ == kKuvHour || code_ == kKuvHourToMinute || code_ == kKuvHourToSecond) {
@@ -206,7 +202,7 @@ int CKuvDayTimeInterval::SetText(const char* text, int length) {
     if (read < wanted) return KuvRaiseError(kKuvErrIntervalString);
     if (code_ == kKuvSecond) return SetFields(seconds < 0, 0, 0, 0, std::fabs(seconds));
     // The fields in reading order; the first carries the sign, the others must not be negative.
-    const int first = HasDays(code_) ? 0 : LeadingUnit(code_) == 3600 ? 1 : 2;
+    const int first = KuvIntervalHasDay(code_) ? 0 : LeadingUnit(code_) == 3600 ? 1 : 2;
     const int long_fields = 3 - first;
     for (int i = 1; i < read && i < long_fields; ++i) {
         if (fields[first + i] < 0) return KuvRaiseError(kKuvErrIntervalString);
@@ -230,7 +226,7 @@ int CKuvDayTimeInterval::SetFields(int negative, std::uint32_t days, std::uint32
         return KuvRaiseError(kKuvErrIntervalFormat);
     }
     double m = 0;
-    if (HasDays(code_)) m += 86400.0 * days;
+    if (KuvIntervalHasDay(code_)) m += 86400.0 * days;
     if (HasHours(code_)) m += 3600.0 * hours;
     if (HasMinutes(code_)) m += 60.0 * minutes;
     if (HasSeconds(code_)) m += seconds;
@@ -245,7 +241,7 @@ int CKuvDayTimeInterval::Store(int negative, double magnitude) {
 }
 
 int CKuvDayTimeInterval::SetDays(std::uint32_t n) {
-    if (!HasDays(code_)) return KuvRaiseError(kKuvErrInvalidArguments);
+    if (!KuvIntervalHasDay(code_)) return KuvRaiseError(kKuvErrInvalidArguments);
     if (n >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
     const double s = IsNull() ? 0 : std::floor(magnitude_);
     return Store(negative_, 86400.0 * n + std::fmod(s, 86400));
@@ -257,7 +253,7 @@ int CKuvDayTimeInterval::SetHours(std::uint32_t n) {
         if (n >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
         return Store(negative_, 3600.0 * n + (code_ == kKuvHour ? 0 : std::fmod(s, 3600)));
     }
-    if (!HasDays(code_) || code_ == kKuvDay) return KuvRaiseError(kKuvErrInvalidArguments);
+    if (!KuvIntervalHasDay(code_) || code_ == kKuvDay) return KuvRaiseError(kKuvErrInvalidArguments);
     if (n > 23) return KuvRaiseError(kKuvErrIntervalOverflow);
     return Store(negative_, 86400 * std::floor(s / 86400) + 3600.0 * n + std::fmod(s, 3600));
 }
@@ -284,7 +280,7 @@ int CKuvDayTimeInterval::SetSeconds(double s) {
 }
 
 int CKuvDayTimeInterval::GetDays(std::uint32_t* out) const {
-    if (IsNull() || !HasDays(code_)) return 0;
+    if (IsNull() || !KuvIntervalHasDay(code_)) return 0;
     *out = static_cast<std::uint32_t>(std::floor(magnitude_) / 86400);
     return 1;
 }
@@ -292,7 +288,7 @@ int CKuvDayTimeInterval::GetDays(std::uint32_t* out) const {
 int CKuvDayTimeInterval::GetHours(std::uint32_t* out) const {
     if (IsNull() || !HasHours(code_)) return 0;
     const double s = std::floor(magnitude_);
-    *out = static_cast<std::uint32_t>(HasDays(code_) ? std::fmod(s, 86400) / 3600 : s / 3600);
+    *out = static_cast<std::uint32_t>(KuvIntervalHasDay(code_) ? std::fmod(s, 86400) / 3600 : s / 3600);
     return 1;
 }
 

@@ -55,6 +55,11 @@ int KuvIntervalClass(int code) {
     return IsYearMonthCode(code) ? 1 : 3;
 }
 
+int KuvIntervalHasDay(int code) {
+    return code == kKuvDay || code == kKuvDayToHour || code == kKuvDayToMinute ||
+           code == kKuvDayToSecond;
+}
+
 CKuvIntervalQualifier::CKuvIntervalQualifier(int code, int leading, int fractional) : code_(code) {
     SetLeadingPrecision(leading);
     SetFractionalPrecision(fractional);

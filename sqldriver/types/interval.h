@@ -24,6 +24,8 @@ class CKuvPacket;
 
 // 1 for the year-month codes 1, 2, 7; 3 for every other code.
 int KuvIntervalClass(int code);
+// 1 for the qualifiers with a DAY field: DAY, DAY TO HOUR, DAY TO MINUTE, DAY TO SECOND.
+int KuvIntervalHasDay(int code);
 
 // The largest magnitude that scaling, adding and subtracting day-time intervals may produce:
 // 999999 days in seconds.

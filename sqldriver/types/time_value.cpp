@@ -21,11 +21,6 @@ constexpr int kStringText = 32;
 constexpr int kRecordSize = 24;
 constexpr double kDay = 86400;
 
-bool HasDayField(int code) {
-    return code == kKuvDay || code == kKuvDayToHour || code == kKuvDayToMinute ||
-           code == kKuvDayToSecond;
-}
-
 }  // namespace
 
 double KuvApplyTimeZone(const CKuvDayTimeInterval& displacement, double local) {
@@ -348,7 +343,7 @@ void CKuvTime::CopyValue(const CKuvTime& other) {
 
 CKuvTime* CKuvTime::AddInterval(const CKuvDayTimeInterval& interval) const {
     auto result = std::make_unique<CKuvTime>(6);
-    if (HasDayField(interval.GetIntervalCode())) {
+    if (KuvIntervalHasDay(interval.GetIntervalCode())) {
         KuvRaiseError(kKuvErrInvalidArguments);
         return result.release();
     }

@@ -19,11 +19,6 @@ constexpr int kPartText = 31;
 constexpr int kStringText = 63;
 constexpr double kDay = 86400;
 
-bool HasDayField(int code) {
-    return code == kKuvDay || code == kKuvDayToHour || code == kKuvDayToMinute ||
-           code == kKuvDayToSecond;
-}
-
 }  // namespace
 
 CKuvTimestamp* CKuvTimestamp::Clone() const {
@@ -56,7 +51,7 @@ int CKuvTimestamp::SetBinaryRecord(const std::uint8_t* record) {
     if (!record) return 0;
     SetNull();
     if (!time_.SetBinaryRecord(record) || !date_.SetBinaryRecord(record + 24)) return 0;
-    MarkSet();
+    ClearNull();
     return 1;
 }
 
@@ -70,10 +65,6 @@ int CKuvTimestamp::SetNull() {
     time_.SetNull();
     date_.SetNull();
     return CKuvDatetime::SetNull();
-}
-
-void CKuvTimestamp::MarkSet() {
-    ClearNull();
 }
 
 void CKuvTimestamp::SetToday() {
@@ -103,7 +94,7 @@ int CKuvTimestamp::Assign(const CKuvValue& other) {
             break;
         default: CopyValue(static_cast<const CKuvTimestamp&>(other)); return 1;
     }
-    MarkSet();
+    ClearNull();
     return 1;
 }
 
@@ -124,7 +115,7 @@ int CKuvTimestamp::SetText(const char* text, int length) {
     if (blank < 0 || blank == length - 1) return KuvRaiseError(kKuvErrInvalidCast);
     if (!time_.SetText(text + blank + 1, length - blank - 1)) return 0;
     if (!date_.SetText(text, blank + 1)) return 0;
-    MarkSet();
+    ClearNull();
     return 1;
 }
 
@@ -188,13 +179,13 @@ int CKuvTimestamp::ReadFrom(CKuvPacket& packet) {
     date_.ReadFrom(packet);
     while (packet.Next() != kKuvPacketEnd) {
     }
-    if (!time_.IsNull() && !date_.IsNull()) MarkSet();
+    if (!time_.IsNull() && !date_.IsNull()) ClearNull();
     return 1;
 }
 
 int CKuvTimestamp::SetFields(int year, int month, int day, int hour, int minute, double seconds) {
     if (!date_.SetFields(year, month, day) || !time_.SetFields(hour, minute, seconds)) return 0;
-    MarkSet();
+    ClearNull();
     return 1;
 }
 
@@ -205,7 +196,7 @@ void CKuvTimestamp::CopyValue(const CKuvTimestamp& other) {
     }
     date_.CopyValue(other.date_);
     time_.CopyValue(other.time_);
-    MarkSet();
+    ClearNull();
 }
 
 void CKuvTimestamp::AssignDate(const CKuvDate& date) {
@@ -215,7 +206,7 @@ void CKuvTimestamp::AssignDate(const CKuvDate& date) {
     }
     date_.CopyValue(date);
     if (IsNull()) time_.SetFields(0, 0, 0);
-    MarkSet();
+    ClearNull();
 }
 
 void CKuvTimestamp::AssignTime(const CKuvTime& time) {
@@ -225,13 +216,13 @@ void CKuvTimestamp::AssignTime(const CKuvTime& time) {
     }
     if (IsNull()) SetToday();
     time_.CopyValue(time);
-    MarkSet();
+    ClearNull();
 }
 
 int CKuvTimestamp::SetDateTime(const CKuvDate& date, const CKuvTime& time) {
     date_.CopyValue(date);
     time_.CopyValue(time);
-    MarkSet();
+    ClearNull();
     return 1;
 }
 
@@ -251,7 +242,7 @@ CKuvTimestamp* CKuvTimestamp::AddDayTimeInterval(const CKuvDayTimeInterval& inte
     const double m = interval.Magnitude();
     std::int64_t n = 0;
     double r = m;
-    if (HasDayField(interval.GetIntervalCode())) {
+    if (KuvIntervalHasDay(interval.GetIntervalCode())) {
         n = static_cast<std::int64_t>(std::floor(m / kDay));
         r = m - kDay * static_cast<double>(n);
     }
@@ -270,7 +261,7 @@ CKuvTimestamp* CKuvTimestamp::AddDayTimeInterval(const CKuvDayTimeInterval& inte
     result->time_.SetTimeZone(time_.GetTimeZone());
     result->time_.SetStoredSeconds(KuvApplyTimeZone(time_.GetTimeZone(), local));
     result->date_.SetMonthCount(month_count, day);
-    result->MarkSet();
+    result->ClearNull();
     return result.release();
 }
 
@@ -289,7 +280,7 @@ CKuvTimestamp* CKuvTimestamp::AddYearMonthInterval(const CKuvYearMonthInterval& 
     }
     result->date_.SetMonthCount(month_count, date_.GetDay());
     result->time_.CopyValue(time_);
-    result->MarkSet();
+    result->ClearNull();
     return result.release();
 }
 

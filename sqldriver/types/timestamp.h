@@ -114,7 +114,6 @@ class CKuvTimestamp : public CKuvDatetime {
   private:
     int Compare(const CKuvTimestamp& other) const;
     void SetToday();
-    void MarkSet();
     template <class Rule>
     int Relate(const CKuvTimestamp& other, Rule rule) const;
 

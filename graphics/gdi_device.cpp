@@ -82,8 +82,9 @@ void GDI_Device::choose_buffer_kind(platform::DeviceContext screen) {
     probe.width = 10;
     probe.height = 10;
     probe.bit_count = 8;
+    probe.indices = GDI_Palette_Indices();
     if (const auto section =
-            platform::create_dib_section(screen, probe, platform::ColorUse::kRgbColors)) {
+            platform::create_dib_section(screen, probe, platform::ColorUse::kPalColors)) {
         (void)platform::delete_object(section->bitmap);
         buffer_kind = 2;
         return;

@@ -209,8 +209,9 @@ int CKuvDayTimeInterval::SetText(const char* text, int length) {
     }
     if (seconds < 0) return KuvRaiseError(kKuvErrIntervalString);
     const bool negative = fields[first] < 0;
-    fields[first] = std::labs(fields[first]);
+    // Any field beyond 32 bits is refused by the leading-field check: clamp before negating.
     auto field = [](long v) { return static_cast<std::uint32_t>(std::min(v, 4000000000L)); };
+    fields[first] = negative ? -std::max(fields[first], -4000000000L) : fields[first];
     return SetFields(negative, field(fields[0]), field(fields[1]), field(fields[2]), seconds);
 }
 
@@ -219,10 +220,11 @@ int CKuvDayTimeInterval::SetFields(int negative, std::uint32_t days, std::uint32
     const double unit = LeadingUnit(code_);
     if (unit == 0) return 0;
     const double leading = unit == 86400 ? days : unit == 3600 ? hours : unit == 60 ? minutes : seconds;
-    if (leading >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
+    // Written so that a seconds field that is not a number is refused too.
+    if (!(leading < LeadingLimit())) return KuvRaiseError(kKuvErrIntervalOverflow);
     if ((HasHours(code_) && unit > 3600 && hours > 23) ||
         (HasMinutes(code_) && unit > 60 && minutes > 59) ||
-        (HasSeconds(code_) && unit > 1 && (seconds < 0 || seconds > 59))) {
+        (HasSeconds(code_) && unit > 1 && !(seconds >= 0 && seconds <= 59))) {
         return KuvRaiseError(kKuvErrIntervalFormat);
     }
     double m = 0;

@@ -288,6 +288,16 @@ TEST(TimeTest, TimeZones) {
     CKuvDayTimeInterval far(kKuvHourToMinute, 2);
     far.SetText("14:00", 64);
     EXPECT_EQ(Raised([&] { morning.SetTimeZone(far); }), 8713);
+
+    // The binary record carries local fields and the displacement.
+    std::uint8_t record[24] = {};
+    ASSERT_EQ(early.GetBinary(record, 0, 24), 24);
+    EXPECT_EQ(record[12], 5);  // displacement hours
+    EXPECT_EQ(record[20], 2);  // local hour
+    CKuvTime copy(utc);
+    EXPECT_EQ(copy.SetBinaryRecord(record), 1);
+    EXPECT_EQ(text_of(copy), "02:00:00+05:00");
+    EXPECT_TRUE(copy.Equal(early));
 }
 
 TEST(TimeTest, ArithmeticAndComparisons) {

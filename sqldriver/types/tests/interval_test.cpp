@@ -111,6 +111,9 @@ TEST(DayTimeIntervalTest, TextsReadAndPrinted) {
         {kKuvDay, 4, 0, "x", nullptr, 8722},
         {kKuvSecond, 4, 0, "x", nullptr, 8722},
         {0, 4, 0, "1", nullptr, 8722},
+        {kKuvSecond, 4, 0, "nan", nullptr, 8719},
+        {kKuvMinuteToSecond, 4, 0, "1:nan", nullptr, 8718},
+        {kKuvDay, 6, 0, "-9223372036854775808", nullptr, 8719},
     };
     for (const Case& c : cases) {
         CKuvDayTimeInterval value(c.code, c.leading, c.fractional);

@@ -29,6 +29,7 @@
 //   standard_primitives.h  standard 2D and 3D routines; ZT_Ellipse
 //   standard_routines.h    the default routines of a root renderer
 //   face_triangulation.h   cutting a planar face with holes into triangles
+//   font_engine.h          font descriptors, font objects and the font engine's lists
 // Conventions: yes/no results are ints, -1 true and 0 false; no exceptions; an allocation
 // failure yields null. Everything runs on the caller's thread; nothing is locked.
 #pragma once
@@ -46,6 +47,7 @@
 #include "graphics/dc_polylines.h"
 #include "graphics/dynamic_routine.h"
 #include "graphics/face_triangulation.h"
+#include "graphics/font_engine.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/geometry.h"
 #include "graphics/image.h"

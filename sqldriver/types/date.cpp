@@ -193,7 +193,8 @@ int CKuvDate::SetFields(int year, int month, int day) {
         day > KuvMonthLength(static_cast<std::uint32_t>(year * 12 + month - 1))) {
         return KuvRaiseError(kKuvErrDatetimeFormat);
     }
-    SetMonthCount(static_cast<std::uint32_t>(year * 12 + month - 1), static_cast<std::uint16_t>(day));
+    SetMonthCount(static_cast<std::uint32_t>(year * 12 + month - 1),
+                  static_cast<std::uint16_t>(day));
     return 1;
 }
 
@@ -210,7 +211,8 @@ int CKuvDate::SetYear(int year) {
 int CKuvDate::SetMonth(int month) {
     if (IsNull()) return 0;
     const std::uint32_t m = month_count_ / 12 * 12 + static_cast<std::uint32_t>(month - 1);
-    if (month < 1 || month > 12 || day_ > KuvMonthLength(m)) return KuvRaiseError(kKuvErrDatetimeFormat);
+    if (month < 1 || month > 12 || day_ > KuvMonthLength(m))
+        return KuvRaiseError(kKuvErrDatetimeFormat);
     month_count_ = m;
     return 1;
 }

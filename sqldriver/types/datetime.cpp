@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr std::uint32_t kFirstMonth = 12;              // January of year 1
+constexpr std::uint32_t kFirstMonth = 12;             // January of year 1
 constexpr std::uint32_t kLastMonth = 9999 * 12 + 11;  // December of year 9999
 
 }  // namespace
@@ -17,10 +17,13 @@ constexpr std::uint32_t kLastMonth = 9999 * 12 + 11;  // December of year 9999
 int KuvDatetimeClass(const CKuvValue& value) {
     switch (value.GetDatetimeCode()) {
         case kKuvTime:
-        case kKuvTimeWithZone: return kKuvTime;
+        case kKuvTimeWithZone:
+            return kKuvTime;
         case kKuvTimestamp:
-        case kKuvTimestampWithZone: return kKuvTimestamp;
-        default: return kKuvDate;
+        case kKuvTimestampWithZone:
+            return kKuvTimestamp;
+        default:
+            return kKuvDate;
     }
 }
 
@@ -37,7 +40,8 @@ int KuvMonthLength(std::uint32_t month_count) {
 std::int32_t KuvDayNumber(int year, int month, int day) {
     const std::int32_t y = year - 1;
     std::int32_t n = 365 * y + y / 4 - y / 100 + y / 400;
-    for (int m = 1; m < month; ++m) n += KuvMonthLength(static_cast<std::uint32_t>(year * 12 + m - 1));
+    for (int m = 1; m < month; ++m)
+        n += KuvMonthLength(static_cast<std::uint32_t>(year * 12 + m - 1));
     return n + day;
 }
 
@@ -94,7 +98,8 @@ CKuvValue* CKuvDatetime::AddResultType(const CKuvValue* other) const {
             timestamp->SetWithTimeZone(GetDatetimeCode() == kKuvTimestampWithZone);
             return timestamp;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

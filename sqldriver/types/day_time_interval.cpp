@@ -123,7 +123,8 @@ int CKuvDayTimeInterval::Record(std::uint8_t* record) const {
         platform::store_le64(p, bits);
         p += 8;
     }
-    for (int i = 0; i < n; ++i, p += 4) platform::store_le32(p, static_cast<std::uint32_t>(words[i]));
+    for (int i = 0; i < n; ++i, p += 4)
+        platform::store_le32(p, static_cast<std::uint32_t>(words[i]));
     return static_cast<int>(p - record);
 }
 
@@ -140,11 +141,20 @@ int CKuvDayTimeInterval::Assign(const CKuvValue& other) {
         const double a = std::fabs(v);
         int done = 0;
         switch (code_) {
-            case kKuvDay: done = SetDays(static_cast<std::uint32_t>(std::min(a, 4e9))); break;
-            case kKuvHour: done = SetHours(static_cast<std::uint32_t>(std::min(a, 4e9))); break;
-            case kKuvMinute: done = SetMinutes(static_cast<std::uint32_t>(std::min(a, 4e9))); break;
-            case kKuvSecond: done = SetSeconds(a); break;
-            default: return KuvRaiseError(kKuvErrCannotCast);
+            case kKuvDay:
+                done = SetDays(static_cast<std::uint32_t>(std::min(a, 4e9)));
+                break;
+            case kKuvHour:
+                done = SetHours(static_cast<std::uint32_t>(std::min(a, 4e9)));
+                break;
+            case kKuvMinute:
+                done = SetMinutes(static_cast<std::uint32_t>(std::min(a, 4e9)));
+                break;
+            case kKuvSecond:
+                done = SetSeconds(a);
+                break;
+            default:
+                return KuvRaiseError(kKuvErrCannotCast);
         }
         if (done) negative_ = v < 0;
         return done;
@@ -186,7 +196,10 @@ int CKuvDayTimeInterval::SetText(const char* text, int length) {
     double seconds = 0;
     int wanted = 0, read = 0;
     if (KuvIntervalHasDay(code_)) {
-        wanted = code_ == kKuvDay ? 1 : code_ == kKuvDayToHour ? 2 : code_ == kKuvDayToMinute ? 3 : 4;
+        wanted = code_ == kKuvDay           ? 1
+                 : code_ == kKuvDayToHour   ? 2
+                 : code_ == kKuvDayToMinute ? 3
+                                            : 4;
         read = std::sscanf(input, "%ld %ld:%ld:%lf", &fields[0], &fields[1], &fields[2], &seconds);
     } else if (code_ == kKuvHour || code_ == kKuvHourToMinute || code_ == kKuvHourToSecond) {
         wanted = code_ == kKuvHour ? 1 : code_ == kKuvHourToMinute ? 2 : 3;
@@ -219,7 +232,10 @@ int CKuvDayTimeInterval::SetFields(int negative, std::uint32_t days, std::uint32
                                    std::uint32_t minutes, double seconds) {
     const double unit = LeadingUnit(code_);
     if (unit == 0) return 0;
-    const double leading = unit == 86400 ? days : unit == 3600 ? hours : unit == 60 ? minutes : seconds;
+    const double leading = unit == 86400  ? days
+                           : unit == 3600 ? hours
+                           : unit == 60   ? minutes
+                                          : seconds;
     // Written so that a seconds field that is not a number is refused too.
     if (!(leading < LeadingLimit())) return KuvRaiseError(kKuvErrIntervalOverflow);
     if ((HasHours(code_) && unit > 3600 && hours > 23) ||
@@ -255,7 +271,8 @@ int CKuvDayTimeInterval::SetHours(std::uint32_t n) {
         if (n >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
         return Store(negative_, 3600.0 * n + (code_ == kKuvHour ? 0 : std::fmod(s, 3600)));
     }
-    if (!KuvIntervalHasDay(code_) || code_ == kKuvDay) return KuvRaiseError(kKuvErrInvalidArguments);
+    if (!KuvIntervalHasDay(code_) || code_ == kKuvDay)
+        return KuvRaiseError(kKuvErrInvalidArguments);
     if (n > 23) return KuvRaiseError(kKuvErrIntervalOverflow);
     return Store(negative_, 86400 * std::floor(s / 86400) + 3600.0 * n + std::fmod(s, 3600));
 }
@@ -290,7 +307,8 @@ int CKuvDayTimeInterval::GetDays(std::uint32_t* out) const {
 int CKuvDayTimeInterval::GetHours(std::uint32_t* out) const {
     if (IsNull() || !HasHours(code_)) return 0;
     const double s = std::floor(magnitude_);
-    *out = static_cast<std::uint32_t>(KuvIntervalHasDay(code_) ? std::fmod(s, 86400) / 3600 : s / 3600);
+    *out = static_cast<std::uint32_t>(KuvIntervalHasDay(code_) ? std::fmod(s, 86400) / 3600
+                                                               : s / 3600);
     return 1;
 }
 
@@ -353,9 +371,15 @@ void CKuvDayTimeInterval::FormatFields(char* buffer, int size) const {
     const long whole = static_cast<long>(std::floor(s));
     const int pi = static_cast<int>(p), fi = static_cast<int>(f);
     switch (code_) {
-        case kKuvDay: std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(d)); break;
-        case kKuvHour: std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(h)); break;
-        case kKuvMinute: std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(m)); break;
+        case kKuvDay:
+            std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(d));
+            break;
+        case kKuvHour:
+            std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(h));
+            break;
+        case kKuvMinute:
+            std::snprintf(text, sizeof text, "%0*lu", pi, static_cast<unsigned long>(m));
+            break;
         case kKuvSecond:
             if (f == 0) {
                 std::snprintf(text, sizeof text, "%0*ld", pi, whole);
@@ -363,16 +387,23 @@ void CKuvDayTimeInterval::FormatFields(char* buffer, int size) const {
                 std::snprintf(text, sizeof text, "%0*.*f", pi + fi + 1, fi, s);
             }
             break;
-        case kKuvDayToHour: std::snprintf(text, sizeof text, "%0*u %02u", pi, d, h); break;
-        case kKuvDayToMinute: std::snprintf(text, sizeof text, "%0*u %02u:%02u", pi, d, h, m); break;
+        case kKuvDayToHour:
+            std::snprintf(text, sizeof text, "%0*u %02u", pi, d, h);
+            break;
+        case kKuvDayToMinute:
+            std::snprintf(text, sizeof text, "%0*u %02u:%02u", pi, d, h, m);
+            break;
         case kKuvDayToSecond:
             if (f == 0) {
                 std::snprintf(text, sizeof text, "%0*u %02u:%02u:%02ld", pi, d, h, m, whole);
             } else {
-                std::snprintf(text, sizeof text, "%0*u %02u:%02u:%0*.*f", pi, d, h, m, fi + 3, fi, s);
+                std::snprintf(text, sizeof text, "%0*u %02u:%02u:%0*.*f", pi, d, h, m, fi + 3, fi,
+                              s);
             }
             break;
-        case kKuvHourToMinute: std::snprintf(text, sizeof text, "%0*u:%02u", pi, h, m); break;
+        case kKuvHourToMinute:
+            std::snprintf(text, sizeof text, "%0*u:%02u", pi, h, m);
+            break;
         case kKuvHourToSecond:
             if (f == 0) {
                 std::snprintf(text, sizeof text, "%0*u:%02u:%02ld", pi, h, m, whole);
@@ -387,7 +418,8 @@ void CKuvDayTimeInterval::FormatFields(char* buffer, int size) const {
                 std::snprintf(text, sizeof text, "%0*u:%0*.*f", pi, m, fi + 3, fi, s);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (f != 0) TrimFraction(text);
     KuvCopyText(text, buffer, size);
@@ -476,13 +508,15 @@ int CKuvDayTimeInterval::ReadFrom(CKuvPacket& packet) {
 
 CKuvDayTimeInterval* CKuvDayTimeInterval::Add(const CKuvDayTimeInterval& other) const {
     auto result = std::make_unique<CKuvDayTimeInterval>(kKuvDayToSecond, 6, 8);
-    if (!IsNull() && !other.IsNull()) result->SetTotalSeconds(SignedSeconds() + other.SignedSeconds());
+    if (!IsNull() && !other.IsNull())
+        result->SetTotalSeconds(SignedSeconds() + other.SignedSeconds());
     return result.release();
 }
 
 CKuvDayTimeInterval* CKuvDayTimeInterval::Subtract(const CKuvDayTimeInterval& other) const {
     auto result = std::make_unique<CKuvDayTimeInterval>(kKuvDayToSecond, 6, 8);
-    if (!IsNull() && !other.IsNull()) result->SetTotalSeconds(SignedSeconds() - other.SignedSeconds());
+    if (!IsNull() && !other.IsNull())
+        result->SetTotalSeconds(SignedSeconds() - other.SignedSeconds());
     return result.release();
 }
 

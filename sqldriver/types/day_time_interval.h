@@ -89,8 +89,8 @@ class CKuvDayTimeInterval : public CKuvInterval {
     int GetMinutes(std::uint32_t* out) const;
     int GetSeconds(double* out) const;
     // All fields at once (those the qualifier lacks are 0); 0 when NULL.
-    int GetFields(int* negative, std::uint32_t* days, std::uint32_t* hours,
-                  std::uint32_t* minutes, double* seconds) const;
+    int GetFields(int* negative, std::uint32_t* days, std::uint32_t* hours, std::uint32_t* minutes,
+                  double* seconds) const;
     // A single-field value from a number in its field's unit; 8709 (KuvRaise) for other codes;
     // a field of 10^p or more records 8719 and the value is set all the same.
     int SetFieldValue(double x);

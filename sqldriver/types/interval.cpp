@@ -19,33 +19,45 @@ bool IsYearMonthCode(int code) {
 const char* LeadingFieldName(int code) {
     switch (code) {
         case kKuvYear:
-        case kKuvYearToMonth: return "YEAR";
-        case kKuvMonth: return "MONTH";
+        case kKuvYearToMonth:
+            return "YEAR";
+        case kKuvMonth:
+            return "MONTH";
         case kKuvDay:
         case kKuvDayToHour:
         case kKuvDayToMinute:
-        case kKuvDayToSecond: return "DAY";
+        case kKuvDayToSecond:
+            return "DAY";
         case kKuvHour:
         case kKuvHourToMinute:
-        case kKuvHourToSecond: return "HOUR";
+        case kKuvHourToSecond:
+            return "HOUR";
         case kKuvMinute:
-        case kKuvMinuteToSecond: return "MINUTE";
-        case kKuvSecond: return "SECOND";
-        default: return nullptr;
+        case kKuvMinuteToSecond:
+            return "MINUTE";
+        case kKuvSecond:
+            return "SECOND";
+        default:
+            return nullptr;
     }
 }
 
 // The " TO field" part of a range, or null for a single field.
 const char* EndFieldText(int code) {
     switch (code) {
-        case kKuvYearToMonth: return " TO MONTH";
-        case kKuvDayToHour: return " TO HOUR";
+        case kKuvYearToMonth:
+            return " TO MONTH";
+        case kKuvDayToHour:
+            return " TO HOUR";
         case kKuvDayToMinute:
-        case kKuvHourToMinute: return " TO MINUTE";
+        case kKuvHourToMinute:
+            return " TO MINUTE";
         case kKuvDayToSecond:
         case kKuvHourToSecond:
-        case kKuvMinuteToSecond: return " TO SECOND";
-        default: return nullptr;
+        case kKuvMinuteToSecond:
+            return " TO SECOND";
+        default:
+            return nullptr;
     }
 }
 
@@ -76,16 +88,24 @@ int CKuvIntervalQualifier::GetDisplayLength() const {
         case kKuvMonth:
         case kKuvDay:
         case kKuvHour:
-        case kKuvMinute: return p + 1;
-        case kKuvSecond: return p + f + 2;
+        case kKuvMinute:
+            return p + 1;
+        case kKuvSecond:
+            return p + f + 2;
         case kKuvYearToMonth:
         case kKuvDayToHour:
-        case kKuvHourToMinute: return p + 4;
-        case kKuvDayToMinute: return p + 7;
-        case kKuvDayToSecond: return p + f + 10;
-        case kKuvHourToSecond: return p + f + 7;
-        case kKuvMinuteToSecond: return p + f + 4;
-        default: return 0;
+        case kKuvHourToMinute:
+            return p + 4;
+        case kKuvDayToMinute:
+            return p + 7;
+        case kKuvDayToSecond:
+            return p + f + 10;
+        case kKuvHourToSecond:
+            return p + f + 7;
+        case kKuvMinuteToSecond:
+            return p + f + 4;
+        default:
+            return 0;
     }
 }
 
@@ -182,13 +202,17 @@ int CKuvIntervalQualifier::CanEndQualifier(const CKuvIntervalQualifier* start) c
     if (code_ < kKuvDay || code_ > kKuvMinuteToSecond) return -1;
     const int s = start->code_;
     switch (code_) {
-        case kKuvDay: return 0;
+        case kKuvDay:
+            return 0;
         case kKuvHour:
-        case kKuvDayToHour: return s == kKuvDay;
+        case kKuvDayToHour:
+            return s == kKuvDay;
         case kKuvMinute:
         case kKuvDayToMinute:
-        case kKuvHourToMinute: return s == kKuvDay || s == kKuvHour || s == kKuvDayToHour;
-        default: return 1;  // every code that ends in SECOND
+        case kKuvHourToMinute:
+            return s == kKuvDay || s == kKuvHour || s == kKuvDayToHour;
+        default:
+            return 1;  // every code that ends in SECOND
     }
 }
 

@@ -12,15 +12,28 @@ int KuvIntervalAsNumber(const CKuvValue& interval, double* out) {
     // has no fields to read.
     if (const auto* ym = dynamic_cast<const CKuvYearMonthInterval*>(&interval)) {
         const int code = ym->GetIntervalCode();
-        if (!(code == kKuvYear ? ym->GetYears(&v) : code == kKuvMonth && ym->GetMonths(&v))) return 0;
+        if (!(code == kKuvYear ? ym->GetYears(&v) : code == kKuvMonth && ym->GetMonths(&v)))
+            return 0;
         field = v;
     } else if (const auto* dt = dynamic_cast<const CKuvDayTimeInterval*>(&interval)) {
         switch (dt->GetIntervalCode()) {
-            case kKuvDay: dt->GetDays(&v); field = v; break;
-            case kKuvHour: dt->GetHours(&v); field = v; break;
-            case kKuvMinute: dt->GetMinutes(&v); field = v; break;
-            case kKuvSecond: dt->GetSeconds(&field); break;
-            default: return 0;
+            case kKuvDay:
+                dt->GetDays(&v);
+                field = v;
+                break;
+            case kKuvHour:
+                dt->GetHours(&v);
+                field = v;
+                break;
+            case kKuvMinute:
+                dt->GetMinutes(&v);
+                field = v;
+                break;
+            case kKuvSecond:
+                dt->GetSeconds(&field);
+                break;
+            default:
+                return 0;
         }
     } else {
         return 0;

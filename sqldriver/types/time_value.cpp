@@ -59,7 +59,9 @@ int KuvIsValidDisplacement(const CKuvDayTimeInterval& displacement) {
 }
 
 CKuvTime::CKuvTime(int precision)
-    : precision_(static_cast<std::uint16_t>(precision < 0 ? 0 : precision > 6 ? 6 : precision)) {}
+    : precision_(static_cast<std::uint16_t>(precision < 0   ? 0
+                                            : precision > 6 ? 6
+                                                            : precision)) {}
 
 CKuvTime::CKuvTime(const CKuvDayTimeInterval& displacement) : CKuvTime(0, displacement) {}
 
@@ -166,7 +168,8 @@ int CKuvTime::SetText(const char* text, int length) {
     if (std::sscanf(input, "%2d:%2d:%lf", &hour, &minute, &seconds) < 3) {
         return KuvRaiseError(kKuvErrInvalidCast);
     }
-    if (!KuvTry([&] { SetFields(hour, minute, seconds); })) return KuvRaiseError(kKuvErrInvalidCast);
+    if (!KuvTry([&] { SetFields(hour, minute, seconds); }))
+        return KuvRaiseError(kKuvErrInvalidCast);
     return 1;
 }
 
@@ -311,7 +314,8 @@ int CKuvTime::SetMinute(int minute) {
     if (minute < 0 || minute > 59) return KuvRaiseError(kKuvErrDatetimeFormat);
     if (IsNull()) return 0;
     const double local = LocalSeconds(), whole = std::floor(local);
-    StoreLocal(3600 * std::floor(local / 3600) + minute * 60.0 + std::fmod(whole, 60) + local - whole);
+    StoreLocal(3600 * std::floor(local / 3600) + minute * 60.0 + std::fmod(whole, 60) + local -
+               whole);
     return 1;
 }
 
@@ -324,7 +328,8 @@ int CKuvTime::SetSecond(double seconds) {
 
 int CKuvTime::SetTimeZone(const CKuvDayTimeInterval& displacement) {
     if (displacement.IsNull()) return 0;
-    if (displacement.GetIntervalCode() != kKuvHourToMinute) return KuvRaiseError(kKuvErrNotTimeZone);
+    if (displacement.GetIntervalCode() != kKuvHourToMinute)
+        return KuvRaiseError(kKuvErrNotTimeZone);
     if (!KuvIsValidDisplacement(displacement)) return KuvRaiseError(kKuvErrTimeZoneValue);
     if (!IsNull()) seconds_ = KuvApplyTimeZone(displacement, LocalSeconds());
     zone_.Assign(displacement);

@@ -92,7 +92,9 @@ int CKuvTimestamp::Assign(const CKuvValue& other) {
             time_.CopyValue(static_cast<const CKuvTime&>(other));
             SetToday();
             break;
-        default: CopyValue(static_cast<const CKuvTimestamp&>(other)); return 1;
+        default:
+            CopyValue(static_cast<const CKuvTimestamp&>(other));
+            return 1;
     }
     ClearNull();
     return 1;
@@ -316,15 +318,16 @@ CKuvDayTimeInterval* CKuvTimestamp::DiffDayTime(const CKuvTimestamp& other,
     const std::int64_t minutes = 1440 * d + w1 / 60 - w2 / 60;
     const double seconds = kDay * static_cast<double>(d) + (s1 - s2);
     const int code = templ.GetIntervalCode();
-    auto set = [&](double difference, std::uint32_t days, std::uint32_t h, std::uint32_t m, double s) {
-        result->SetFields(difference < 0, days, h, m, s);
-    };
+    auto set = [&](double difference, std::uint32_t days, std::uint32_t h, std::uint32_t m,
+                   double s) { result->SetFields(difference < 0, days, h, m, s); };
     auto above = [](std::int64_t v) { return v > 65535 || v < -65535; };
     const std::int64_t ah = hours < 0 ? -hours : hours, am = minutes < 0 ? -minutes : minutes;
     const double as = std::fabs(seconds);
     const auto u = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
     switch (code) {
-        case kKuvDay: set(static_cast<double>(d), u(d < 0 ? -d : d), 0, 0, 0); break;
+        case kKuvDay:
+            set(static_cast<double>(d), u(d < 0 ? -d : d), 0, 0, 0);
+            break;
         case kKuvHour:
             if (above(hours)) {
                 KuvRaiseError(kKuvErrIntervalOverflow);
@@ -344,13 +347,20 @@ CKuvDayTimeInterval* CKuvTimestamp::DiffDayTime(const CKuvTimestamp& other,
         case kKuvSecond:
         case kKuvDayToSecond:
         case kKuvHourToSecond:
-        case kKuvMinuteToSecond: result->SetMagnitude(seconds < 0, as); break;
-        case kKuvDayToHour: set(static_cast<double>(hours), u(ah / 24), u(ah % 24), 0, 0); break;
+        case kKuvMinuteToSecond:
+            result->SetMagnitude(seconds < 0, as);
+            break;
+        case kKuvDayToHour:
+            set(static_cast<double>(hours), u(ah / 24), u(ah % 24), 0, 0);
+            break;
         case kKuvDayToMinute:
             set(static_cast<double>(minutes), u(am / 1440), u(am % 1440 / 60), u(am % 60), 0);
             break;
-        case kKuvHourToMinute: set(static_cast<double>(minutes), 0, u(am / 60), u(am % 60), 0); break;
-        default: break;
+        case kKuvHourToMinute:
+            set(static_cast<double>(minutes), 0, u(am / 60), u(am % 60), 0);
+            break;
+        default:
+            break;
     }
     return result.release();
 }
@@ -360,7 +370,8 @@ int CKuvTimestamp::Compare(const CKuvTimestamp& other) const {
     double s1 = 0, s2 = 0;
     Instant(&day1, &s1);
     other.Instant(&day2, &s2);
-    const double e = KuvHalfUnit[std::max(time_.GetTimePrecision(), other.time_.GetTimePrecision())];
+    const double e =
+        KuvHalfUnit[std::max(time_.GetTimePrecision(), other.time_.GetTimePrecision())];
     const double d = kDay * static_cast<double>(day1 - day2) + (s1 - s2);
     if (std::fabs(d) < e) return 0;
     return d < 0 ? -1 : 1;

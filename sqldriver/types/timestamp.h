@@ -73,7 +73,9 @@ class CKuvTimestamp : public CKuvDatetime {
     int SetMinute(int minute) { return time_.SetMinute(minute); }
     int SetSecond(double seconds) { return time_.SetSecond(seconds); }
     void SetWithTimeZone(int flag) { time_.SetWithTimeZone(flag); }
-    int SetTimeZone(const CKuvDayTimeInterval& displacement) { return time_.SetTimeZone(displacement); }
+    int SetTimeZone(const CKuvDayTimeInterval& displacement) {
+        return time_.SetTimeZone(displacement);
+    }
     const CKuvDayTimeInterval& GetTimeZone() const { return time_.GetTimeZone(); }
     void CopyValue(const CKuvTimestamp& other);
     // A NULL part makes the timestamp NULL. AssignDate sets midnight on a NULL timestamp;

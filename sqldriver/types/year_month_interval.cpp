@@ -39,13 +39,18 @@ int CKuvYearMonthInterval::Record(std::uint8_t* record) const {
     const std::uint32_t m = null ? 0 : magnitude_;
     platform::store_le32(record, sign);
     switch (code_) {
-        case kKuvYear: platform::store_le32(record + 4, m / 12); return 8;
-        case kKuvMonth: platform::store_le32(record + 4, m); return 8;
+        case kKuvYear:
+            platform::store_le32(record + 4, m / 12);
+            return 8;
+        case kKuvMonth:
+            platform::store_le32(record + 4, m);
+            return 8;
         case kKuvYearToMonth:
             platform::store_le32(record + 4, m / 12);
             platform::store_le32(record + 8, m % 12);
             return 12;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -71,7 +76,8 @@ int CKuvYearMonthInterval::Assign(const CKuvValue& other) {
     if (other.IsNull()) return SetNull();
     if (other.IsNumeric() && code_ != kKuvYearToMonth) {
         const std::int32_t v = static_cast<const CKuvNumber&>(other).AsLong();
-        const std::uint32_t a = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+        const std::uint32_t a =
+            v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
         if (!(code_ == kKuvYear ? SetYears(a) : SetMonths(a))) return 0;
         negative_ = v < 0;
         return 1;
@@ -120,7 +126,8 @@ int CKuvYearMonthInterval::SetText(const char* text, int length) {
     if (read == 2 && m < 0) return KuvRaiseError(kKuvErrInvalidCast);
     // Wide enough for any two longs of the text: the leading-field check below refuses more.
     const double v = read == 1 ? y : y >= 0 ? 12.0 * y + m : 12.0 * y - m;
-    const double leading = code_ == kKuvYearToMonth ? std::fabs(static_cast<double>(y)) : std::fabs(v);
+    const double leading =
+        code_ == kKuvYearToMonth ? std::fabs(static_cast<double>(y)) : std::fabs(v);
     if (code_ != kKuvYear && code_ != kKuvMonth && code_ != kKuvYearToMonth) {
         return KuvRaiseError(kKuvErrInvalidCast);
     }
@@ -142,12 +149,14 @@ int CKuvYearMonthInterval::SetFields(int negative, std::uint32_t years, std::uin
             if (months > 11) return KuvRaiseError(kKuvErrIntervalFormat);
             if (years >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
             return Store(negative, 12 * years + months);
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 int CKuvYearMonthInterval::SetYears(std::uint32_t n) {
-    if (code_ != kKuvYear && code_ != kKuvYearToMonth) return KuvRaiseError(kKuvErrInvalidArguments);
+    if (code_ != kKuvYear && code_ != kKuvYearToMonth)
+        return KuvRaiseError(kKuvErrInvalidArguments);
     if (n >= LeadingLimit()) return KuvRaiseError(kKuvErrIntervalOverflow);
     const std::uint32_t months = code_ == kKuvYearToMonth && !IsNull() ? magnitude_ % 12 : 0;
     return Store(negative_, 12 * n + months);
@@ -189,12 +198,17 @@ void CKuvYearMonthInterval::FormatFields(char* buffer, int size) const {
     char text[40] = {};
     const int p = leading_;
     switch (code_) {
-        case kKuvYear: std::snprintf(text, sizeof text, "%0*u", p, magnitude_ / 12); break;
-        case kKuvMonth: std::snprintf(text, sizeof text, "%0*u", p, magnitude_); break;
+        case kKuvYear:
+            std::snprintf(text, sizeof text, "%0*u", p, magnitude_ / 12);
+            break;
+        case kKuvMonth:
+            std::snprintf(text, sizeof text, "%0*u", p, magnitude_);
+            break;
         case kKuvYearToMonth:
             std::snprintf(text, sizeof text, "%0*u-%02u", p, magnitude_ / 12, magnitude_ % 12);
             break;
-        default: break;
+        default:
+            break;
     }
     KuvCopyText(text, buffer, size);
 }

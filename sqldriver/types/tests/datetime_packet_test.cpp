@@ -112,7 +112,8 @@ TEST(DatetimePacketTest, ItemsOfATime) {
     }
     // precision, flag, stored seconds, the displacement's block (code, leading precision,
     // magnitude, end 10), then the end item 2.
-    EXPECT_EQ(ids, (std::vector<std::uint16_t>{0, 1, 2, 0, 1, 4, kKuvPacketEnd, 10, kKuvPacketEnd, 2}));
+    EXPECT_EQ(ids,
+              (std::vector<std::uint16_t>{0, 1, 2, 0, 1, 4, kKuvPacketEnd, 10, kKuvPacketEnd, 2}));
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 // interval may hold) a result may be some microseconds off, and is compared within 100 us.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/timestamp.h"
@@ -71,7 +71,8 @@ std::unique_ptr<CKuvTimestamp> make(const Stamp& t) {
 // Microseconds from 0001-01-01 00:00 (the calendar itself is checked against an independent
 // day count in datetime_test.cpp).
 long long microseconds(const CKuvTimestamp& t) {
-    return (t.DatePart().DayNumber() - 1) * 86400000000LL + std::llround(t.TimePart().LocalSeconds() * 1e6);
+    return (t.DatePart().DayNumber() - 1) * 86400000000LL +
+           std::llround(t.TimePart().LocalSeconds() * 1e6);
 }
 
 long long microseconds(const Stamp& t) {
@@ -107,10 +108,12 @@ TEST(DatetimeReferenceTest, TimestampArithmeticAgreesWithPython) {
         interval.SetFields(sign, days, secs / 3600, secs % 3600 / 60, secs % 60 + us / 1e6);
         std::unique_ptr<CKuvTimestamp> result;
         EXPECT_EQ(Raised([&] { result.reset(stamp->AddDayTimeInterval(interval)); }),
-                  plus.overflow() ? 8712 : 0) << line;
+                  plus.overflow() ? 8712 : 0)
+            << line;
         if (!plus.overflow()) expect_same(*result, plus, tolerance, line);
         EXPECT_EQ(Raised([&] { result.reset(stamp->SubtractDayTimeInterval(interval)); }),
-                  minus.overflow() ? 8712 : 0) << line;
+                  minus.overflow() ? 8712 : 0)
+            << line;
         if (!minus.overflow()) expect_same(*result, minus, tolerance, line);
 
         std::unique_ptr<CKuvDayTimeInterval> diff(

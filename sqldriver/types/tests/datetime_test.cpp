@@ -72,7 +72,8 @@ TEST(CalendarTest, DayNumbersAndDayWalksOfEveryDate) {
     for (int year = 1; year <= 9999; ++year) {
         for (int month = 1; month <= 12; ++month) {
             const long first = julian_day_number(year, month, 1);
-            const long length = julian_day_number(month == 12 ? year + 1 : year, month % 12 + 1, 1) - first;
+            const long length =
+                julian_day_number(month == 12 ? year + 1 : year, month % 12 + 1, 1) - first;
             CKuvDate date;
             ASSERT_EQ(Raised([&] { date.SetFields(year, month, length); }), 0);
             ASSERT_EQ(Raised([&] { date.SetFields(year, month, length + 1); }), 8711);
@@ -113,12 +114,22 @@ TEST(DateTest, TextsAcceptedAndRefused) {
         const char* text;
         const char* printed;  // null: refused with 8722 (after 8711 for a refused field)
     } cases[] = {
-        {"1995-03-07", "1995-03-07"}, {"1995-3-7", "1995-03-07"},
-        {" 1995-03-07 and more", "1995-03-07"}, {"2000-02-29", "2000-02-29"},
-        {"0001-01-01", "0001-01-01"}, {"9999-12-31", "9999-12-31"}, {"99-1-5", "0099-01-05"},
-        {"1995/03/07", nullptr}, {"1995 -03-07", nullptr}, {"1995-02-29", nullptr},
-        {"1900-02-29", nullptr}, {"2100-02-29", nullptr}, {"0000-01-01", nullptr},
-        {"10000-01-01", nullptr}, {"75535-01-01", nullptr}, {"1995-13-01", nullptr},
+        {"1995-03-07", "1995-03-07"},
+        {"1995-3-7", "1995-03-07"},
+        {" 1995-03-07 and more", "1995-03-07"},
+        {"2000-02-29", "2000-02-29"},
+        {"0001-01-01", "0001-01-01"},
+        {"9999-12-31", "9999-12-31"},
+        {"99-1-5", "0099-01-05"},
+        {"1995/03/07", nullptr},
+        {"1995 -03-07", nullptr},
+        {"1995-02-29", nullptr},
+        {"1900-02-29", nullptr},
+        {"2100-02-29", nullptr},
+        {"0000-01-01", nullptr},
+        {"10000-01-01", nullptr},
+        {"75535-01-01", nullptr},
+        {"1995-13-01", nullptr},
     };
     for (const Case& c : cases) {
         CKuvDate date;
@@ -144,26 +155,51 @@ TEST(DateTest, Arithmetic) {
         const char* result;  // the result's text, or empty for a NULL result
         EKuvErrorCode raised;
     } cases[] = {
-        {"1995-01-31", [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvMonth, "1")); }, "", 8712},
-        {"1996-01-29", [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvMonth, "1")); }, "1996-02-29", 0},
-        {"1995-01-30", [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvMonth, "1")); }, "1994-12-30", 0},
-        {"1995-05-15", [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvYearToMonth, "-1-6")); }, "1993-11-15", 0},
+        {"1995-01-31",
+         [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvMonth, "1")); }, "", 8712},
+        {"1996-01-29",
+         [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvMonth, "1")); },
+         "1996-02-29", 0},
+        {"1995-01-30",
+         [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvMonth, "1")); },
+         "1994-12-30", 0},
+        {"1995-05-15",
+         [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvYearToMonth, "-1-6")); },
+         "1993-11-15", 0},
         // Years outside 1..9999 are refused, below month count 0 as an underflow.
-        {"0001-03-01", [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvYear, "1")); }, "", 8712},
-        {"0001-03-01", [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvYear, "2")); }, "", 8732},
-        {"9999-03-01", [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvYear, "1")); }, "", 8712},
-        {"1996-02-28", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); }, "1996-02-29", 0},
-        {"1996-12-31", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); }, "1997-01-01", 0},
-        {"1995-03-01", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDayToSecond, "1 23:59:59")); }, "1995-03-02", 0},
-        {"1996-03-05", [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "5")); }, "1996-02-29", 0},
-        {"1996-03-05", [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "6")); }, "1996-02-28", 0},
-        {"0001-01-01", [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "1")); }, "", 8712},
-        {"9999-12-31", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); }, "", 8712},
+        {"0001-03-01",
+         [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvYear, "1")); }, "",
+         8712},
+        {"0001-03-01",
+         [&](const CKuvDate& d) { return d.SubtractYearMonthInterval(*ym(kKuvYear, "2")); }, "",
+         8732},
+        {"9999-03-01",
+         [&](const CKuvDate& d) { return d.AddYearMonthInterval(*ym(kKuvYear, "1")); }, "", 8712},
+        {"1996-02-28", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); },
+         "1996-02-29", 0},
+        {"1996-12-31", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); },
+         "1997-01-01", 0},
+        {"1995-03-01",
+         [&](const CKuvDate& d) {
+             return d.AddDayTimeInterval(*dt(kKuvDayToSecond, "1 23:59:59"));
+         },
+         "1995-03-02", 0},
+        {"1996-03-05",
+         [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "5")); },
+         "1996-02-29", 0},
+        {"1996-03-05",
+         [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "6")); },
+         "1996-02-28", 0},
+        {"0001-01-01",
+         [&](const CKuvDate& d) { return d.SubtractDayTimeInterval(*dt(kKuvDay, "1")); }, "", 8712},
+        {"9999-12-31", [&](const CKuvDate& d) { return d.AddDayTimeInterval(*dt(kKuvDay, "1")); },
+         "", 8712},
     };
     for (const Case& c : cases) {
         auto date = parsed<CKuvDate>(c.date);
         std::unique_ptr<CKuvDate> result;
-        EXPECT_EQ(Raised([&] { result.reset(c.op(*date)); }), c.raised) << c.date << " " << c.result;
+        EXPECT_EQ(Raised([&] { result.reset(c.op(*date)); }), c.raised)
+            << c.date << " " << c.result;
         if (c.raised == 0) {
             EXPECT_EQ(text_of(*result), c.result) << c.date;
         }
@@ -178,10 +214,15 @@ TEST(DateTest, DifferencesAndComparisons) {
     EXPECT_EQ(text_of(*days), "000366");
     days.reset(earlier->DiffDayTime(*later, CKuvDayTimeInterval(kKuvDay, 6)));
     EXPECT_EQ(text_of(*days), "-000366");
-    EXPECT_EQ(Raised([&] { days.reset(later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvDay, 2))); }), 8719);
-    EXPECT_EQ(Raised([&] { days.reset(later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvHour))); }), 40971);
+    EXPECT_EQ(
+        Raised([&] { days.reset(later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvDay, 2))); }),
+        8719);
+    EXPECT_EQ(
+        Raised([&] { days.reset(later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvHour))); }),
+        40971);
     std::unique_ptr<CKuvYearMonthInterval> months(
-        parsed<CKuvDate>("1995-03-01")->DiffYearMonth(*parsed<CKuvDate>("1995-02-28"), CKuvYearMonthInterval(kKuvMonth)));
+        parsed<CKuvDate>("1995-03-01")
+            ->DiffYearMonth(*parsed<CKuvDate>("1995-02-28"), CKuvYearMonthInterval(kKuvMonth)));
     EXPECT_EQ(text_of(*months), "0001");
     months.reset(earlier->DiffYearMonth(*later, CKuvYearMonthInterval(kKuvYearToMonth)));
     EXPECT_EQ(text_of(*months), "-0001-00");
@@ -226,15 +267,15 @@ TEST(TimeTest, RoundingAndTexts) {
         int precision;
         const char* printed;
     } cases[] = {
-        {"12:30:00.5", 0, "12:30:00"},       // an exact half rounds down
+        {"12:30:00.5", 0, "12:30:00"},  // an exact half rounds down
         {"12:30:00.51", 0, "12:30:01"},
-        {"12:30:00.25", 1, "12:30:00.2"},    // 2.5 tenths: the half rounds down
+        {"12:30:00.25", 1, "12:30:00.2"},  // 2.5 tenths: the half rounds down
         {"12:30:00.251", 1, "12:30:00.3"},
-        {"23:59:59.999", 2, "00:00:00"},     // 86400 seconds read as hour 0
+        {"23:59:59.999", 2, "00:00:00"},  // 86400 seconds read as hour 0
         {"10:30:00.250", 3, "10:30:00.25"},
         {"10:30:00.000", 3, "10:30:00"},
         {"9:05:07.25", 2, "09:05:07.25"},
-        {"02:00:00+05:00", 0, "02:00:00"},   // the displacement is kept but not printed
+        {"02:00:00+05:00", 0, "02:00:00"},  // the displacement is kept but not printed
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_of(*parsed<CKuvTime>(c.text, c.precision)), c.printed) << c.text;
@@ -242,8 +283,8 @@ TEST(TimeTest, RoundingAndTexts) {
     struct Refused {
         const char* text;
         EKuvErrorCode raised;
-    } refused[] = {{"10:30", 8722}, {"24:00:00", 8722}, {"10:60:00", 8722},
-                   {"10:00:60", 8722}, {"10:00:00+13:01", 8713}, {"10:00:00-13:00", 8713},
+    } refused[] = {{"10:30", 8722},     {"24:00:00", 8722},       {"10:60:00", 8722},
+                   {"10:00:60", 8722},  {"10:00:00+13:01", 8713}, {"10:00:00-13:00", 8713},
                    {"10:00:00+x", 8722}};
     for (const Refused& r : refused) {
         CKuvTime time;
@@ -306,13 +347,17 @@ TEST(TimeTest, ArithmeticAndComparisons) {
     EXPECT_EQ(text_of(*result), "01:00:00");
     result.reset(parsed<CKuvTime>("01:00:00")->SubtractInterval(*dt(kKuvHour, "2")));
     EXPECT_EQ(text_of(*result), "23:00:00");
-    EXPECT_EQ(Raised([&] { result.reset(parsed<CKuvTime>("01:00:00")->AddInterval(*dt(kKuvDay, "1"))); }), 40971);
+    EXPECT_EQ(
+        Raised([&] { result.reset(parsed<CKuvTime>("01:00:00")->AddInterval(*dt(kKuvDay, "1"))); }),
+        40971);
 
     // Arithmetic does not round: TIME(0) values 0.4 s apart compare equal, 0.5 s apart not.
     auto base = parsed<CKuvTime>("10:00:00", 0);
     auto near = std::make_unique<CKuvTime>(0), half = std::make_unique<CKuvTime>(0);
-    near->SetStoredSeconds(std::unique_ptr<CKuvTime>(base->AddInterval(*dt(kKuvSecond, "0.4")))->StoredSeconds());
-    half->SetStoredSeconds(std::unique_ptr<CKuvTime>(base->AddInterval(*dt(kKuvSecond, "0.5")))->StoredSeconds());
+    near->SetStoredSeconds(
+        std::unique_ptr<CKuvTime>(base->AddInterval(*dt(kKuvSecond, "0.4")))->StoredSeconds());
+    half->SetStoredSeconds(
+        std::unique_ptr<CKuvTime>(base->AddInterval(*dt(kKuvSecond, "0.5")))->StoredSeconds());
     EXPECT_TRUE(base->Equal(*near));
     EXPECT_FALSE(base->Equal(*half));
     EXPECT_TRUE(base->LessThan(*half));
@@ -321,14 +366,16 @@ TEST(TimeTest, ArithmeticAndComparisons) {
     EXPECT_EQ(base->NotEqual(null_time), 0);
 
     std::unique_ptr<CKuvDayTimeInterval> diff(
-        parsed<CKuvTime>("10:00:00")->Diff(*parsed<CKuvTime>("12:30:00"), CKuvDayTimeInterval(kKuvHourToMinute)));
+        parsed<CKuvTime>("10:00:00")
+            ->Diff(*parsed<CKuvTime>("12:30:00"), CKuvDayTimeInterval(kKuvHourToMinute)));
     EXPECT_EQ(text_of(*diff), "-0002:30");
 }
 
 TEST(TimestampTest, TextsAndParts) {
     auto timestamp = parsed<CKuvTimestamp>("1995-03-07 10:30:00.5+01:00");
     EXPECT_EQ(text_of(*timestamp), "1995-03-07 10:30:00.5");
-    EXPECT_EQ(literal_of(*parsed<CKuvTimestamp>("1995-3-7 9:05:00")), "TIMESTAMP '1995-03-07 09:05:00'");
+    EXPECT_EQ(literal_of(*parsed<CKuvTimestamp>("1995-3-7 9:05:00")),
+              "TIMESTAMP '1995-03-07 09:05:00'");
     CKuvTimestamp refused;
     EXPECT_EQ(Raised([&] { refused.SetText("1995-03-07", 64); }), 8722);
     EXPECT_EQ(Raised([&] { refused.SetText("1995-03-07T10:30:00", 64); }), 8722);
@@ -356,7 +403,8 @@ TEST(TimestampTest, ArithmeticCases) {
     result.reset(t->SubtractDayTimeInterval(*dt(kKuvDayToSecond, "1 00:00:01")));
     EXPECT_EQ(text_of(*result), "1995-03-06 22:59:59");
     auto january = parsed<CKuvTimestamp>("1995-01-31 10:00:00");
-    EXPECT_EQ(Raised([&] { result.reset(january->AddYearMonthInterval(*ym(kKuvMonth, "1"))); }), 8712);
+    EXPECT_EQ(Raised([&] { result.reset(january->AddYearMonthInterval(*ym(kKuvMonth, "1"))); }),
+              8712);
     result.reset(january->AddYearMonthInterval(*ym(kKuvYear, "1")));
     EXPECT_EQ(text_of(*result), "1996-01-31 10:00:00");
     auto last = parsed<CKuvTimestamp>("9999-12-31 23:00:00");
@@ -381,7 +429,8 @@ TEST(TimestampTest, ArithmeticCases) {
     }
     auto a = parsed<CKuvTimestamp>("1995-03-07 00:00:00");
     auto b = parsed<CKuvTimestamp>("1995-03-08 01:00:00");
-    std::unique_ptr<CKuvDayTimeInterval> diff(a->DiffDayTime(*b, CKuvDayTimeInterval(kKuvDayToSecond)));
+    std::unique_ptr<CKuvDayTimeInterval> diff(
+        a->DiffDayTime(*b, CKuvDayTimeInterval(kKuvDayToSecond)));
     EXPECT_EQ(text_of(*diff), "-0001 01:00:00");
 }
 
@@ -394,7 +443,8 @@ TEST(TimestampTest, TimeZonesNormaliseDateAndTimeTogether) {
     EXPECT_TRUE(east.LessThan(west));
     EXPECT_TRUE(west.GreaterThan(east));
     // 02:00+05:00 is 21:00 of the day before: 23 hours before 20:00 of the day.
-    std::unique_ptr<CKuvDayTimeInterval> diff(west.DiffDayTime(east, CKuvDayTimeInterval(kKuvHour)));
+    std::unique_ptr<CKuvDayTimeInterval> diff(
+        west.DiffDayTime(east, CKuvDayTimeInterval(kKuvHour)));
     EXPECT_EQ(text_of(*diff), "0023");
     diff.reset(west.DiffDayTime(east, CKuvDayTimeInterval(kKuvDay)));
     EXPECT_EQ(text_of(*diff), "0001");

@@ -9,8 +9,8 @@
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/day_time_interval.h"
-#include "sqldriver/types/integer.h"
 #include "sqldriver/types/double.h"
+#include "sqldriver/types/integer.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/year_month_interval.h"
 
@@ -39,22 +39,38 @@ TEST(IntervalQualifierTest, TextsOfEveryQualifier) {
         int code, leading, fractional;
         const char* text;
     } cases[] = {
-        {kKuvYear, 4, 0, "YEAR"}, {kKuvYear, 2, 0, "YEAR(2)"}, {kKuvMonth, 4, 0, "MONTH"},
-        {kKuvMonth, 6, 3, "MONTH(6)"}, {kKuvDay, 4, 0, "DAY"}, {kKuvDay, 0, 0, "DAY(0)"},
-        {kKuvHour, 4, 0, "HOUR"}, {kKuvHour, 3, 0, "HOUR(3)"}, {kKuvMinute, 4, 0, "MINUTE"},
-        {kKuvMinute, 5, 0, "MINUTE(5)"}, {kKuvSecond, 4, 0, "SECOND"},
-        {kKuvSecond, 4, 2, "SECOND(4,2)"}, {kKuvSecond, 2, 0, "SECOND(2)"},
-        {kKuvSecond, 6, 8, "SECOND(6,8)"}, {kKuvYearToMonth, 4, 0, "YEAR TO MONTH"},
-        {kKuvYearToMonth, 2, 0, "YEAR(2) TO MONTH"}, {kKuvDayToHour, 4, 0, "DAY TO HOUR"},
-        {kKuvDayToHour, 1, 0, "DAY(1) TO HOUR"}, {kKuvDayToMinute, 4, 0, "DAY TO MINUTE"},
-        {kKuvDayToMinute, 5, 0, "DAY(5) TO MINUTE"}, {kKuvDayToSecond, 4, 0, "DAY TO SECOND"},
-        {kKuvDayToSecond, 6, 8, "DAY(6) TO SECOND(8)"}, {kKuvDayToSecond, 4, 1, "DAY TO SECOND(1)"},
-        {kKuvHourToMinute, 4, 0, "HOUR TO MINUTE"}, {kKuvHourToMinute, 2, 0, "HOUR(2) TO MINUTE"},
-        {kKuvHourToSecond, 4, 0, "HOUR TO SECOND"}, {kKuvHourToSecond, 2, 3, "HOUR(2) TO SECOND(3)"},
+        {kKuvYear, 4, 0, "YEAR"},
+        {kKuvYear, 2, 0, "YEAR(2)"},
+        {kKuvMonth, 4, 0, "MONTH"},
+        {kKuvMonth, 6, 3, "MONTH(6)"},
+        {kKuvDay, 4, 0, "DAY"},
+        {kKuvDay, 0, 0, "DAY(0)"},
+        {kKuvHour, 4, 0, "HOUR"},
+        {kKuvHour, 3, 0, "HOUR(3)"},
+        {kKuvMinute, 4, 0, "MINUTE"},
+        {kKuvMinute, 5, 0, "MINUTE(5)"},
+        {kKuvSecond, 4, 0, "SECOND"},
+        {kKuvSecond, 4, 2, "SECOND(4,2)"},
+        {kKuvSecond, 2, 0, "SECOND(2)"},
+        {kKuvSecond, 6, 8, "SECOND(6,8)"},
+        {kKuvYearToMonth, 4, 0, "YEAR TO MONTH"},
+        {kKuvYearToMonth, 2, 0, "YEAR(2) TO MONTH"},
+        {kKuvDayToHour, 4, 0, "DAY TO HOUR"},
+        {kKuvDayToHour, 1, 0, "DAY(1) TO HOUR"},
+        {kKuvDayToMinute, 4, 0, "DAY TO MINUTE"},
+        {kKuvDayToMinute, 5, 0, "DAY(5) TO MINUTE"},
+        {kKuvDayToSecond, 4, 0, "DAY TO SECOND"},
+        {kKuvDayToSecond, 6, 8, "DAY(6) TO SECOND(8)"},
+        {kKuvDayToSecond, 4, 1, "DAY TO SECOND(1)"},
+        {kKuvHourToMinute, 4, 0, "HOUR TO MINUTE"},
+        {kKuvHourToMinute, 2, 0, "HOUR(2) TO MINUTE"},
+        {kKuvHourToSecond, 4, 0, "HOUR TO SECOND"},
+        {kKuvHourToSecond, 2, 3, "HOUR(2) TO SECOND(3)"},
         {kKuvMinuteToSecond, 4, 0, "MINUTE TO SECOND"},
         {kKuvMinuteToSecond, 3, 6, "MINUTE(3) TO SECOND(6)"},
         // Out-of-range precisions fall back to the defaults.
-        {kKuvDay, 7, 0, "DAY"}, {kKuvSecond, 4, 9, "SECOND"},
+        {kKuvDay, 7, 0, "DAY"},
+        {kKuvSecond, 4, 9, "SECOND"},
     };
     for (const Case& c : cases) {
         CKuvIntervalQualifier qualifier(c.code, c.leading, c.fractional);
@@ -88,7 +104,7 @@ TEST(DayTimeIntervalTest, TextsReadAndPrinted) {
     struct Case {
         int code, leading, fractional;
         const char* text;
-        const char* printed;      // when accepted
+        const char* printed;  // when accepted
         EKuvErrorCode raised;
     } cases[] = {
         {kKuvDayToSecond, 4, 1, "1 02:03:04.5", "0001 02:03:04.5", 0},
@@ -132,7 +148,11 @@ TEST(DayTimeIntervalTest, TextsReadAndPrinted) {
     char small[5];
     EXPECT_EQ(value.GetText(small, sizeof small), 0);  // cut
     EXPECT_STREQ(small, "-000");
-    EXPECT_EQ(Raised([] { CKuvDayTimeInterval wrong(kKuvYear); EXPECT_EQ(wrong.GetIntervalCode(), 0); }), 40971);
+    EXPECT_EQ(Raised([] {
+                  CKuvDayTimeInterval wrong(kKuvYear);
+                  EXPECT_EQ(wrong.GetIntervalCode(), 0);
+              }),
+              40971);
 }
 
 TEST(DayTimeIntervalTest, ConversionsAndNumbers) {
@@ -218,12 +238,18 @@ TEST(YearMonthIntervalTest, TextsReadAndPrinted) {
         const char* printed;
         EKuvErrorCode raised;
     } cases[] = {
-        {kKuvYearToMonth, 4, "3-6", "0003-06", 0}, {kKuvYearToMonth, 2, "3-6", "03-06", 0},
-        {kKuvYearToMonth, 4, "-3-6", "-0003-06", 0}, {kKuvYearToMonth, 4, "1-15", "0002-03", 0},
-        {kKuvYearToMonth, 2, "99-11", "99-11", 0}, {kKuvYear, 4, "5", "0005", 0},
-        {kKuvMonth, 4, "-7", "-0007", 0}, {kKuvMonth, 3, "100", "100", 0},
-        {kKuvYearToMonth, 2, "100-0", nullptr, 8719}, {kKuvMonth, 2, "100", nullptr, 8719},
-        {kKuvYearToMonth, 4, "3", nullptr, 8722}, {kKuvYearToMonth, 4, "3--6", nullptr, 8722},
+        {kKuvYearToMonth, 4, "3-6", "0003-06", 0},
+        {kKuvYearToMonth, 2, "3-6", "03-06", 0},
+        {kKuvYearToMonth, 4, "-3-6", "-0003-06", 0},
+        {kKuvYearToMonth, 4, "1-15", "0002-03", 0},
+        {kKuvYearToMonth, 2, "99-11", "99-11", 0},
+        {kKuvYear, 4, "5", "0005", 0},
+        {kKuvMonth, 4, "-7", "-0007", 0},
+        {kKuvMonth, 3, "100", "100", 0},
+        {kKuvYearToMonth, 2, "100-0", nullptr, 8719},
+        {kKuvMonth, 2, "100", nullptr, 8719},
+        {kKuvYearToMonth, 4, "3", nullptr, 8722},
+        {kKuvYearToMonth, 4, "3--6", nullptr, 8722},
         {kKuvYear, 4, "x", nullptr, 8722},
     };
     for (const Case& c : cases) {
@@ -298,8 +324,12 @@ TEST(IntervalTest, BinaryRecords) {
     EXPECT_EQ(record[20], 3);  // minutes
     EXPECT_EQ(value.GetBinary(nullptr, 0, 24), 0);
     EXPECT_EQ(value.GetBinary(record, 24, 1), 0);
-    for (auto [code, size] : {std::pair{kKuvDay, 8}, {kKuvSecond, 16}, {kKuvDayToHour, 12},
-                              {kKuvDayToMinute, 16}, {kKuvHourToSecond, 24}, {kKuvMinuteToSecond, 16}}) {
+    for (auto [code, size] : {std::pair{kKuvDay, 8},
+                              {kKuvSecond, 16},
+                              {kKuvDayToHour, 12},
+                              {kKuvDayToMinute, 16},
+                              {kKuvHourToSecond, 24},
+                              {kKuvMinuteToSecond, 16}}) {
         EXPECT_EQ(CKuvDayTimeInterval(code).GetBinarySize(), size) << code;
     }
     CKuvYearMonthInterval ym(kKuvYearToMonth);

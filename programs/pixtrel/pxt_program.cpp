@@ -93,7 +93,7 @@ int pxt_main(int argc, char** argv) {
         const int code = qel_link(status);
         status = 1;
         if (code < 0) {
-            std::printf(pxt_text(kPxtModuleProgram, kMessageLinkLost), code);
+            if (messages_open) std::printf(pxt_text(kPxtModuleProgram, kMessageLinkLost), code);
             std::fflush(stdout);
             close_messages();
             qel_exit(1);

@@ -301,6 +301,37 @@ TEST_F(ProgramTest, EdgeDetectionDrawsOnlyColourSeven) {
     EXPECT_EQ(drawn[4 * 10 + 4], 0) << "the inside of the square has no edge";
 }
 
+TEST_F(ProgramTest, TheFrameCarriesTheTypedNameAndIsPlacedByTheUser) {
+    write_ppm("in.ppm", 5, 1, [](int, int col) { return test_colour(col * 40); });
+    ASSERT_TRUE(run("ppmtogif in.ppm > row.gif"));
+    session_.add_action(HostAction::load());
+    call(kGifin);
+    model_.add_answer(PromptAnswer::of(std::string("row.gif")));
+    model_.add_answer(PromptAnswer::of(quillhost::model::Point{0, 0, 0}));
+    model_.add_answer(PromptAnswer::of(1.0));
+    run_program();
+
+    const std::string image_block = inserted_block();
+    std::string frame_block;
+    for (const std::string& name : model_.drawing().block_names()) {
+        if (name != image_block) frame_block = name;
+    }
+    std::vector<std::string> types;
+    std::string label;
+    for (EntityRef entity : model_.drawing().block_members(frame_block)) {
+        types.push_back(model_.drawing().entity(entity)->type());
+        if (types.back() == "TEXT") label = quillhost::model::group_text(data(entity), 1);
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"BLOCK", "POLYLINE", "VERTEX", "VERTEX", "VERTEX",
+                                               "VERTEX", "SEQEND", "TEXT", "ENDBLK"}));
+    EXPECT_EQ(label, "row.gif");
+    ASSERT_EQ(model_.commands().size(), 2u);
+    const std::vector<std::string>& scale = model_.commands()[1].words;
+    ASSERT_EQ(scale.size(), 7u);
+    EXPECT_EQ(scale[4], "\"_R\"");
+    EXPECT_EQ(scale[5], "1");
+}
+
 TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {
     put("bad.gif", "GIF89a\x01");
     session_.add_action(HostAction::load());

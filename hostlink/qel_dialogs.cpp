@@ -34,7 +34,7 @@ void put_short_number(std::size_t offset, int value) {
 // `text` cut to `limit` characters, with its zero.
 void put_text(std::size_t offset, const char* text, std::size_t limit = record::kTextLimit) {
     const std::string_view whole = text != nullptr ? text : "";
-    write_string(current_area(), at(offset), whole.substr(0, limit));
+    write_record_text(current_area(), at(offset), whole.substr(0, limit));
 }
 
 std::int32_t answer_number(std::size_t offset) {
@@ -42,7 +42,7 @@ std::int32_t answer_number(std::size_t offset) {
 }
 
 std::string_view answer_text(std::size_t offset) {
-    return read_string(current_area(), at(offset)).value_or("");
+    return read_record_text(current_area(), at(offset));
 }
 
 void begin(int sub_code) {
@@ -324,11 +324,8 @@ void qlk_dlg_callback() {
     const std::int32_t data_token = load_i32(area, at(record::kCallbackClientData));
     // The value is copied first: a nested request reuses the area.
     std::array<char, record::kCallbackValueLimit + 1> value{};
-    const std::size_t from = at(record::kCallbackValue);
-    const std::size_t room = std::min(record::kCallbackValueLimit, kAreaSize - from);
-    for (std::size_t i = 0; i < room && area[from + i] != 0; ++i) {
-        value[i] = static_cast<char>(area[from + i]);
-    }
+    const std::string_view text = read_record_text(area, at(record::kCallbackValue));
+    std::memcpy(value.data(), text.data(), std::min(text.size(), record::kCallbackValueLimit));
     QelDlgCallbackPacket packet{};
     packet.dialog = load_i32(area, at(record::kCallbackDialog));
     packet.tile = load_i32(area, at(record::kCallbackTile));

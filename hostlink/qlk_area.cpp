@@ -166,4 +166,19 @@ bool dimstyle_context(ConstArea area) {
     return text && *text == "DIMSTYLE";
 }
 
+std::string_view read_record_text(ConstArea area, std::size_t offset) {
+    if (offset >= kAreaSize) return {};
+    const char* start = reinterpret_cast<const char*>(area.data() + offset);
+    std::size_t length = 0;
+    while (offset + length < kAreaSize && start[length] != 0) ++length;
+    return {start, length};
+}
+
+void write_record_text(Area area, std::size_t offset, std::string_view text) {
+    if (offset >= kAreaSize) return;
+    const std::size_t length = std::min(text.size(), kAreaSize - offset - 1);
+    std::memcpy(area.data() + offset, text.data(), length);
+    area[offset + length] = 0;
+}
+
 }  // namespace qlk

@@ -112,6 +112,12 @@ std::optional<std::string_view> read_string(ConstArea area, std::size_t offset);
 // offset 511.
 bool write_string(Area area, std::size_t offset, std::string_view text);
 
+// A text of a record that fills the area (the dialog records): it may run to the area's last
+// byte. Reading stops at the end of the area when no zero comes; writing cuts the text so that
+// its zero is the last byte at most.
+std::string_view read_record_text(ConstArea area, std::size_t offset);
+void write_record_text(Area area, std::size_t offset, std::string_view text);
+
 // A binary chunk {i16 length, bytes} at `offset`: the bytes when the length is not negative and
 // they end before offset 511.
 std::optional<std::span<const std::uint8_t>> read_binary(ConstArea area, std::size_t offset);

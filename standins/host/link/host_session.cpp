@@ -27,6 +27,8 @@ constexpr int kGetSym = 109;
 constexpr int kCommand = 19;
 constexpr int kSelection = 25;
 constexpr int kPromptRefused = -3;
+constexpr int kDialogRequest = 81;
+constexpr int kDialogCallbackDone = 82;
 
 // Host codes.
 constexpr int kHostDone = 4;
@@ -233,6 +235,11 @@ bool HostSession::serve(qlk::Area area) {
             printed_.emplace_back(*text);
         }
         qlk::set_code(area, kHostDone);
+        return true;
+    }
+    if ((code == kDialogRequest || code == kDialogCallbackDone) && dialogs_ != nullptr &&
+        !outgoing_ && !incoming_) {
+        dialogs_->serve(area);
         return true;
     }
     if (code == kNoRoom) {  // the program cannot take the long string being sent

@@ -25,6 +25,10 @@
 //   -3    after an answer 14, 15 or 16 to request 19 (the program refuses a prompt of a running
 //         command): to the answer of 19, with code -3
 // An answer with no values gives an empty slot 0 (type 0).
+//
+// Programmable dialogs (request 81, and 82 when the program has run a callback) carry records
+// of their own rather than slots (hostlink/qlk_dialog_record.h): they go whole to the dialog
+// service set with set_dialogs, which writes the answer or the next callback (host code 84).
 #pragma once
 
 #include <cstdint>
@@ -72,6 +76,14 @@ struct HostReply {
 
 using Answer = std::function<HostReply(const HostRequest& request)>;
 
+// The host's dialog service as the link reaches it.
+class DialogRequests {
+  public:
+    virtual ~DialogRequests() = default;
+    // Serves request 81 or 82 in `area`: writes the answer's code and record.
+    virtual void serve(qlk::Area area) = 0;
+};
+
 // One entry of the host's character table, sent with host code 18.
 struct HostCharEntry {
     std::uint8_t character;
@@ -101,6 +113,9 @@ class HostSession {
     // Sets the table's answer to `code`; `takes_list` assembles the list the request carries
     // (batches, long strings) before the answer runs.
     void set_answer(int code, Answer answer, bool takes_list = false);
+
+    // The service that answers requests 81 and 82; without one they are refused (5).
+    void set_dialogs(DialogRequests* dialogs) { dialogs_ = dialogs; }
 
     // Sees the area of every hand-over before it is served (tests keep transcripts with it).
     void set_observer(std::function<void(qlk::ConstArea area)> observer) {
@@ -158,6 +173,7 @@ class HostSession {
     std::vector<int> outcomes_;
     int left_code_ = 0;
     std::function<void(qlk::ConstArea area)> observer_;
+    DialogRequests* dialogs_ = nullptr;
 };
 
 }  // namespace quillhost

@@ -312,6 +312,8 @@ std::string write_drawing(const HostModel& model) {
     json variables = json::object();
     for (const SystemVariable& variable : model.variables().all()) {
         if (variable.name == "HANDSEED") continue;  // follows from the handles
+        // Where the drawing was opened from is not part of it.
+        if (variable.name == "DWGPREFIX" || variable.name == "DWGNAME") continue;
         if (variable.value != defaults.find(variable.name)->value) {
             variables[variable.name] = value_json(model, variable.value);
         }

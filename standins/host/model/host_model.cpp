@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/case_blind.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "standins/host/model/geometry.h"
 
 namespace quillhost::model {
@@ -88,6 +90,24 @@ bool HostModel::unload_application(const std::string& name) {
     if (loader_ && !loader_(*found, false)) return false;
     applications_.erase(found);
     return true;
+}
+
+std::optional<std::string> HostModel::locate_file(const std::string& name) const {
+    const auto found = [](const std::string& path) -> std::optional<std::string> {
+        if (!platform::file_exists(path)) return std::nullopt;
+        const auto full = platform::full_path(path);
+        if (!full.ok()) return std::nullopt;
+        return platform::native_path(*full);
+    };
+    if (name.empty()) return std::nullopt;
+    if (name.find_first_of("/\\") != std::string::npos) return found(name);
+    std::vector<std::string> folders{variables_.text("DWGPREFIX")};
+    folders.insert(folders.end(), support_path_.begin(), support_path_.end());
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        if (auto path = found(folder + "/" + name)) return path;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::int32_t> HostModel::select(const Selection& selection) {

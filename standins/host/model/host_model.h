@@ -105,6 +105,14 @@ class HostModel {
     using ApplicationLoader = std::function<bool(const std::string& name, bool load)>;
     void set_application_loader(ApplicationLoader loader) { loader_ = std::move(loader); }
 
+    // ---- Files: the folders support files are looked for in, after the drawing's folder
+    // (DWGPREFIX).
+    void set_support_path(std::vector<std::string> folders) { support_path_ = std::move(folders); }
+    // The full path of the file `name` ("/" or "\", found case-blind): a name with a folder as
+    // given; a plain name in the drawing's folder, then in each support folder. Nothing when it
+    // is not there.
+    std::optional<std::string> locate_file(const std::string& name) const;
+
     // ---- Selection sets: selects and opens a set. Nothing (ERRNO set) when the mode or
     // points are refused or too many sets are open.
     std::optional<std::int32_t> select(const Selection& selection);
@@ -164,6 +172,7 @@ class HostModel {
     std::vector<EntityRef> implied_;
     std::vector<std::string> applications_;
     ApplicationLoader loader_;
+    std::vector<std::string> support_path_;
 
     std::vector<CommandWord> open_command_;
     std::vector<RecordedCommand> commands_;

@@ -27,6 +27,8 @@ options:
   --max-sets N        selection sets open at once (default 128)
   --programs DIRS     the folders (separated by ":" or ";") where programs loaded by a plain
                       name are looked for, in order; by default the folder of quillhost
+  --support DIRS      the folders (":" or ";") support files are looked for in, after the
+                      drawing's folder
   --help              this text
 
 The script: one statement a line.
@@ -45,12 +47,16 @@ The script: one statement a line.
                                string TEXT, keyword WORD, pick HANDLE x,y[,z], empty, cancel;
                                a pick inside blocks adds "in HANDLE ..." with the block
                                references holding the entity, innermost first; event TYPE
-                               VALUE answers a raw input request (a point, number or text)
+                               VALUE answers a raw input request (a point, number or text);
+                               a file dialog takes string FILE (the file chosen), int N (the
+                               name will be typed), empty or cancel
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
 The transcript shows "Command: " or "Answer: " and each statement, then what it printed;
-"*** " lines report expectations not met and statements that could not run.
+"*** " lines report expectations not met and statements that could not run. What the host's
+display and help would show is recorded in [brackets]: the text screen, redraws, vectors,
+help topics and file dialogs.
 
 Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments or
 files that cannot be read or written.
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     std::string out_path, transcript_path;
     std::vector<std::string> files;
     std::size_t max_sets = 128;
-    std::vector<std::string> program_folders;
+    std::vector<std::string> program_folders, support_folders;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
             max_sets = static_cast<std::size_t>(value);
         } else if (arg == "--programs" && has_value) {
             program_folders = folders_of(args[++i]);
+        } else if (arg == "--support" && has_value) {
+            support_folders = folders_of(args[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -134,6 +142,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillhost: %s: %s\n", files[0].c_str(), error.c_str());
         return 2;
     }
+    // The drawing's folder and name, as the host keeps them for the drawing it opened.
+    if (const auto drawing_path = platform::full_path(files[0]); drawing_path.ok()) {
+        const std::size_t slash = drawing_path->rfind('/');
+        model->variables().update("DWGPREFIX", drawing_path->substr(0, slash + 1));
+        model->variables().update("DWGNAME", drawing_path->substr(slash + 1));
+    }
+    model->set_support_path(support_folders);
     if (program_folders.empty()) {
         const auto self = platform::executable_path();
         if (self.ok()) program_folders.push_back(self->substr(0, self->rfind('/')));

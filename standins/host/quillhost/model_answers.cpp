@@ -1,5 +1,6 @@
 // Answers of the host model to the programs' requests: variables, output, prompts, commands,
-// coordinates and host texts (model_answers_drawing.cpp: entities, selection sets, tables).
+// coordinates and host texts (model_answers_drawing.cpp: entities, selection sets, tables;
+// model_answers_host.cpp: the display, help and files).
 #include "standins/host/quillhost/model_answers.h"
 
 #include "hostlink/qel.h"
@@ -168,6 +169,13 @@ void ModelAnswers::install(HostSession& session) {
     answer(50, &ModelAnswers::table_find);
     answer(228, &ModelAnswers::table_object, true);
     answer(55, &ModelAnswers::register_application, true);
+    answer(-61, &ModelAnswers::text_screen);
+    answer(17, &ModelAnswers::redraw);
+    answer(87, &ModelAnswers::draw_vectors);
+    answer(41, &ModelAnswers::draw_vector);
+    answer(90, &ModelAnswers::help);
+    answer(57, &ModelAnswers::locate_file);
+    answer(200, &ModelAnswers::file_dialog);
 }
 
 HostReply ModelAnswers::get_variable(const HostRequest& request) {

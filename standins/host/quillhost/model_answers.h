@@ -14,6 +14,8 @@
 //   106-108   list, load and unload programs      109, 110   get and set a LISP symbol
 //   104       a function call (LISP built-ins and the functions programs registered)
 //   114, 121  name checks and upper case          42         a raw input event
+//   -61, 17   the text screen, redraws (recorded) 87, 41     vectors drawn (recorded)
+//   90        help (recorded)                     57, 200    file lookup and the file dialog
 #pragma once
 
 #include "standins/host/link/host_session.h"
@@ -74,6 +76,13 @@ class ModelAnswers {
     HostReply table_find(const HostRequest& request);
     HostReply table_object(const HostRequest& request);
     HostReply register_application(const HostRequest& request);
+    HostReply text_screen(const HostRequest& request);
+    HostReply redraw(const HostRequest& request);
+    HostReply draw_vectors(const HostRequest& request);
+    HostReply draw_vector(const HostRequest& request);
+    HostReply help(const HostRequest& request);
+    HostReply locate_file(const HostRequest& request);
+    HostReply file_dialog(const HostRequest& request);
 
     model::HostModel& model_;
     model::LispEvaluator& lisp_;

@@ -3,7 +3,11 @@
 // model's answers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "hostlink/qel.h"
@@ -450,6 +454,85 @@ TEST_F(ModelAnswersTest, UnitsFormattedParsedAndConverted) {
     ASSERT_EQ(qel_cvunit(1.0, "sq feet", "sq inch", &value), RTNORM);
     EXPECT_NEAR(value, 144.0, 1e-9);
     EXPECT_NE(qel_cvunit(1.0, "inch", "degree", &value), RTNORM);
+}
+
+// The display and help: answered as a host does, and recorded in the output.
+TEST_F(ModelAnswersTest, DisplayAndHelpAreRecorded) {
+    const double from[3] = {0, 0, 0};
+    const double to[3] = {3, 4, 0};
+    ASSERT_EQ(make(qel_buildlist(RV_GROUP0, "LINE", 10, from, 11, to, 0)), RTNORM);
+    std::int32_t line[2] = {};
+    ASSERT_EQ(qel_lastentity(line), RTNORM);
+    const std::string handle = model_.drawing().entity(EntityRef{std::uint32_t(line[0])})->handle;
+
+    EXPECT_EQ(qel_textscreen(), RTNORM);
+    EXPECT_EQ(qel_redraw(nullptr, 0), RTNORM);
+    EXPECT_EQ(qel_redraw(line, 3), RTNORM);
+    EXPECT_NE(qel_redraw(line, 9), RTNORM) << "no such mode";
+    EXPECT_EQ(qel_drawvector(from, to, 1, 1), RTNORM);
+    QelItem* vectors = qel_buildlist(RV_SHORT, 2, RV_POINT3D, from, RV_POINT3D, to, RV_POINT3D, to,
+                                     RV_POINT3D, from, 0);
+    const double matrix[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    EXPECT_EQ(qel_grvecs(vectors, nullptr), RTNORM);
+    EXPECT_EQ(qel_grvecs(vectors, matrix), RTNORM);
+    qel_freelist(vectors);
+    EXPECT_EQ(qel_help("quill.hlp", "LINE", 2), RTNORM);
+    EXPECT_EQ(qel_help("quill.hlp", nullptr, 3), RTNORM);
+    ASSERT_EQ(qel_entsend(line), RTNORM);
+    EXPECT_NE(qel_redraw(line, 1), RTNORM) << "erased";
+
+    const std::vector<std::string> expected = {
+        "[text screen]",
+        "[redraw all mode 0]",
+        "[redraw " + handle + " mode 3]",
+        "[vector (0.0 0.0 0.0) (3.0 4.0 0.0) colour 1 highlighted]",
+        "[vectors 2]",
+        "[vectors 2 transformed]",
+        "[help quill.hlp \"LINE\" 2]",
+        "[help quill.hlp \"\" 3]",
+    };
+    EXPECT_EQ(model_.output(), expected);
+}
+
+// Support files: looked up in the drawing's folder, then the support path, case-blind; the
+// file dialog answered from the script.
+TEST_F(ModelAnswersTest, LocatesFilesAndAnswersTheFileDialog) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) /
+                                       ("quillhost-files-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "drawing");
+    std::filesystem::create_directories(root / "support");
+    std::ofstream(root / "drawing" / "maps.pth") << "x";
+    std::ofstream(root / "support" / "maps.pth") << "y";
+    std::ofstream(root / "support" / "Render.XMX") << "z";
+    ASSERT_TRUE(model_.variables().update("DWGPREFIX", (root / "drawing").string() + "/"));
+    model_.set_support_path({(root / "support").string()});
+
+    char path[512];
+    ASSERT_EQ(qel_locatefile("maps.pth", path, sizeof path), RTNORM);
+    EXPECT_EQ(std::string(path), (root / "drawing" / "maps.pth").string()) << "drawing first";
+    ASSERT_EQ(qel_locatefile("render.xmx", path, sizeof path), RTNORM);
+    EXPECT_EQ(std::string(path), (root / "support" / "Render.XMX").string());
+    const std::string by_path = (root / "support" / "maps.pth").string();
+    ASSERT_EQ(qel_locatefile(by_path.c_str(), path, sizeof path), RTNORM);
+    EXPECT_EQ(std::string(path), by_path);
+    EXPECT_EQ(qel_locatefile("missing.pth", path, sizeof path), RTFAULT);
+    char small[8];
+    std::memset(small, '#', sizeof small);
+    qel_locatefile("render.xmx", small, 4);
+    EXPECT_EQ(std::string(small + 4, 4), "####") << "nothing written past the buffer";
+
+    model_.add_answer(PromptAnswer::of(std::string("plan.png")));
+    model_.add_answer(PromptAnswer::of(std::int32_t{1}));
+    model_.add_answer(PromptAnswer::cancel());
+    QelItem chosen{};
+    ASSERT_EQ(qel_filedialog("Save image", "plan", "png", 0, &chosen), RTNORM);
+    EXPECT_EQ(chosen.type, RV_STRING);
+    EXPECT_STREQ(chosen.value.string, "plan.png");
+    ASSERT_EQ(qel_filedialog("Save image", nullptr, "png", 0, &chosen), RTNORM);
+    EXPECT_EQ(chosen.type, RV_SHORT) << "the user will type the name";
+    EXPECT_EQ(qel_filedialog("Save image", nullptr, "png", 0, &chosen), RTFAULT);
+    EXPECT_EQ(model_.output().front(), "[file dialog \"Save image\" \"plan\" png]");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -64,6 +64,58 @@ int answer_invoke() {
     return status == RTNORM ? 1 : 3;
 }
 
+// The dialog function's state: the file, the outer dialog and the nested run's status.
+struct DialogRun {
+    int file = 0;
+    QelDialog outer = 0;
+    int nested_status = -1;
+};
+DialogRun dialog_run;
+
+void end_dialog(const QelDlgCallbackPacket* packet, int status) {
+    qel_dlg_done(packet->dialog, status);
+}
+
+void accept_outer(const QelDlgCallbackPacket* packet) {
+    end_dialog(packet, 1);
+}
+
+void accept_sub(const QelDlgCallbackPacket* packet) {
+    end_dialog(packet, 7);
+}
+
+void open_sub(const QelDlgCallbackPacket*) {
+    QelDialog sub = 0;
+    if (qel_dlg_new("sub", dialog_run.file, nullptr, &sub) != RTNORM ||
+        qel_dlg_action(sub, "ok", accept_sub) != RTNORM) {
+        return;
+    }
+    qel_dlg_start(sub, &dialog_run.nested_status);
+    qel_dlg_image_start(dialog_run.outer, "swatch");
+    for (int i = 0; i < 60; ++i) qel_dlg_image_vector(0, i % 20, 39, i % 20, 3);
+    qel_dlg_image_fill(20, 5, 20, 10, 5);
+    qel_dlg_image_end();
+}
+
+// Runs "main" of the dialog file named by the argument: answers (status nested-status).
+int answer_dialog() {
+    const QelItem* file = qel_callargs();
+    dialog_run = {};
+    int status = -1;
+    if (file != nullptr && file->type == RV_STRING &&
+        qel_dlg_load(file->value.string, &dialog_run.file) == RTNORM &&
+        qel_dlg_new("main", dialog_run.file, nullptr, &dialog_run.outer) == RTNORM &&
+        qel_dlg_action(dialog_run.outer, "accept", accept_outer) == RTNORM &&
+        qel_dlg_action(dialog_run.outer, "open", open_sub) == RTNORM) {
+        qel_dlg_start(dialog_run.outer, &status);
+    }
+    if (dialog_run.file > 0) qel_dlg_unload(dialog_run.file);
+    QelItem* list = qel_buildlist(RV_SHORT, status, RV_SHORT, dialog_run.nested_status, 0);
+    const int answered = qel_retlist(list);
+    qel_freelist(list);
+    return answered == RTNORM ? 1 : 3;
+}
+
 bool define_functions() {
     for (int code = 0; code < 2; ++code) {
         if (qel_definefunc(kEnglishNames[code], code) != RTNORM) return false;
@@ -74,6 +126,8 @@ bool define_functions() {
     }
     return qel_definefunc("C:QELASK", kMembersFunction) == RTNORM &&
            qel_definefunc("C:QELCALL", kInvokeFunction) == RTNORM &&
+           qel_definefunc("C:QELDLG", kDialogFunction) == RTNORM &&
+           qel_sethandler(answer_dialog, kDialogFunction) == RTNORM &&
            qel_sethandler(answer_invoke, kInvokeFunction) == RTNORM &&
            qel_sethandler(answer_list, kListFunction) == RTNORM &&
            qel_sethandler(answer_list, kListFunction + kLocalisedOffset) == RTNORM &&

@@ -11,6 +11,10 @@
 //   C:QELCALL              (code 5, defined last, served by a handler): calls C:QELECHO with
 //                          the argument 7 through the host (qel_invoke); answers its result
 //                          list, or nil when the call failed
+//   C:QELDLG               (code 6, defined last, served by a handler): runs the dialog "main"
+//                          of the dialog file named by its argument: "accept" ends it with 1,
+//                          "open" runs "sub" nested ("ok" ends that with 7) and then draws 60
+//                          lines and a fill into "swatch"; answers (status nested-status)
 // The same main runs in the test program (qel_test_program) and, on the tests' own thread, in
 // the tests that play the host in-process.
 #pragma once
@@ -22,6 +26,7 @@ inline constexpr int kEchoFunction = 1;
 inline constexpr int kLocalisedOffset = 2;  // localised names use code + 2
 inline constexpr int kMembersFunction = 4;
 inline constexpr int kInvokeFunction = 5;
+inline constexpr int kDialogFunction = 6;
 
 int test_program_main(int argc, char** argv);
 

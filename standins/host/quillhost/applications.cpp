@@ -7,6 +7,7 @@
 #include "platform/case_blind.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/process.h"
 #include "standins/host/link/link_host.h"
 #include "standins/host/quillhost/host_groups.h"
 #include "standins/host/quillhost/model_answers.h"
@@ -53,10 +54,13 @@ struct Applications::Program {
         return qlk::ConstArea(link->mapping() + qlk::kAreaOffset, qlk::kAreaSize);
     }
 
-    // Whether serving the waiting hand-over would give the program its next action: it is
-    // tried on a copy of the session with the answers rehearsing (no effect), and a turn shows
-    // as one more outcome.
+    // Whether serving the waiting hand-over would give the program its next action. A turn is
+    // sent with 1 or 3 (-1 or -3 from a handler), codes other requests use too: the hand-over
+    // is tried on a copy of the session with the answers rehearsing (no effect), and a turn
+    // shows as one more outcome.
     bool at_turn() {
+        const int code = qlk::code(area());
+        if (code != 1 && code != 3 && code != -1 && code != -3) return false;
         HostSession trial = session;
         qlk::AreaBytes bytes;
         std::copy(area().begin(), area().end(), bytes.begin());
@@ -105,7 +109,12 @@ struct Applications::Program {
 };
 
 Applications::Applications(model::HostModel& model, model::LispEvaluator& lisp, Options options)
-    : model_(model), lisp_(lisp), options_(std::move(options)) {
+    : model_(model),
+      lisp_(lisp),
+      options_(std::move(options)),
+      // Buffers by number are the user's: another host running at the same time starts
+      // elsewhere.
+      next_buffer_(1 + static_cast<int>(platform::current_process_id() % 30000)) {
     model_.set_application_loader([this](const std::string& name, bool loading) {
         return loading ? load(name) : unload(name);
     });

@@ -55,7 +55,7 @@ class Applications {
     model::LispEvaluator& lisp_;
     Options options_;
     std::vector<std::unique_ptr<Program>> programs_;
-    int next_buffer_ = 1;
+    int next_buffer_;  // the link buffer of the next program
 };
 
 }  // namespace quillhost

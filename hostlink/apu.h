@@ -192,8 +192,7 @@ double apu_display_distance(const double* a, const double* b);
 // normal is longer than 1e-10), then `block_matrix`, then from world into the UCS. Otherwise
 // qel_transform from the entity's own system to the UCS.
 int apu_entity_point_to_ucs(const double* point, const std::int32_t* entity, int nested,
-                            const double (*block_matrix)[3], const double* normal,
-                            double* result);
+                            const double (*block_matrix)[3], const double* normal, double* result);
 
 // ---- Polylines -------------------------------------------------------------------------------
 

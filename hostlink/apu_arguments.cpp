@@ -262,9 +262,8 @@ int apu_ask_selection(const char* mode, const QelSsPoints* points, const char* k
         status = keyword_argument(item->value.string) ? RTKWORD : RTFAULT;
         if (status == RTFAULT) refuse_with(kTextSelectionKeyword, item->value.string);
     } else if (item->type == RV_ENTITY) {
-        status = keep_for_command(qel_ssadd(item->value.name, nullptr, set) == RTNORM ? RTNORM
-                                                                                       : RTFAULT,
-                                  set);
+        status = keep_for_command(
+            qel_ssadd(item->value.name, nullptr, set) == RTNORM ? RTNORM : RTFAULT, set);
     } else if (item->type == RV_PICKSET) {
         // The caller's own set: given on, and left to the caller.
         std::memcpy(set, item->value.name, sizeof item->value.name);

@@ -109,9 +109,9 @@ int ask_in_temporary_ucs(int letter, const double* base, const char* prompt, dou
     double origin[3];
     double x_point[3];
     double plane_point[3];
-    const int asked = apu_ask_ucs_points(apu::input_text(kTextTemporaryUcsPrompt).c_str(),
-                                         option.empty() ? nullptr : option.c_str(), origin,
-                                         x_point, plane_point);
+    const int asked =
+        apu_ask_ucs_points(apu::input_text(kTextTemporaryUcsPrompt).c_str(),
+                           option.empty() ? nullptr : option.c_str(), origin, x_point, plane_point);
     if (asked != RTNORM) return asked;
     double base_point[3] = {0, 0, 0};
     if (base != nullptr) {
@@ -130,7 +130,8 @@ int ask_in_temporary_ucs(int letter, const double* base, const char* prompt, dou
     }
     input().bits = bits;
     input().keywords = keywords;
-    const int status = apu_ask_value(letter, base != nullptr ? base_point : nullptr, prompt, result);
+    const int status =
+        apu_ask_value(letter, base != nullptr ? base_point : nullptr, prompt, result);
     if (status == RTNORM && is_point_letter(letter)) to_world(result);
     apu::set_short_variable("UCSICON", 0);
     apu_echo_off();
@@ -237,8 +238,9 @@ int apu_eval_expression(int kind, double* result) {
             result[2] = item->next->next->value.real;
             return RTNORM;
         }
-        say(kind == RV_REAL ? kTextNotReal
-                            : kind == RV_SHORT ? kTextNotIntegerResult : kTextNotPointResult);
+        say(kind == RV_REAL    ? kTextNotReal
+            : kind == RV_SHORT ? kTextNotIntegerResult
+                               : kTextNotPointResult);
         if (input().argument_mode) return RTFAULT;
     }
 }

@@ -66,7 +66,7 @@ int set_short_variable(const char* name, int value);
 
 // Runs "_.UCS" with `option` and the points (none, or three), between saving and restoring the
 // drawing variables.
-int ucs_command(const char* option, const double* origin = nullptr,
-                const double* x_point = nullptr, const double* plane_point = nullptr);
+int ucs_command(const char* option, const double* origin = nullptr, const double* x_point = nullptr,
+                const double* plane_point = nullptr);
 
 }  // namespace apu

@@ -148,8 +148,8 @@ int apu_ask_options(int input_bits, const char* keywords) {
     const int status = qel_askoptions(input_bits, keywords);
     if (status == RTNORM) {
         input().bits = input_bits;
-        input().keywords = std::string(keywords != nullptr ? keywords : "").substr(
-            0, apu::kKeywordLimit);
+        input().keywords =
+            std::string(keywords != nullptr ? keywords : "").substr(0, apu::kKeywordLimit);
         input().last_keyword.clear();
     }
     return status;

@@ -94,8 +94,7 @@ double apu_display_distance(const double* a, const double* b) {
 }
 
 int apu_entity_point_to_ucs(const double* point, const std::int32_t* entity, int nested,
-                            const double (*block_matrix)[3], const double* normal,
-                            double* result) {
+                            const double (*block_matrix)[3], const double* normal, double* result) {
     if (!nested) {
         QelItem source{};
         source.type = RV_ENTITY;
@@ -107,8 +106,7 @@ int apu_entity_point_to_ucs(const double* point, const std::int32_t* entity, int
     }
     double world[3];
     copy_point(point, world);
-    if (std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) >
-        kTiny) {
+    if (std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) > kTiny) {
         double frame[4][3];
         apu_arbitrary_axis(normal, frame);
         apu_transform_point(frame, world, world);
@@ -186,16 +184,15 @@ int apu_pick_geometry(const char* prompt, int line_allowed, double* p1, double* 
     const char* asked =
         prompt != nullptr
             ? prompt
-            : xmf_get_message(kApuGeometryModule,
-                              line_allowed ? kTextPickLineOrArc : kTextPickArc, nullptr);
+            : xmf_get_message(kApuGeometryModule, line_allowed ? kTextPickLineOrArc : kTextPickArc,
+                              nullptr);
     const std::string prompt_text = asked != nullptr ? asked : "";
     for (;;) {
         std::int32_t entity[2];
         double picked[3];
         double matrix[4][3];
         QelItem* containers = nullptr;
-        const int status =
-            qel_picknested(prompt_text.c_str(), entity, picked, matrix, &containers);
+        const int status = qel_picknested(prompt_text.c_str(), entity, picked, matrix, &containers);
         if (ends_pick(status)) return status;
         if (status != RTNORM) {
             if (!complain(kTextPickFailed)) return RTFAULT;
@@ -224,8 +221,8 @@ int apu_pick_geometry(const char* prompt, int line_allowed, double* p1, double* 
             double end[3];
             double center[3];
             double radius = 0.0;
-            const int segment = apu_vertex_segment(entity, data.data.get(), start, end, center,
-                                                   &radius, normal);
+            const int segment =
+                apu_vertex_segment(entity, data.data.get(), start, end, center, &radius, normal);
             if (segment != RTNORM) {
                 problem = kTextNotPlainPolyline;
             } else if (radius > 0.0) {
@@ -315,8 +312,8 @@ int apu_pick_radius(const char* prompt, double* radius) {
             double end[3];
             double center[3];
             double normal[3];
-            const int segment = apu_vertex_segment(entity, data.data.get(), start, end, center,
-                                                   &found, normal);
+            const int segment =
+                apu_vertex_segment(entity, data.data.get(), start, end, center, &found, normal);
             if (segment == RTREJECT) {
                 problem = kTextRadiusNotPlain;
             } else if (segment != RTNORM) {

@@ -52,10 +52,9 @@ struct VariableDefault {
     int value;
 };
 constexpr VariableDefault kDrawingVariables[] = {
-    {"CMDECHO", false, 0},   {"BLIPMODE", false, 0},  {"HIGHLIGHT", false, 0},
-    {"UCSICON", false, 0},   {"AUNITS", false, 0},    {"LUNITS", false, 1},
-    {"ORTHOMODE", false, 0}, {"OSMODE", false, 0},    {"SNAPMODE", false, 0},
-    {"THICKNESS", true, 0},  {"ELEVATION", true, 0},  {"ANGDIR", false, 0},
+    {"CMDECHO", false, 0},  {"BLIPMODE", false, 0}, {"HIGHLIGHT", false, 0}, {"UCSICON", false, 0},
+    {"AUNITS", false, 0},   {"LUNITS", false, 1},   {"ORTHOMODE", false, 0}, {"OSMODE", false, 0},
+    {"SNAPMODE", false, 0}, {"THICKNESS", true, 0}, {"ELEVATION", true, 0},  {"ANGDIR", false, 0},
 };
 
 double distance(const double* a, const double* b) {
@@ -193,11 +192,10 @@ namespace apu {
 int ucs_command(const char* option, const double* origin, const double* x_point,
                 const double* plane_point) {
     apu_save_drawing_vars();
-    const int status =
-        origin != nullptr
-            ? qel_command(RV_STRING, "_.UCS", RV_STRING, option, RV_POINT3D, origin, RV_POINT3D,
-                          x_point, RV_POINT3D, plane_point, 0)
-            : qel_command(RV_STRING, "_.UCS", RV_STRING, option, 0);
+    const int status = origin != nullptr
+                           ? qel_command(RV_STRING, "_.UCS", RV_STRING, option, RV_POINT3D, origin,
+                                         RV_POINT3D, x_point, RV_POINT3D, plane_point, 0)
+                           : qel_command(RV_STRING, "_.UCS", RV_STRING, option, 0);
     apu_restore_drawing_vars();
     return status;
 }

@@ -278,8 +278,7 @@ int qlk_dlg_image_flush() {
     if (state.queued_vectors == 0) return RTNORM;
     begin(record::kVectorBatch);
     put_number(4, state.queued_vectors);
-    const std::size_t bytes =
-        record::kVectorSize * static_cast<std::size_t>(state.queued_vectors);
+    const std::size_t bytes = record::kVectorSize * static_cast<std::size_t>(state.queued_vectors);
     std::memcpy(current_area().data() + at(record::kVectorsOffset),
                 state.vector_batch.data() + record::kVectorsOffset, bytes);
     state.queued_vectors = 0;

@@ -69,9 +69,9 @@ enum SubCode : int {
 };
 
 inline constexpr std::size_t kTextLimit = 479;
-inline constexpr std::size_t kKeyLimit = 223;          // the key at offset 8 of 7 and 13
-inline constexpr std::size_t kLateTextOffset = 256;    // the value of 7, the attribute of 13
-inline constexpr std::size_t kLateTextLimit = 253;     // what fits from 256 with its zero
+inline constexpr std::size_t kKeyLimit = 223;        // the key at offset 8 of 7 and 13
+inline constexpr std::size_t kLateTextOffset = 256;  // the value of 7, the attribute of 13
+inline constexpr std::size_t kLateTextLimit = 253;   // what fits from 256 with its zero
 inline constexpr int kBatchLimit = 25;
 inline constexpr std::size_t kVectorSize = 20;
 inline constexpr std::size_t kVectorsOffset = 8;

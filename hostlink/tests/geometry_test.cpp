@@ -61,9 +61,8 @@ TEST(Geometry, Collinearity) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0.00001}, true},  // cosine above 0.99999
-        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0.01}, false},
-        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false},
-        {{1, 1, 1}, {1, 1, 1}, {5, 2, 0}, true},  // b - a too short
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0.01}, false},   {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false},
+        {{1, 1, 1}, {1, 1, 1}, {5, 2, 0}, true},     // b - a too short
         {{0, 0, 0}, {1, 1, 1}, {-2, -2, -2}, true},  // opposite directions
     };
     for (const Case& c : cases) {
@@ -125,8 +124,8 @@ TEST(Geometry, RotationAboutAnAxisMatchesRodrigues) {
         expect_near(point, rodrigues(c.point, c.angle, c.a, c.b));
         // The angle back from the rotation: the direction of the point before and after.
         const double before[3] = {c.point.x, c.point.y, c.point.z};
-        EXPECT_NEAR(apu_rotation_angle(&c.a.x, &c.b.x, before, point),
-                    apu_angle_normalize(c.angle), 1e-9);
+        EXPECT_NEAR(apu_rotation_angle(&c.a.x, &c.b.x, before, point), apu_angle_normalize(c.angle),
+                    1e-9);
     }
     double on_axis[3] = {0, 0, 5};
     const double a[3] = {0, 0, 0};
@@ -154,8 +153,10 @@ TEST(Geometry, AnglesScalesAndPlanes) {
         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -1.0},
     };
     for (const ScaleCase& s : scales) {
-        const double matrix[4][3] = {
-            {s.sx.x, s.sx.y, s.sx.z}, {s.sy.x, s.sy.y, s.sy.z}, {s.sz.x, s.sz.y, s.sz.z}, {5, 6, 7}};
+        const double matrix[4][3] = {{s.sx.x, s.sx.y, s.sx.z},
+                                     {s.sy.x, s.sy.y, s.sy.z},
+                                     {s.sz.x, s.sz.y, s.sz.z},
+                                     {5, 6, 7}};
         EXPECT_NEAR(apu_uniform_scale(matrix), s.scale, 1e-12);
     }
 
@@ -263,8 +264,8 @@ class DrawingTest : public quillhost::testing::InProcessLinkTest {
         const std::int32_t owner = add_entity({group_text(0, "POLYLINE"), group_short(70, flags)});
         std::vector<std::int32_t> names;
         for (const Vec& v : vertices) {
-            names.push_back(add_entity({group_text(0, "VERTEX"), group_point(10, v.x, v.y, 0),
-                                 group_real(42, v.z)}));
+            names.push_back(add_entity(
+                {group_text(0, "VERTEX"), group_point(10, v.x, v.y, 0), group_real(42, v.z)}));
         }
         add_entity({group_text(0, "SEQEND"), group_name(-2, owner)});
         return names;
@@ -369,7 +370,8 @@ TEST_F(DrawingTest, PickedGeometryGivesFourPointsByKind) {
         add_entity({group_text(0, "ARC"), group_point(10, 5, 5, 0), group_real(40, 1)});
     const std::int32_t line =
         add_entity({group_text(0, "LINE"), group_point(10, 1, 2, 3), group_point(11, 4, 6, 3)});
-    const std::int32_t point_entity = add_entity({group_text(0, "POINT"), group_point(10, 0, 0, 0)});
+    const std::int32_t point_entity =
+        add_entity({group_text(0, "POINT"), group_point(10, 0, 0, 0)});
     double p1[3], p2[3], p3[3], p4[3];
     pick(point_entity);  // 36:4
     pick(line);

@@ -121,7 +121,8 @@ class InputTest : public quillhost::testing::InProcessLinkTest {
     std::vector<std::string> ucs_options() const {
         std::vector<std::string> options;
         for (const HostList& command : commands_) {
-            if (command.size() >= 2 && command[0].text == "_.UCS") options.push_back(command[1].text);
+            if (command.size() >= 2 && command[0].text == "_.UCS")
+                options.push_back(command[1].text);
         }
         return options;
     }
@@ -171,9 +172,9 @@ TEST_F(InputTest, AnglesFromArgumentsInTheUsersUnits) {
         double radians;
     };
     const Case cases[] = {
-        {2, 0, 0, 'A', 100, kPi / 2},  {2, 1, 0, 'A', 100, 3 * kPi / 2},
+        {2, 0, 0, 'A', 100, kPi / 2},     {2, 1, 0, 'A', 100, 3 * kPi / 2},
         {0, 0, kPi / 2, 'O', 0, kPi / 2}, {0, 0, kPi / 2, 'A', 0, 0},
-        {3, 0, 0, 'A', 1.5, 1.5},        {0, 0, 0, 'A', -90, 3 * kPi / 2},
+        {3, 0, 0, 'A', 1.5, 1.5},         {0, 0, 0, 'A', -90, 3 * kPi / 2},
     };
     for (const Case& c : cases) {
         variables_["AUNITS"] = HostValue::make_short(c.aunits);

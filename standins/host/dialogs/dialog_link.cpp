@@ -88,8 +88,8 @@ void DialogLink::serve(qlk::Area area) {
             answer(area, {});
             return;
         case record::kNewAt:
-            answer(area, {service_.create(handle, text(area, 20), number(area, 8),
-                                          number(area, 12), number(area, 16))});
+            answer(area, {service_.create(handle, text(area, 20), number(area, 8), number(area, 12),
+                                          number(area, 16))});
             return;
         case record::kStart:
             answer_event(area, service_.start(handle));
@@ -122,10 +122,10 @@ void DialogLink::serve(qlk::Area area) {
             answer_flag(area, service_.client_data(handle, text(area, 12), number(area, 8)));
             return;
         case record::kGetAttribute:
-            answer_text(area, 0,
-                        service_.attribute(handle, text(area, 8),
-                                           text(area, record::kLateTextOffset)),
-                        record::kTextLimit);
+            answer_text(
+                area, 0,
+                service_.attribute(handle, text(area, 8), text(area, record::kLateTextOffset)),
+                record::kTextLimit);
             return;
         case record::kGetTileAttribute:
             answer_text(area, 0, service_.tile_attribute(handle, text(area, 8)),

@@ -55,9 +55,7 @@ struct DialogService::Dialog {
         }
         return nullptr;
     }
-    const Tile* tile(const std::string& key) const {
-        return const_cast<Dialog*>(this)->tile(key);
-    }
+    const Tile* tile(const std::string& key) const { return const_cast<Dialog*>(this)->tile(key); }
 };
 
 struct DialogService::Run {
@@ -92,16 +90,16 @@ bool DialogService::unload(int id) {
     if (files_.count(id) == 0) return false;
     for (auto it = dialogs_.begin(); it != dialogs_.end();) {
         const auto& specs = files_[id];
-        const bool from_file = it->second->spec >= specs.data() &&
-                               it->second->spec < specs.data() + specs.size();
+        const bool from_file =
+            it->second->spec >= specs.data() && it->second->spec < specs.data() + specs.size();
         it = from_file ? dialogs_.erase(it) : std::next(it);
     }
     files_.erase(id);
     return true;
 }
 
-std::int32_t DialogService::create(int id, const std::string& name,
-                                   std::int32_t default_callback, int x, int y) {
+std::int32_t DialogService::create(int id, const std::string& name, std::int32_t default_callback,
+                                   int x, int y) {
     const auto file = files_.find(id);
     if (file == files_.end()) return 0;
     const auto spec = std::find_if(file->second.begin(), file->second.end(),
@@ -167,8 +165,7 @@ RunEvent DialogService::fail(const std::string& what) {
     Run run = runs_.back();
     runs_.pop_back();
     const Dialog* dialog = find(run.dialog);
-    failures_.push_back((dialog != nullptr ? dialog->spec->name : std::string("?")) + ": " +
-                        what);
+    failures_.push_back((dialog != nullptr ? dialog->spec->name : std::string("?")) + ": " + what);
     dialogs_.erase(run.dialog);
     return {RunEvent::Kind::kFailed, {}, 0};
 }
@@ -340,7 +337,8 @@ std::string DialogService::attribute(std::int32_t handle, const std::string& key
                                      const std::string& name) const {
     const Dialog* dialog = find(handle);
     if (dialog == nullptr) return "";
-    if (key.empty() || key == dialog->spec->name) return attribute_of(dialog->spec->attributes, name);
+    if (key.empty() || key == dialog->spec->name)
+        return attribute_of(dialog->spec->attributes, name);
     const Tile* tile = dialog->tile(key);
     if (tile == nullptr) return "";
     return name == "key" ? key : attribute_of(tile->spec->attributes, name);
@@ -424,8 +422,7 @@ void DialogService::image_fill(int x, int y, int width, int height, int colour) 
                             std::to_string(width) + " " + std::to_string(height) + " " +
                             std::to_string(colour));
     for (int row = std::max(0, y); row < std::min(drawing_->height, y + height); ++row) {
-        for (int column = std::max(0, x); column < std::min(drawing_->width, x + width);
-             ++column) {
+        for (int column = std::max(0, x); column < std::min(drawing_->width, x + width); ++column) {
             drawing_->raster[static_cast<std::size_t>(row * drawing_->width + column)] = colour;
         }
     }

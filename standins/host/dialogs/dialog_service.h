@@ -49,8 +49,8 @@ struct RunEvent {
 struct ImageTile {
     int width = 0;
     int height = 0;
-    std::vector<int> raster;        // width x height colour numbers, row by row (-15 at first)
-    std::vector<std::string> log;   // "vector x1 y1 x2 y2 c", "fill ...", "slide ... name"
+    std::vector<int> raster;       // width x height colour numbers, row by row (-15 at first)
+    std::vector<std::string> log;  // "vector x1 y1 x2 y2 c", "fill ...", "slide ... name"
 };
 
 class DialogService {
@@ -85,8 +85,7 @@ class DialogService {
     void list_end();
     std::vector<std::string> list(std::int32_t dialog, const std::string& key) const;
 
-    std::optional<std::pair<int, int>> tile_size(std::int32_t dialog,
-                                                 const std::string& key) const;
+    std::optional<std::pair<int, int>> tile_size(std::int32_t dialog, const std::string& key) const;
     void image_start(std::int32_t dialog, const std::string& key);
     void image_vector(int x1, int y1, int x2, int y2, int colour);
     void image_fill(int x, int y, int width, int height, int colour);

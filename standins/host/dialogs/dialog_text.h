@@ -52,8 +52,7 @@ using Script = std::map<std::pair<std::string, int>, std::vector<ScriptStep>>;
 std::optional<std::vector<std::string>> split_words(std::string_view line);
 
 // Each gives what it read, or nothing with `error` naming the line and what is wrong.
-std::optional<std::vector<DialogSpec>> parse_dialog_file(std::string_view text,
-                                                         std::string& error);
+std::optional<std::vector<DialogSpec>> parse_dialog_file(std::string_view text, std::string& error);
 std::optional<Script> parse_script(std::string_view text, std::string& error);
 
 }  // namespace quillhost::dialogs

@@ -194,7 +194,7 @@ TEST_F(DialogServiceTest, LongTextsAreCutToWhatTheAreaHolds) {
         EXPECT_EQ(request[511], 0);
     }
     EXPECT_EQ(qel_dlg_set_tile(dialog, "a", "2"), RTFAULT);  // a radio button is "0" or "1"
-    EXPECT_EQ(qel_dlg_start(dialog, &id), RTREJECT);  // no script
+    EXPECT_EQ(qel_dlg_start(dialog, &id), RTREJECT);         // no script
     EXPECT_EQ(id, -2);
     EXPECT_FALSE(service_->failures().empty());
 }

@@ -66,8 +66,8 @@ TEST(DialogsAcrossProcesses, ACallbackRunsANestedDialogAndDrawsIntoTheOuter) {
         if (sub_code == qlk::dialog::kImageEnd) batches.push_back(0);
     });
     session.add_action(HostAction::load());
-    session.add_action(HostAction::call(qlk::testing::kDialogFunction,
-                                        {HostValue::make_string("test.qdl")}));
+    session.add_action(
+        HostAction::call(qlk::testing::kDialogFunction, {HostValue::make_string("test.qdl")}));
     session.add_action(HostAction::terminate());
 
     LinkHost::Options options;

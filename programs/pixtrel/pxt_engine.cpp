@@ -110,9 +110,11 @@ void pxt_edge_filter() {
     std::vector<std::uint8_t> line(static_cast<std::size_t>(cols), 0);
     for (int i = 1; i + 1 < image.rows; ++i) {
         for (int j = 1; j + 1 < cols; ++j) {
-            const int a = image.at(i - 1, j - 1), b = image.at(i - 1, j), c = image.at(i - 1, j + 1);
+            const int a = image.at(i - 1, j - 1), b = image.at(i - 1, j),
+                      c = image.at(i - 1, j + 1);
             const int d = image.at(i, j - 1), f = image.at(i, j + 1);
-            const int g = image.at(i + 1, j - 1), h = image.at(i + 1, j), k = image.at(i + 1, j + 1);
+            const int g = image.at(i + 1, j - 1), h = image.at(i + 1, j),
+                      k = image.at(i + 1, j + 1);
             const int gy = (g + 2 * h + k) - (a + 2 * b + c);
             const int gx = (c + 2 * f + k) - (a + 2 * d + g);
             const double value = std::sqrt(double(gx * gx + gy * gy)) * 0.5555555555555556;

@@ -11,12 +11,12 @@
 
 // The six settings that steer the conversion, reset to these defaults on every load.
 struct PxtSettings {
-    int threshold = 0;   // RITHRESH 0..255: palette colours darker than it become black; 0 off
-    int grey = 0;        // RIGREY 0..1: 1 turns the palette grey before the colour search
-    int gamut = 256;     // RIGAMUT 8..256: host colours 0..gamut-1 are searched
-    int edge = 0;        // RIEDGE 0..255: edge detection with this threshold; 0 off
-    int background = 0;  // RIBACKG 0..255: host colour taken as background (never drawn)
-    double aspect = 0.0; // RIASPECT: pixel width relative to its height; 0 the image's own
+    int threshold = 0;    // RITHRESH 0..255: palette colours darker than it become black; 0 off
+    int grey = 0;         // RIGREY 0..1: 1 turns the palette grey before the colour search
+    int gamut = 256;      // RIGAMUT 8..256: host colours 0..gamut-1 are searched
+    int edge = 0;         // RIEDGE 0..255: edge detection with this threshold; 0 off
+    int background = 0;   // RIBACKG 0..255: host colour taken as background (never drawn)
+    double aspect = 0.0;  // RIASPECT: pixel width relative to its height; 0 the image's own
 };
 
 PxtSettings& pxt_settings();
@@ -32,11 +32,11 @@ extern const std::array<PxtRgb, 256> kPxtHostColours;
 struct PxtImage {
     int cols = 0;
     int rows = 0;
-    std::vector<std::uint8_t> pixels;  // rows * cols, row by row
-    bool valid = false;                // a decoder filled the matrix without failing
-    double aspect = 1.0;               // the image's own pixel width relative to its height
-    std::array<PxtRgb, 256> palette{};           // as the decoder gave it; unset entries black
-    std::array<std::uint8_t, 256> mapping{};     // host colour of each palette index
+    std::vector<std::uint8_t> pixels;         // rows * cols, row by row
+    bool valid = false;                       // a decoder filled the matrix without failing
+    double aspect = 1.0;                      // the image's own pixel width relative to its height
+    std::array<PxtRgb, 256> palette{};        // as the decoder gave it; unset entries black
+    std::array<std::uint8_t, 256> mapping{};  // host colour of each palette index
 
     std::uint8_t& at(int row, int col) {
         return pixels[static_cast<std::size_t>(row) * cols + col];

@@ -26,8 +26,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"C:GIFIN", pxt_gifin},     {"C:PCXIN", pxt_pcxin},   {"C:RIASPECT", pxt_riaspect},
-    {"C:RIBACKG", pxt_ribackg}, {"C:RIEDGE", pxt_riedge}, {"C:RIGAMUT", pxt_rigamut},
+    {"C:GIFIN", pxt_gifin},     {"C:PCXIN", pxt_pcxin},       {"C:RIASPECT", pxt_riaspect},
+    {"C:RIBACKG", pxt_ribackg}, {"C:RIEDGE", pxt_riedge},     {"C:RIGAMUT", pxt_rigamut},
     {"C:RIGREY", pxt_rigrey},   {"C:RITHRESH", pxt_rithresh}, {"C:TIFFIN", pxt_tiffin},
 };
 constexpr int kCommandCount = sizeof kCommands / sizeof kCommands[0];
@@ -182,8 +182,7 @@ int pxt_ask_int_setting(int& setting, int prompt, int low, int high) {
     } else {
         qel_askoptions(4, nullptr);
         char text[200];
-        std::snprintf(text, sizeof text, "%s <%d>: ", pxt_text(kPxtModuleProgram, prompt),
-                      setting);
+        std::snprintf(text, sizeof text, "%s <%d>: ", pxt_text(kPxtModuleProgram, prompt), setting);
         if (qel_askint(text, &value) != RTNORM) return answer_nil();
         if (value < low || value > high) {
             pxt_print(kPxtModuleProgram, kMessageValueRange, low, high);
@@ -209,8 +208,7 @@ int pxt_ask_real_setting(double& setting, int prompt) {
         }
     } else {
         char text[200];
-        std::snprintf(text, sizeof text, "%s <%g>: ", pxt_text(kPxtModuleProgram, prompt),
-                      setting);
+        std::snprintf(text, sizeof text, "%s <%g>: ", pxt_text(kPxtModuleProgram, prompt), setting);
         if (qel_askreal(text, &value) != RTNORM) return answer_nil();
     }
     qel_retreal(setting);

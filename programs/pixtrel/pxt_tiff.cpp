@@ -65,7 +65,8 @@ int pxt_tiff_read(const char* path) {
     // libtiff's own reports would go to the standard error; the reader prints its messages.
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
-    const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpen(platform::native_path(path).c_str(), "r"));
+    const std::unique_ptr<TIFF, TiffCloser> tiff(
+        TIFFOpen(platform::native_path(path).c_str(), "r"));
     if (!tiff) {
         pxt_print(kPxtModuleTiff, 1, path);
         return 1;

@@ -18,22 +18,22 @@ enum class Format { kGif, kPcx, kTiff };
 
 struct NetpbmCase {
     const char* name;
-    int colours;          // > 0: a PPM of that many colours; < 0: a PGM with maxval -colours
-    const char* encode;   // makes t.<ext> from in.ppm or in.pgm
+    int colours;         // > 0: a PPM of that many colours; < 0: a PGM with maxval -colours
+    const char* encode;  // makes t.<ext> from in.ppm or in.pgm
     Format format;
-    const char* decode;   // writes t.<ext> as PNM
-    int bits;             // bits per pixel the file must hold (PCX and TIFF), 0 unchecked
-    int planes;           // PCX planes
+    const char* decode;  // writes t.<ext> as PNM
+    int bits;            // bits per pixel the file must hold (PCX and TIFF), 0 unchecked
+    int planes;          // PCX planes
 };
 
 const NetpbmCase kCases[] = {
     {"gif87a", 256, "ppmtogif in.ppm > t.gif", Format::kGif, "giftopnm t.gif", 0, 0},
     {"gif89a", 256, "ppmtogif -comment test in.ppm > t.gif", Format::kGif, "giftopnm t.gif", 0, 0},
-    {"gif_interlaced", 256, "ppmtogif -interlace in.ppm > t.gif", Format::kGif, "giftopnm t.gif",
-     0, 0},
+    {"gif_interlaced", 256, "ppmtogif -interlace in.ppm > t.gif", Format::kGif, "giftopnm t.gif", 0,
+     0},
     {"gif_four_colours", 4, "ppmtogif in.ppm > t.gif", Format::kGif, "giftopnm t.gif", 0, 0},
-    {"pcx_1bit_4planes", 16, "ppmtopcx -planes 4 in.ppm > t.pcx", Format::kPcx, "pcxtoppm t.pcx",
-     1, 4},
+    {"pcx_1bit_4planes", 16, "ppmtopcx -planes 4 in.ppm > t.pcx", Format::kPcx, "pcxtoppm t.pcx", 1,
+     4},
     {"pcx_4bit_packed", 16, "ppmtopcx -packed in.ppm > t.pcx", Format::kPcx, "pcxtoppm t.pcx", 4,
      1},
     {"pcx_8bit", 256, "ppmtopcx -8bit in.ppm > t.pcx", Format::kPcx, "pcxtoppm t.pcx", 8, 1},
@@ -74,9 +74,12 @@ class DecoderTest : public ImageTest, public ::testing::WithParamInterface<Netpb
 
     int decode(Format format, const std::string& name) {
         switch (format) {
-            case Format::kGif: return decode_gif(name);
-            case Format::kPcx: return decode_pcx(name);
-            case Format::kTiff: return decode_tiff(name);
+            case Format::kGif:
+                return decode_gif(name);
+            case Format::kPcx:
+                return decode_pcx(name);
+            case Format::kTiff:
+                return decode_tiff(name);
         }
         return -1;
     }
@@ -151,7 +154,10 @@ class GifTest : public ImageTest {
 
 TEST_F(GifTest, AspectByte) {
     std::string gif = small_gif();
-    struct { std::uint8_t byte; double aspect; } cases[] = {{0, 1.0}, {49, 1.0}, {1, 0.25}, {113, 2.0}};
+    struct {
+        std::uint8_t byte;
+        double aspect;
+    } cases[] = {{0, 1.0}, {49, 1.0}, {1, 0.25}, {113, 2.0}};
     for (const auto& c : cases) {
         gif[12] = static_cast<char>(c.byte);
         put("a.gif", gif);

@@ -38,8 +38,8 @@ TEST_F(EngineTest, PaletteMappingUnderTheSettings) {
     };
     for (const Case& c : cases) {
         pxt_settings() = c.settings;
-        EXPECT_EQ(mapped(c.colour), c.host) << int(c.colour.red) << "," << int(c.colour.green)
-                                            << "," << int(c.colour.blue);
+        EXPECT_EQ(mapped(c.colour), c.host)
+            << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
     }
 }
 
@@ -64,7 +64,8 @@ TEST_F(EngineTest, RunsGrowDownOverEqualRows) {
     fill({{1, 1, 2}, {1, 1, 2}, {1, 0, 2}, {3, 3, 3}});
     const std::vector<PxtSolid> solids = pxt_collect_solids();
     ASSERT_EQ(solids.size(), 4u);
-    const PxtSolid expected[] = {{1, 0, 1, 0, 2}, {2, 2, 2, 0, 3}, {1, 0, 0, 2, 3}, {3, 0, 2, 3, 4}};
+    const PxtSolid expected[] = {
+        {1, 0, 1, 0, 2}, {2, 2, 2, 0, 3}, {1, 0, 0, 2, 3}, {3, 0, 2, 3, 4}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(solids[i].colour, expected[i].colour) << i;
         EXPECT_EQ(solids[i].first_col, expected[i].first_col) << i;

@@ -239,10 +239,18 @@ struct ImportCase {
 
 const ImportCase kImports[] = {
     {"gif", kGifin, "ppmtogif in.ppm > pic.gif", "pic", "giftopnm pic.gif", {}},
-    {"pcx_gamut_background_aspect", kPcxin, "ppmtopcx -8bit in.ppm > pic.pcx", "pic.pcx",
-     "pcxtoppm pic.pcx", {.gamut = 8, .background = 7, .aspect = 2.0}},
-    {"tiff_grey_threshold", kTiffin, "pnmtotiff in.ppm > pic.tif", "pic",
-     "tifftopnm pic.tif", {.threshold = 100, .grey = 1}},
+    {"pcx_gamut_background_aspect",
+     kPcxin,
+     "ppmtopcx -8bit in.ppm > pic.pcx",
+     "pic.pcx",
+     "pcxtoppm pic.pcx",
+     {.gamut = 8, .background = 7, .aspect = 2.0}},
+    {"tiff_grey_threshold",
+     kTiffin,
+     "pnmtotiff in.ppm > pic.tif",
+     "pic",
+     "tifftopnm pic.tif",
+     {.threshold = 100, .grey = 1}},
 };
 
 class ImportTest : public ProgramTest, public ::testing::WithParamInterface<ImportCase> {};

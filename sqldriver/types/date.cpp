@@ -12,11 +12,11 @@
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/datetime_errors.h"
 #include "sqldriver/types/day_time_interval.h"
+#include "sqldriver/types/text_input.h"
 #include "sqldriver/types/timestamp.h"
 #include "sqldriver/types/year_month_interval.h"
 
 namespace {
-constexpr int kTextInput = 64;
 constexpr int kStringText = 15;
 constexpr int kRecordSize = 8;
 }  // namespace
@@ -104,8 +104,8 @@ int CKuvDate::SetString(const CKuvUcStr& text) {
 }
 
 int CKuvDate::SetText(const char* text, int length) {
-    char input[kTextInput + 1] = {};
-    if (text && length > 0) std::strncpy(input, text, std::min(length, kTextInput));
+    KuvTextInput bounded(text, length);
+    char* const input = bounded.text;
     // Read as int, not short, so that a number too large for 16 bits is refused, not wrapped.
     int year = 0, month = 0, day = 0;
     if (std::sscanf(input, "%d-%d-%d", &year, &month, &day) < 3) {

@@ -12,10 +12,10 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/datetime_errors.h"
+#include "sqldriver/types/text_input.h"
 
 namespace {
 
-constexpr int kTextInput = 64;
 constexpr int kStringText = 63;
 
 bool HasHours(int code) {
@@ -190,8 +190,8 @@ int CKuvDayTimeInterval::SetString(const CKuvUcStr& text) {
 }
 
 int CKuvDayTimeInterval::SetText(const char* text, int length) {
-    char input[kTextInput + 1] = {};
-    if (text && length > 0) std::strncpy(input, text, std::min(length, kTextInput));
+    KuvTextInput bounded(text, length);
+    char* const input = bounded.text;
     long fields[3] = {0, 0, 0};
     double seconds = 0;
     int wanted = 0, read = 0;

@@ -12,11 +12,11 @@
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/datetime_errors.h"
+#include "sqldriver/types/text_input.h"
 #include "sqldriver/types/timestamp.h"
 
 namespace {
 
-constexpr int kTextInput = 64;
 constexpr int kStringText = 32;
 constexpr int kRecordSize = 24;
 constexpr double kDay = 86400;
@@ -153,12 +153,12 @@ int CKuvTime::SetString(const CKuvUcStr& text) {
 }
 
 int CKuvTime::SetText(const char* text, int length) {
-    char input[kTextInput + 1] = {};
-    if (text && length > 0) std::strncpy(input, text, std::min(length, kTextInput));
+    KuvTextInput bounded(text, length);
+    char* const input = bounded.text;
     const std::size_t sign = std::strcspn(input, "+-");
     if (input[sign] != '\0') {
         CKuvDayTimeInterval displacement(kKuvHourToMinute, 2);
-        if (!displacement.SetText(input + sign, kTextInput)) return 0;
+        if (!displacement.SetText(input + sign, kKuvTextInputLength)) return 0;
         if (!KuvIsValidDisplacement(displacement)) return KuvRaiseError(kKuvErrTimeZoneValue);
         SetTimeZone(displacement);
         input[sign] = '\0';

@@ -11,9 +11,9 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/datetime_errors.h"
+#include "sqldriver/types/text_input.h"
 
 namespace {
-constexpr int kTextInput = 64;
 constexpr int kStringText = 32;
 }  // namespace
 
@@ -117,8 +117,8 @@ int CKuvYearMonthInterval::SetString(const CKuvUcStr& text) {
 }
 
 int CKuvYearMonthInterval::SetText(const char* text, int length) {
-    char input[kTextInput + 1] = {};
-    if (text && length > 0) std::strncpy(input, text, std::min(length, kTextInput));
+    KuvTextInput bounded(text, length);
+    char* const input = bounded.text;
     long y = 0, m = 0;
     const int read = std::sscanf(input, "%ld-%ld", &y, &m);
     if (read <= 0) return KuvRaiseError(kKuvErrInvalidCast);

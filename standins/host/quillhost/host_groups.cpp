@@ -167,6 +167,8 @@ std::optional<model::LispValue> lisp_of(const HostList& values, std::size_t& at,
             return LispValue::of_entity(EntityRef{static_cast<std::uint32_t>(item.name[0])});
         case RV_PICKSET:
             return LispValue::of_set(item.name[0]);
+        case RV_QUIET:
+            return LispValue::symbol("");  // the null symbol: a value that prints as nothing
         case RV_LISTBEGIN:
             break;
         default:

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/endian.h"
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/keywords.h"
 #include "sqldriver/runtime/raise.h"
@@ -12,18 +11,6 @@
 namespace {
 
 enum Tag : std::uint16_t { kTagText = 1, kTagSetName = 2, kTagDelimited = 3 };
-
-// The 16-bit string of the packet's current item (its units with their 0, little-endian).
-CKuvUcStr read_string(const CKuvPacket& packet) {
-    const std::uint8_t* value = packet.Value();
-    std::u16string units;
-    for (std::uint32_t at = 0; value && at + 1 < packet.ValueLength(); at += 2) {
-        const char16_t unit = platform::load_le16(value + at);
-        if (unit == 0) break;
-        units.push_back(unit);
-    }
-    return CKuvUcStr(units.c_str());
-}
 
 // Moves to the next item: true when it has id `tag`, else raises 40972.
 bool expect(CKuvPacket& packet, std::uint16_t tag) {
@@ -126,9 +113,9 @@ std::uint32_t CKuvIdentifier::WriteTo(CKuvPacket& packet) {
 
 int CKuvIdentifier::ReadFrom(CKuvPacket& packet) {
     if (!expect(packet, kTagText)) return 0;
-    const CKuvUcStr text = read_string(packet);
+    const CKuvUcStr text = packet.GetUcStr();
     if (!expect(packet, kTagSetName)) return 0;
-    const CKuvUcStr set_name = read_string(packet);
+    const CKuvUcStr set_name = packet.GetUcStr();
     if (!expect(packet, kTagDelimited)) return 0;
     std::int32_t delimited = 0;
     if (!packet.GetLong(&delimited)) return KuvRaise(kKuvErrInternal);

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "platform/endian.h"
 #include "sqldriver/runtime/raise.h"
@@ -124,6 +125,16 @@ int CKuvPacket::PutUcStr(std::uint16_t id, const CKuvUcStr& text) {
         for (std::uint32_t i = 0; i < units; ++i) platform::store_le16(slot + 2 * i, data[i]);
     }
     return 1;
+}
+
+CKuvUcStr CKuvPacket::GetUcStr() const {
+    std::u16string units;
+    for (std::uint32_t at = 0; value_ && at + 1 < value_length_; at += 2) {
+        const char16_t unit = platform::load_le16(value_ + at);
+        if (unit == 0) break;
+        units.push_back(unit);
+    }
+    return CKuvUcStr(units.c_str());
 }
 
 int CKuvPacket::PutBytes(std::uint16_t id, const void* data, std::uint32_t length) {

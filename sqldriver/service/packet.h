@@ -87,6 +87,9 @@ class CKuvPacket : public CKuvObject {
     int GetLong(std::int32_t* out) const;
     int GetShort(std::int16_t* out) const;
     int GetDouble(double* out) const;
+    // The current value as 16-bit text: its little-endian units up to their 0 or the value's
+    // end; empty when there is no current value.
+    CKuvUcStr GetUcStr() const;
 
   private:
     // Reads the item at the position; false at the end or for an unknown type.

@@ -27,18 +27,6 @@ enum : std::uint16_t {
     kItemCollationName = 6,
 };
 
-// The 16-bit string of the packet's current item (little-endian units up to their 0).
-CKuvUcStr packet_string(const CKuvPacket& packet) {
-    const std::uint8_t* value = packet.Value();
-    std::u16string units;
-    for (std::uint32_t at = 0; value && at + 1 < packet.ValueLength(); at += 2) {
-        const char16_t unit = platform::load_le16(value + at);
-        if (unit == 0) break;
-        units.push_back(unit);
-    }
-    return CKuvUcStr(units.c_str());
-}
-
 // 8-bit text of at most 255 bytes for the registries' lookups.
 std::string lookup_name(const CKuvUcStr& name) {
     char buffer[256] = {};
@@ -382,7 +370,7 @@ int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
         std::int16_t flags = 0;
         switch (id) {
             case kItemText:
-                text_ = packet_string(packet);
+                text_ = packet.GetUcStr();
                 ClearNull();
                 break;
             case kItemFlags:
@@ -399,11 +387,11 @@ int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
                 if (packet.GetLong(&number)) actual_ = number;
                 break;
             case kItemSetName:
-                charset_name_ = packet_string(packet);
+                charset_name_ = packet.GetUcStr();
                 set_named = true;
                 break;
             case kItemCollationName:
-                collation_name_ = packet_string(packet);
+                collation_name_ = packet.GetUcStr();
                 collation_named = true;
                 break;
             default:

@@ -99,11 +99,6 @@ void CKuvIdentifier::Clear() {
     text_.Free();
 }
 
-std::uint32_t CKuvIdentifier::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvIdentifier::WriteTo(CKuvPacket& packet) {
     packet.PutUcStr(kTagText, text_);
     packet.PutUcStr(kTagSetName, set_name_);

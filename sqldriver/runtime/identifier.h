@@ -53,7 +53,6 @@ class CKuvIdentifier : public CKuvObject {
 
     CKuvObject* Clone() const override;
     void Clear() override;
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
 

@@ -7,6 +7,7 @@
 #include "platform/atomic_counter.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/service/packet.h"
 
 namespace {
 std::int32_t g_live_objects = 0;
@@ -30,10 +31,16 @@ CKuvObject::~CKuvObject() { platform::atomic_decrement(g_live_objects); }
 
 CKuvObject* CKuvObject::Clone() const { return nullptr; }
 void CKuvObject::Clear() {}
-std::uint32_t CKuvObject::PackedSize() { return 0; }
+std::uint32_t CKuvObject::PackedSize() {
+    CKuvPacket sizing;
+    return WriteTo(sizing);
+}
 std::uint32_t CKuvObject::WriteTo(CKuvPacket&) { return 0; }
 int CKuvObject::ReadFrom(CKuvPacket&) { return 1; }
-std::uint32_t CKuvObject::PackedSize2() { return 0; }
+std::uint32_t CKuvObject::PackedSize2() {
+    CKuvPacket sizing;
+    return WriteTo2(sizing);
+}
 std::uint32_t CKuvObject::WriteTo2(CKuvPacket&) { return 0; }
 int CKuvObject::ReadFrom2(CKuvPacket&) { return 1; }
 

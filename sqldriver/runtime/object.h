@@ -4,7 +4,8 @@
 // The root gives every class the same virtual operations: destruction, Clone, Clear, and two
 // forms of serialisation into a typed packet (the second form is the compact, data-only one;
 // classes with one form forward it to the first). Serialisation contract:
-//   - PackedSize is the Size of a bufferless packet after WriteTo into it (header included);
+//   - PackedSize (PackedSize2) is the Size of a bufferless packet after WriteTo (WriteTo2) into
+//     it, header included: the root runs that sizing pass, so classes override only the writers;
 //   - WriteTo appends the object's items and returns the packet's Size;
 //   - composite objects open with item 0 holding 257 and end with an item of id 0xFFFF; their
 //     ReadFrom requires that first item and reads with CKuvPacket::Next up to the 0xFFFF item,

@@ -39,16 +39,6 @@ std::uint32_t CKuvApproxNumber::WriteTo2(CKuvPacket& packet) {
     return packet.Size();
 }
 
-std::uint32_t CKuvApproxNumber::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
-std::uint32_t CKuvApproxNumber::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
-}
-
 int CKuvApproxNumber::ReadFrom(CKuvPacket& packet) {
     SetNull();
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {

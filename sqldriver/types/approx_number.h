@@ -24,10 +24,8 @@ class CKuvApproxNumber : public CKuvNumber {
     int GetBinary(void* destination, int offset, int count) const override;
     int GetBinarySize() const override { return 8; }
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override;
     std::uint32_t WriteTo2(CKuvPacket& packet) override;
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

@@ -47,12 +47,6 @@ std::uint32_t CKuvBinaryInteger<V>::WriteTo(CKuvPacket& packet) {
 }
 
 template <class V>
-std::uint32_t CKuvBinaryInteger<V>::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
-template <class V>
 int CKuvBinaryInteger<V>::ReadFrom(CKuvPacket& packet) {
     SetNull();
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {

@@ -25,10 +25,8 @@ class CKuvBinaryInteger : public CKuvExactNumber {
     int GetBinary(void* destination, int offset, int count) const override;
     int GetBinarySize() const override { return sizeof(V); }
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override { return PackedSize(); }
     std::uint32_t WriteTo2(CKuvPacket& packet) override { return WriteTo(packet); }
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

@@ -389,16 +389,6 @@ std::uint32_t CKuvBitString::WriteTo2(CKuvPacket& packet) {
     return Write(packet, false);
 }
 
-std::uint32_t CKuvBitString::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
-std::uint32_t CKuvBitString::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
-}
-
 int CKuvBitString::ReadFrom(CKuvPacket& packet) {
     declared_ = 1;
     varying_ = 0;

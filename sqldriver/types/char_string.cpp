@@ -345,16 +345,6 @@ std::uint32_t CKuvCharString::WriteTo2(CKuvPacket& packet) {
     return Write(packet, false);
 }
 
-std::uint32_t CKuvCharString::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
-std::uint32_t CKuvCharString::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
-}
-
 int CKuvCharString::ReadFrom(CKuvPacket& packet) {
     CopyType(CKuvCharString());
     return ReadFrom2(packet);

@@ -86,10 +86,8 @@ class CKuvCharString : public CKuvValue {
     // trailing blanks, a fixed-length one without its padding.
     int GetLiteral(CKuvUcStr& out) const override;
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override;
     std::uint32_t WriteTo2(CKuvPacket& packet) override;
     // Reads either form: the full form's absent items mean the defaults, the short form keeps
     // the type held before.

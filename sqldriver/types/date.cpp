@@ -161,11 +161,6 @@ std::uint16_t CKuvDate::GetDay() const {
     return IsNull() ? 0 : day_;
 }
 
-std::uint32_t CKuvDate::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvDate::WriteTo(CKuvPacket& packet) {
     if (!IsNull()) {
         packet.PutLong(0, static_cast<std::int32_t>(month_count_));

@@ -52,10 +52,8 @@ class CKuvDate : public CKuvDatetime {
     std::uint16_t GetMinute() const override { return 0; }
     double GetSecond() const override { return 0; }
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override { return PackedSize(); }
     std::uint32_t WriteTo2(CKuvPacket& packet) override { return WriteTo(packet); }
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

@@ -465,19 +465,9 @@ int CKuvDayTimeInterval::GetShort(std::int16_t* out) const {
     return 1;
 }
 
-std::uint32_t CKuvDayTimeInterval::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvDayTimeInterval::WriteTo(CKuvPacket& packet) {
     PutQualifier(packet);
     return WriteTo2(packet);
-}
-
-std::uint32_t CKuvDayTimeInterval::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
 }
 
 std::uint32_t CKuvDayTimeInterval::WriteTo2(CKuvPacket& packet) {

@@ -136,11 +136,6 @@ int CKuvIntervalQualifier::GetLiteral(CKuvUcStr&) const {
     return 0;
 }
 
-std::uint32_t CKuvIntervalQualifier::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvIntervalQualifier::WriteTo(CKuvPacket& packet) {
     PutQualifier(packet);
     packet.PutLong(kKuvPacketEnd, kKuvTypeInterval);

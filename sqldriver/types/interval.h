@@ -55,7 +55,6 @@ class CKuvIntervalQualifier : public CKuvValue {
     int GetLiteral(CKuvUcStr& out) const override;
 
     // The qualifier's own packet form: items 0..2 and the end item.
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
 

@@ -62,16 +62,6 @@ std::uint32_t CKuvScaledNumber::WriteTo2(CKuvPacket& packet) {
     return Write(packet, false);
 }
 
-std::uint32_t CKuvScaledNumber::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
-std::uint32_t CKuvScaledNumber::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
-}
-
 int CKuvScaledNumber::ReadFrom(CKuvPacket& packet) {
     SetNull();
     double value = 0;

@@ -243,20 +243,10 @@ double CKuvTime::GetSecond() const {
     return std::fmod(whole, 60) + KuvRoundSeconds(local - whole, precision_);
 }
 
-std::uint32_t CKuvTime::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvTime::WriteTo(CKuvPacket& packet) {
     if (precision_ != 0) packet.PutShort(0, static_cast<std::int16_t>(precision_));
     if (with_zone_) packet.PutShort(1, 1);
     return WriteTo2(packet);
-}
-
-std::uint32_t CKuvTime::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
 }
 
 std::uint32_t CKuvTime::WriteTo2(CKuvPacket& packet) {

@@ -71,10 +71,8 @@ class CKuvTime : public CKuvDatetime {
     std::uint16_t GetMinute() const override;
     double GetSecond() const override;
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override;
     std::uint32_t WriteTo2(CKuvPacket& packet) override;
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

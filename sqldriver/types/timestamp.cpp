@@ -163,11 +163,6 @@ int CKuvTimestamp::GetLiteral(CKuvUcStr& out) const {
     return 1;
 }
 
-std::uint32_t CKuvTimestamp::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvTimestamp::WriteTo(CKuvPacket& packet) {
     time_.WriteTo(packet);
     date_.WriteTo(packet);

@@ -58,10 +58,8 @@ class CKuvTimestamp : public CKuvDatetime {
     std::uint16_t GetMinute() const override { return time_.GetMinute(); }
     double GetSecond() const override { return time_.GetSecond(); }
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override { return PackedSize(); }
     std::uint32_t WriteTo2(CKuvPacket& packet) override { return WriteTo(packet); }
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

@@ -252,19 +252,9 @@ int CKuvYearMonthInterval::GetShort(std::int16_t* out) const {
     return 1;
 }
 
-std::uint32_t CKuvYearMonthInterval::PackedSize() {
-    CKuvPacket sizing;
-    return WriteTo(sizing);
-}
-
 std::uint32_t CKuvYearMonthInterval::WriteTo(CKuvPacket& packet) {
     PutQualifier(packet);
     return WriteTo2(packet);
-}
-
-std::uint32_t CKuvYearMonthInterval::PackedSize2() {
-    CKuvPacket sizing;
-    return WriteTo2(sizing);
 }
 
 std::uint32_t CKuvYearMonthInterval::WriteTo2(CKuvPacket& packet) {

@@ -57,10 +57,8 @@ class CKuvYearMonthInterval : public CKuvInterval {
     int GetLong(std::int32_t* out) const override;
     int GetShort(std::int16_t* out) const override;
 
-    std::uint32_t PackedSize() override;
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
-    std::uint32_t PackedSize2() override;
     std::uint32_t WriteTo2(CKuvPacket& packet) override;
     int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -151,6 +152,14 @@ bool Process::alive() const {
 
 Win32Error Process::wait(std::uint32_t timeout_ms) const {
     return wait_one(*this, timeout_ms);
+}
+
+Win32Error Process::terminate() const {
+    if (!is_open()) return Win32Error::kInvalidHandle;
+    if (syscalls().pidfd_send_signal(pidfd_, SIGKILL) == 0 || errno == ESRCH) {
+        return Win32Error::kSuccess;  // ESRCH: it had ended already
+    }
+    return detail::record_errno_failure("pidfd_send_signal", std::to_string(id_), errno);
 }
 
 void exit_process(std::uint32_t exit_code) {

@@ -1,6 +1,6 @@
 // Processes: starting a program detached (CreateProcess), opening a process by id
-// (OpenProcess), asking whether it is alive and waiting for its end, and ending the calling
-// process (ExitProcess).
+// (OpenProcess), asking whether it is alive, waiting for its end, ending it (TerminateProcess)
+// and ending the calling process (ExitProcess).
 //
 // A process is followed through a pidfd, so a handle keeps naming the same process even after
 // its id is used again. A program started here is this process's child: a handle that is
@@ -64,6 +64,11 @@ class Process {
     // Waits up to `timeout_ms` (0: only test; kInfinite: no limit) for the end of the process.
     // kSuccess once it has ended, kWaitTimeout, or a failure.
     Win32Error wait(std::uint32_t timeout_ms) const;
+
+    // Ends the process at once (through its pidfd, so never another process that took its id).
+    // kSuccess, also when it had already ended; kInvalidHandle when the handle is not open.
+    // Its end is seen through wait() as any other.
+    Win32Error terminate() const;
 
   private:
     friend class Waitable;

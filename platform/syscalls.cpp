@@ -66,6 +66,9 @@ Syscalls real_syscalls() {
     };
     table.waitid = ::waitid;
     table.kill = ::kill;
+    table.pidfd_send_signal = [](int pidfd, int signal) {
+        return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+    };
     table.getpid = ::getpid;
     table.getppid = ::getppid;
     table.socket = ::socket;

@@ -87,6 +87,7 @@ struct Syscalls {
                        char* const environment[]);
     int (*pidfd_open)(pid_t pid, unsigned flags);
     int (*kill)(pid_t pid, int signal);  // signal 0: is there such a process?
+    int (*pidfd_send_signal)(int pidfd, int signal);
     pid_t (*getpid)();
     pid_t (*getppid)();
     int (*waitid)(idtype_t type, id_t id, siginfo_t* info, int options);

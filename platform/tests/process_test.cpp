@@ -92,6 +92,17 @@ TEST(Process, OpenFollowsAProcessToItsEnd) {
     EXPECT_EQ(Process().wait(0), Win32Error::kInvalidHandle);
 }
 
+TEST(Process, TerminateEndsAProgramThatWouldNotEnd) {
+    testing::ChildProcess child("ProcessChild.EndsWhenTold", {});
+    auto opened = Process::open(static_cast<ProcessId>(child.pid()));
+    ASSERT_TRUE(opened) << last_error_text();
+    EXPECT_EQ(opened->terminate(), Win32Error::kSuccess);
+    EXPECT_EQ(opened->wait(20000), Win32Error::kSuccess);
+    EXPECT_EQ(opened->terminate(), Win32Error::kSuccess);  // ended already
+    EXPECT_FALSE(child.finish());                          // killed, not a clean end
+    EXPECT_EQ(Process().terminate(), Win32Error::kInvalidHandle);
+}
+
 // Ends when the parent says so, after doing what SEMAPHORE_NAME asks: release one unit of it.
 TEST(ProcessChild, EndsWhenTold) {
     if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";

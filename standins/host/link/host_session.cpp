@@ -223,9 +223,35 @@ bool HostSession::serve_incoming(qlk::Area area) {
     return true;
 }
 
+bool HostSession::at_turn(qlk::ConstArea area) const {
+    const int code = qlk::code(area);
+    if (!is_turn(code) || outgoing_ || incoming_) return false;
+    switch (state_) {
+        case State::kFirstContact:
+        case State::kInit:
+        case State::kCharTable:
+            return false;
+        case State::kFetchPending:  // -1 fetches the list; a turn means the call was refused
+            return code != kFirstContact;
+        case State::kInvokeResult:
+            return code != kInvokeResult;
+        case State::kReady:
+            break;
+    }
+    return !(prompt_refused_next_ && code == kPromptRefused);
+}
+
 bool HostSession::serve(qlk::Area area) {
     if (observer_) observer_(area);
     const int code = qlk::code(area);
+    if (at_turn(area)) {
+        pending_fetch_.reset();  // a list the program did not fetch (it refused a call)
+        state_ = State::kReady;
+        prompt_refused_next_ = false;
+        outcomes_.push_back(code);
+        next_action(area);
+        return true;
+    }
     if (code == kLeave || code == kFatal) {
         left_code_ = code;
         return false;
@@ -307,9 +333,6 @@ bool HostSession::serve(qlk::Area area) {
         qlk::set_code(area, kHostDone);
     } else if ((code == kInvoke || code == kPutSym) && table_.count(code) != 0) {
         start_incoming(area, code);
-    } else if (is_turn(code)) {
-        outcomes_.push_back(code);
-        next_action(area);
     } else if (code == kDefineCode) {
         const auto name = qlk::read_string(area, qlk::value_offset(kPathSlot));
         if (qlk::slot_type(area, 0) == qlk::kSlotShort && name) {

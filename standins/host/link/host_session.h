@@ -126,6 +126,11 @@ class HostSession {
     // nothing is handed back.
     bool serve(qlk::Area area);
 
+    // Whether serving the hand-over in `area` would give the program its next action: its
+    // main loop turns. The codes of a turn (1, 3, -1, -3) also fetch lists, end calls and refuse
+    // a command's prompts; the session's state tells them apart.
+    bool at_turn(qlk::ConstArea area) const;
+
     // What the session has seen.
     const std::vector<FunctionDefinition>& functions() const { return functions_; }
     const std::vector<std::string>& printed() const { return printed_; }

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
+#include "platform/wait_scale.h"
 #include "platform/window.h"
 
 namespace quillhost {
@@ -18,11 +19,25 @@ constexpr std::uint32_t kAnswerToken = 1;
 constexpr std::uint32_t kRequestToken = 2;
 constexpr std::uint32_t kHelloInterval = 20;  // ms between repeats of step 1
 constexpr std::uint32_t kOwnerSeed = 0x514C4B00;
+constexpr std::uint32_t kQuitGrace = 2000;  // ms a program has to end at a quit message
 
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point deadline_after(std::uint32_t ms) {
     return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+// Whether the buffer `name` is in use by a host that still runs: the process whose id the host
+// wrote into its area. A buffer left by a host that has ended may be taken over.
+bool held_by_live_host(const std::string& name) {
+    const auto existing = platform::SharedMemory::open(name);
+    if (!existing || existing->size() < qlk::kBufferSize) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(existing->data());
+    const std::uint32_t host =
+        platform::load_le32(bytes + qlk::kAreaOffset + qlk::kHostProcessOffset);
+    if (host == 0) return false;
+    const auto process = platform::Process::open(host);
+    return process && process->alive();
 }
 
 }  // namespace
@@ -31,15 +46,19 @@ LinkHost::LinkHost(HostSession& session, const Options& options)
     : session_(session), options_(options) {}
 
 LinkHost::~LinkHost() {
+    if (!buffer_.is_mapped()) return;  // never created: the name is another host's
     (void)buffer_.unmap();
     (void)platform::SharedMemory::remove(qlk_buffer_name(options_.buffer_number));
 }
 
 platform::Win32Error LinkHost::create_objects() {
     const std::string name = qlk_buffer_name(options_.buffer_number);
+    if (held_by_live_host(name)) return platform::Win32Error::kAlreadyExists;
     (void)platform::SharedMemory::remove(name);  // a buffer left by an ended host
     auto buffer = platform::SharedMemory::create_or_open(name, qlk::kBufferSize);
     if (!buffer) return buffer.error();
+    // Another host made it between the removal and here: it is that host's.
+    if (buffer->existed()) return platform::Win32Error::kAlreadyExists;
     buffer_ = std::move(*buffer);
     owner_ = kOwnerSeed ^ platform::current_process_id();
     std::memset(mapping(), 0, qlk::kBufferSize);
@@ -113,8 +132,10 @@ platform::Result<std::unique_ptr<LinkHost>> LinkHost::start(const std::string& p
     if (!program) return program.error();
     host->program_ = std::move(*program);
     if (const auto error = host->handshake(*message); error != platform::Win32Error::kSuccess) {
-        // A program still waiting for a handshake ends its loop at a quit message.
+        // A program still waiting for a handshake ends its loop at a quit message; one that
+        // does not is ended.
         (void)platform::post_thread_message(host->program_.id(), platform::message::kQuit, 0, 0);
+        (void)host->end_program(platform::scaled_wait(kQuitGrace));
         return error;
     }
     return host;
@@ -154,7 +175,14 @@ bool LinkHost::serve_until_left() {
 }
 
 bool LinkHost::wait_for_end() {
-    return program_.wait(options_.timeout_ms) == platform::Win32Error::kSuccess;
+    return end_program(options_.timeout_ms);
+}
+
+bool LinkHost::end_program(std::uint32_t grace_ms) {
+    if (program_.wait(grace_ms) == platform::Win32Error::kSuccess) return true;
+    (void)program_.terminate();
+    (void)program_.wait(options_.timeout_ms);
+    return false;
 }
 
 void LinkHost::change_owner() {

@@ -35,9 +35,10 @@ class LinkHost {
     LinkHost& operator=(const LinkHost&) = delete;
 
     // Creates the buffer (and the events), starts `program_path` and completes the handshake.
-    // kWaitTimeout when the program does not answer in time, kGenFailure when it answers the
-    // attach with 0 or ends, or the platform's error; a program left waiting for a handshake is
-    // sent a quit message, which ends it.
+    // kAlreadyExists when the buffer number is in use by a host that still runs (its buffer is
+    // left alone), kWaitTimeout when the program does not answer in time, kGenFailure when it
+    // answers the attach with 0 or ends, or the platform's error; a program left waiting for a
+    // handshake is sent a quit message, which ends it, and is ended if it does not.
     static platform::Result<std::unique_ptr<LinkHost>> start(const std::string& program_path,
                                                              HostSession& session,
                                                              const Options& options);
@@ -53,7 +54,8 @@ class LinkHost {
     // times out.
     bool serve_until_left();
 
-    // Waits for the program's end; false on a time-out.
+    // Waits for the program's end; a program that has not ended within the time-out is ended
+    // (killed), and the result is false.
     bool wait_for_end();
 
     const platform::Process& program() const { return program_; }
@@ -69,6 +71,7 @@ class LinkHost {
     LinkHost(HostSession& session, const Options& options);
     platform::Win32Error create_objects();
     platform::Win32Error handshake(std::uint32_t message);
+    bool end_program(std::uint32_t grace_ms);  // as wait_for_end, waiting `grace_ms` first
 
     HostSession& session_;
     Options options_;

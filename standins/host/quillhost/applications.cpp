@@ -19,6 +19,9 @@ using model::LispValue;
 
 namespace {
 
+constexpr int kLastBuffer = 32767;  // link buffers are numbered 0 to 32767
+constexpr int kBufferTries = 64;
+
 // A function's result list (after the mark that a list follows): its one value, or the list of
 // its values when it gave several.
 LispValue result_of(const HostList& result, const std::string& name) {
@@ -54,21 +57,8 @@ struct Applications::Program {
         return qlk::ConstArea(link->mapping() + qlk::kAreaOffset, qlk::kAreaSize);
     }
 
-    // Whether serving the waiting hand-over would give the program its next action. A turn is
-    // sent with 1 or 3 (-1 or -3 from a handler), codes other requests use too: the hand-over
-    // is tried on a copy of the session with the answers rehearsing (no effect), and a turn
-    // shows as one more outcome.
-    bool at_turn() {
-        const int code = qlk::code(area());
-        if (code != 1 && code != 3 && code != -1 && code != -3) return false;
-        HostSession trial = session;
-        qlk::AreaBytes bytes;
-        std::copy(area().begin(), area().end(), bytes.begin());
-        answers.rehearse(true);
-        trial.serve(qlk::Area(bytes));
-        answers.rehearse(false);
-        return trial.outcomes().size() > session.outcomes().size();
-    }
+    // Whether serving the waiting hand-over would give the program its next action.
+    bool at_turn() const { return session.at_turn(area()); }
 
     // Serves the program's requests up to its next main-loop turn; false when it left or ended
     // on the way.
@@ -113,8 +103,8 @@ Applications::Applications(model::HostModel& model, model::LispEvaluator& lisp, 
       lisp_(lisp),
       options_(std::move(options)),
       // Buffers by number are the user's: another host running at the same time starts
-      // elsewhere.
-      next_buffer_(1 + static_cast<int>(platform::current_process_id() % 30000)) {
+      // elsewhere, and a number still in use is skipped.
+      next_buffer_(static_cast<int>(platform::current_process_id() % (kLastBuffer + 1))) {
     model_.set_application_loader([this](const std::string& name, bool loading) {
         return loading ? load(name) : unload(name);
     });
@@ -157,9 +147,15 @@ bool Applications::load(const std::string& name) {
     }
     auto program = std::make_unique<Program>(name, platform::native_path(*path), model_, lisp_);
     LinkHost::Options options;
-    options.buffer_number = next_buffer_++;
     options.timeout_ms = options_.timeout_ms;
-    auto link = LinkHost::start(*path, program->session, options);
+    auto link = platform::Result<std::unique_ptr<LinkHost>>(platform::Win32Error::kAlreadyExists);
+    // A number in use by another host is skipped.
+    for (int tries = 0;
+         tries < kBufferTries && link.error() == platform::Win32Error::kAlreadyExists; ++tries) {
+        options.buffer_number = next_buffer_;
+        next_buffer_ = (next_buffer_ + 1) % (kLastBuffer + 1);
+        link = LinkHost::start(*path, program->session, options);
+    }
     if (!link.ok()) {
         model_.print("Application " + name +
                      " did not start: " + platform::error_name(link.error()));

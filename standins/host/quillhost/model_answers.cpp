@@ -121,11 +121,7 @@ void ModelAnswers::install(HostSession& session) {
     const auto answer = [&](int code, HostReply (ModelAnswers::*member)(const HostRequest&),
                             bool takes_list = false) {
         session.set_answer(
-            code,
-            [this, member](const HostRequest& r) {
-                return rehearsing_ ? HostReply{} : (this->*member)(r);
-            },
-            takes_list);
+            code, [this, member](const HostRequest& r) { return (this->*member)(r); }, takes_list);
     };
     answer(5, &ModelAnswers::set_variable);
     answer(6, &ModelAnswers::get_variable);

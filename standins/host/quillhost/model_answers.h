@@ -33,10 +33,6 @@ class ModelAnswers {
     // Sets the session's answers to the requests above; the model must outlive the session.
     void install(HostSession& session);
 
-    // While rehearsing every answer is an empty one and changes nothing: the host tries a
-    // hand-over on a copy of the session first, to see whether it is a main-loop turn.
-    void rehearse(bool on) { rehearsing_ = on; }
-
   private:
     HostReply get_variable(const HostRequest& request);
     HostReply set_variable(const HostRequest& request);
@@ -86,7 +82,6 @@ class ModelAnswers {
 
     model::HostModel& model_;
     model::LispEvaluator& lisp_;
-    bool rehearsing_ = false;
 };
 
 }  // namespace quillhost

@@ -151,5 +151,45 @@ TEST_F(SessionTest, MinusFiveDropsTheLongStringBeingSent) {
     EXPECT_EQ(hand_over(78), 5);  // the next request is a request again (none in the table)
 }
 
+TEST_F(SessionTest, TurnCodesAreTurnsOnlyWhenNothingElseIsUnderWay) {
+    const auto turn = [this](int code) {
+        qlk::set_code(area_, static_cast<std::int16_t>(code));
+        return session_.at_turn(area_);
+    };
+    HostSession fresh{HostSession::Options{}};
+    qlk::set_code(area_, -1);
+    EXPECT_FALSE(fresh.at_turn(area_)) << "the first contact";
+    for (int code : {1, 3, -1, -3}) EXPECT_TRUE(turn(code)) << code;
+    EXPECT_FALSE(turn(4));
+
+    // A call's arguments are fetched with -1; a 1 or 3 instead refuses the call.
+    session_.add_action(HostAction::call(2, {HostValue::make_short(5)}));
+    EXPECT_EQ(hand_over(1), 102);
+    EXPECT_FALSE(turn(-1));
+    EXPECT_TRUE(turn(3));
+    EXPECT_EQ(hand_over(-1), 4);
+    EXPECT_TRUE(turn(1));
+
+    // After request 104 the program asks for the result with 1.
+    session_.set_answer(104, [](const HostRequest&) { return HostReply{}; });
+    EXPECT_EQ(hand_over(104), 4);
+    qlk::set_slot_type(area_, 0, qlk::kSlotEnd);
+    EXPECT_EQ(hand_over(1), 103);
+    EXPECT_FALSE(turn(1));
+    EXPECT_EQ(hand_over(1), 4);
+
+    // A -3 after a command's prompt (14) refuses the prompt; a long answer being read is no turn.
+    session_.set_answer(19, [](const HostRequest&) { return HostReply{14, {}}; });
+    qlk::set_slot_type(area_, 0, qlk::kSlotEnd);
+    EXPECT_EQ(hand_over(19), 14);
+    EXPECT_FALSE(turn(-3));
+    EXPECT_TRUE(turn(-1));
+    session_.set_answer(77, [](const HostRequest&) {
+        return HostReply{4, {HostValue::make_string(std::string(2000, 's'))}};
+    });
+    EXPECT_EQ(hand_over(77), 4);
+    EXPECT_FALSE(turn(1));
+}
+
 }  // namespace
 }  // namespace quillhost

@@ -2,15 +2,19 @@
 // (hostlink/tests). The handshake in polling and in event mode, loading, calls with many
 // arguments and a long string, nested results, unloading and the end; a lost host noticed
 // through the owner word and through the host process's end; step 1 of the handshake refused
-// from a process other than the program's parent.
+// from a process other than the program's parent; buffer numbers of live hosts left alone, and
+// programs that do not end ended.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "hostlink/tests/test_program.h"
 #include "platform/endian.h"
 #include "platform/messages.h"
+#include "platform/shared_memory.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
 #include "platform/window.h"
@@ -125,6 +130,76 @@ TEST(LostHost, TheProgramEndsWhenTheOwnerWordChanges) {
     ASSERT_TRUE((*host)->wait_for_request());  // request -1, not answered
     (*host)->change_owner();
     EXPECT_TRUE((*host)->wait_for_end());
+}
+
+TEST(BufferNumbers, ALiveHostsBufferIsRefusedAndAnEndedHostsIsTakenOver) {
+    HostSession session(session_options());
+    LinkHost::Options options;
+    options.buffer_number = 11;
+    options.timeout_ms = 500;
+    {
+        auto first = LinkHost::start(QEL_TEST_PROGRAM, session, options);
+        ASSERT_TRUE(first.ok()) << platform::error_name(first.error());
+        ProgramGuard guard(**first);
+        HostSession other(session_options());
+        EXPECT_EQ(LinkHost::start(QEL_TEST_PROGRAM, other, options).error(),
+                  platform::Win32Error::kAlreadyExists);
+        const auto area = [&] {
+            return qlk::ConstArea((*first)->mapping() + qlk::kAreaOffset, qlk::kAreaSize);
+        };
+        bool turn = false;
+        while (!turn && (*first)->wait_for_request()) {
+            turn = session.at_turn(area());
+            if (!turn) (*first)->serve_request();
+        }
+        EXPECT_TRUE(turn) << "the first host's link is untouched";
+        EXPECT_TRUE(session.outcomes().empty());
+
+        // The program waits at its main loop for an action that never comes: it is ended.
+        EXPECT_FALSE((*first)->wait_for_end());
+        EXPECT_FALSE((*first)->program().alive());
+    }
+
+    // A buffer whose host has ended is taken over.
+    const std::string name = qlk_buffer_name(12);
+    auto stale = platform::SharedMemory::create_or_open(name, qlk::kBufferSize);
+    ASSERT_TRUE(stale.ok());
+    platform::store_le32(
+        static_cast<std::uint8_t*>(stale->data()) + qlk::kAreaOffset + qlk::kHostProcessOffset,
+        0x3FFFFF);
+    options.buffer_number = 12;
+    HostSession third(session_options());
+    third.add_action(HostAction::terminate());
+    auto taken = LinkHost::start(QEL_TEST_PROGRAM, third, options);
+    ASSERT_TRUE(taken.ok()) << platform::error_name(taken.error());
+    EXPECT_TRUE((*taken)->serve_until_left());
+    EXPECT_TRUE((*taken)->wait_for_end());
+}
+
+TEST(Handshake, AProgramThatNeverAnswersIsEnded) {
+    const std::string folder = ::testing::TempDir() + "silent-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string program = folder + "/silent", pid_file = folder + "/pid";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho $$ > " << pid_file << "\nexec sleep 60\n";
+    }
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    setenv("QUILL_WAIT_SCALE", "0.05", 1);  // the grace after the quit message
+    HostSession session(session_options());
+    LinkHost::Options options;
+    options.buffer_number = 13;
+    options.timeout_ms = 300;
+    EXPECT_EQ(LinkHost::start(program, session, options).error(),
+              platform::Win32Error::kWaitTimeout);
+    unsetenv("QUILL_WAIT_SCALE");
+    std::ifstream pid_text(pid_file);
+    platform::ProcessId pid = 0;
+    ASSERT_TRUE(pid_text >> pid);
+    if (auto silent = platform::Process::open(pid)) {  // not yet reaped
+        EXPECT_EQ(silent->wait(5000), platform::Win32Error::kSuccess);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The host role for the next test: starts the program in event mode, serves it up to its first

@@ -110,16 +110,23 @@ std::optional<std::string> HostModel::locate_file(const std::string& name) const
     return std::nullopt;
 }
 
-std::optional<std::int32_t> HostModel::select(const Selection& selection) {
+std::optional<std::vector<EntityRef>> HostModel::selected(const Selection& selection) const {
     const double tolerance = variables_.integer("PICKBOX") * pixel_size();
-    const auto entities =
-        select_entities(drawing_, selection, tolerance, selection_sets_.previous(), implied_);
+    return select_entities(drawing_, selection, tolerance, selection_sets_.previous(), implied_);
+}
+
+std::optional<std::int32_t> HostModel::select(const Selection& selection) {
+    auto entities = selected(selection);
     if (!entities) {
         set_errno(kErrnoBadSelection);
         return std::nullopt;
     }
-    if (entities->empty()) return std::nullopt;
-    const auto set = selection_sets_.open(*entities);
+    return open_set(std::move(*entities));
+}
+
+std::optional<std::int32_t> HostModel::open_set(std::vector<EntityRef> entities) {
+    if (entities.empty()) return std::nullopt;
+    const auto set = selection_sets_.open(std::move(entities));
     if (!set) {
         print("too many selection sets open");
         set_errno(kErrnoBadSelection);

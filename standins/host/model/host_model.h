@@ -116,6 +116,12 @@ class HostModel {
     // ---- Selection sets: selects and opens a set. Nothing (ERRNO set) when the mode or
     // points are refused or too many sets are open.
     std::optional<std::int32_t> select(const Selection& selection);
+    // The entities a selection takes (at the pick distance of PICKBOX); nothing for a refused
+    // mode or missing points.
+    std::optional<std::vector<EntityRef>> selected(const Selection& selection) const;
+    // Opens a set of the entities; nothing for none, and nothing with "too many selection sets
+    // open" printed (ERRNO 98) at the limit.
+    std::optional<std::int32_t> open_set(std::vector<EntityRef> entities);
     // The set the user picked before the command (mode "I").
     void set_implied(std::vector<EntityRef> entities) { implied_ = std::move(entities); }
 

@@ -157,6 +157,7 @@ void ModelAnswers::install(HostSession& session) {
     answer(60, &ModelAnswers::make_entity, true);
     answer(31, &ModelAnswers::erase_entity);
     answer(25, &ModelAnswers::select);
+    answer(99, &ModelAnswers::go_on_selecting, true);
     answer(24, &ModelAnswers::release_set);
     answer(27, &ModelAnswers::count_set);
     answer(26, &ModelAnswers::set_entity);

@@ -5,7 +5,8 @@
 //   7, 79     show a text, an alert (printed)     28         entity data with extended data
 //   8-13, 48, 52, 53   prompts (scripted answers) 36, 60, 31 entmod, entmake, erase/unerase
 //   51        input options of the next prompt    32, 65     entity picks (not nested)
-//   19, -20   command words and the command end   25-27, 24, 33  selection sets
+//   19, -20   command words and the command end   25-27, 24, 33  selection sets (99: the
+//                                                 program's answer to a question in one)
 //   54        coordinate transformation          49, 50, 228    tables
 //   47        line intersection                   55         register an application
 //   91        host texts (the selection-mode words)
@@ -20,6 +21,7 @@
 
 #include "standins/host/link/host_session.h"
 #include "standins/host/model/host_model.h"
+#include "standins/host/model/interactive_selection.h"
 #include "standins/host/model/lisp.h"
 
 namespace quillhost {
@@ -64,6 +66,8 @@ class ModelAnswers {
     HostReply make_entity(const HostRequest& request);
     HostReply erase_entity(const HostRequest& request);
     HostReply select(const HostRequest& request);
+    HostReply select_by_user(const HostRequest& request);
+    HostReply go_on_selecting(const HostRequest& request);
     HostReply release_set(const HostRequest& request);
     HostReply count_set(const HostRequest& request);
     HostReply set_entity(const HostRequest& request);
@@ -82,6 +86,7 @@ class ModelAnswers {
 
     model::HostModel& model_;
     model::LispEvaluator& lisp_;
+    std::optional<model::InteractiveSelection> selecting_;  // a selection under a modifier string
 };
 
 }  // namespace quillhost

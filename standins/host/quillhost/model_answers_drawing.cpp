@@ -14,7 +14,8 @@ using model::EntityRef;
 using model::Group;
 using model::GroupList;
 
-constexpr int kPolygon = 0x5000;  // added to 'C' and 'W' for "CP" and "WP"
+constexpr int kPolygon = 0x5000;        // added to 'C' and 'W' for "CP" and "WP"
+constexpr int kSelectionQuestion = 26;  // the host asks the program during a selection
 
 std::optional<EntityRef> name_in(const std::optional<HostValue>& value) {
     if (!value || value->type != RV_ENTITY) return std::nullopt;
@@ -122,9 +123,10 @@ HostReply ModelAnswers::erase_entity(const HostRequest& request) {
 
 HostReply ModelAnswers::select(const HostRequest& request) {
     // The request whole: the mode; for fences and polygons their points up to an empty item,
-    // for other modes two items (points, or empty when not given); then the filter up to an
-    // empty item.
+    // for other modes two items (points, or empty when not given), for a modifier string three
+    // (the two prompts and the keywords, texts or empty); then the filter up to an empty item.
     const HostList& values = request.values;
+    if (!values.empty() && values[0].type == RV_STRING) return select_by_user(request);
     const auto mode = values.empty() ? std::nullopt : selection_mode(values[0]);
     if (!mode) return refused();
     model::Selection selection;
@@ -156,6 +158,41 @@ HostReply ModelAnswers::select(const HostRequest& request) {
         }
     }
     const auto set = model_.select(selection);
+    if (!set) return refused();
+    return done({set_value(*set)});
+}
+
+HostReply ModelAnswers::select_by_user(const HostRequest& request) {
+    const HostList& values = request.values;
+    const auto words = model::read_selection_words(values[0].text);
+    if (values.size() < 5 || !words) return refused();
+    const auto text = [&](std::size_t at) {
+        return values[at].type == RV_STRING ? values[at].text : std::string();
+    };
+    const auto end = std::find_if(values.begin() + 4, values.end(),
+                                  [](const HostValue& v) { return v.type == RTEMPTY; });
+    const auto filter = groups_of(values.begin() + 4, end);
+    if (!filter) return refused();
+    selecting_.emplace(*words, std::array<std::string, 2>{text(1), text(2)}, text(3), *filter);
+    return go_on_selecting(request);
+}
+
+// Runs the user's selection on: to its end, or to a keyword the program is asked about (host
+// code 26 with selector 0 and the keyword), which the program answers with request 99.
+HostReply ModelAnswers::go_on_selecting(const HostRequest&) {
+    if (!selecting_) return refused();
+    switch (selecting_->run(model_)) {
+        case model::InteractiveSelection::Step::kKeyword:
+            return {kSelectionQuestion,
+                    {short_value(0), HostValue::make_string(selecting_->keyword())}};
+        case model::InteractiveSelection::Step::kCancelled:
+            selecting_.reset();
+            return cancelled();
+        case model::InteractiveSelection::Step::kDone:
+            break;
+    }
+    const auto set = model_.open_set(selecting_->entities());
+    selecting_.reset();
     if (!set) return refused();
     return done({set_value(*set)});
 }

@@ -1,8 +1,10 @@
-// Selection sets: wildcards, filters, every mode against a small drawing, the open-set limit;
+// Selection sets: wildcards, filters, every mode against a small drawing (also under modifier
+// strings, answered by the user), the open-set limit;
 // and the system variables.
 #include <gtest/gtest.h>
 
 #include "standins/host/model/host_model.h"
+#include "standins/host/model/interactive_selection.h"
 
 namespace quillhost::model {
 namespace {
@@ -135,6 +137,92 @@ TEST_F(SelectionTest, PreviousAndImpliedSets) {
     EXPECT_EQ(pick("I", {}), (std::vector<int>{2, 4}));
     model_.drawing().set_erased(names_[4], true);
     EXPECT_EQ(pick("I", {}), (std::vector<int>{2})) << "erased entities drop out";
+}
+
+TEST(SelectionWordsTest, ModifierStrings) {
+    const auto words = read_selection_words("-wa:$k");
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->modes, "WA");
+    EXPECT_EQ(words->modifiers, "$K");
+    EXPECT_FALSE(words->removing) << "A takes picks in again";
+    EXPECT_TRUE(read_selection_words("-X")->removing);
+    EXPECT_TRUE(read_selection_words(":N"));
+    for (const char* refused : {"W", "+Q", ":W", "+WC", "+W:$+", ""}) {
+        EXPECT_FALSE(read_selection_words(refused)) << refused;
+    }
+}
+
+// Line A, line B, circle on C, polyline, point; the answers are given before the selection runs.
+TEST_F(SelectionTest, PicksUnderModifierStrings) {
+    const PromptAnswer kEnd = PromptAnswer::empty();
+    const auto at = [](double x, double y) { return PromptAnswer::of(Point{x, y, 0}); };
+    const auto entity = [this](int index) { return PromptAnswer::of(names_[index]); };
+    struct Case {
+        const char* mode;
+        std::vector<PromptAnswer> answers;
+        std::vector<int> taken;  // {-1}: cancelled
+        std::size_t left = 0;    // answers not used
+    };
+    const Case cases[] = {
+        {"+.", {at(2, 0.01), entity(2), kEnd}, {0, 2}},
+        {"+.", {entity(2), entity(2), kEnd}, {2}},
+        {"+.:D", {entity(2), entity(2), kEnd}, {2, 2}},
+        {"+#", {entity(4), entity(2)}, {4}, 1},
+        {"+M", {entity(4), entity(2), kEnd}, {4, 2}},
+        {"+W", {at(-1, -1), at(5, 6), kEnd}, {0}},
+        {"+C", {at(-1, -1), at(5, 6), kEnd}, {0, 1}},
+        {"+B", {at(-1, -1), at(5, 6), kEnd}, {0}},
+        {"+B", {at(5, 6), at(-1, -1), kEnd}, {0, 1}},
+        {"+F", {at(2, -1), at(2, 20), kEnd}, {0, 1}},
+        {"+G", {PromptAnswer::keyword_of("c"), kEnd}, {2}},
+        {"+A", {PromptAnswer::keyword_of("c"), entity(1), kEnd}, {1}},
+        {"+X", {}, {0, 1, 2, 3, 4}},
+        {"-X:?", {entity(0), at(30, 30), kEnd}, {1, 2, 3}},
+        {"-XA:?", {entity(3), kEnd}, {0, 1, 2, 3, 4}},
+        {"+L", {}, {4}},
+        {"+.", {entity(0), PromptAnswer::cancel()}, {-1}},
+    };
+    for (const Case& c : cases) {
+        for (const PromptAnswer& answer : c.answers) model_.add_answer(answer);
+        InteractiveSelection selection(*read_selection_words(c.mode), {}, "", {});
+        const auto step = selection.run(model_);
+        std::vector<int> out;
+        if (step == InteractiveSelection::Step::kCancelled) out.push_back(-1);
+        for (EntityRef name : out.empty() ? selection.entities() : std::vector<EntityRef>{}) {
+            out.push_back(
+                static_cast<int>(std::find(names_.begin(), names_.end(), name) - names_.begin()));
+        }
+        EXPECT_EQ(out, c.taken) << c.mode;
+        EXPECT_EQ(model_.answers_left(), c.left) << c.mode;
+        while (model_.answers_left() != 0) model_.ask("");
+    }
+}
+
+TEST_F(SelectionTest, ModifierPromptsKeywordsNestingAndFilters) {
+    model_.add_answer(PromptAnswer::keyword_of("Undo"));
+    model_.add_answer(PromptAnswer::keyword_of("Other"));
+    PromptAnswer nested = PromptAnswer::of(names_[0]);
+    nested.containers = {names_[1], names_[2]};  // innermost first
+    model_.add_answer(nested);
+    model_.add_answer(nested);
+    model_.add_answer(PromptAnswer::empty());
+    InteractiveSelection selection(*read_selection_words("+.:$K"), {"Pick them:", "Drop them:"},
+                                   "Undo Back", {});
+    ASSERT_EQ(selection.run(model_), InteractiveSelection::Step::kKeyword);
+    EXPECT_EQ(selection.keyword(), "Undo");
+    ASSERT_EQ(selection.run(model_), InteractiveSelection::Step::kDone);
+    EXPECT_EQ(selection.entities(), std::vector<EntityRef>{names_[2]}) << "the outermost reference";
+    const auto& output = model_.output();
+    EXPECT_EQ(std::count(output.begin(), output.end(), "Pick them:"), 5);
+    EXPECT_EQ(std::count(output.begin(), output.end(), "*Invalid selection*"), 1);
+
+    model_.add_answer(nested);
+    model_.add_answer(PromptAnswer::of(names_[1]));
+    model_.add_answer(PromptAnswer::empty());
+    InteractiveSelection filtered(*read_selection_words(":N"), {}, "",
+                                  {{0, std::string("LINE")}, {8, std::string("A")}});
+    ASSERT_EQ(filtered.run(model_), InteractiveSelection::Step::kDone);
+    EXPECT_EQ(filtered.entities(), std::vector<EntityRef>{names_[0]}) << "nested; B filtered out";
 }
 
 TEST(SelectionSetsTest, AtMostTheLimitOpen) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,37 @@ TEST_F(ModelAnswersTest, SelectionSets) {
     QelSsPoints nothing;
     nothing.first = far_away;
     EXPECT_NE(qel_ssget("_C", &nothing, nullptr, nullptr, set), RTNORM) << "C needs two points";
+}
+
+TEST_F(ModelAnswersTest, SelectionsTheUserMakesUnderModifierStrings) {
+    for (double y : {0.0, 5.0}) {
+        model_.make_entity({{0, std::string("LINE")}, {10, Point{0, y, 0}}, {11, Point{2, y, 0}}});
+    }
+    model_.make_entity({{0, std::string("CIRCLE")}, {10, Point{9, 9, 0}}, {40, 1.0}});
+    model_.add_answer(PromptAnswer::keyword_of("Undo"));  // asked of the program (26, then 99)
+    model_.add_answer(PromptAnswer::of(EntityRef{3}));
+    model_.add_answer(PromptAnswer::of(EntityRef{1}));
+    model_.add_answer(PromptAnswer::empty());
+    QelSsPoints prompts;
+    prompts.prompts[0] = "Pick circles:";
+    prompts.prompts[1] = "Drop circles:";
+    ListOwner circles{qel_buildlist(RV_GROUP0, "CIRCLE", 0)};
+    std::int32_t set[2] = {};
+    std::int32_t count = 0;
+    ASSERT_EQ(qel_ssget("_:$:K", &prompts, "Undo", circles.list, set), RTNORM);
+    ASSERT_EQ(qel_sscount(set, &count), RTNORM);
+    EXPECT_EQ(count, 1) << "the line does not pass the filter";
+    EXPECT_EQ(std::count(model_.output().begin(), model_.output().end(), "Pick circles:"), 4);
+
+    // Everything, then the user takes a line out.
+    model_.add_answer(PromptAnswer::of(EntityRef{2}));
+    model_.add_answer(PromptAnswer::empty());
+    ASSERT_EQ(qel_ssget("_-X:?", nullptr, nullptr, nullptr, set), RTNORM);
+    ASSERT_EQ(qel_sscount(set, &count), RTNORM);
+    EXPECT_EQ(count, 2);
+    model_.add_answer(PromptAnswer::cancel());
+    EXPECT_EQ(qel_ssget("_+A", nullptr, nullptr, nullptr, set), RTCANCEL);
+    EXPECT_EQ(model_.answers_left(), 0u);
 }
 
 TEST_F(ModelAnswersTest, PromptsFromTheScript) {

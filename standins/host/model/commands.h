@@ -6,9 +6,10 @@
 //   LINETYPE  _LOAD name (file)
 //   UCS       _W, _PREV, _SAVE/_RESTORE/_DELETE name, _3 or _3P three points, _Z angle, _S
 //   VIEW      _SAVE, _RESTORE, _DELETE name
-//   SELECT    a selection set: it becomes the previous set
-//   MOVE, SCALE  a set, "", base point, displacement or factor (a pause "\" takes the scripted
-//             pause answer)
+//   SELECT    a selection set or an entity: it becomes the previous set
+//   MOVE, SCALE  a set or an entity, "", base point, displacement or factor, or SCALE's _R with
+//             the reference length and the new length (a pause "\" takes the scripted pause
+//             answer)
 //   LINE      points, "": LASTPOINT becomes the last point
 // Words may carry a leading "_" (English) or "." and are compared case-blind.
 #pragma once

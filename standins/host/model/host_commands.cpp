@@ -258,12 +258,23 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         variables_.update("LASTPOINT", ucs_.from_world(points.back(), false));
         return true;
     }
-    if (words.size() < 2 || !words[1].selection_set) return false;
-    const auto* set = selection_sets_.find(std::get<std::int32_t>(words[1].value));
-    if (!set) return false;
-    selection_sets_.set_previous(*set);
+    // The objects: a selection set or one entity.
+    std::vector<EntityRef> objects;
+    if (words.size() < 2) return false;
+    if (words[1].selection_set) {
+        const auto* set = selection_sets_.find(std::get<std::int32_t>(words[1].value));
+        if (!set) return false;
+        objects = *set;
+    } else if (const auto* entity = std::get_if<EntityRef>(&words[1].value)) {
+        if (!drawing_.get(*entity, {})) return false;
+        objects.push_back(*entity);
+    } else {
+        return false;
+    }
+    selection_sets_.set_previous(objects);
     if (name == "SELECT") return true;
-    // MOVE and SCALE: set, "", base point, then the second point or the factor.
+    // MOVE and SCALE: objects, "", base point, then the second point, or the factor (or "_R",
+    // the reference length and the new length).
     if (words.size() < 5) return false;
     const auto* base = std::get_if<Point>(&words[3].value);
     if (!base) return false;
@@ -280,16 +291,19 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
             return false;
         }
     } else {
-        const auto value = as_real(words[4].value);
-        if (!value || *value <= 0.0) return false;
-        factor = *value;
+        const bool reference = is_option(words[4], {"R", "REFERENCE"});
+        if (reference && words.size() < 7) return false;
+        const auto value = as_real(words[reference ? 6 : 4].value);
+        const auto length = reference ? as_real(words[5].value) : std::optional<double>(1.0);
+        if (!value || !length || *value <= 0.0 || *length <= 0.0) return false;
+        factor = *value / *length;
     }
     const auto moved = [&](const Point& p) {
         return name == "MOVE" ? add(p, displacement)
                               : add(origin, scale(subtract(p, origin), factor));
     };
     std::vector<EntityRef> changed;
-    for (EntityRef entity : *set) {
+    for (EntityRef entity : objects) {
         changed.push_back(entity);
         const Entity* head = drawing_.entity(entity);
         if (!head || (head->type() != "POLYLINE" && head->type() != "INSERT")) continue;
@@ -302,10 +316,16 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         const auto data = drawing_.get(entity, {});
         if (!data) continue;
         GroupList change{{-1, entity}};
+        const std::string type = data->at(1).text();
         for (const Group& group : *data) {
             if (is_position(group.code)) change.push_back({group.code, moved(group.point())});
-            if (name == "SCALE" && is_size(group.code, data->at(1).text())) {
+            if (name == "SCALE" && is_size(group.code, type)) {
                 change.push_back({group.code, group.real() * factor});
+            }
+        }
+        if (name == "SCALE" && type == "INSERT") {  // scales left out are 1
+            for (int code = 41; code <= 43; ++code) {
+                if (!find_group(*data, code)) change.push_back({code, factor});
             }
         }
         drawing_.modify(change);

@@ -119,6 +119,33 @@ TEST_F(CommandTest, LineMoveAndScale) {
     EXPECT_EQ(model_.commands().back().words[1], "<selection set 1>");
 }
 
+TEST_F(CommandTest, MoveAndScaleOfOneEntityWithAReferenceLength) {
+    model_.make_entity({{0, std::string("BLOCK")}, {2, std::string("B")}, {10, Point{}}});
+    model_.make_entity({{0, std::string("POINT")}, {10, Point{}}});
+    model_.make_entity({{0, std::string("ENDBLK")}});
+    model_.make_entity({{0, std::string("INSERT")}, {2, std::string("B")}, {10, Point{1, 0, 0}}});
+    const EntityRef insert = model_.drawing().last();
+    const auto group_of = [&](int code) {
+        return *find_group(*model_.drawing().get(insert, {}), code);
+    };
+
+    // pixtrel's words: the insert dragged from the origin, then scaled from its insertion point
+    // against the reference length 1.
+    model_.add_answer(PromptAnswer::of(Point{5, 5, 0}));
+    model_.add_answer(PromptAnswer::of(2.5));
+    command({std::string("_.MOVE"), insert, std::string(""), Point{}, std::string("\\")});
+    EXPECT_EQ(group_of(10).point(), (Point{6, 5, 0}));
+    command({std::string("_.SCALE"), insert, std::string(""), Point{6, 5, 0}, std::string("_R"),
+             1.0, std::string("\\")});
+    EXPECT_EQ(group_of(41).real(), 2.5);
+    EXPECT_EQ(group_of(10).point(), (Point{6, 5, 0}));
+    EXPECT_TRUE(model_.commands().back().carried_out);
+    EXPECT_EQ(model_.commands().back().words[1], "<entity " + std::to_string(insert.id) + ">");
+
+    command({std::string("_MOVE"), EntityRef{999}, std::string(""), Point{}, Point{1, 1, 0}});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "no such entity";
+}
+
 TEST_F(CommandTest, EntityCoordinateSystems) {
     model_.make_entity(
         {{0, std::string("CIRCLE")}, {10, Point{}}, {40, 1.0}, {210, Point{1, 0, 0}}});

@@ -33,6 +33,8 @@ struct DialogService::Tile {
     const TileSpec* spec = nullptr;
     std::string value;
     bool enabled = true;
+    bool text_selected = false;  // mode 3, until the value changes
+    bool highlighted = false;    // mode 4 flips it
     std::int32_t action = 0;
     std::int32_t client_data = 0;
     std::vector<std::string> items;
@@ -48,6 +50,7 @@ struct DialogService::Dialog {
     int y = 0;
     std::vector<std::unique_ptr<Tile>> tiles;
     std::optional<int> done_status;
+    const Tile* focus = nullptr;  // mode 2
 
     Tile* tile(const std::string& key) {
         for (auto& tile : tiles) {
@@ -203,6 +206,13 @@ bool DialogService::check(const Dialog& dialog, const ScriptStep& step, std::str
         what = step.words[0] + " is \"" + tile->value + "\", not \"" + step.words[1] + "\"";
         return false;
     }
+    if (step.verb == "expect_mode") {
+        if (in_mode(dialog.handle, step.words[0], std::atoi(step.words[1].c_str())) == true) {
+            return true;
+        }
+        what = step.words[0] + " is not in mode " + step.words[1];
+        return false;
+    }
     const int x = std::atoi(step.words[1].c_str());
     const int y = std::atoi(step.words[2].c_str());
     const ImageTile* image = tile->image.get();
@@ -230,7 +240,7 @@ RunEvent DialogService::step() {
         }
         const ScriptStep& next = (*run.steps)[run.next++];
         std::string what;
-        if (next.verb == "expect" || next.verb == "expect_pixel") {
+        if (next.verb == "expect" || next.verb == "expect_mode" || next.verb == "expect_pixel") {
             if (!check(*dialog, next, what)) return fail(what);
             continue;
         }
@@ -277,9 +287,44 @@ bool DialogService::done(std::int32_t handle, int status, int& x, int& y) {
 bool DialogService::mode_tile(std::int32_t handle, const std::string& key, int mode) {
     Dialog* dialog = find(handle);
     Tile* tile = dialog != nullptr ? dialog->tile(key) : nullptr;
-    if (tile == nullptr || mode < 0 || mode > 4) return false;
-    if (mode <= 1) tile->enabled = mode == 0;
-    return true;
+    if (tile == nullptr) return false;
+    switch (mode) {
+        case 0:
+        case 1:
+            tile->enabled = mode == 0;
+            return true;
+        case 2:
+            dialog->focus = tile;
+            return true;
+        case 3:
+            tile->text_selected = true;
+            return true;
+        case 4:
+            tile->highlighted = !tile->highlighted;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<bool> DialogService::in_mode(std::int32_t handle, const std::string& key,
+                                           int mode) const {
+    const Dialog* dialog = find(handle);
+    const Tile* tile = dialog != nullptr ? dialog->tile(key) : nullptr;
+    if (tile == nullptr) return std::nullopt;
+    switch (mode) {
+        case 0:
+        case 1:
+            return tile->enabled == (mode == 0);
+        case 2:
+            return dialog->focus == tile;
+        case 3:
+            return tile->text_selected;
+        case 4:
+            return tile->highlighted;
+        default:
+            return std::nullopt;
+    }
 }
 
 bool DialogService::set_tile(std::int32_t handle, const std::string& key,
@@ -306,6 +351,7 @@ bool DialogService::set_tile(std::int32_t handle, const std::string& key,
         tile->cluster->value = key;
     }
     tile->value = value;
+    tile->text_selected = false;
     return true;
 }
 

@@ -71,7 +71,11 @@ class DialogService {
     RunEvent resume();
     bool done(std::int32_t dialog, int status, int& x, int& y);
 
+    // Modes: 0 enable, 1 disable, 2 give the focus, 3 select the tile's text, 4 flip its
+    // highlight; other modes fail.
     bool mode_tile(std::int32_t dialog, const std::string& key, int mode);
+    // Whether the tile is as `mode` leaves it; nothing for a missing tile or another mode.
+    std::optional<bool> in_mode(std::int32_t dialog, const std::string& key, int mode) const;
     bool set_tile(std::int32_t dialog, const std::string& key, const std::string& value);
     std::optional<std::string> get_tile(std::int32_t dialog, const std::string& key) const;
     bool action(std::int32_t dialog, const std::string& key, std::int32_t callback);

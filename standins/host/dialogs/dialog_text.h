@@ -17,6 +17,8 @@
 //   pick <key> <x> <y>            fires an image tile's action at x, y
 //   dclick <key> <item>           selects a list item and fires with reason 4
 //   expect <key> <value>          the tile's value must be this
+//   expect_mode <key> <mode>      the tile must be as mode_tile's mode left it: 0 enabled,
+//                                 1 disabled, 2 the focus, 3 its text selected, 4 highlighted
 //   expect_pixel <key> <x> <y> <colour>
 //   done <status>                 the dialog must have ended with this status
 #pragma once
@@ -42,7 +44,7 @@ struct DialogSpec {
 };
 
 struct ScriptStep {
-    std::string verb;                // set, press, pick, dclick, expect, expect_pixel, done
+    std::string verb;  // set, press, pick, dclick, expect, expect_mode, expect_pixel, done
     std::vector<std::string> words;  // what follows the verb
 };
 

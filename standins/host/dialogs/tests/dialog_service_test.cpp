@@ -95,6 +95,17 @@ void open_sub(const QelDlgCallbackPacket*) {
     EXPECT_EQ(qel_dlg_image_end(), RTNORM);
 }
 
+// The accept callback of TileModesAreKept: notes the tiles' modes, then accepts.
+DialogService* modes_service = nullptr;
+std::vector<std::optional<bool>> modes_seen;
+void accept_seeing_modes(const QelDlgCallbackPacket* p) {
+    for (const auto& [key, mode] : std::vector<std::pair<const char*, int>>{
+             {"accept", 2}, {"name", 3}, {"swatch", 4}, {"open", 0}, {"missing", 0}}) {
+        modes_seen.push_back(modes_service->in_mode(p->dialog, key, mode));
+    }
+    accept(p);
+}
+
 class DialogServiceTest : public testing::InProcessLinkTest {
   protected:
     void SetUp() override {
@@ -175,6 +186,41 @@ TEST_F(DialogServiceTest, RunsAScriptedDialogWithCallbacksAndANestedDialog) {
         if (sub_code == qlk::dialog::kImageFill) batches.push_back(-1);
     }
     EXPECT_EQ(batches, (std::vector<int>{25, 25, 10, -1}));
+}
+
+TEST_F(DialogServiceTest, TileModesAreKept) {
+    std::string error;
+    auto script = parse_script(R"(run main
+expect_mode name 2
+expect_mode name 3
+expect_mode swatch 4
+expect_mode open 1
+set name typed
+press accept
+done 1
+)",
+                               error);
+    ASSERT_TRUE(script) << error;
+    service_->set_script(*script);
+    int id = 0;
+    ASSERT_EQ(qel_dlg_load("test.qdl", &id), RTNORM);
+    ASSERT_EQ(qel_dlg_new("main", id, record, &main_dialog), RTNORM);
+    ASSERT_EQ(qel_dlg_action(main_dialog, "accept", accept_seeing_modes), RTNORM);
+    modes_service = service_.get();
+    for (const auto& [key, mode] : std::vector<std::pair<const char*, int>>{
+             {"accept", 2}, {"name", 2}, {"name", 3}, {"swatch", 4}, {"open", 1}}) {
+        EXPECT_EQ(qel_dlg_mode_tile(main_dialog, key, mode), RTNORM) << key << " " << mode;
+    }
+    EXPECT_EQ(qel_dlg_mode_tile(main_dialog, "name", 5), RTFAULT);
+    EXPECT_EQ(qel_dlg_mode_tile(main_dialog, "missing", 0), RTFAULT);
+    int status = -1;
+    ASSERT_EQ(qel_dlg_start(main_dialog, &status), RTNORM);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(service_->failures().empty()) << service_->failures().front();
+
+    // As the accept callback saw them.
+    EXPECT_EQ(modes_seen,
+              (std::vector<std::optional<bool>>{false, false, true, false, std::nullopt}));
 }
 
 TEST_F(DialogServiceTest, LongTextsAreCutToWhatTheAreaHolds) {

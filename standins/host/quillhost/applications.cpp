@@ -146,6 +146,7 @@ bool Applications::load(const std::string& name) {
         return false;
     }
     auto program = std::make_unique<Program>(name, platform::native_path(*path), model_, lisp_);
+    program->session.set_dialogs(options_.dialogs);
     LinkHost::Options options;
     options.timeout_ms = options_.timeout_ms;
     auto link = platform::Result<std::unique_ptr<LinkHost>>(platform::Win32Error::kAlreadyExists);

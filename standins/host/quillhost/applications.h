@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/host/link/host_session.h"
 #include "standins/host/model/host_model.h"
 #include "standins/host/model/lisp.h"
 
@@ -24,6 +25,7 @@ class Applications {
     struct Options {
         std::vector<std::string> search_path;  // folders plain names are looked for in
         std::uint32_t timeout_ms = 30000;      // for each wait on a program
+        DialogRequests* dialogs = nullptr;     // serves the programs' dialogs (request 81)
     };
 
     // Becomes the model's application loader and the evaluator's external functions; both

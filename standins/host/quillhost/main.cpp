@@ -9,6 +9,7 @@
 
 #include "platform/module_path.h"
 #include "platform/path.h"
+#include "standins/host/dialogs/dialog_link.h"
 #include "standins/host/model/drawing_json.h"
 #include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/script.h"
@@ -29,6 +30,8 @@ options:
                       name are looked for, in order; by default the folder of quillhost
   --support DIRS      the folders (":" or ";") support files are looked for in, after the
                       drawing's folder
+  --dialogs DIR       the folder of the dialog files the programs load (default: the
+                      drawing's folder)
   --help              this text
 
 The script: one statement a line.
@@ -50,6 +53,12 @@ The script: one statement a line.
                                VALUE answers a raw input request (a point, number or text);
                                a file dialog takes string FILE (the file chosen), int N (the
                                name will be typed), empty or cancel
+  dialog STEP                  a step of the dialogs the programs run later, in the dialog
+                               service's script language: run NAME [OCCURRENCE], set KEY VALUE
+                               [REASON], press KEY, pick KEY X Y, dclick KEY ITEM, expect KEY
+                               VALUE, expect_mode KEY MODE, expect_pixel KEY X Y COLOUR, done
+                               STATUS; a run whose steps run out, or a failed expectation,
+                               is reported with "*** dialog"
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
@@ -75,6 +84,34 @@ std::vector<std::string> folders_of(const std::string& list) {
     }
 }
 
+// The dialog service behind the script's "dialog" lines: each adds a step to its script.
+class ServiceDialogs : public quillhost::ScriptDialogs {
+  public:
+    explicit ServiceDialogs(quillhost::dialogs::DialogService& service) : service_(service) {}
+
+    std::string add_step(const std::string& step) override {
+        std::string error;
+        auto script = quillhost::dialogs::parse_script(text_ + step + "\n", error);
+        if (!script) return error;
+        text_ += step + "\n";
+        service_.set_script(std::move(*script));
+        return {};
+    }
+
+    std::vector<std::string> take_failures() override {
+        const auto& failures = service_.failures();
+        std::vector<std::string> out(failures.begin() + static_cast<std::ptrdiff_t>(seen_),
+                                     failures.end());
+        seen_ = failures.size();
+        return out;
+    }
+
+  private:
+    quillhost::dialogs::DialogService& service_;
+    std::string text_;  // the steps so far
+    std::size_t seen_ = 0;
+};
+
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream file(platform::native_path(path), std::ios::binary);
     if (!file) return false;
@@ -98,6 +135,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::size_t max_sets = 128;
     std::vector<std::string> program_folders, support_folders;
+    std::string dialog_folder;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -119,6 +157,8 @@ int main(int argc, char** argv) {
             program_folders = folders_of(args[++i]);
         } else if (arg == "--support" && has_value) {
             support_folders = folders_of(args[++i]);
+        } else if (arg == "--dialogs" && has_value) {
+            dialog_folder = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -153,9 +193,15 @@ int main(int argc, char** argv) {
         const auto self = platform::executable_path();
         if (self.ok()) program_folders.push_back(self->substr(0, self->rfind('/')));
     }
+    if (dialog_folder.empty()) dialog_folder = model->variables().text("DWGPREFIX");
+    quillhost::dialogs::DialogService dialog_service(dialog_folder);
+    quillhost::dialogs::DialogLink dialog_link(dialog_service);
+    ServiceDialogs script_dialogs(dialog_service);
     quillhost::ScriptRunner runner(*model);
+    runner.set_dialogs(&script_dialogs);
     {
-        quillhost::Applications programs(*model, runner.lisp(), {program_folders});
+        quillhost::Applications programs(*model, runner.lisp(),
+                                         {program_folders, 30000, &dialog_link});
         runner.run(script);
     }
     std::string transcript;

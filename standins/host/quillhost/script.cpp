@@ -105,11 +105,19 @@ void ScriptRunner::run_line(const std::string& raw) {
     } else if (line.rfind("answer ", 0) == 0 || line == "answer") {
         transcript_.push_back("Answer: " + trim(line.substr(6)));
         run_answer(trim(line.substr(6)));
+    } else if (line.rfind("dialog ", 0) == 0) {
+        transcript_.push_back("Dialog: " + trim(line.substr(7)));
+        const std::string error =
+            dialogs_ ? dialogs_->add_step(trim(line.substr(7))) : "no dialog service";
+        if (!error.empty()) fail(error);
     } else {
         transcript_.push_back("Command: " + line);
         run_command(line);
     }
     note_output();
+    if (dialogs_) {
+        for (const std::string& failure : dialogs_->take_failures()) fail("dialog " + failure);
+    }
 }
 
 void ScriptRunner::run_lisp(const std::string& line) {

@@ -11,6 +11,9 @@
 //                                      (a nested pick names the block references holding the
 //                                      entity, innermost first)
 //                                      the answer to the next prompt
+//   dialog run main | dialog press ok  a scripted step of the host's dialogs (the dialog
+//                                      service's script language), for dialogs the programs
+//                                      run later
 //   = "WALLS"                          expected output: the next output line of the statement
 //                                      before must read so
 #pragma once
@@ -23,9 +26,22 @@
 
 namespace quillhost {
 
+// The host's dialogs as a script reaches them.
+class ScriptDialogs {
+  public:
+    virtual ~ScriptDialogs() = default;
+    // Takes the step of a "dialog" line; what is wrong with it, or empty.
+    virtual std::string add_step(const std::string& step) = 0;
+    // The failures of dialog runs since the last call.
+    virtual std::vector<std::string> take_failures() = 0;
+};
+
 class ScriptRunner {
   public:
     explicit ScriptRunner(model::HostModel& model);
+
+    // Without dialogs, "dialog" lines cannot run.
+    void set_dialogs(ScriptDialogs* dialogs) { dialogs_ = dialogs; }
 
     // Runs one line. Errors of the line (a LISP error, a bad answer) are written to the
     // transcript and do not stop the script.
@@ -51,6 +67,7 @@ class ScriptRunner {
 
     model::HostModel& model_;
     model::LispEvaluator lisp_;
+    ScriptDialogs* dialogs_ = nullptr;
     std::vector<std::string> transcript_;
     std::vector<std::string> statement_output_;  // the last statement's output, to check
     std::size_t checked_ = 0;                    // of statement_output_

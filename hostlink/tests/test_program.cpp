@@ -1,6 +1,7 @@
-// The test program's main loop, function definitions and the two functions.
+// The test program's main loop, function definitions and its functions.
 #include "hostlink/tests/test_program.h"
 
+#include "hostlink/apu.h"
 #include "hostlink/qel.h"
 #include "msgfile/xmf.h"
 
@@ -116,6 +117,16 @@ int answer_dialog() {
     return answered == RTNORM ? 1 : 3;
 }
 
+// Asks a real through the utilities as a typed command, so that the user may answer CAL and
+// an expression for the calculator: answers the real, or nil.
+int answer_utility_real() {
+    double value = 0;
+    const int begun = apu_begin_command(2);
+    const int asked = begun == RTNORM ? apu_ask_real("Value: ", &value) : begun;
+    apu_end_command();
+    return (asked == RTNORM ? qel_retreal(value) : qel_retnil()) == RTNORM ? 1 : 3;
+}
+
 bool define_functions() {
     for (int code = 0; code < 2; ++code) {
         if (qel_definefunc(kEnglishNames[code], code) != RTNORM) return false;
@@ -127,6 +138,8 @@ bool define_functions() {
     return qel_definefunc("C:QELASK", kMembersFunction) == RTNORM &&
            qel_definefunc("C:QELCALL", kInvokeFunction) == RTNORM &&
            qel_definefunc("C:QELDLG", kDialogFunction) == RTNORM &&
+           qel_definefunc("C:QELREAL", kUtilityFunction) == RTNORM &&
+           qel_sethandler(answer_utility_real, kUtilityFunction) == RTNORM &&
            qel_sethandler(answer_dialog, kDialogFunction) == RTNORM &&
            qel_sethandler(answer_invoke, kInvokeFunction) == RTNORM &&
            qel_sethandler(answer_list, kListFunction) == RTNORM &&

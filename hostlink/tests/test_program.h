@@ -15,6 +15,9 @@
 //                          of the dialog file named by its argument: "accept" ends it with 1,
 //                          "open" runs "sub" nested ("ok" ends that with 7) and then draws 60
 //                          lines and a fill into "swatch"; answers (status nested-status)
+//   C:QELREAL              (code 7, defined last, served by a handler): asks a real through the
+//                          utilities (apu_ask_real, typed), where CAL reaches the calculator
+//                          "calvex"; answers the real, or nil
 // The same main runs in the test program (qel_test_program) and, on the tests' own thread, in
 // the tests that play the host in-process.
 #pragma once
@@ -27,6 +30,7 @@ inline constexpr int kLocalisedOffset = 2;  // localised names use code + 2
 inline constexpr int kMembersFunction = 4;
 inline constexpr int kInvokeFunction = 5;
 inline constexpr int kDialogFunction = 6;
+inline constexpr int kUtilityFunction = 7;
 
 int test_program_main(int argc, char** argv);
 

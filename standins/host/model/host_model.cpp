@@ -12,7 +12,8 @@
 namespace quillhost::model {
 namespace {
 
-constexpr int kErrnoBadSelection = 98;  // no mode, bad points or too many sets open
+constexpr int kErrnoBadSelection = 98;   // no mode, bad points or too many sets open
+constexpr int kErrnoAlreadyLoaded = 74;  // appload of a program that is loaded
 
 bool is_zero(const GroupValue& value) {
     const auto real = as_real(value);
@@ -75,7 +76,10 @@ bool HostModel::register_application(const std::string& name) {
 bool HostModel::load_application(const std::string& name) {
     if (name.empty()) return false;
     for (const std::string& loaded : applications_) {
-        if (platform::equal_case_blind(loaded, name)) return false;
+        if (platform::equal_case_blind(loaded, name)) {
+            set_errno(kErrnoAlreadyLoaded);
+            return false;
+        }
     }
     if (loader_ && !loader_(name, true)) return false;
     applications_.push_back(name);

@@ -95,8 +95,8 @@ class HostModel {
     // Adds the application to the APPID table; false for an invalid name.
     bool register_application(const std::string& name);
 
-    // ---- Applications: the programs loaded by name, in load order. Loading a loaded one or
-    // unloading one not loaded is refused, as is one the loader refuses.
+    // ---- Applications: the programs loaded by name, in load order. Loading a loaded one (ERRNO
+    // 74) or unloading one not loaded is refused, as is one the loader refuses.
     bool load_application(const std::string& name);
     bool unload_application(const std::string& name);
     const std::vector<std::string>& applications() const { return applications_; }

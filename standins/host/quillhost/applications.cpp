@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "standins/host/link/host_char_table.h"
 #include "standins/host/link/link_host.h"
 #include "standins/host/quillhost/host_groups.h"
 #include "standins/host/quillhost/model_answers.h"
@@ -50,6 +51,7 @@ struct Applications::Program {
     static HostSession::Options session_options(const std::string& path) {
         HostSession::Options options;
         options.program_path = path;
+        options.char_table = ascii_char_table();
         return options;
     }
 

@@ -42,7 +42,7 @@ TEST_F(InProcessLinkTest, LoadsCallsUnloadsAndTerminates) {
     session_.add_action(HostAction::terminate());
     EXPECT_EQ(run_program(), 0);
 
-    ASSERT_EQ(session_.functions().size(), 7u);
+    ASSERT_EQ(session_.functions().size(), 8u);
     EXPECT_EQ(session_.functions()[0].name, "C:QELLIST");
     EXPECT_EQ(session_.functions()[1].name, "C:LISTAQEL");
     EXPECT_EQ(session_.functions()[1].code, 2);

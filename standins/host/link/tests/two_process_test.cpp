@@ -88,7 +88,7 @@ TEST_P(TwoProcessTest, LoadsCallsUnloadsAndTerminates) {
     ASSERT_TRUE((*host)->serve_until_left());
     EXPECT_TRUE((*host)->wait_for_end());
 
-    ASSERT_EQ(session.functions().size(), 7u);
+    ASSERT_EQ(session.functions().size(), 8u);
     EXPECT_EQ(session.functions()[2].name, "C:QELECHO");
     ASSERT_EQ(session.results().size(), 1u);
     const HostList& list = session.results()[0];

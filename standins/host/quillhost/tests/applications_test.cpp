@@ -1,8 +1,11 @@
 // Programs run by the host across processes: the test program (hostlink/tests) loaded by name
 // or path, its functions called from LISP with their result lists, listed and unloaded; and,
 // with this test as a program on the in-process link, qel_appload, qel_applist, qel_invoke
-// reaching the other process's function through the host, and qel_appunload.
+// reaching the other process's function through the host, and qel_appunload; expressions of the
+// utilities evaluated by the calculator stand-in "calvex" in a third process.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "hostlink/qel.h"
 #include "standins/host/link/tests/in_process_host.h"
@@ -52,7 +55,8 @@ TEST_F(ApplicationsTest, LoadsCallsListsAndUnloads) {
     EXPECT_THROW(run("(qelecho 1)"), LispError) << "registered as C:QELECHO only";
 
     model_.add_answer(model::PromptAnswer::of(std::int32_t{4}));
-    EXPECT_EQ(run("(c:qelask)"), "(0 4 0 0 0)") << "the program's own requests are answered";
+    EXPECT_EQ(run("(c:qelask)"), "(0 4 0 74 0)")
+        << "the program's own requests are answered; ERRNO holds 74 from the refused load";
     ASSERT_FALSE(model_.commands().empty());
     EXPECT_EQ(model_.commands().back().words.front(), "\"_LINE\"");
 
@@ -69,6 +73,41 @@ TEST_F(ApplicationsTest, RefusesProgramsItCannotFind) {
         << "a relative path is not looked up in the search path";
     EXPECT_TRUE(model_.applications().empty());
     EXPECT_EQ(model_.output().front(), "Application not found: no_such_program");
+}
+
+TEST(CalculatorTest, TheUtilitiesEvaluateExpressionsThroughCalvex) {
+    model::HostModel model;
+    model::LispEvaluator lisp{model};
+    Applications programs{model, lisp, {{CALVEX_DOUBLE_FOLDER, program_folder().search_path[0]}}};
+    const auto run = [&](const std::string& form) {
+        return model::print_lisp(lisp.evaluate(model::read_lisp(form).at(0)));
+    };
+    ASSERT_EQ(run("(appload \"" + kProgramName + "\")"), "\"" + kProgramName + "\"");
+    // The user answers CAL and an expression; the utilities load the calculator and invoke CAL.
+    model.add_answer(model::PromptAnswer::keyword_of("CAL"));
+    model.add_answer(model::PromptAnswer::of(std::string("2 * (3 + 0.5)")));
+    EXPECT_EQ(run("(c:qelreal)"), "7.0");
+    EXPECT_EQ(run("(applist)"), "(\"" + kProgramName + "\" \"calvex\")");
+
+    // Loaded already (ERRNO 74) it is invoked as it is. A point is not a real: asked again.
+    model.add_answer(model::PromptAnswer::keyword_of("cal"));
+    model.add_answer(model::PromptAnswer::of(std::string("[1,2,3]")));
+    model.add_answer(model::PromptAnswer::of(std::string("9/4")));
+    EXPECT_EQ(run("(c:qelreal)"), "2.25");
+    EXPECT_EQ(model.answers_left(), 0u);
+    const auto& output = model.output();
+    EXPECT_NE(std::find_if(output.begin(), output.end(),
+                           [](const std::string& line) {
+                               return line.find("does not give a number") != std::string::npos;
+                           }),
+              output.end());
+
+    // Plain numbers still work; a cancelled expression ends the prompt.
+    model.add_answer(model::PromptAnswer::of(4.5));
+    EXPECT_EQ(run("(c:qelreal)"), "4.5");
+    model.add_answer(model::PromptAnswer::keyword_of("CAL"));
+    model.add_answer(model::PromptAnswer::cancel());
+    EXPECT_EQ(run("(c:qelreal)"), "nil");
 }
 
 TEST_F(ApplicationsTest, OneProgramCallsAnotherThroughTheHost) {

@@ -1,6 +1,7 @@
 // The input utilities against a host that keeps system variables, answers prompts from queues,
 // records commands and evaluates expressions for the calculator: keywords with global forms,
-// argument mode with its error latch, angle units, expressions, and temporary UCSs to depth 5.
+// argument mode with its error latch, angle units, expressions, temporary UCSs to depth 5 and
+// the UCS options; keywords, entities and selections from arguments and from the host.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,6 +263,171 @@ TEST_F(InputTest, TemporaryUcsNestsFiveDeepAndIsUndone) {
     ASSERT_EQ(apu_ask_point(nullptr, "Point: ", point), RTNORM);
     EXPECT_TRUE(printed("must differ from the origin"));
     EXPECT_EQ(point[2], 5.0);
+}
+
+TEST_F(InputTest, KeywordArgumentsMatchTheOptionsOrAreRefused) {
+    const struct {
+        const char* argument;
+        int bits;
+        int status;
+        const char* word;  // into a buffer of 4
+    } kCases[] = {
+        {"arc", 0, RTNORM, "Arc"},
+        {"_LINE", 0, RTNORM, "Lin"},  // the global word, cut to the buffer
+        {"Other", 0x80, RV_STRING, "Oth"},
+        {"Other", 0, RTFAULT, ""},
+    };
+    for (const auto& c : kCases) {
+        begin(qel_buildlist(RV_STRING, c.argument, 0));
+        ASSERT_EQ(apu_ask_options(c.bits, "Line Arc _Line Arc"), RTNORM);
+        char word[4] = "xxx";
+        EXPECT_EQ(apu_ask_keyword("Kind: ", word, sizeof word), c.status) << c.argument;
+        EXPECT_STREQ(word, c.word) << c.argument;
+    }
+    EXPECT_TRUE(printed("Other is not one of the keywords"));
+    begin(qel_buildlist(RV_SHORT, 3, 0));
+    char word[8];
+    EXPECT_EQ(apu_ask_keyword("Kind: ", word, sizeof word), RTFAULT);
+    EXPECT_EQ(apu_ask_keyword("Kind: ", word, sizeof word), RTFAULT) << "the latch";
+
+    begin(nullptr);  // typed: the host's keyword answer
+    queue(52, {4, {HostValue::make_string("Arc")}});
+    session_.set_answer(52, [this](const HostRequest&) {
+        HostReply reply = prompts_[52].front();
+        prompts_[52].pop_front();
+        return reply;
+    });
+    EXPECT_EQ(apu_ask_keyword("Kind: ", word, sizeof word), RTNORM);
+    EXPECT_STREQ(word, "Arc");
+}
+
+TEST_F(InputTest, EntitiesFromArgumentsAndPicks) {
+    const std::int32_t line[2] = {7, 0};
+    const double at[3] = {1, 2, 3};
+    std::int32_t entity[2] = {};
+    double point[3] = {};
+    begin(qel_buildlist(RV_ENTITY, line, RV_LISTBEGIN, RV_ENTITY, line, RV_POINT3D, at, RV_LISTEND,
+                        RV_STRING, "Undo", 0));
+    ASSERT_EQ(apu_ask_options(0, "Undo"), RTNORM);
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTNORM);
+    EXPECT_EQ(entity[0], 7);
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTNORM);
+    EXPECT_EQ(point[1], 2.0) << "the list's pick point";
+    ASSERT_EQ(apu_ask_options(0, "Undo"), RTNORM);
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTKWORD);
+    char keyword[8];
+    EXPECT_EQ(apu_last_keyword(keyword, sizeof keyword), RTNORM);
+    EXPECT_STREQ(keyword, "Undo");
+    EXPECT_EQ(apu_last_keyword(keyword, sizeof keyword), RTFAULT) << "cleared";
+
+    // Each malformed argument: its message and RTFAULT.
+    const struct {
+        QelItem* arguments;
+        const char* message;
+    } kRefused[] = {
+        {qel_buildlist(RV_LISTBEGIN, RV_SHORT, 1, RV_LISTEND, 0), "go on with an entity name"},
+        {qel_buildlist(RV_LISTBEGIN, RV_ENTITY, line, RV_LISTEND, 0), "go on with a point"},
+        {qel_buildlist(RV_LISTBEGIN, RV_ENTITY, line, RV_POINT3D, at, RV_SHORT, 1, 0),
+         "is not closed"},
+        {qel_buildlist(RV_REAL, 1.5, 0), "must be an entity"},
+        {qel_buildlist(RV_STRING, "Nope", 0), "Nope is not one of the keywords"},
+    };
+    for (const auto& c : kRefused) {
+        begin(c.arguments);
+        EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTFAULT) << c.message;
+        EXPECT_TRUE(printed(c.message)) << c.message;
+    }
+    begin(qel_buildlist(RV_ENTITY, line, 0));
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTNORM);
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTFAULT);
+    EXPECT_TRUE(printed("No argument is left for the entity"));
+
+    begin(nullptr);  // typed: the host's pick
+    session_.set_answer(32, [](const HostRequest&) {
+        return HostReply{4,
+                         {HostValue::make_name(RV_ENTITY, 9, 0), HostValue::make_point(4, 5, 6)}};
+    });
+    EXPECT_EQ(apu_ask_entity("Line: ", entity, point), RTNORM);
+    EXPECT_EQ(entity[0], 9);
+    EXPECT_EQ(point[2], 6.0);
+}
+
+TEST_F(InputTest, SelectionsFromTheImpliedSetArgumentsAndTheHost) {
+    int added = 0;
+    session_.set_answer(33, [&added](const HostRequest&) {
+        ++added;
+        return HostReply{4, {HostValue::make_name(RV_PICKSET, 40 + added, 0)}};
+    });
+    const std::int32_t line[2] = {7, 0};
+    const std::int32_t given[2] = {12, 0};
+    std::int32_t set[2] = {};
+    begin(qel_buildlist(RV_ENTITY, line, RV_PICKSET, given, RV_STRING, "All", RV_SHORT, 1, 0));
+    EXPECT_EQ(apu_ask_selection(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
+    EXPECT_EQ(set[0], 41) << "the entity made a set";
+    EXPECT_EQ(apu_ask_selection(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
+    EXPECT_EQ(set[0], 12) << "the caller's set given on";
+    ASSERT_EQ(apu_ask_options(0, "All"), RTNORM);
+    EXPECT_EQ(apu_ask_selection(nullptr, nullptr, nullptr, nullptr, set), RTKWORD);
+    EXPECT_EQ(apu_ask_selection(nullptr, nullptr, nullptr, nullptr, set), RTFAULT);
+    EXPECT_TRUE(printed("must be a selection"));
+    EXPECT_EQ(apu_ask_selection("_I", nullptr, nullptr, nullptr, set), RTFAULT)
+        << "no implied selection (the host refused _I)";
+
+    // A mode or points given: the host's selection, even in argument mode; it refuses here.
+    begin(qel_buildlist(RV_ENTITY, line, 0));
+    EXPECT_EQ(apu_ask_selection("_X", nullptr, nullptr, nullptr, set), RTREJECT);
+}
+
+TEST_F(InputTest, TheOtherUcsOptions) {
+    begin(nullptr);
+    double origin[3], x_point[3], plane[3];
+    const auto expect_frame = [&](const char* option, std::vector<double> want) {
+        const std::vector<double> got = {origin[0],  origin[1], origin[2], x_point[0], x_point[1],
+                                         x_point[2], plane[0],  plane[1],  plane[2]};
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(got[k], want[k], 1e-12) << option << " coordinate " << k;
+        }
+    };
+    queue_keyword(kAskPoint, "Previous");  // none remembered yet: asked again
+    queue_keyword(kAskPoint, "X");
+    queue_point(2, 0, 0);
+    ASSERT_EQ(apu_ask_ucs_points(nullptr, nullptr, origin, x_point, plane), RTNORM);
+    EXPECT_TRUE(printed("No UCS has been remembered"));
+    expect_frame("X", {2, 0, 0, 3, 0, 0, 2, 1, 0});
+
+    queue_point(0, 0, 1);
+    ASSERT_EQ(apu_ask_ucs_points(nullptr, "Z", origin, x_point, plane), RTNORM);
+    expect_frame("Z", {0, 0, 1, 0, 0, 2, 1, 0, 1});
+
+    // The Z axis: the other two axes by the arbitrary axis rule, right-handed around it.
+    queue_point(1, 1, 1);
+    queue_point(1, 1, 1);  // no length: asked again
+    queue_point(1, 1, 4);
+    ASSERT_EQ(apu_ask_ucs_points(nullptr, "ZAxis", origin, x_point, plane), RTNORM);
+    EXPECT_TRUE(printed("Z axis point must differ"));
+    double x_axis[3], y_axis[3], normal[3];
+    for (int k = 0; k < 3; ++k) {
+        x_axis[k] = x_point[k] - origin[k];
+        y_axis[k] = plane[k] - origin[k];
+    }
+    apu_vec_cross(normal, x_axis, y_axis);
+    EXPECT_NEAR(normal[0], 0.0, 1e-12);
+    EXPECT_NEAR(normal[1], 0.0, 1e-12);
+    EXPECT_NEAR(normal[2], 1.0, 1e-12) << "unit axes around +Z";
+    EXPECT_NEAR(x_axis[0] * y_axis[0] + x_axis[1] * y_axis[1] + x_axis[2] * y_axis[2], 0.0, 1e-12);
+
+    // The view: its X and Y axes (the display's, here the UCS's) from the origin.
+    queue_point(5, 5, 0);
+    ASSERT_EQ(apu_ask_ucs_points(nullptr, "View", origin, x_point, plane), RTNORM);
+    expect_frame("View", {5, 5, 0, 6, 5, 0, 5, 6, 0});
+
+    // Previous: the UCS remembered last, in world coordinates.
+    ASSERT_EQ(apu_ask_ucs_points(nullptr, "Previous", origin, x_point, plane), RTNORM);
+    expect_frame("Previous", {5, 5, 0, 6, 5, 0, 5, 6, 0});
+
+    begin(qel_buildlist(RV_STRING, "Entity", 0));
+    EXPECT_EQ(apu_ask_ucs_points(nullptr, "Entity", origin, x_point, plane), RTFAULT);
+    EXPECT_TRUE(printed("cannot be picked from arguments"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "hostlink/apu.h"
 #include "hostlink/qel.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/model_answers.h"
@@ -232,6 +233,29 @@ TEST_F(ModelAnswersTest, SelectionsTheUserMakesUnderModifierStrings) {
     model_.add_answer(PromptAnswer::cancel());
     EXPECT_EQ(qel_ssget("_+A", nullptr, nullptr, nullptr, set), RTCANCEL);
     EXPECT_EQ(model_.answers_left(), 0u);
+}
+
+TEST_F(ModelAnswersTest, SnappedPointsAskAgainUntilThereIsSomethingToSnapTo) {
+    model_.make_entity({{0, std::string("LINE")}, {10, Point{0, 0, 0}}, {11, Point{4, 0, 0}}});
+    model_.variables().update("PICKBOX", std::int32_t{3});
+    model_.variables().update("APERTURE", std::int32_t{10});
+    model_.add_answer(PromptAnswer::empty());               // no point: asked again
+    model_.add_answer(PromptAnswer::of(Point{50, 50, 0}));  // nothing near: asked again
+    model_.add_answer(PromptAnswer::of(Point{3.9, 0.05, 0}));
+    double point[3] = {};
+    ASSERT_EQ(apu_pick_snapped_point("End: ", "_END", point), RTNORM);
+    EXPECT_EQ(point[0], 4.0);
+    EXPECT_EQ(point[1], 0.0);
+    EXPECT_EQ(model_.variables().integer("PICKBOX"), 3) << "set back after the ask";
+    const auto said = [this](const char* text) {
+        return std::any_of(
+            session_.printed().begin(), session_.printed().end(),
+            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("No point was given"));
+    EXPECT_TRUE(said("nothing to snap to"));
+    model_.add_answer(PromptAnswer::cancel());
+    EXPECT_EQ(apu_pick_snapped_point("End: ", "_END", point), RTCANCEL);
 }
 
 TEST_F(ModelAnswersTest, PromptsFromTheScript) {

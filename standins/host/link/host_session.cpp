@@ -71,6 +71,20 @@ bool is_turn(int code) {
 
 }  // namespace
 
+std::vector<HostCharEntry> host_char_table() {
+    std::vector<HostCharEntry> table;
+    for (int c = 0; c < 256; ++c) {
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool digit = c >= '0' && c <= '9';
+        const int flags = (upper ? 1 : 0) | (lower ? 2 : 0) | (digit ? 4 : 0) | (c == ' ' ? 8 : 0);
+        const int mapped = lower ? c - 32 : upper ? c + 32 : c;
+        table.push_back({static_cast<std::uint8_t>(c), static_cast<std::int16_t>(flags),
+                         static_cast<std::int16_t>(mapped), 0});
+    }
+    return table;
+}
+
 HostSession::HostSession(Options options) : options_(std::move(options)) {}
 
 void HostSession::add_action(HostAction action) {

@@ -92,6 +92,10 @@ struct HostCharEntry {
     std::int16_t other;
 };
 
+// The host's table for the 256 bytes: A-Z upper case (1) and a-z lower case (2), each mapped to
+// its partner, digits (4) and the blank (8).
+std::vector<HostCharEntry> host_char_table();
+
 struct FunctionDefinition {
     int code;
     std::string name;

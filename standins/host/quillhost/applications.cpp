@@ -47,6 +47,7 @@ struct Applications::Program {
     static HostSession::Options session_options(const std::string& path) {
         HostSession::Options options;
         options.program_path = path;
+        options.char_table = host_char_table();
         return options;
     }
 

@@ -64,17 +64,7 @@ class InProcessLinkTest : public ::testing::Test {
     static HostSession::Options options() {
         HostSession::Options options;
         options.program_path = "C:\\QUILL\\QELTEST.EXE";
-        for (int c = 0; c < 256; ++c) {
-            const bool lower = c >= 'a' && c <= 'z';
-            const bool upper = c >= 'A' && c <= 'Z';
-            const bool digit = c >= '0' && c <= '9';
-            const int flags =
-                (upper ? 1 : 0) | (lower ? 2 : 0) | (digit ? 4 : 0) | (c == ' ' ? 8 : 0);
-            const int mapped = lower ? c - 32 : upper ? c + 32 : c;
-            options.char_table.push_back({static_cast<std::uint8_t>(c),
-                                          static_cast<std::int16_t>(flags),
-                                          static_cast<std::int16_t>(mapped), 0});
-        }
+        options.char_table = host_char_table();
         return options;
     }
 

@@ -52,6 +52,7 @@ struct Case {
     std::vector<std::string> answers = {};  // script answers for the function's own prompts
     std::string also_printed = {};          // a text the case must print besides
     bool typed = true;                      // also typed at the CAL prompt
+    std::vector<std::string> before = {};   // script statements run first
 };
 
 // The fixture's entities: two lines meeting at (10,0), a circle, a point, a text.
@@ -66,8 +67,9 @@ constexpr const char* kDrawing = R"({
   ]
 })";
 
-// Run before each pass: the last point and LISP variables of other types.
+// Run before each pass: the world UCS, the last point and LISP variables of other types.
 const std::vector<std::string> kSetUp = {
+    "UCS _W",
     R"((setvar "LASTPOINT" '(1.0 2.0 3.0)))",
     R"((setq lv 2.5 lp '(1.0 0.0 0.0) ls "text"))",
 };
@@ -215,6 +217,7 @@ const std::vector<Case>& cases() {
         {"max(1,2)", integer(2)},
         {"max(1,2.5)", real(2.5)},
         {"max(-5,-3)", integer(-3)},
+        {"max(-1e31,-2e31)", real(-1e31)},
         {"nor()", point(0, 0, 1), {"pick A3 7,3"}},
         // What the user picks: snaps on the fixture, radii, end points, the cursor.
         {"end", point(10, 0, 0), {"point 9.99,0.01"}},
@@ -362,6 +365,18 @@ const std::vector<Case>& cases() {
         {"cvunit(1 inch,cm)", error("Use CVUNIT(value,from_units,to_units)")},
         {"cvunit(1,inch,kg)", error("CVUNIT failed to convert units")},
         {"max(1)", error("MAX requires at least two arguments")},
+        // A UCS at (1,1,0) turned by 90 degrees: its X axis is the world's Y, its Y the world's -X.
+        {"u2w([1,0,0])",
+         point(1, 2, 0),
+         {},
+         {},
+         true,
+         {R"((setvar "LASTPOINT" '(1.0 2.0 3.0)))", "UCS _3 1,1,0 1,2,0 0,1,0"}},
+        {"u2w([0,1,0])", point(0, 1, 0)},
+        {"w2u([1,1,0])", point(0, 0, 0)},
+        {"[*1,1,0]", point(0, 0, 0)},
+        {"[@1,0]", point(2, 2, 3)},
+        {"[@*1,0]", point(1, 1, 3)},
         {"max(1,[1,2])", error("MAX requires real or integer arguments")},
     };
     return kCases;
@@ -519,6 +534,7 @@ TEST_F(ExpressionTableTest, FromLispAndFromTheCommandLine) {
         for (const std::string& line : kSetUp) script += line + "\n";
         for (const Case& c : cases()) {
             if (typed && !c.typed) continue;
+            for (const std::string& statement : c.before) script += statement + "\n";
             if (typed) script += "answer string " + c.expression + "\n";
             for (const std::string& answer : c.answers) script += "answer " + answer + "\n";
             // A typed expression that fails is asked again: the cancel ends the command.
@@ -537,6 +553,7 @@ TEST_F(ExpressionTableTest, FromLispAndFromTheCommandLine) {
         at += kSetUp.size();
         for (const Case& c : cases()) {
             if (typed && !c.typed) continue;
+            at += c.before.size();
             ASSERT_LT(at, blocks.size()) << transcript;
             expect_case(c, blocks[at++], typed);
         }

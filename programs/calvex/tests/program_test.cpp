@@ -95,6 +95,21 @@ TEST_F(ProgramTest, EveryLoadDefinesTheNamesAndTheBuiltInsAreRegisteredOnce) {
     EXPECT_EQ(results[2], HostList{HostValue::make_real(3.0)});
 }
 
+TEST_F(ProgramTest, AnArgumentOtherThanOneStringIsRefusedWithoutAValue) {
+    session_.add_action(HostAction::load());
+    call(0, {HostValue::make_string("1"), HostValue::make_string("2")});
+    call(0, {HostValue::make_short(5)});
+    call(0, {HostValue::make_string("4/2")});
+    run_program();
+    ASSERT_EQ(session_.results().size(), 1u) << "only the last call answers";
+    EXPECT_EQ(session_.results()[0], HostList{HostValue::make_real(2.0)});
+    int refusals = 0;
+    for (const std::string& text : session_.printed()) {
+        refusals += text.find("The calculator expression must be a string.") == 0;
+    }
+    EXPECT_EQ(refusals, 2);
+}
+
 TEST_F(ProgramTest, ACodeWithoutAHandlerFailsAndTheProgramGoesOn) {
     session_.add_action(HostAction::load());
     call(7, {HostValue::make_string("1")});

@@ -93,10 +93,13 @@ bool read_number(double& value, bool& real) {
         while (at_digit()) take(text);
     }
     if (text.size() > kNumberText) text.resize(kNumberText);
+    // The scan's own range error belongs to this number; the indicator is given back as it was.
+    const int pending = errno;
     errno = 0;
     const bool scanned = std::sscanf(text.c_str(), "%lf", &value) == 1;
-    if (!scanned || errno == EDOM || errno == ERANGE || value == HUGE_VAL) {
-        errno = 0;
+    const bool unrepresentable = errno == EDOM || errno == ERANGE;
+    errno = pending;
+    if (!scanned || unrepresentable || value == HUGE_VAL) {
         cal_error(kWrongReal, text.c_str());
         return false;
     }

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostlink/apu.h"
 #include "hostlink/qlk_link.h"
 #include "platform/module_path.h"
 #include "programs/calvex/cal_builtins.h"
 #include "programs/calvex/cal_language.h"
 #include "programs/calvex/cal_program.h"
 #include "standins/host/link/tests/in_process_host.h"
+#include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/model_answers.h"
 
 namespace calvex::testing {
@@ -120,6 +122,42 @@ TEST_F(ProgramTest, ACodeWithoutAHandlerFailsAndTheProgramGoesOn) {
     EXPECT_NE(std::find(session_.outcomes().begin(), session_.outcomes().end(), 3),
               session_.outcomes().end())
         << "the unserved call's turn reports a failure";
+}
+
+// Another program has an expression evaluated: the utility library loads calvex through the host
+// and invokes its CAL; quillhost's program runner starts the real calvex. An expression that
+// fails there answers nil, and the utility asks again.
+TEST(ThroughTheHostTest, AnotherProgramEvaluatesAnExpressionWithCalvex) {
+    quillhost::model::HostModel model;
+    quillhost::model::LispEvaluator lisp{model};
+    quillhost::ModelAnswers answers{model, lisp};
+    quillhost::Applications programs(model, lisp, {{CALVEX_DIR}});
+    HostSession session(session_options());
+    answers.install(session);
+    quillhost::testing::InProcessWakeup wakeup(session);
+    qlk::AreaBytes area{};
+    qlk::reset_link();
+    qlk::use_area(area.data(), &wakeup);
+    char name[] = "client";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(qel_init(1, argv), RTNORM);
+    ASSERT_NE(xmf_open(qel_program_path(), nullptr), -1);  // the utility library's texts
+
+    model.add_answer(quillhost::model::PromptAnswer::of(std::string("1/0")));
+    model.add_answer(quillhost::model::PromptAnswer::of(std::string("2*[1,2,3]")));
+    double point[3] = {};
+    EXPECT_EQ(apu_eval_expression(RV_POINT3D, point), RTNORM);
+    EXPECT_EQ(point[0], 2.0);
+    EXPECT_EQ(point[1], 4.0);
+    EXPECT_EQ(point[2], 6.0);
+    bool division_reported = false;
+    for (const std::string& text : model.output()) {
+        division_reported = division_reported || text.find("Division by 0") != std::string::npos;
+    }
+    EXPECT_TRUE(division_reported);
+    EXPECT_EQ(model.answers_left(), 0u);
+    xmf_close();
+    qlk::reset_link();
 }
 
 // The registry's refusals, each printed with its message. The registry lives for the process, so

@@ -33,6 +33,26 @@ HostSession::Options session_options() {
     return options;
 }
 
+// This process as a program linked in-process to `session`, started with qel_init and with its
+// message file open.
+struct LinkedProgram {
+    explicit LinkedProgram(HostSession& session) : wakeup(session) {
+        qlk::reset_link();
+        qlk::use_area(area.data(), &wakeup);
+        char name[] = "client";
+        char* argv[] = {name, nullptr};
+        started = qel_init(1, argv) == RTNORM && xmf_open(qel_program_path(), nullptr) != -1;
+    }
+    ~LinkedProgram() {
+        xmf_close();
+        qlk::reset_link();
+    }
+
+    quillhost::testing::InProcessWakeup wakeup;
+    qlk::AreaBytes area{};
+    bool started = false;
+};
+
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -134,14 +154,8 @@ TEST(ThroughTheHostTest, AnotherProgramEvaluatesAnExpressionWithCalvex) {
     quillhost::Applications programs(model, lisp, {{CALVEX_DIR}});
     HostSession session(session_options());
     answers.install(session);
-    quillhost::testing::InProcessWakeup wakeup(session);
-    qlk::AreaBytes area{};
-    qlk::reset_link();
-    qlk::use_area(area.data(), &wakeup);
-    char name[] = "client";
-    char* argv[] = {name, nullptr};
-    ASSERT_EQ(qel_init(1, argv), RTNORM);
-    ASSERT_NE(xmf_open(qel_program_path(), nullptr), -1);  // the utility library's texts
+    const LinkedProgram client(session);
+    ASSERT_TRUE(client.started);
 
     model.add_answer(quillhost::model::PromptAnswer::of(std::string("1/0")));
     model.add_answer(quillhost::model::PromptAnswer::of(std::string("2*[1,2,3]")));
@@ -156,26 +170,17 @@ TEST(ThroughTheHostTest, AnotherProgramEvaluatesAnExpressionWithCalvex) {
     }
     EXPECT_TRUE(division_reported);
     EXPECT_EQ(model.answers_left(), 0u);
-    xmf_close();
-    qlk::reset_link();
 }
 
 // The registry's refusals, each printed with its message. The registry lives for the process, so
 // each scenario runs in a child of its own.
 void register_and_exit(int expected_error, void (*scenario)()) {
     HostSession session(session_options());
-    quillhost::testing::InProcessWakeup wakeup(session);
-    qlk::AreaBytes area{};
-    qlk::reset_link();
-    qlk::use_area(area.data(), &wakeup);
-    char name[] = "calvex";
-    char* argv[] = {name, nullptr};
-    qel_init(1, argv);
-    xmf_open(qel_program_path(), nullptr);
+    const LinkedProgram program(session);
     scenario();
     const bool shown = !session.printed().empty() &&
                        session.printed().front().find("Calculator error") != std::string::npos;
-    std::_Exit(cal_error_number() == expected_error && shown ? 0 : 1);
+    std::_Exit(program.started && cal_error_number() == expected_error && shown ? 0 : 1);
 }
 
 void noop() {}

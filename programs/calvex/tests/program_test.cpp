@@ -144,6 +144,28 @@ TEST_F(ProgramTest, ACodeWithoutAHandlerFailsAndTheProgramGoesOn) {
         << "the unserved call's turn reports a failure";
 }
 
+TEST_F(ProgramTest, ALostLinkIsReportedOnTheStandardOutputAndEndsTheProgram) {
+    session_.add_action(HostAction::load());
+    call(0, {HostValue::make_string("getvar(aperture)")});
+    // The host goes while it answers the variable.
+    session_.set_answer(6, [this](const quillhost::HostRequest&) {
+        wakeup_.lose_host();
+        return quillhost::HostReply{4, {HostValue::make_real(10.0)}};
+    });
+    ::testing::internal::CaptureStdout();
+    int exit_code = 0;
+    char name[] = "calvex";
+    char* argv[] = {name, nullptr};
+    try {
+        cal_main(1, argv);
+    } catch (const quillhost::testing::ProgramEnded& ended) {
+        exit_code = ended.exit_code;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("calvex: the link to Quillmark was lost (code -"), std::string::npos) << out;
+    EXPECT_EQ(exit_code, 1);
+}
+
 // Another program has an expression evaluated: the utility library loads calvex through the host
 // and invokes its CAL; quillhost's program runner starts the real calvex. An expression that
 // fails there answers nil, and the utility asks again.

@@ -10,3 +10,6 @@ echo "== xmf_demo"
 echo "== quillhost: a script against examples/quillhost/office.json"
 "$build/standins/host/quillhost/quillhost" --out "$build/office-after.json" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/office.script"
+echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
+"$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"

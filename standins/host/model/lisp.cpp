@@ -131,12 +131,16 @@ LispValue LispEvaluator::evaluate(const LispValue& form) {
     return call(head.text, arguments);
 }
 
+std::optional<LispValue> LispEvaluator::call_external(const std::string& name,
+                                                      const std::vector<LispValue>& arguments) {
+    if (!external_) return std::nullopt;
+    return external_(name, arguments);
+}
+
 LispValue LispEvaluator::call(const std::string& name, const std::vector<LispValue>& arguments) {
     const auto builtin = builtins().find(name);
     if (builtin != builtins().end()) return (this->*builtin->second)(arguments);
-    if (external_) {
-        if (auto result = external_(name, arguments)) return *result;
-    }
+    if (auto result = call_external(name, arguments)) return *result;
     fail("no function definition: " + name);
 }
 

@@ -93,6 +93,10 @@ class LispEvaluator {
 
     void set_external(External external) { external_ = std::move(external); }
 
+    // Calls the function a loaded program registered under `name`; nothing when none did.
+    std::optional<LispValue> call_external(const std::string& name,
+                                           const std::vector<LispValue>& arguments);
+
     // Evaluates one form; throws LispError ("; error: ..." texts) for errors.
     LispValue evaluate(const LispValue& form);
 

@@ -45,7 +45,9 @@ The script: one statement a line.
                                ((c:name ...) or plain names)
   WORD WORD ...                a host command as typed on the command line: x,y[,z] points,
                                numbers, "quoted words", "" for Enter, \ for a pause (answered
-                               by the next scripted answer), !name for a LISP symbol's value
+                               by the next scripted answer), !name for a LISP symbol's value;
+                               a word alone that a loaded program defined as C:word runs that
+                               command, and its value is printed
   answer KIND [VALUE]          the answer to the next prompt: point x,y[,z], real R, int N,
                                string TEXT, keyword WORD, pick HANDLE x,y[,z], empty, cancel;
                                a pick inside blocks adds "in HANDLE ..." with the block

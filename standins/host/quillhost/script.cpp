@@ -134,7 +134,23 @@ void ScriptRunner::run_lisp(const std::string& line) {
 }
 
 void ScriptRunner::run_command(const std::string& line) {
-    for (const auto& [text, quoted] : split_words(line)) {
+    const auto words = split_words(line);
+    // A command word that a loaded program defined as C:word runs that program's command.
+    if (words.size() == 1 && !words[0].second) {
+        try {
+            const auto value = lisp_.call_external("C:" + model::upper_name(words[0].first), {});
+            if (value) {
+                note_output();
+                model_.print(model::print_lisp(*value));
+                return;
+            }
+        } catch (const model::LispError& error) {
+            note_output();
+            model_.print(error.what());
+            return;
+        }
+    }
+    for (const auto& [text, quoted] : words) {
         model::CommandWord word = model::CommandWord::text(text);
         if (!quoted && text.size() > 1 && text.front() == '!') {
             const auto value = lisp_.symbol(text.substr(1));

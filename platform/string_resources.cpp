@@ -72,7 +72,7 @@ int load_string(ModuleHandle module, std::uint32_t id, char* buffer, int size) {
     if (size < 1 || buffer == nullptr) return 0;
     const std::string_view text = find_string(module, id);
     const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, text.data(), copied);
+    if (copied > 0) std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';
     return static_cast<int>(copied);
 }

@@ -8,6 +8,24 @@
 #include "standins/host/display/host_service_table.h"
 
 namespace quillhost {
+namespace {
+
+// "<code> +<offset>=<byte> ..." for the bytes the driver changed, or "<code> unchanged".
+void write_reply(const OrbelPacket& before, const OrbelPacket& after, std::ostream& out) {
+    out << after.code();
+    bool changed = false;
+    for (std::size_t offset = 0; offset < kOrbelPacketCapacity; ++offset) {
+        const std::uint8_t value = after.buffer()[offset];
+        if (value == before.buffer()[offset]) continue;
+        char field[16];
+        std::snprintf(field, sizeof field, " +%zu=%02x", offset, value);
+        out << field;
+        changed = true;
+    }
+    out << (changed ? "\n" : " unchanged\n");
+}
+
+}  // namespace
 
 std::unique_ptr<DisplaySession> DisplaySession::open(std::string_view driver,
                                                      const DrawingWindowOptions& options,
@@ -62,24 +80,14 @@ void DisplaySession::run(const RequestScript& script, std::ostream* replies) {
     auto before = std::make_unique<OrbelPacket>();
     for (const ScriptStep& step : script.steps) {
         if (const auto* size = std::get_if<ScriptResize>(&step)) {
-            resize(size->width, size->height);
-            continue;
+            (void)window_->resize(size->width, size->height);
+            *packet_ = OrbelPacket(OREQ_REINITIALIZE);
+        } else {
+            std::get<ScriptRequest>(step).fill(*packet_);
         }
-        std::get<ScriptRequest>(step).fill(*packet_);
         *before = *packet_;
         send(*packet_);
-        if (replies == nullptr) continue;
-        *replies << packet_->code();
-        bool changed = false;
-        for (std::size_t offset = 0; offset < kOrbelPacketCapacity; ++offset) {
-            const std::uint8_t value = packet_->buffer()[offset];
-            if (value == before->buffer()[offset]) continue;
-            char field[16];
-            std::snprintf(field, sizeof field, " +%zu=%02x", offset, value);
-            *replies << field;
-            changed = true;
-        }
-        *replies << (changed ? "\n" : " unchanged\n");
+        if (replies != nullptr) write_reply(*before, *packet_, *replies);
     }
 }
 

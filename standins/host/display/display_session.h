@@ -40,8 +40,9 @@ class DisplaySession {
     // Resizes the drawing window and sends request 57; returns the reply.
     const OrbelPacket& resize(int width, int height);
 
-    // Replays a script. With `replies`, writes one line per request: the code and the bytes
-    // the driver changed ("75 +4=7f +5=02 ..."), or "<code> unchanged".
+    // Replays a script (a resize step sends request 57). With `replies`, writes one line per
+    // request: the code and the bytes the driver changed ("75 +4=7f +5=02 ..."), or
+    // "<code> unchanged".
     void run(const RequestScript& script, std::ostream* replies);
 
     // Request 2 and the driver's close; nothing when already closed.

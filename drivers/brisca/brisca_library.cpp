@@ -42,4 +42,17 @@ void* init_plainda(int) {
 void clsapp_plainda(void* context) {
     delete static_cast<brisca::BrsContext*>(context);
 }
+
+int DlAv_CanDraw(void* context, int viewport) {
+    return context != nullptr ? static_cast<brisca::BrsContext*>(context)->can_draw(viewport) : 0;
+}
+
+// The spare rectangle is not used.
+int DlAv_Draw(void* context, int viewport, platform::DeviceContext dc1, platform::DeviceContext dc2,
+              const std::int32_t* source, const std::int32_t*, const std::int32_t* target,
+              brisca::BrsContext::ContinueCallback keep_going, void* data) {
+    if (context == nullptr) return 0;
+    return static_cast<brisca::BrsContext*>(context)->draw_aerial(viewport, dc1, dc2, source,
+                                                                  target, keep_going, data);
+}
 }

@@ -62,6 +62,17 @@ class BrsContext : public drivers::GdiDriver {
                        std::int32_t top, const BrsDisplayList& list, std::size_t first,
                        std::size_t max_blocks);
 
+    // The aerial view's questions: whether viewport `number` can be drawn from its list (for
+    // viewport 0: whether lists are kept at all), and drawing it from its list into `dc2` and
+    // `dc1`, the window `source` {x0, y0, x1, y1} (world) onto `target` (pixels), two blocks at
+    // a time, asking `keep_going` (with `data`) after each two until it answers 0. 1 when
+    // drawn; 0 when both contexts are none or the viewport has no list.
+    using ContinueCallback = int (*)(void* data);
+    int can_draw(int number);
+    int draw_aerial(int number, platform::DeviceContext dc1, platform::DeviceContext dc2,
+                    const std::int32_t source[4], const std::int32_t target[4],
+                    ContinueCallback keep_going, void* data);
+
   protected:
     std::optional<drivers::GdiViewportRect> viewport_rect(int number, bool for_clear) override;
     void device_info_asked(int number) override;

@@ -1,4 +1,5 @@
-// BrsContext's replay of display lists: request 24 and the block-by-block replay.
+// BrsContext's replay of display lists: the block-by-block replay, request 24 and the aerial
+// view's drawing.
 #include <vector>
 
 #include "drivers/brisca/brs_context.h"
@@ -102,6 +103,42 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
         packet.set_short(2, 1);
     }
     return true;
+}
+
+int BrsContext::can_draw(int number) {
+    if (settings_.display_list == 0) return 0;
+    return number == 0 || find_viewport(number) != nullptr ? 1 : 0;
+}
+
+int BrsContext::draw_aerial(int number, platform::DeviceContext dc1, platform::DeviceContext dc2,
+                            const std::int32_t source[4], const std::int32_t target[4],
+                            ContinueCallback keep_going, void* data) {
+    if (dc1 == platform::DeviceContext{} && dc2 == platform::DeviceContext{}) return 0;
+    const BrsViewport* viewport = find_viewport(number);
+    if (viewport == nullptr || !viewport->list || source == nullptr || target == nullptr) return 0;
+    BrsViewportGeometry g = viewport->geometry;
+    g.x0 = target[0];
+    g.y0 = target[1];
+    g.x1 = target[2];
+    g.y1 = target[3];
+    g.width = g.x1 - g.x0;
+    g.height = g.y1 - g.y0;
+    g.wx0 = source[0];
+    g.wy0 = source[1];
+    g.wx1 = source[2];
+    g.wy1 = source[3];
+    g.window_width = g.wx1 - g.wx0;
+    g.window_height = g.wy1 - g.wy0;
+    const std::int32_t aerial_top = target[1] + target[3];
+    const std::size_t blocks = viewport->list->blocks().size();
+    for (std::size_t first = 0; first < blocks; first += 2) {
+        for (const platform::DeviceContext dc : {dc2, dc1}) {
+            if (dc != platform::DeviceContext{})
+                replay(dc, g, aerial_top, *viewport->list, first, 2);
+        }
+        if (keep_going != nullptr && keep_going(data) == 0) break;
+    }
+    return 1;
 }
 
 }  // namespace brisca

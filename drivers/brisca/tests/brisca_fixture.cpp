@@ -8,8 +8,6 @@
 
 namespace brisca::testing {
 
-namespace {
-
 std::vector<std::uint32_t> read_pixels(platform::DeviceContext source, int width, int height) {
     const platform::DeviceContext dc = platform::create_compatible_dc(source).value();
     const platform::GdiObject bitmap =
@@ -35,8 +33,6 @@ std::vector<std::uint32_t> read_pixels(platform::DeviceContext source, int width
     }
     return colors;
 }
-
-}  // namespace
 
 void BriscaTest::SetUp() {
     platform::DisplaySettings display;

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kRed = 0xFF0000;   // entry 1
 inline constexpr std::uint32_t kBlue = 0x0000FF;  // entry 5
 
+// The colour of every pixel of `source`'s surface (width x height), rows top to bottom.
+std::vector<std::uint32_t> read_pixels(platform::DeviceContext source, int width, int height);
+
 class BriscaTest : public ::testing::Test {
   protected:
     static constexpr int kWidth = 640;

@@ -8,6 +8,9 @@
 
 #include "drivers/brisca/tests/brisca_fixture.h"
 #include "drivers/common/orbel_requests.h"
+#include "platform/draw/bitmaps.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/palettes.h"
 
 namespace brisca::testing {
 namespace {
@@ -291,6 +294,36 @@ TEST_F(BriscaDisplayListTest, ErasingPolygonAndDiscardingTheList) {
     send(polygon);
     EXPECT_EQ(regenerate(1).short_at(2), 0);  // flag bit 0 discards
     EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(BriscaDisplayListTest, AerialViewReplaysTheListIntoAnotherContext) {
+    EXPECT_EQ(context_->can_draw(0), 1);
+    EXPECT_EQ(context_->can_draw(1), 1);
+    EXPECT_EQ(context_->can_draw(7), 0);
+    batch({{0, 50}, {100, 50}}, 3);
+    // The window 0..100 shown on a 50 x 50 target: world (60, 50) is pixel (30, 25).
+    const platform::DeviceContext dc = platform::create_compatible_dc(state().window_dc).value();
+    const platform::GdiObject bitmap =
+        platform::create_compatible_bitmap(state().window_dc, 60, 60).value();
+    const platform::GdiObject old = platform::select_object(dc, bitmap).value();
+    (void)platform::select_palette(dc, state().host_palette, false);
+    const std::int32_t source[4] = {0, 0, 100, 100};
+    const std::int32_t target[4] = {0, 0, 50, 50};
+    int calls = 0;
+    const auto count_calls = [](void* data) {
+        ++*static_cast<int*>(data);
+        return 1;
+    };
+    EXPECT_EQ(context_->draw_aerial(1, {}, dc, source, target, count_calls, &calls), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(context_->draw_aerial(1, {}, {}, source, target, nullptr, nullptr), 0);
+    const std::vector<std::uint32_t> aerial = read_pixels(dc, 60, 60);
+    EXPECT_EQ(aerial[25 * 60 + 30], kGreen);
+    (void)platform::select_object(dc, old);
+    (void)platform::select_palette(
+        dc, platform::stock_object(platform::StockObject::kDefaultPalette), false);
+    platform::delete_object(bitmap);
+    platform::delete_dc(dc);
 }
 
 TEST_F(BriscaTest, SmallBlocksChain) {

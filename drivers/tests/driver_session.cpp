@@ -12,11 +12,7 @@ DriverLibrary plainda_library() {
 }
 
 std::vector<DriverLibrary> gdi_drivers() {
-    std::vector<DriverLibrary> drivers = {plainda_library()};
-#ifdef BRISCA_LIBRARY
-    drivers.push_back({"brisca", BRISCA_LIBRARY});
-#endif
-    return drivers;
+    return {plainda_library(), {"brisca", BRISCA_LIBRARY}};
 }
 
 std::unique_ptr<quillhost::DisplaySession> open_session(

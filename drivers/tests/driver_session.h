@@ -21,7 +21,7 @@ struct DriverLibrary {
     std::string path;
 };
 
-// The GDI drivers built with the tests: plainda, and brisca when it is built.
+// The GDI drivers: plainda and brisca.
 std::vector<DriverLibrary> gdi_drivers();
 DriverLibrary plainda_library();
 

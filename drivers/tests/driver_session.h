@@ -51,5 +51,17 @@ class SurfacePixels {
 
 // The colour of entry `index` of the host palette, as 0x00RRGGBB.
 std::uint32_t palette_colour(int index);
+// The host's text-area brush (entry 250).
+inline constexpr int kTextAreaEntry = 250;
+
+// True when the tests run on an 8-bit palette display (QUILL_SCREEN_DEPTH=8).
+bool palette_display();
+// Intensity levels per primary of the display, as the drivers report them.
+int intensity_levels();
+
+// gtest prints a driver by its name.
+inline void PrintTo(const DriverLibrary& driver, std::ostream* out) {
+    *out << driver.name;
+}
 
 }  // namespace drivers::testing

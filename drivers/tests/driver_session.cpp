@@ -74,6 +74,10 @@ bool palette_display() {
     return platform::is_palette_display(platform::display_settings());
 }
 
+std::uint32_t text_area_colour() {
+    return palette_display() ? palette_colour(250) : 0x303030u;
+}
+
 int intensity_levels() {
     if (!palette_display()) return 256;
     auto screen = platform::get_dc(0);

@@ -51,8 +51,9 @@ class SurfacePixels {
 
 // The colour of entry `index` of the host palette, as 0x00RRGGBB.
 std::uint32_t palette_colour(int index);
-// The host's text-area brush (entry 250).
-inline constexpr int kTextAreaEntry = 250;
+// The colour the host's text-area brush (48, 48, 48) paints: on an 8-bit display the
+// nearest palette colour, entry 250 (51, 51, 51).
+std::uint32_t text_area_colour();
 
 // True when the tests run on an 8-bit palette display (QUILL_SCREEN_DEPTH=8).
 bool palette_display();

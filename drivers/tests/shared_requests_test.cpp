@@ -209,7 +209,7 @@ TEST_P(SharedRequests, DotAndTextRowFollowEachDriversRule) {
     const int cell_h = state().cell_height;
     const int row_top = is_plainda() ? 0 : cell_h;
     const SurfacePixels drawn = pixels();
-    const std::uint32_t text_area = palette_colour(kTextAreaEntry);
+    const std::uint32_t text_area = text_area_colour();
     EXPECT_EQ(drawn.at(kWidth - 1, row_top), text_area);
     EXPECT_NE(drawn.at(kWidth - 1, row_top + cell_h), text_area);
 }
@@ -236,7 +236,7 @@ TEST_P(SharedRequests, BadCountsLeaveThePacketAndTheWindowAlone) {
     }
     const SurfacePixels drawn = pixels();
     for (std::uint32_t pixel : drawn.all()) {
-        if (pixel != kBlack && pixel != palette_colour(kTextAreaEntry)) {
+        if (pixel != kBlack && pixel != text_area_colour()) {
             ADD_FAILURE() << "a bad packet drew";
             break;
         }

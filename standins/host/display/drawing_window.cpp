@@ -48,7 +48,7 @@ platform::Result<std::unique_ptr<DrawingWindow>> DrawingWindow::create(
     auto palette = platform::create_palette(entries);
     auto initial_palette = platform::create_palette(entries);
     auto background = platform::create_solid_brush(platform::rgb(0, 0, 0));
-    auto text_area = platform::create_solid_brush(platform::rgb(51, 51, 51));
+    auto text_area = platform::create_solid_brush(platform::rgb(48, 48, 48));
     if (!palette || !initial_palette || !background || !text_area) {
         return Win32Error::kGenFailure;
     }

@@ -3,7 +3,7 @@
 // OrbelDisplayState that describes them to a driver.
 //
 // Colours of the host: graphics background black, text white on black, a dark grey text area
-// (entry 250 of the host's standard palette, host_palette.h, so it is exact on 8-bit displays).
+// (48, 48, 48); the palette is the host's standard one (host_palette.h).
 #pragma once
 
 #include <memory>

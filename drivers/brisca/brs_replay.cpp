@@ -1,8 +1,11 @@
-// BrsContext's replay of display lists: the block-by-block replay, request 24 and the aerial
-// view's drawing.
+// BrsContext's replay of display lists: the block-by-block replay, request 24, and the aerial
+// view's drawing and statistics.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "drivers/brisca/brs_context.h"
+#include "drivers/brisca/brs_messages.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
@@ -139,6 +142,22 @@ int BrsContext::draw_aerial(int number, platform::DeviceContext dc1, platform::D
         if (keep_going != nullptr && keep_going(data) == 0) break;
     }
     return 1;
+}
+
+int BrsContext::show_statistics(platform::WindowHandle owner) {
+    if (viewports_.empty()) return 0;
+    const int current = state() != nullptr ? state()->current_viewport : -1;
+    std::string text;
+    for (const BrsViewport& viewport : viewports_) {
+        const long blocks = viewport.list ? static_cast<long>(viewport.list->blocks().size()) : 0;
+        char line[160];
+        std::snprintf(line, sizeof line, kBrsStatsLine, viewport.number,
+                      blocks * settings_.block_size / 1024);
+        text += line;
+        if (viewport.number == current) text += " *";
+        text += '\n';
+    }
+    return brs_message_box(owner, text, kBrsStatsCaption, kBrsIconInformation);
 }
 
 }  // namespace brisca

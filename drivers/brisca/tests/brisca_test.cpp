@@ -179,15 +179,7 @@ class BriscaDisplayListTest : public BriscaTest {
   protected:
     void SetUp() override {
         BriscaTest::SetUp();
-        // Viewport 1: the screen rectangle (0, 0)-(99, 99) showing the window 0..100 by
-        // 0..100, so world (x, y) is window pixel (x, top - y).
-        OrbelPacket create(OREQ_CREATE_VIEWPORT);
-        create.set_short(2, 1);
-        create.set_short(8, 99);
-        create.set_short(10, 99);
-        create.set_int(12, 100);
-        create.set_int(16, 100);
-        send(create);
+        create_square_viewport(1);
         viewport_ = context_->find_viewport(1);
         ASSERT_NE(viewport_, nullptr);
     }
@@ -327,18 +319,10 @@ TEST_F(BriscaDisplayListTest, AerialViewReplaysTheListIntoAnotherContext) {
 }
 
 TEST_F(BriscaTest, SmallBlocksChain) {
-    send(OREQ_TERMINATE);
     BrsSettings settings;
     settings.block_size = 64;  // nine entry ints a block: one two-point entry each
-    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings);
-    send(OREQ_INITIALIZE);
-    OrbelPacket create(OREQ_SET_VIEWPORT);
-    create.set_short(2, 2);
-    create.set_short(8, 99);
-    create.set_short(10, 99);
-    create.set_short(12, 100);
-    create.set_short(14, 100);
-    send(create);
+    restart(settings);
+    create_square_viewport(2);
     OrbelPacket packet(OREQ_VECTOR_BATCH);
     packet.set_short(4, 10);
     for (int i = 0; i < 10; ++i) put_batch_vector(packet, i, 1, i * 5, 0, i * 5, 50, 2);

@@ -28,8 +28,8 @@ std::size_t BrsContext::replay(platform::DeviceContext dc, const BrsViewportGeom
     const auto clip = platform::create_rect_region({g.x0, top - g.y1, g.x1, top - g.y0});
     const auto saved = platform::create_rect_region({});
     if (!clip.ok() || !saved.ok()) return first;
-    const bool had_clip = platform::get_clip_region(dc, saved.value()).ok() &&
-                          platform::get_clip_region(dc, saved.value()).value();
+    const auto had = platform::get_clip_region(dc, saved.value());
+    const bool had_clip = had.ok() && had.value();
     (void)platform::select_clip_region(dc, clip.value());
     const auto old_rop = platform::set_rop2(dc, platform::rop2::kCopyPen);
     const auto old_pen = platform::select_object(dc, palette_pens_[1]);

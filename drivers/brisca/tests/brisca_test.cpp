@@ -262,6 +262,22 @@ TEST_F(BriscaDisplayListTest, ErasedSegmentIsNotReplayedAndCompactionFreesEmptyB
     EXPECT_TRUE(drawn(window_pixels()).empty());
 }
 
+TEST_F(BriscaDisplayListTest, NegativeWorldCoordinatesAreReplayed) {
+    // The window -50..49 by -50..49 on the square: world (x, y) is pixel (x + 50, top - y - 50).
+    OrbelPacket window(OREQ_VIEWPORT_WINDOW);
+    window.set_short(2, 1);
+    window.set_int(4, -50);
+    window.set_int(8, -50);
+    window.set_int(12, 49);
+    window.set_int(16, 49);
+    send(window);
+    batch({{-40, -40}, {-10, -40}, {-10, -20}}, 3);
+    clear_viewport();
+    EXPECT_EQ(regenerate(0).short_at(2), 1);
+    EXPECT_EQ(window_pixel(20, top() + 40 - 50), kGreen);
+    EXPECT_EQ(window_pixel(40, top() + 30 - 50), kGreen);
+}
+
 TEST_F(BriscaDisplayListTest, ErasingPolygonAndDiscardingTheList) {
     OrbelPacket polygon(OREQ_WIDE_FILL_POLYGON);
     polygon.set_short(2, 5);

@@ -2,7 +2,9 @@
 #include "drivers/tests/driver_session.h"
 
 #include "platform/draw/bitmaps.h"
+#include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/display_settings.h"
 #include "standins/host/display/host_palette.h"
 
 namespace drivers::testing {
@@ -12,11 +14,7 @@ DriverLibrary plainda_library() {
 }
 
 std::vector<DriverLibrary> gdi_drivers() {
-    std::vector<DriverLibrary> drivers = {plainda_library()};
-#ifdef BRISCA_LIBRARY
-    drivers.push_back({"brisca", BRISCA_LIBRARY});
-#endif
-    return drivers;
+    return {plainda_library(), {"brisca", BRISCA_LIBRARY}};
 }
 
 std::unique_ptr<quillhost::DisplaySession> open_session(
@@ -70,6 +68,23 @@ SurfacePixels::SurfacePixels(platform::DeviceContext dc, int width, int height)
 std::uint32_t palette_colour(int index) {
     const platform::PaletteEntry entry = quillhost::host_palette_entries()[index];
     return (entry.red << 16) | (entry.green << 8) | entry.blue;
+}
+
+bool palette_display() {
+    return platform::is_palette_display(platform::display_settings());
+}
+
+std::uint32_t text_area_colour() {
+    return palette_display() ? palette_colour(250) : 0x303030u;
+}
+
+int intensity_levels() {
+    if (!palette_display()) return 256;
+    auto screen = platform::get_dc(0);
+    const int bits =
+        platform::device_caps(*screen, platform::device_cap::kColorResolution).value() / 3;
+    (void)platform::release_dc(0, *screen);
+    return 1 << (bits == 0 ? 8 : bits);
 }
 
 }  // namespace drivers::testing

@@ -21,7 +21,7 @@ struct DriverLibrary {
     std::string path;
 };
 
-// The GDI drivers built with the tests: plainda, and brisca when it is built.
+// The GDI drivers: plainda and brisca.
 std::vector<DriverLibrary> gdi_drivers();
 DriverLibrary plainda_library();
 
@@ -51,5 +51,18 @@ class SurfacePixels {
 
 // The colour of entry `index` of the host palette, as 0x00RRGGBB.
 std::uint32_t palette_colour(int index);
+// The colour the host's text-area brush (48, 48, 48) paints: on an 8-bit display the
+// nearest palette colour, entry 250 (51, 51, 51).
+std::uint32_t text_area_colour();
+
+// True when the tests run on an 8-bit palette display (QUILL_SCREEN_DEPTH=8).
+bool palette_display();
+// Intensity levels per primary of the display, as the drivers report them.
+int intensity_levels();
+
+// gtest prints a driver by its name.
+inline void PrintTo(const DriverLibrary& driver, std::ostream* out) {
+    *out << driver.name;
+}
 
 }  // namespace drivers::testing

@@ -149,13 +149,29 @@ TEST_F(Plainda, DeviceInfoReply) {
     EXPECT_EQ(info->short_at(6), layout.short_at(14));
     EXPECT_EQ(info->short_at(8) & 0xa010, 0xa010);
     EXPECT_EQ(info->int_at(10), 0x41001);
-    EXPECT_EQ(info->int_at(14), 2056 | 0x20000);  // a true-colour screen
+    const bool palette = palette_display();
+    const int levels = intensity_levels();
+    EXPECT_EQ(info->int_at(14), (palette ? 2052 : 2056) | 0x20000);
     const struct {
         std::size_t offset;
-        std::int16_t value;
-    } kFields[] = {{18, 1},   {20, 96},  {22, 0}, {24, 2}, {26, 0},   {28, 8},
-                   {30, 0},   {32, 255}, {34, 0}, {36, 0}, {38, 640}, {40, 480},
-                   {50, 640}, {52, 480}, {54, 1}, {56, 1}, {58, 0}};
+        int value;
+    } kFields[] = {{18, 1},
+                   {20, 96},
+                   {22, 0},
+                   {24, 2},
+                   {26, 0},
+                   {28, 8},
+                   {30, palette ? 256 : 0},
+                   {32, levels - 1},
+                   {34, palette ? levels : 0},
+                   {36, 0},
+                   {38, 640},
+                   {40, 480},
+                   {50, 640},
+                   {52, 480},
+                   {54, 1},
+                   {56, 1},
+                   {58, 0}};
     for (const auto& field : kFields) {
         EXPECT_EQ(info->short_at(field.offset), field.value) << "+" << field.offset;
     }

@@ -121,14 +121,16 @@ TEST_P(SharedRequests, NoTextAreaWhenTheHostAsksForNone) {
 TEST_P(SharedRequests, RenderOpenCapabilitiesAndPaletteEntries) {
     auto open = make_packet(OREQ_RENDER_OPEN, {});
     send(open);
-    EXPECT_EQ(open->short_at(2), 2896);  // a true-colour screen
+    const bool palette = palette_display();
+    const int levels = intensity_levels();
+    EXPECT_EQ(open->short_at(2), palette ? 2640 : 2896);
     EXPECT_EQ(open->short_at(4), kWidth);
     EXPECT_EQ(open->short_at(6), kHeight);
     EXPECT_EQ(open->short_at(8), 1);
     EXPECT_EQ(open->short_at(10), 1);
-    EXPECT_EQ(open->short_at(12), 0);
-    EXPECT_EQ(open->short_at(14), 255);
-    EXPECT_EQ(open->short_at(16), 0);
+    EXPECT_EQ(open->short_at(12), palette ? 256 : 0);
+    EXPECT_EQ(open->short_at(14), levels - 1);
+    EXPECT_EQ(open->short_at(16), palette ? levels : 0);
     const char* name = reinterpret_cast<const char*>(open->bytes(18, 66).data());
     EXPECT_STREQ(name, "Gestor WIN Orbel combinado Pantalla/Modelizado");
 
@@ -207,8 +209,9 @@ TEST_P(SharedRequests, DotAndTextRowFollowEachDriversRule) {
     const int cell_h = state().cell_height;
     const int row_top = is_plainda() ? 0 : cell_h;
     const SurfacePixels drawn = pixels();
-    EXPECT_EQ(drawn.at(kWidth - 1, row_top), 0x303030u);  // the text-area brush
-    EXPECT_NE(drawn.at(kWidth - 1, row_top + cell_h), 0x303030u);
+    const std::uint32_t text_area = text_area_colour();
+    EXPECT_EQ(drawn.at(kWidth - 1, row_top), text_area);
+    EXPECT_NE(drawn.at(kWidth - 1, row_top + cell_h), text_area);
 }
 
 TEST_P(SharedRequests, BadCountsLeaveThePacketAndTheWindowAlone) {
@@ -233,7 +236,7 @@ TEST_P(SharedRequests, BadCountsLeaveThePacketAndTheWindowAlone) {
     }
     const SurfacePixels drawn = pixels();
     for (std::uint32_t pixel : drawn.all()) {
-        if (pixel != kBlack && pixel != 0x303030u) {
+        if (pixel != kBlack && pixel != text_area_colour()) {
             ADD_FAILURE() << "a bad packet drew";
             break;
         }

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "drivers/common/orbel_requests.h"
+#include "platform/thread.h"
+#include "platform/timer_callbacks.h"
 #include "standins/host/display/host_service_table.h"
 
 namespace quillhost {
@@ -50,6 +52,25 @@ TEST_F(VexlistSession, UnhandledRequestsLeaveThePacketAsItWas) {
     auto configure = std::make_unique<OrbelPacket>(OREQ_CONFIGURE);
     EXPECT_EQ(session->configure(*configure), 1);
     EXPECT_EQ(configure->short_at(2), 0);
+}
+
+int timer_firings = 0;
+void count_firing(platform::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
+    ++timer_firings;
+}
+
+TEST_F(VexlistSession, ThreadTimersRunBetweenRequests) {
+    std::string failure;
+    auto session = DisplaySession::open(VEXLIST_LIBRARY, {}, failure);
+    ASSERT_NE(session, nullptr) << failure;
+    timer_firings = 0;
+    auto timer = platform::set_thread_timer(1, &count_firing);
+    ASSERT_TRUE(timer);
+    platform::sleep_ms(5);
+    EXPECT_EQ(timer_firings, 0);
+    session->send(OREQ_QUERY_7);
+    EXPECT_GE(timer_firings, 1);
+    EXPECT_EQ(platform::kill_thread_timer(*timer), platform::Win32Error::kSuccess);
 }
 
 TEST_F(VexlistSession, MissingLibraryOrExportsAreReported) {

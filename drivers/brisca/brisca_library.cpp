@@ -8,7 +8,6 @@
 namespace {
 
 drivers::GdiScreenColors screen_colors;
-OrbelHostServices* services = nullptr;
 
 void attached(platform::ModuleHandle) {
     screen_colors = drivers::read_screen_colors();
@@ -29,9 +28,9 @@ OrbelDriverDescriptor descriptor =
 
 extern "C" {
 
-// Keeps the service table (the settings read the ini path through it); the int is not used.
-OrbelDriverDescriptor* Vexdi(OrbelHostServices* host_services, int) {
-    services = host_services;
+// The settings keep their defaults for now, so the service table (whose ini path they will
+// read) and the int are not used.
+OrbelDriverDescriptor* Vexdi(OrbelHostServices*, int) {
     return &descriptor;
 }
 

@@ -72,6 +72,9 @@ class BrsContext : public drivers::GdiDriver {
     int draw_aerial(int number, platform::DeviceContext dc1, platform::DeviceContext dc2,
                     const std::int32_t source[4], const std::int32_t target[4],
                     ContinueCallback keep_going, void* data);
+    // The display lists' sizes, one line a record, the current viewport marked, in a message
+    // box over `owner`; its answer, 0 without records.
+    int show_statistics(platform::WindowHandle owner);
 
   protected:
     std::optional<drivers::GdiViewportRect> viewport_rect(int number, bool for_clear) override;
@@ -91,6 +94,8 @@ class BrsContext : public drivers::GdiDriver {
     // `color` and `flags`.
     void draw_world_vector(const OrbelDisplayState& state, const BrsViewport& viewport, int color,
                            int flags, BrsWorldPoint a, BrsWorldPoint b);
+    // Shows the message box of a block that could not be allocated, when `list` had one.
+    void report_allocation_failure(const OrbelDisplayState& state, BrsDisplayList& list);
     void delete_regions();
     void delete_palette_objects();
 

@@ -21,12 +21,18 @@ int header_count(std::int32_t header) {
     return (static_cast<std::uint32_t>(header) >> brs_entry::kCountShift) & brs_entry::kCountMask;
 }
 
+BrsBlockAllocationHook allocation_hook = nullptr;
+
 void mark_deleted(BrsBlock& block, int at) {
     block.ints[at] =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(block.ints[at]) | brs_entry::kDeleted);
 }
 
 }  // namespace
+
+void brs_set_block_allocation_hook(BrsBlockAllocationHook hook) {
+    allocation_hook = hook;
+}
 
 void BrsBlock::grow_box(BrsWorldPoint point) {
     min_x = std::min(min_x, point.x);
@@ -77,9 +83,11 @@ BrsBlock* BrsDisplayList::block_with_room(int ints) {
     }
     if (blocks_.back().room() >= ints) return &blocks_.back();
     try {
+        if (allocation_hook != nullptr && !allocation_hook()) throw std::bad_alloc();
         blocks_.emplace_back(entry_ints_);
     } catch (const std::bad_alloc&) {
         fail();
+        allocation_failed_ = true;
         return nullptr;
     }
     return &blocks_.back();

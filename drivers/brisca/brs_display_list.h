@@ -73,6 +73,11 @@ struct BrsEntryView {
     bool any_erased() const;
 };
 
+// Test hook: a function asked before every block allocation after the first of a list; false
+// makes the allocation fail. Null (the default) allocates.
+using BrsBlockAllocationHook = bool (*)();
+void brs_set_block_allocation_hook(BrsBlockAllocationHook hook);
+
 class BrsDisplayList {
   public:
     // `block_size` bytes a block; the list starts with one empty block.
@@ -110,6 +115,12 @@ class BrsDisplayList {
     }
 
     bool failed() const { return failed_; }
+    // True once after a block could not be allocated (the caller reports it).
+    bool take_allocation_failure() {
+        const bool failed = allocation_failed_;
+        allocation_failed_ = false;
+        return failed;
+    }
     bool has_erase_search_block() const { return erase_search_ != nullptr; }
     const std::list<BrsBlock>& blocks() const { return blocks_; }
     int block_size() const { return block_size_; }
@@ -144,6 +155,7 @@ class BrsDisplayList {
     std::list<BrsBlock> blocks_;
     BrsBlock* erase_search_ = nullptr;
     bool failed_ = false;
+    bool allocation_failed_ = false;
     OpenEntry open_;
     EraseHint hint_;
 };

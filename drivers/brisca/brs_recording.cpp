@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drivers/brisca/brs_context.h"
+#include "drivers/brisca/brs_messages.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/orbel_requests.h"
 #include "drivers/common/special_colours.h"
@@ -23,6 +24,12 @@ constexpr std::size_t kBatchEntryBytes = 22;
 constexpr std::int32_t kMaxGridDots = 65536;
 
 }  // namespace
+
+void BrsContext::report_allocation_failure(const OrbelDisplayState& state, BrsDisplayList& list) {
+    if (list.take_allocation_failure()) {
+        brs_message_box(state.frame_window, kBrsNoMemory, kBrsErrorCaption, kBrsIconError);
+    }
+}
 
 void BrsContext::draw_world_vector(const OrbelDisplayState& state, const BrsViewport& viewport,
                                    int color, int flags, BrsWorldPoint a, BrsWorldPoint b) {
@@ -59,6 +66,7 @@ bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& pac
                 viewport->list->erase_segment(a, b);
             } else {
                 viewport->list->record_vector(color, a, b);
+                report_allocation_failure(state, *viewport->list);
             }
         }
         draw_world_vector(state, *viewport, color, packet.short_at(at + 2), a, b);
@@ -82,6 +90,7 @@ bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& pac
             viewport->list->erase_polygon(points);
         } else {
             viewport->list->record_polygon(color, points);
+            report_allocation_failure(state, *viewport->list);
         }
     }
     const BrsViewportGeometry& g = viewport->geometry;

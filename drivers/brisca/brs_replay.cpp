@@ -1,8 +1,11 @@
-// BrsContext's replay of display lists: the block-by-block replay, request 24 and the aerial
-// view's drawing.
+// BrsContext's replay of display lists: the block-by-block replay, request 24, and the aerial
+// view's drawing and statistics.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "drivers/brisca/brs_context.h"
+#include "drivers/brisca/brs_messages.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
@@ -25,8 +28,8 @@ std::size_t BrsContext::replay(platform::DeviceContext dc, const BrsViewportGeom
     const auto clip = platform::create_rect_region({g.x0, top - g.y1, g.x1, top - g.y0});
     const auto saved = platform::create_rect_region({});
     if (!clip.ok() || !saved.ok()) return first;
-    const bool had_clip = platform::get_clip_region(dc, saved.value()).ok() &&
-                          platform::get_clip_region(dc, saved.value()).value();
+    const auto had = platform::get_clip_region(dc, saved.value());
+    const bool had_clip = had.ok() && had.value();
     (void)platform::select_clip_region(dc, clip.value());
     const auto old_rop = platform::set_rop2(dc, platform::rop2::kCopyPen);
     const auto old_pen = platform::select_object(dc, palette_pens_[1]);
@@ -139,6 +142,22 @@ int BrsContext::draw_aerial(int number, platform::DeviceContext dc1, platform::D
         if (keep_going != nullptr && keep_going(data) == 0) break;
     }
     return 1;
+}
+
+int BrsContext::show_statistics(platform::WindowHandle owner) {
+    if (viewports_.empty()) return 0;
+    const int current = state() != nullptr ? state()->current_viewport : -1;
+    std::string text;
+    for (const BrsViewport& viewport : viewports_) {
+        const long blocks = viewport.list ? static_cast<long>(viewport.list->blocks().size()) : 0;
+        char line[160];
+        std::snprintf(line, sizeof line, kBrsStatsLine, viewport.number,
+                      blocks * settings_.block_size / 1024);
+        text += line;
+        if (viewport.number == current) text += " *";
+        text += '\n';
+    }
+    return brs_message_box(owner, text, kBrsStatsCaption, kBrsIconInformation);
 }
 
 }  // namespace brisca

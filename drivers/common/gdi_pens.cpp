@@ -31,6 +31,13 @@ void delete_unless_none(platform::GdiObject object) {
 
 }  // namespace
 
+GdiPens::~GdiPens() {
+    for (const Objects& objects : {window_, backing_}) {
+        delete_unless_none(objects.pen);
+        delete_unless_none(objects.brush);
+    }
+}
+
 platform::ColorRef gdi_color_ref(const OrbelDisplayState& state, int color) {
     return color == kXorColour ? state.xor_color
                                : platform::palette_index(static_cast<std::uint16_t>(color));

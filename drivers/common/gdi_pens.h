@@ -24,6 +24,12 @@ inline constexpr int kNoPenColor = 300;
 
 class GdiPens {
   public:
+    GdiPens() = default;
+    // Deletes the driver's objects that no context holds any more.
+    ~GdiPens();
+    GdiPens(const GdiPens&) = delete;
+    GdiPens& operator=(const GdiPens&) = delete;
+
     void set_pen(const OrbelDisplayState& state, int color, int flags);
     void set_fill(const OrbelDisplayState& state, int color, int flags);
 

@@ -45,7 +45,12 @@ void BriscaTest::SetUp() {
     auto window = quillhost::DrawingWindow::create(options);
     ASSERT_TRUE(window.ok());
     window_ = std::move(window.value());
-    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings_);
+    restart({});
+}
+
+void BriscaTest::restart(const BrsSettings& settings) {
+    if (context_) send(OREQ_TERMINATE);
+    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings);
     send(OREQ_INITIALIZE);
 }
 
@@ -54,6 +59,16 @@ void BriscaTest::TearDown() {
     context_.reset();
     window_.reset();
     platform::set_display_settings({});
+}
+
+void BriscaTest::create_square_viewport(std::int16_t number) {
+    OrbelPacket create(OREQ_CREATE_VIEWPORT);
+    create.set_short(2, number);
+    create.set_short(8, 99);
+    create.set_short(10, 99);
+    create.set_int(12, 100);
+    create.set_int(16, 100);
+    send(create);
 }
 
 OrbelPacket& BriscaTest::send(OrbelPacket& packet) {

@@ -32,6 +32,13 @@ class BriscaTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Ends the context (request 2) and starts a new one with `settings` (request 1).
+    void restart(const BrsSettings& settings);
+
+    // Request 102: viewport `number` on the screen rectangle (0, 0)-(99, 99) showing the
+    // window 0..100 by 0..100, so world (x, y) is window pixel (x, top - y).
+    void create_square_viewport(std::int16_t number);
+
     // Sends `packet` through the request entry and returns it.
     OrbelPacket& send(OrbelPacket& packet);
     OrbelPacket send(std::int16_t code);
@@ -53,7 +60,6 @@ class BriscaTest : public ::testing::Test {
 
     std::unique_ptr<quillhost::DrawingWindow> window_;
     std::unique_ptr<BrsContext> context_;
-    BrsSettings settings_;
 };
 
 }  // namespace brisca::testing

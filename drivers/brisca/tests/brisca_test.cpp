@@ -179,15 +179,7 @@ class BriscaDisplayListTest : public BriscaTest {
   protected:
     void SetUp() override {
         BriscaTest::SetUp();
-        // Viewport 1: the screen rectangle (0, 0)-(99, 99) showing the window 0..100 by
-        // 0..100, so world (x, y) is window pixel (x, top - y).
-        OrbelPacket create(OREQ_CREATE_VIEWPORT);
-        create.set_short(2, 1);
-        create.set_short(8, 99);
-        create.set_short(10, 99);
-        create.set_int(12, 100);
-        create.set_int(16, 100);
-        send(create);
+        create_square_viewport(1);
         viewport_ = context_->find_viewport(1);
         ASSERT_NE(viewport_, nullptr);
     }
@@ -270,6 +262,22 @@ TEST_F(BriscaDisplayListTest, ErasedSegmentIsNotReplayedAndCompactionFreesEmptyB
     EXPECT_TRUE(drawn(window_pixels()).empty());
 }
 
+TEST_F(BriscaDisplayListTest, NegativeWorldCoordinatesAreReplayed) {
+    // The window -50..49 by -50..49 on the square: world (x, y) is pixel (x + 50, top - y - 50).
+    OrbelPacket window(OREQ_VIEWPORT_WINDOW);
+    window.set_short(2, 1);
+    window.set_int(4, -50);
+    window.set_int(8, -50);
+    window.set_int(12, 49);
+    window.set_int(16, 49);
+    send(window);
+    batch({{-40, -40}, {-10, -40}, {-10, -20}}, 3);
+    clear_viewport();
+    EXPECT_EQ(regenerate(0).short_at(2), 1);
+    EXPECT_EQ(window_pixel(20, top() + 40 - 50), kGreen);
+    EXPECT_EQ(window_pixel(40, top() + 30 - 50), kGreen);
+}
+
 TEST_F(BriscaDisplayListTest, ErasingPolygonAndDiscardingTheList) {
     OrbelPacket polygon(OREQ_WIDE_FILL_POLYGON);
     polygon.set_short(2, 5);
@@ -327,18 +335,10 @@ TEST_F(BriscaDisplayListTest, AerialViewReplaysTheListIntoAnotherContext) {
 }
 
 TEST_F(BriscaTest, SmallBlocksChain) {
-    send(OREQ_TERMINATE);
     BrsSettings settings;
     settings.block_size = 64;  // nine entry ints a block: one two-point entry each
-    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings);
-    send(OREQ_INITIALIZE);
-    OrbelPacket create(OREQ_SET_VIEWPORT);
-    create.set_short(2, 2);
-    create.set_short(8, 99);
-    create.set_short(10, 99);
-    create.set_short(12, 100);
-    create.set_short(14, 100);
-    send(create);
+    restart(settings);
+    create_square_viewport(2);
     OrbelPacket packet(OREQ_VECTOR_BATCH);
     packet.set_short(4, 10);
     for (int i = 0; i < 10; ++i) put_batch_vector(packet, i, 1, i * 5, 0, i * 5, 50, 2);

@@ -49,3 +49,26 @@ function(xmx_append_messages target source)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${abs})
     add_dependencies(${target} xmxc)
 endfunction()
+
+# Display drivers are shared libraries that the host loads into its own process and that draw
+# on the host's windows, so they must use the host's one copy of the platform layer (its
+# handle tables and windows), not a copy of their own:
+#
+#   quill_add_driver(<name> SOURCES ... LIBS ...)  a driver library; its platform calls stay
+#                                                  unresolved until a driver host loads it
+#   quill_driver_host(<target>)                    a program or test that loads drivers: it
+#                                                  links the whole platform layer and exports it
+function(quill_add_driver name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    quill_warnings(${name})
+endfunction()
+
+function(quill_driver_host target)
+    target_link_libraries(${target} PRIVATE platform_draw platform)
+    target_link_options(${target} PRIVATE
+        "LINKER:--whole-archive" $<TARGET_FILE:platform_draw> $<TARGET_FILE:platform>
+        "LINKER:--no-whole-archive")
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

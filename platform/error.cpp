@@ -69,6 +69,7 @@ constexpr struct {
     {Win32Error::kClassDoesNotExist, "ERROR_CLASS_DOES_NOT_EXIST"},
     {Win32Error::kClassHasWindows, "ERROR_CLASS_HAS_WINDOWS"},
     {Win32Error::kInvalidThreadId, "ERROR_INVALID_THREAD_ID"},
+    {Win32Error::kResourceNameNotFound, "ERROR_RESOURCE_NAME_NOT_FOUND"},
     {Win32Error::kNotEnoughQuota, "ERROR_NOT_ENOUGH_QUOTA"},
 };
 

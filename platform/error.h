@@ -55,6 +55,7 @@ enum class Win32Error : std::uint32_t {
     kClassDoesNotExist = 1411,
     kClassHasWindows = 1412,
     kInvalidThreadId = 1444,
+    kResourceNameNotFound = 1814,
     kNotEnoughQuota = 1816,
 };
 

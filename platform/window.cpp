@@ -9,6 +9,7 @@
 #include "platform/message_endpoint.h"
 #include "platform/message_queue.h"
 #include "platform/os_failure.h"
+#include "platform/timer_callbacks.h"
 #include "platform/window_directory.h"
 #include "platform/window_table.h"
 
@@ -190,6 +191,7 @@ Win32Error destroy_window(WindowHandle window) {
     }
     procedure(window, message::kDestroy, 0, 0);
     detail::current_queue().kill_timers_of(window);
+    detail::forget_window_state(window);
     const std::lock_guard lock(table().mutex);
     if (const auto record = table().windows.find(window); record != table().windows.end()) {
         detail::unpublish_window(record->second.entry);
@@ -216,6 +218,7 @@ std::intptr_t default_window_procedure(WindowHandle window, std::uint32_t id, st
 }
 
 std::intptr_t dispatch_message(const Message& message) {
+    if (run_timer_callback(message)) return 0;
     const WindowProcedure procedure = procedure_of(message.window).first;
     if (procedure == nullptr) return 0;
     return procedure(message.window, message.id, message.wparam, message.lparam);

@@ -19,6 +19,9 @@ ThreadId owner_of_window(WindowHandle window);
 // Removes the windows of a thread that ends, without running their procedures.
 void forget_windows_of(ThreadId thread);
 
+// Drops the shown state of a window that is destroyed (window_state.h).
+void forget_window_state(WindowHandle window);
+
 // Removes the runtime-directory entries of every window of this process (when it ends).
 void unpublish_windows();
 

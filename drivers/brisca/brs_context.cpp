@@ -1,0 +1,199 @@
+// BrsContext: brisca's request dispatch, its viewport records and the hooks of the shared
+// request handling.
+#include "drivers/brisca/brs_context.h"
+
+#include <algorithm>
+
+#include "drivers/common/orbel_requests.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/pens_brushes.h"
+#include "platform/draw/regions.h"
+#include "platform/os_version.h"
+
+namespace brisca {
+
+namespace {
+
+constexpr drivers::GdiDriverProfile kBriscaProfile{
+    .layout_capabilities = 513111,
+    .text_row_offset = 1,
+    .dot_from_bottom = false,
+    .clear_whole_backing_bitmap = false,
+    .device_info = drivers::GdiDriverProfile::DeviceInfo::kAccelerated,
+};
+
+bool valid_viewport(int number) {
+    return number >= 0 && number < kOrbelViewportCount;
+}
+
+void set_extents(BrsViewportGeometry& g) {
+    g.width = g.x1 - g.x0 + 1;
+    g.height = g.y1 - g.y0 + 1;
+}
+
+}  // namespace
+
+BrsContext::BrsContext(const drivers::GdiScreenColors& screen, const BrsSettings& settings)
+    : GdiDriver(kBriscaProfile, screen), settings_(settings) {}
+
+BrsContext::~BrsContext() {
+    delete_regions();
+    delete_palette_objects();
+}
+
+BrsViewport* BrsContext::find_viewport(int number) {
+    const auto it = std::find_if(viewports_.begin(), viewports_.end(),
+                                 [number](const BrsViewport& v) { return v.number == number; });
+    return it == viewports_.end() ? nullptr : &*it;
+}
+
+BrsViewport& BrsContext::add_viewport(int number) {
+    if (BrsViewport* found = find_viewport(number)) return *found;
+    BrsViewport& viewport = viewports_.emplace_back();
+    viewport.number = number;
+    if (number > 0) viewport.list = std::make_unique<BrsDisplayList>(settings_.block_size);
+    return viewport;
+}
+
+void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
+    switch (packet.code()) {
+        case OREQ_VIEWPORT_EVENT: {
+            const int number = packet.short_at(6);
+            if (!valid_viewport(number)) return;
+            if (BrsViewport* viewport = find_viewport(number); viewport && viewport->list) {
+                viewport->list->compact();
+            }
+            return;
+        }
+        case OREQ_REGEN_VIEWPORT:
+            regenerate(state, packet);
+            return;
+        case OREQ_VIEW_MARGINS:
+        case OREQ_VIEWPORT_VIEW:
+        case OREQ_NOTIFY_47:
+        case OREQ_NOTIFY_105:
+        case OREQ_VIEWPORT_3D_VIEW:
+            return;
+        case OREQ_GRID:
+            grid(state, packet);
+            return;
+        case OREQ_WIDE_VECTOR:
+            wide_vector(state, packet);
+            return;
+        case OREQ_VECTOR_BATCH:
+            record_vectors(state, packet);
+            return;
+        case OREQ_WIDE_FILL_POLYGON:
+            record_polygon(state, packet);
+            return;
+        default:
+            if (!viewport_request(packet)) handle(state, packet);
+            return;
+    }
+}
+
+bool BrsContext::viewport_request(OrbelPacket& packet) {
+    const int code = packet.code();
+    if (code != OREQ_SET_VIEWPORT && code != OREQ_CREATE_VIEWPORT && code != OREQ_MOVE_VIEWPORT &&
+        code != OREQ_FREE_VIEWPORT && code != OREQ_CAPABILITY_40 && code != OREQ_VIEWPORT_WINDOW) {
+        return false;
+    }
+    const int number = packet.short_at(2);
+    if (!valid_viewport(number)) return true;
+    if (code == OREQ_FREE_VIEWPORT) {
+        viewports_.remove_if([number](const BrsViewport& v) { return v.number == number; });
+        return true;
+    }
+    const bool creates = code == OREQ_SET_VIEWPORT || code == OREQ_CREATE_VIEWPORT;
+    BrsViewport* viewport = creates ? &add_viewport(number) : find_viewport(number);
+    if (viewport == nullptr) return true;
+    BrsViewportGeometry& g = viewport->geometry;
+    if (creates || code == OREQ_MOVE_VIEWPORT) {
+        g.x0 = packet.short_at(4);
+        g.y0 = packet.short_at(6);
+        g.x1 = packet.short_at(8);
+        g.y1 = packet.short_at(10);
+        set_extents(g);
+    }
+    if (creates) {
+        const bool shorts = code == OREQ_SET_VIEWPORT;
+        g.wx0 = g.wy0 = 0;
+        g.wx1 = g.window_width = shorts ? packet.short_at(12) : packet.int_at(12);
+        g.wy1 = g.window_height = shorts ? packet.short_at(14) : packet.int_at(16);
+        if (viewport->list) viewport->list->reset_marks();
+    } else if (code == OREQ_CAPABILITY_40 || code == OREQ_VIEWPORT_WINDOW) {
+        const bool shorts = code == OREQ_CAPABILITY_40;
+        g.wx0 = shorts ? packet.short_at(4) : packet.int_at(4);
+        g.wy0 = shorts ? packet.short_at(6) : packet.int_at(8);
+        g.wx1 = shorts ? packet.short_at(8) : packet.int_at(12);
+        g.wy1 = shorts ? packet.short_at(10) : packet.int_at(16);
+        g.window_width = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wx1) - g.wx0 + 1);
+        g.window_height = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wy1) - g.wy0 + 1);
+    }
+    return true;
+}
+
+std::optional<drivers::GdiViewportRect> BrsContext::viewport_rect(int number, bool) {
+    const BrsViewport* viewport = find_viewport(number);
+    if (viewport == nullptr) return std::nullopt;
+    const BrsViewportGeometry& g = viewport->geometry;
+    return drivers::GdiViewportRect{g.x0, g.y0, g.x1, g.y1};
+}
+
+void BrsContext::device_info_asked(int number) {
+    BrsViewport* viewport = find_viewport(number);
+    if (viewport == nullptr) return;
+    const int pixels = viewport->geometry.x1 - viewport->geometry.x0;
+    const int bytes = screen().depth == 24 ? pixels * 3 : pixels;
+    viewport->scan_line_width = (bytes + 3) & ~3;
+}
+
+void BrsContext::after_layout(OrbelDisplayState& state) {
+    if (platform::os_flavour() != platform::OsFlavour::kWin32s &&
+        palette_pens_[0] == platform::GdiObject{}) {
+        for (int i = 0; i < 256; ++i) {
+            const platform::ColorRef color = platform::palette_index(static_cast<std::uint16_t>(i));
+            const auto pen = platform::create_pen(platform::pen_style::kSolid, 1, color);
+            const auto brush = platform::create_solid_brush(color);
+            if (pen.ok()) palette_pens_[i] = pen.value();
+            if (brush.ok()) palette_brushes_[i] = brush.value();
+        }
+    }
+    delete_regions();
+    const auto viewport = platform::create_rect_region({0, 0, right_edge() + 1, top() + 1});
+    const auto window = platform::create_rect_region(client_area(state));
+    if (viewport.ok()) viewport_region_ = viewport.value();
+    if (window.ok()) {
+        window_region_ = window.value();
+        (void)platform::select_clip_region(state.window_dc, window_region_);
+    }
+}
+
+void BrsContext::before_terminate(OrbelDisplayState&) {
+    delete_regions();
+}
+
+void BrsContext::delete_regions() {
+    for (platform::GdiObject* region : {&window_region_, &viewport_region_}) {
+        if (*region != platform::GdiObject{}) platform::delete_object(*region);
+        *region = {};
+    }
+}
+
+void BrsContext::delete_palette_objects() {
+    for (auto* objects : {&palette_pens_, &palette_brushes_}) {
+        for (platform::GdiObject& object : *objects) {
+            if (object != platform::GdiObject{}) platform::delete_object(object);
+            object = {};
+        }
+    }
+}
+
+int brs_request(void* context, OrbelDisplayState* state, OrbelPacket* packet) {
+    if (context != nullptr && state != nullptr && packet != nullptr) {
+        static_cast<BrsContext*>(context)->request(*state, *packet);
+    }
+    return 1;
+}
+
+}  // namespace brisca

@@ -1,0 +1,171 @@
+// BrsContext's drawing requests with world coordinates: vector batches (97) and filled
+// polygons (101) recorded into the display lists and drawn, wide vectors (96) and grid dots
+// (73).
+#include <algorithm>
+#include <vector>
+
+#include "drivers/brisca/brs_context.h"
+#include "drivers/brisca/brs_messages.h"
+#include "drivers/common/gdi_drawing.h"
+#include "drivers/common/orbel_requests.h"
+#include "drivers/common/special_colours.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/filled_shapes.h"
+#include "platform/draw/lines.h"
+#include "platform/draw/regions.h"
+
+namespace brisca {
+
+namespace {
+
+constexpr int kTemporaryFlag = 0x2;
+constexpr std::size_t kBatchEntryBytes = 22;
+// The most grid dots one request draws.
+constexpr std::int32_t kMaxGridDots = 65536;
+
+}  // namespace
+
+void BrsContext::report_allocation_failure(const OrbelDisplayState& state, BrsDisplayList& list) {
+    if (list.take_allocation_failure()) {
+        brs_message_box(state.frame_window, kBrsNoMemory, kBrsErrorCaption, kBrsIconError);
+    }
+}
+
+void BrsContext::draw_world_vector(const OrbelDisplayState& state, const BrsViewport& viewport,
+                                   int color, int flags, BrsWorldPoint a, BrsWorldPoint b) {
+    const auto clipped = brs_clip_segment(viewport.geometry, a, b);
+    if (!clipped) return;
+    select_pen(state, color, flags);
+    drivers::gdi_extended_polyline(state, {brs_map_point(viewport.geometry, top(), clipped->a),
+                                           brs_map_point(viewport.geometry, top(), clipped->b)});
+}
+
+bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& packet) {
+    const int count = packet.short_at(4);
+    if (count < 0 || !OrbelPacket::fits(6, kBatchEntryBytes * count)) return false;
+    int previous_number = -1;
+    BrsViewport* viewport = nullptr;
+    const auto close = [&viewport] {
+        if (viewport != nullptr && viewport->list) viewport->list->close_entry();
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = 6 + kBatchEntryBytes * i;
+        const int number = packet.short_at(at + 20);
+        if (number != previous_number) {
+            close();
+            viewport = find_viewport(number);
+            if (viewport != nullptr && viewport->list) viewport->list->forget_erase_hint();
+            previous_number = number;
+        }
+        if (viewport == nullptr) continue;
+        const int color = colour(packet.short_at(at));
+        const BrsWorldPoint a{packet.int_at(at + 4), packet.int_at(at + 8)};
+        const BrsWorldPoint b{packet.int_at(at + 12), packet.int_at(at + 16)};
+        if (settings_.display_list != 0 && viewport->list) {
+            if (color == 0) {
+                viewport->list->erase_segment(a, b);
+            } else {
+                viewport->list->record_vector(color, a, b);
+                report_allocation_failure(state, *viewport->list);
+            }
+        }
+        draw_world_vector(state, *viewport, color, packet.short_at(at + 2), a, b);
+    }
+    close();
+    return true;
+}
+
+bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& packet) {
+    const int count = packet.short_at(6);
+    if (count < 0 || count > kOrbelPolygonPoints) return false;
+    BrsViewport* viewport = find_viewport(packet.short_at(104));
+    if (viewport == nullptr) return true;
+    const int color = colour(packet.short_at(2));
+    const int flags = packet.short_at(4);
+    std::vector<BrsWorldPoint> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back({packet.int_at(8 + 8 * i), packet.int_at(12 + 8 * i)});
+    if ((flags & kTemporaryFlag) == 0 && settings_.display_list != 0 && viewport->list) {
+        if (color == 0) {
+            viewport->list->erase_polygon(points);
+        } else {
+            viewport->list->record_polygon(color, points);
+            report_allocation_failure(state, *viewport->list);
+        }
+    }
+    const BrsViewportGeometry& g = viewport->geometry;
+    const platform::Rect area{g.x0, top() - g.y1, g.x1 + 1, top() - g.y0 + 1};
+    std::vector<platform::Point> mapped;
+    for (const BrsWorldPoint& point : points) mapped.push_back(brs_map_point(g, top(), point));
+    const std::vector<platform::Point> clipped = brs_clip_polygon(mapped, area);
+    if (clipped.size() < 3) return true;
+    pens().set_fill(state, color, flags);
+    const auto clip = platform::create_rect_region(area);
+    if (!clip.ok()) return true;
+    for (const platform::DeviceContext dc : drivers::GdiTargets(state)) {
+        (void)platform::select_clip_region(dc, clip.value());
+        platform::polygon(dc, clipped);
+        (void)platform::select_clip_region(
+            dc, dc == state.window_dc ? window_region_ : platform::GdiObject{});
+    }
+    platform::delete_object(clip.value());
+    return true;
+}
+
+bool BrsContext::wide_vector(OrbelDisplayState& state, const OrbelPacket& packet) {
+    const int flags = packet.short_at(6);
+    if ((flags & kTemporaryFlag) == 0) return true;
+    const int color = colour(packet.short_at(4));
+    const BrsWorldPoint a{packet.int_at(8), packet.int_at(12)};
+    const BrsWorldPoint b{packet.int_at(16), packet.int_at(20)};
+    const int number = packet.short_at(24);
+    if (number == 0) {
+        select_pen(state, color, flags);
+        drivers::gdi_extended_polyline(state, {to_window(a.x, a.y), to_window(b.x, b.y)});
+        return true;
+    }
+    if (const BrsViewport* viewport = find_viewport(number)) {
+        draw_world_vector(state, *viewport, color, flags, a, b);
+    }
+    return true;
+}
+
+bool BrsContext::grid(OrbelDisplayState& state, const OrbelPacket& packet) {
+    const BrsViewport* viewport = find_viewport(packet.short_at(22));
+    if (viewport == nullptr) return true;
+    const std::int64_t x0 = packet.int_at(2);
+    const std::int64_t y0 = packet.int_at(6);
+    const std::int64_t x_step = packet.int_at(10);
+    const std::int64_t y_step = packet.int_at(14);
+    const std::int32_t count = std::min(packet.int_at(18), kMaxGridDots);
+    const int flags = packet.short_at(24);
+    const BrsViewportGeometry& g = viewport->geometry;
+    // Flag bit 0: x values and steps are 16.16 fixed point; bit 1: the y values.
+    const int x_shift = (flags & 0x1) != 0 ? 16 : 0;
+    const int y_shift = (flags & 0x2) != 0 ? 16 : 0;
+    const auto extent = [](std::int32_t value) { return value == 0 ? std::int64_t{1} : value; };
+    select_pen(state, drivers::kXorColour, 0);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t x = x0 + i * x_step;
+        const std::int64_t y = y_step != 0 ? y0 + i * y_step : y0;
+        const std::int64_t px = (((x - (static_cast<std::int64_t>(g.wx0) << x_shift)) * g.width /
+                                  extent(g.window_width)) >>
+                                 x_shift) +
+                                g.x0;
+        const std::int64_t py = top() -
+                                (((y - (static_cast<std::int64_t>(g.wy0) << y_shift)) * g.height /
+                                  extent(g.window_height)) >>
+                                 y_shift) -
+                                g.y0;
+        const platform::Point dot{
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(px, INT32_MIN, INT32_MAX)),
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(py, INT32_MIN, INT32_MAX))};
+        for (const platform::DeviceContext dc : drivers::GdiTargets(state)) {
+            (void)platform::move_to(dc, dot);
+            platform::line_to(dc, {dot.x + 1, dot.y});
+        }
+    }
+    return true;
+}
+
+}  // namespace brisca

@@ -1,0 +1,60 @@
+// The GDI drivers' drawing into the window and backing-store contexts.
+#include "drivers/common/gdi_drawing.h"
+
+#include <cstdlib>
+
+#include "platform/draw/filled_shapes.h"
+#include "platform/draw/lines.h"
+
+namespace drivers {
+
+GdiTargets::GdiTargets(const OrbelDisplayState& state) {
+    if (state.window_dc != platform::DeviceContext{}) dcs_[count_++] = state.window_dc;
+    if ((state.flags & kOrbelBackingStore) != 0 && state.backing_dc != platform::DeviceContext{} &&
+        state.backing_dc != state.window_dc) {
+        dcs_[count_++] = state.backing_dc;
+    }
+}
+
+namespace {
+
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+}  // namespace
+
+void gdi_extended_polyline(const OrbelDisplayState& state, std::vector<platform::Point> points) {
+    if (points.size() < 2) return;
+    platform::Point& last = points.back();
+    const platform::Point before = points[points.size() - 2];
+    const int dx = last.x - before.x;
+    const int dy = last.y - before.y;
+    if (dx == 0 && dy != 0) {
+        last.y += sign(dy);
+    } else if (dy == 0 && dx != 0) {
+        last.x += sign(dx);
+    } else {
+        points.push_back({last.x, last.y + 1});
+    }
+    for (const platform::DeviceContext dc : GdiTargets(state)) platform::polyline(dc, points);
+}
+
+void gdi_polygon(const OrbelDisplayState& state, std::span<const platform::Point> points) {
+    if (points.size() < 2) return;
+    for (const platform::DeviceContext dc : GdiTargets(state)) platform::polygon(dc, points);
+}
+
+void gdi_dot(const OrbelDisplayState& state, platform::Point at) {
+    for (const platform::DeviceContext dc : GdiTargets(state)) {
+        (void)platform::move_to(dc, at);
+        platform::line_to(dc, {at.x + 1, at.y + 1});
+    }
+}
+
+void gdi_fill(const OrbelDisplayState& state, platform::Rect area, platform::GdiObject brush) {
+    if (brush == platform::GdiObject{}) return;
+    for (const platform::DeviceContext dc : GdiTargets(state)) platform::fill_rect(dc, area, brush);
+}
+
+}  // namespace drivers

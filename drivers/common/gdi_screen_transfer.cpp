@@ -1,0 +1,258 @@
+// GdiDriver's palette and screen-transfer requests: 77 (saved palettes), the renderer's 2001,
+// 2005, 2008, 2009, 2014-2016 and 2057, and the window copies 135 and 136.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "drivers/common/gdi_driver.h"
+#include "drivers/common/gdi_result.h"
+#include "drivers/common/handle_tokens.h"
+#include "drivers/common/orbel_requests.h"
+#include "platform/draw/bitmaps.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/palettes.h"
+#include "platform/window_state.h"
+
+namespace drivers {
+
+namespace {
+
+constexpr std::uint32_t kPaletteSize = 256;
+
+// A one-row DIB header of the screen's depth; 8-bit pixels index the selected palette.
+platform::BitmapInfo scan_line_info(int depth, std::int32_t width, std::int32_t height) {
+    platform::BitmapInfo info;
+    info.width = width;
+    info.height = height;
+    info.bit_count = static_cast<std::uint16_t>(depth);
+    if (depth == 8) {
+        info.indices.resize(kPaletteSize);
+        std::iota(info.indices.begin(), info.indices.end(), 0);
+    }
+    return info;
+}
+
+platform::ColorUse scan_line_use(int depth) {
+    return depth == 8 ? platform::ColorUse::kPalColors : platform::ColorUse::kRgbColors;
+}
+
+// Copies the 256 entries of `from` into the host palette.
+void copy_palette(const OrbelDisplayState& state, platform::GdiObject from) {
+    const auto entries = platform::palette_entries(from, 0, kPaletteSize);
+    if (entries.ok()) (void)platform::set_palette_entries(state.host_palette, 0, entries.value());
+}
+
+}  // namespace
+
+bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
+    switch (packet.code()) {
+        case OREQ_PALETTE_SAVE:
+            return palette_save(state, packet);
+        case OREQ_RENDER_OPEN:
+        case OREQ_RENDER_QUERY: {
+            const bool palette = screen_.palette_device();
+            packet.set_short(2, palette ? 2640 : 2896);
+            packet.set_short(4, state.screen_width);
+            packet.set_short(6, state.screen_height);
+            packet.set_short(8, 1);
+            packet.set_short(10, 1);
+            packet.set_short(12, palette ? 256 : 0);
+            packet.set_short(14, static_cast<std::int16_t>(screen_.levels - 1));
+            packet.set_short(16, static_cast<std::int16_t>(palette ? screen_.levels : 0));
+            const auto name = packet.bytes(18, kGdiDeviceNameField);
+            std::fill(name.begin(), name.end(), 0);
+            std::copy(kGdiDeviceName.begin(), kGdiDeviceName.end(), name.begin());
+            return true;
+        }
+        case OREQ_RENDER_SET_PALETTE_ENTRY: {
+            const int index = packet.short_at(2);
+            if (index < 0 || index >= static_cast<int>(kPaletteSize)) return false;
+            const int shift = 8 - screen_.bits_per_primary;
+            const bool foreground =
+                platform::active_window() == state.frame_window ||
+                platform::last_active_popup(state.frame_window) == state.frame_window;
+            const platform::PaletteEntry entry{
+                static_cast<std::uint8_t>(packet.short_at(4) << shift),
+                static_cast<std::uint8_t>(packet.short_at(6) << shift),
+                static_cast<std::uint8_t>(packet.short_at(8) << shift),
+                foreground ? std::uint8_t{0} : platform::palette_flag::kReserved};
+            (void)platform::set_palette_entries(state.host_palette, index, {&entry, 1});
+            return true;
+        }
+        case OREQ_RENDER_REALIZE_PALETTE:
+            realize_host_palette(state);
+            return true;
+        case OREQ_RENDER_WRITE_SCANLINE:
+            return write_scan_line(state, packet);
+        case OREQ_RENDER_READ_SCANLINE:
+            return read_scan_line(state, packet);
+        case OREQ_RENDER_GET_PALETTE_ENTRY: {
+            const int index = packet.short_at(2);
+            platform::ColorRef color = state.background_color;
+            if (index == -1) {
+                packet.set_short(4, 256);
+                packet.set_short(6, 256);
+                packet.set_short(8, 256);
+                return true;
+            }
+            if (index >= 0 && index < static_cast<int>(kPaletteSize)) {
+                const auto entries = platform::palette_entries(state.host_palette, index, 1);
+                if (!entries.ok() || entries.value().empty()) return false;
+                const platform::PaletteEntry entry = entries.value().front();
+                color = platform::rgb(entry.red, entry.green, entry.blue);
+            } else {
+                packet.set_short(2, 0);
+            }
+            packet.set_short(4, platform::red_of(color));
+            packet.set_short(6, platform::green_of(color));
+            packet.set_short(8, platform::blue_of(color));
+            return true;
+        }
+        case OREQ_RENDER_CAPABILITIES: {
+            packet.set_int(2, 0);
+            packet.set_int(6, packet.int_at(6) | 0x81);
+            for (const std::size_t at : {10, 14, 18, 22}) packet.set_int(at, 0);
+            const auto zeros = packet.bytes(26, 26);
+            std::fill(zeros.begin(), zeros.end(), 0);
+            return true;
+        }
+        case OREQ_SAVE_SCREEN:
+            return save_screen(state, packet);
+        case OREQ_REPAINT:
+            return repaint(state, packet);
+        default:
+            return false;
+    }
+}
+
+bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
+    switch (packet.short_at(2)) {
+        case 0: {
+            if (packet.int_at(4) != 0) {
+                const auto saved = palette_from_token(packet.int_at(4));
+                if (!saved) return false;
+                platform::delete_object(*saved);
+            }
+            packet.set_int(4, 0);
+            break;
+        }
+        case 1: {
+            const auto entries = platform::palette_entries(state.host_palette, 0, kPaletteSize);
+            if (!entries.ok() || entries.value().empty()) return false;
+            const auto saved = platform::create_palette(entries.value());
+            if (!saved.ok()) return false;
+            packet.set_int(4, token_of(saved.value()));
+            break;
+        }
+        case 2: {
+            const auto saved = palette_from_token(packet.int_at(4));
+            if (!saved) return false;
+            copy_palette(state, *saved);
+            realize_host_palette(state);
+            break;
+        }
+        case 3:
+            if (state.initial_palette != platform::GdiObject{})
+                copy_palette(state, state.initial_palette);
+            realize_host_palette(state);
+            release_backing_store(state);
+            break;
+        default:
+            break;
+    }
+    packet.set_short(8, 0);
+    return true;
+}
+
+bool GdiDriver::write_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
+    const int x = packet.short_at(4);
+    const int y = packet.short_at(6);
+    const int repeat = packet.ushort_at(8);
+    const std::size_t length = packet.ushort_at(10);
+    const int width = state.screen_width;
+    const int height = state.screen_height;
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const auto source = packet.bytes(12, length);
+    if (source.size() != length) return false;
+    // The pixels (repeated when asked), no further than the surface's right edge.
+    const std::size_t pixel_bytes = screen_.depth == 24 ? 3 : 1;
+    const std::size_t total = length * static_cast<std::size_t>(std::max(repeat, 1));
+    const std::size_t pixels = std::min(total / pixel_bytes, static_cast<std::size_t>(width - x));
+    if (pixels == 0) return true;
+    std::vector<std::uint8_t> row(platform::dib_row_size(
+        static_cast<std::int32_t>(pixels), static_cast<std::uint16_t>(screen_.depth)));
+    for (std::size_t i = 0; i < pixels * pixel_bytes; ++i) row[i] = source[i % length];
+    const platform::BitmapInfo info =
+        scan_line_info(screen_.depth, static_cast<std::int32_t>(pixels), 1);
+    const platform::Point at{x, height - y - 1};
+    const auto count = static_cast<std::int32_t>(pixels);
+    (void)platform::set_dib_bits_to_device(state.window_dc, at, {count, 1}, {0, 0}, info, row,
+                                           scan_line_use(screen_.depth));
+    if ((state.flags & kOrbelBackingStore) != 0 && state.backing_dc != platform::DeviceContext{} &&
+        state.backing_dc != state.window_dc) {
+        (void)platform::stretch_dib_bits(state.backing_dc, {at.x, at.y, at.x + count, at.y + 1},
+                                         {0, 0, count, 1}, info, row, scan_line_use(screen_.depth),
+                                         platform::raster_op::kSourceCopy);
+    }
+    return true;
+}
+
+bool GdiDriver::read_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
+    const int x = packet.short_at(4);
+    const int y = packet.short_at(6);
+    const std::size_t length = packet.ushort_at(10);
+    const int width = state.screen_width;
+    const int height = state.screen_height;
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const auto reply = packet.bytes(12, length);
+    if (reply.size() != length) return false;
+    const std::size_t pixel_bytes = screen_.depth == 24 ? 3 : 1;
+    const auto depth = static_cast<std::uint16_t>(screen_.depth);
+
+    // The row as a DIB: line y of the backing bitmap (bottom-up, whole height), or row
+    // height - y - 1 of the window copied into a one-row bitmap from column x on.
+    std::vector<std::uint8_t> row;
+    std::size_t first = 0;  // the byte of column x in `row`
+    const auto read = [&](platform::DeviceContext dc, platform::GdiObject bitmap,
+                          std::int32_t bitmap_width, std::int32_t bitmap_height,
+                          std::int32_t line) {
+        platform::BitmapInfo info = scan_line_info(screen_.depth, bitmap_width, bitmap_height);
+        row.assign(platform::dib_row_size(bitmap_width, depth), 0);
+        return platform::get_dib_bits(dc, bitmap, line, 1, info, row, scan_line_use(screen_.depth))
+            .ok();
+    };
+    bool ok = false;
+    if (state.backing_bitmap != platform::GdiObject{} &&
+        state.backing_dc != platform::DeviceContext{}) {
+        ok = read(state.backing_dc, state.backing_bitmap, width, height, y);
+        first = static_cast<std::size_t>(x) * pixel_bytes;
+    } else {
+        const auto memory = platform::create_compatible_dc(state.window_dc);
+        if (!memory.ok()) return false;
+        const auto bitmap = platform::create_compatible_bitmap(state.window_dc, width - x, 1);
+        if (bitmap.ok()) {
+            const auto old_bitmap = platform::select_object(memory.value(), bitmap.value());
+            if (state.host_palette != platform::GdiObject{}) {
+                (void)platform::select_palette(memory.value(), state.host_palette, false);
+            }
+            platform::bit_blt(memory.value(), {0, 0}, {width - x, 1}, state.window_dc,
+                              {x, height - y - 1}, platform::raster_op::kSourceCopy);
+            ok = read(memory.value(), bitmap.value(), width - x, 1, 0);
+            if (old_bitmap.ok()) (void)platform::select_object(memory.value(), old_bitmap.value());
+            (void)platform::select_palette(
+                memory.value(), platform::stock_object(platform::StockObject::kDefaultPalette),
+                false);
+            platform::delete_object(bitmap.value());
+        }
+        platform::delete_dc(memory.value());
+    }
+    if (!ok) return false;
+    // Palette-relative 8-bit pixels go through the identity table: copied as they are.
+    const std::size_t available = static_cast<std::size_t>(width - x) * pixel_bytes;
+    const std::size_t copied = std::min(length, available);
+    std::copy_n(row.begin() + static_cast<std::ptrdiff_t>(first), copied, reply.begin());
+    std::fill(reply.begin() + static_cast<std::ptrdiff_t>(copied), reply.end(), 0);
+    return true;
+}
+
+}  // namespace drivers

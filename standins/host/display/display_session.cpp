@@ -1,0 +1,101 @@
+// The host's calling order for a display driver.
+#include "standins/host/display/display_session.h"
+
+#include <cstdio>
+
+#include "drivers/common/orbel_requests.h"
+#include "platform/window.h"
+#include "standins/host/display/host_service_table.h"
+
+namespace quillhost {
+namespace {
+
+// "<code> +<offset>=<byte> ..." for the bytes the driver changed, or "<code> unchanged".
+void write_reply(const OrbelPacket& before, const OrbelPacket& after, std::ostream& out) {
+    out << after.code();
+    bool changed = false;
+    for (std::size_t offset = 0; offset < kOrbelPacketCapacity; ++offset) {
+        const std::uint8_t value = after.buffer()[offset];
+        if (value == before.buffer()[offset]) continue;
+        char field[16];
+        std::snprintf(field, sizeof field, " +%zu=%02x", offset, value);
+        out << field;
+        changed = true;
+    }
+    out << (changed ? "\n" : " unchanged\n");
+}
+
+}  // namespace
+
+std::unique_ptr<DisplaySession> DisplaySession::open(std::string_view driver,
+                                                     const DrawingWindowOptions& options,
+                                                     std::string& failure) {
+    std::unique_ptr<DisplaySession> session(new DisplaySession);
+    auto window = DrawingWindow::create(options);
+    if (!window) {
+        failure = "cannot make the drawing window: " + platform::last_error_text();
+        return nullptr;
+    }
+    session->window_ = std::move(*window);
+    session->driver_ = LoadedDriver::load(driver, HostServiceTable::instance().services(), failure);
+    if (session->driver_ == nullptr) return nullptr;
+    session->open_ = true;
+    *session->initialize_reply_ = session->send(OREQ_INITIALIZE);
+    return session;
+}
+
+DisplaySession::~DisplaySession() {
+    close();
+}
+
+void DisplaySession::dispatch_waiting_messages() {
+    platform::Message message;
+    while (platform::peek_message(message, platform::PeekMode::kRemove)) {
+        platform::dispatch_message(message);
+    }
+}
+
+int DisplaySession::send(OrbelPacket& packet) {
+    dispatch_waiting_messages();
+    return driver_->request(window_->state(), packet);
+}
+
+const OrbelPacket& DisplaySession::send(std::int16_t code) {
+    *packet_ = OrbelPacket(code);
+    send(*packet_);
+    return *packet_;
+}
+
+int DisplaySession::configure(OrbelPacket& packet) {
+    dispatch_waiting_messages();
+    return driver_->configure(window_->state(), packet);
+}
+
+const OrbelPacket& DisplaySession::resize(int width, int height) {
+    (void)window_->resize(width, height);
+    return send(OREQ_REINITIALIZE);
+}
+
+void DisplaySession::run(const RequestScript& script, std::ostream* replies) {
+    auto before = std::make_unique<OrbelPacket>();
+    for (const ScriptStep& step : script.steps) {
+        if (const auto* size = std::get_if<ScriptResize>(&step)) {
+            (void)window_->resize(size->width, size->height);
+            *packet_ = OrbelPacket(OREQ_REINITIALIZE);
+        } else {
+            std::get<ScriptRequest>(step).fill(*packet_);
+        }
+        *before = *packet_;
+        send(*packet_);
+        if (replies != nullptr) write_reply(*before, *packet_, *replies);
+    }
+}
+
+void DisplaySession::close() {
+    if (!open_) return;
+    open_ = false;
+    send(OREQ_TERMINATE);
+    driver_.reset();
+}
+
+}  // namespace quillhost

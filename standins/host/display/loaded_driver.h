@@ -1,0 +1,45 @@
+// A display-driver library loaded by the host: its exports found, `Vexdi` called with the
+// host's service table and `init_plainda` called for the driver object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "drivers/common/orbel_exports.h"
+#include "platform/library.h"
+
+namespace quillhost {
+
+class LoadedDriver {
+  public:
+    // Loads the library `name` (a path, or a name the loader searches for), finds Vexdi,
+    // init_plainda and clsapp_plainda, calls Vexdi(services, 0) and init_plainda(0). Null
+    // when the library cannot be loaded, an export is missing, or Vexdi gives no descriptor or
+    // one without a request entry; `failure` then says which.
+    static std::unique_ptr<LoadedDriver> load(std::string_view name, OrbelHostServices* services,
+                                              std::string& failure);
+
+    // Calls clsapp_plainda(driver) and unloads the library.
+    ~LoadedDriver();
+    LoadedDriver(const LoadedDriver&) = delete;
+    LoadedDriver& operator=(const LoadedDriver&) = delete;
+
+    const OrbelDriverDescriptor& descriptor() const { return *descriptor_; }
+    // The descriptor's description text, without its padding.
+    std::string description() const;
+
+    // The request and configure entries; both return what the driver returns (always 1).
+    int request(OrbelDisplayState& state, OrbelPacket& packet);
+    int configure(OrbelDisplayState& state, OrbelPacket& packet);
+
+  private:
+    LoadedDriver() = default;
+
+    platform::SharedLibrary library_;
+    OrbelDriverDescriptor* descriptor_ = nullptr;
+    OrbelCloseFunction close_ = nullptr;
+    void* driver_ = nullptr;
+};
+
+}  // namespace quillhost

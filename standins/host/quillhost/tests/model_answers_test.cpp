@@ -204,6 +204,72 @@ TEST_F(ModelAnswersTest, SelectionSets) {
     EXPECT_NE(qel_ssget("_C", &nothing, nullptr, nullptr, set), RTNORM) << "C needs two points";
 }
 
+TEST_F(ModelAnswersTest, EverySelectionModeThroughTheLink) {
+    // Entities 1 and 2: lines at y 0 and 5; 3: a circle at (9, 9).
+    for (double y : {0.0, 5.0}) {
+        model_.make_entity({{0, std::string("LINE")}, {10, Point{0, y, 0}}, {11, Point{2, y, 0}}});
+    }
+    model_.make_entity({{0, std::string("CIRCLE")}, {10, Point{9, 9, 0}}, {40, 1.0}});
+    model_.set_implied({EntityRef{2}});
+    const double low[3] = {-1, -1, 0}, high[3] = {3, 6, 0}, on_line[3] = {1, 0.01, 0};
+    const double ring[][3] = {{-1, -1, 0}, {3, -1, 0}, {3, 1, 0}, {-1, 1, 0}};
+    ListOwner polygon{qel_buildlist(RV_POINT3D, ring[0], RV_POINT3D, ring[1], RV_POINT3D, ring[2],
+                                    RV_POINT3D, ring[3], 0)};
+    const double across[][3] = {{1, -1, 0}, {1, 6, 0}};
+    ListOwner line{qel_buildlist(RV_POINT3D, across[0], RV_POINT3D, across[1], 0)};
+    QelSsPoints window, point, path, fence;
+    fence.list = line.list;
+    window.first = low;
+    window.second = high;
+    point.first = on_line;
+    path.list = polygon.list;
+    const struct {
+        const char* mode;
+        const QelSsPoints* points;
+        std::vector<PromptAnswer> answers;
+        std::vector<std::int32_t> taken;
+    } kCases[] = {
+        {"_X", nullptr, {}, {1, 2, 3}},
+        {"_W", &window, {}, {1, 2}},
+        {"_C", &window, {}, {1, 2}},
+        {"_WP", &path, {}, {1}},
+        {"_CP", &path, {}, {1}},
+        {"_F", &fence, {}, {1, 2}},
+        {"_L", nullptr, {}, {3}},
+        {"_P", nullptr, {}, {3}},  // the set before
+        {"_I", nullptr, {}, {2}},
+        {nullptr, &point, {}, {1}},                                 // "."
+        {nullptr, nullptr, {PromptAnswer::of(EntityRef{3})}, {3}},  // "?": the user picks
+        {"_+.", nullptr, {PromptAnswer::of(Point{1, 5, 0}), PromptAnswer::empty()}, {2}},
+        {"_+B",
+         nullptr,
+         {PromptAnswer::of(Point{3, 6, 0}), PromptAnswer::of(Point{1, -1, 0}),
+          PromptAnswer::empty()},
+         {1, 2}},
+        {"_+#", nullptr, {PromptAnswer::of(EntityRef{1}), PromptAnswer::of(EntityRef{2})}, {1}},
+        {"_+M+G", nullptr, {PromptAnswer::keyword_of("0"), PromptAnswer::empty()}, {1, 2, 3}},
+        {"_-A", nullptr, {PromptAnswer::of(EntityRef{2}), PromptAnswer::empty()}, {2}},
+        {"_+X:D:?", nullptr, {PromptAnswer::of(EntityRef{3}), PromptAnswer::empty()}, {1, 2, 3, 3}},
+    };
+    for (const auto& c : kCases) {
+        for (const PromptAnswer& answer : c.answers) model_.add_answer(answer);
+        std::int32_t set[2] = {};
+        ASSERT_EQ(qel_ssget(c.mode, c.points, nullptr, nullptr, set), RTNORM)
+            << (c.mode ? c.mode : "no mode");
+        std::int32_t count = 0;
+        ASSERT_EQ(qel_sscount(set, &count), RTNORM);
+        std::vector<std::int32_t> taken;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::int32_t entity[2] = {};
+            ASSERT_EQ(qel_ssentity(set, i, entity), RTNORM);
+            taken.push_back(entity[0]);
+        }
+        EXPECT_EQ(taken, c.taken) << (c.mode ? c.mode : "no mode");
+        EXPECT_EQ(qel_ssrelease(set), RTNORM);
+        while (model_.answers_left() != 0) model_.ask("");
+    }
+}
+
 TEST_F(ModelAnswersTest, SelectionsTheUserMakesUnderModifierStrings) {
     for (double y : {0.0, 5.0}) {
         model_.make_entity({{0, std::string("LINE")}, {10, Point{0, y, 0}}, {11, Point{2, y, 0}}});

@@ -43,10 +43,10 @@ enum OrbelRequest : std::int16_t {
     OREQ_QUERY_46 = 46,             // reply +2 = 0
     OREQ_NOTIFY_47 = 47,            // -
     OREQ_REINITIALIZE = 57,         // reply: the layout of the screen (see the drivers)
+    OREQ_SETTINGS = 59,             // +2 sub-code, ints +5 +9 +13 +17
     OREQ_CONFIGURE = 60,            // configure entry; answer +2 length, +4 bytes
     OREQ_CONFIGURE_ADVANCED = 61,   // configure entry
     OREQ_CONFIG_REPORT = 62,        // configure entry
-    OREQ_SETTINGS = 59,             // +2 sub-code, ints +5 +9 +13 +17
     OREQ_MOVE_VIEWPORT = 66,        // +2 vp, +4 x0, +6 y0, +8 x1, +10 y1
     OREQ_VIEWPORT_LIMIT = 67,       // reply +2 = 64
     OREQ_GRID = 73,                 // ints +2 x0, +6 y0, +10 x step, +14 y step, +18 count;

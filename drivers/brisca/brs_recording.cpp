@@ -35,7 +35,7 @@ void BrsContext::draw_world_vector(const OrbelDisplayState& state, const BrsView
                                    int color, int flags, BrsWorldPoint a, BrsWorldPoint b) {
     const auto clipped = brs_clip_segment(viewport.geometry, a, b);
     if (!clipped) return;
-    select_pen(state, color, flags);
+    pens().set_pen(state, color, flags);
     drivers::gdi_extended_polyline(state, {brs_map_point(viewport.geometry, top(), clipped->a),
                                            brs_map_point(viewport.geometry, top(), clipped->b)});
 }
@@ -94,7 +94,7 @@ bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& pac
         }
     }
     const BrsViewportGeometry& g = viewport->geometry;
-    const platform::Rect area{g.x0, top() - g.y1, g.x1 + 1, top() - g.y0 + 1};
+    const platform::Rect area = window_rect({g.x0, g.y0, g.x1, g.y1});
     std::vector<platform::Point> mapped;
     for (const BrsWorldPoint& point : points) mapped.push_back(brs_map_point(g, top(), point));
     const std::vector<platform::Point> clipped = brs_clip_polygon(mapped, area);
@@ -120,7 +120,7 @@ bool BrsContext::wide_vector(OrbelDisplayState& state, const OrbelPacket& packet
     const BrsWorldPoint b{packet.int_at(16), packet.int_at(20)};
     const int number = packet.short_at(24);
     if (number == 0) {
-        select_pen(state, color, flags);
+        pens().set_pen(state, color, flags);
         drivers::gdi_extended_polyline(state, {to_window(a.x, a.y), to_window(b.x, b.y)});
         return true;
     }
@@ -144,7 +144,7 @@ bool BrsContext::grid(OrbelDisplayState& state, const OrbelPacket& packet) {
     const int x_shift = (flags & 0x1) != 0 ? 16 : 0;
     const int y_shift = (flags & 0x2) != 0 ? 16 : 0;
     const auto extent = [](std::int32_t value) { return value == 0 ? std::int64_t{1} : value; };
-    select_pen(state, drivers::kXorColour, 0);
+    pens().set_pen(state, drivers::kXorColour, 0);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int64_t x = x0 + i * x_step;
         const std::int64_t y = y_step != 0 ? y0 + i * y_step : y0;

@@ -92,9 +92,6 @@ class GdiDriver {
     GdiPens& pens() { return pens_; }
     const GdiScreenColors& screen() const { return screen_; }
     OrbelDisplayState* state() const { return state_; }
-    void select_pen(const OrbelDisplayState& state, int color, int flags) {
-        pens_.set_pen(state, color, flags);
-    }
 
     // The backing store's context, made when missing; its bitmap replaced by one of the
     // screen size; filled with the background brush.

@@ -175,6 +175,52 @@ TEST_F(BriscaTest, UnknownCodesAndBadPacketsLeaveThePacketUnchanged) {
     EXPECT_TRUE(drawn(window_pixels()).empty());
 }
 
+TEST_F(BriscaTest, AcceptedCodesChangeNeitherPacketNorWindow) {
+    for (const std::int16_t code : {OREQ_VIEW_MARGINS, OREQ_VIEWPORT_VIEW, OREQ_NOTIFY_47,
+                                    OREQ_NOTIFY_105, OREQ_VIEWPORT_3D_VIEW}) {
+        OrbelPacket packet(code);
+        for (std::size_t at = 2; at < 200; ++at) packet.set_byte(at, static_cast<std::uint8_t>(at));
+        const OrbelPacket before = packet;
+        send(packet);
+        EXPECT_TRUE(packet == before) << code;
+    }
+    EXPECT_TRUE(drawn(window_pixels()).empty());
+}
+
+TEST_F(BriscaTest, ViewportVectorsPolylinesAndPolygonsInScreenPixels) {
+    OrbelPacket vector = vector_packet(10, 100, 20, 100, 1);
+    vector.set_short(0, OREQ_VIEWPORT_VECTOR);
+    vector.set_short(14, 5);  // the viewport number is not used
+    send(vector);
+    EXPECT_EQ(window_pixel(20, top() - 100), kRed);
+
+    OrbelPacket polyline(OREQ_POLYLINE);
+    polyline.set_short(4, 3);
+    polyline.set_short(8, 3);
+    const std::int32_t points[][2] = {{50, 50}, {80, 50}, {80, 70}};
+    for (int i = 0; i < 3; ++i) {
+        polyline.set_int(10 + 8 * i, points[i][0]);
+        polyline.set_int(14 + 8 * i, points[i][1]);
+    }
+    send(polyline);
+    EXPECT_EQ(window_pixel(65, top() - 50), kGreen);
+    EXPECT_EQ(window_pixel(80, top() - 70), kGreen);  // the end pixel
+    EXPECT_EQ(window_pixel(80, top() - 71), kBlack);
+
+    OrbelPacket polygon(OREQ_FILL_POLYGON);
+    polygon.set_short(2, 5);
+    polygon.set_short(6, 3);
+    const std::int16_t corners[][2] = {{200, 200}, {260, 200}, {200, 260}};
+    for (int i = 0; i < 3; ++i) {
+        polygon.set_short(8 + 4 * i, corners[i][0]);
+        polygon.set_short(10 + 4 * i, corners[i][1]);
+    }
+    send(polygon);
+    EXPECT_EQ(window_pixel(210, top() - 210), kBlue);
+    EXPECT_EQ(window_pixel(250, top() - 250), kBlack);
+    EXPECT_EQ(backing_pixels(), window_pixels());
+}
+
 class BriscaDisplayListTest : public BriscaTest {
   protected:
     void SetUp() override {

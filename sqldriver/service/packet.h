@@ -43,6 +43,8 @@ enum EKuvPacketType : std::uint16_t {
 };
 
 inline constexpr std::uint16_t kKuvPacketEnd = 0xFFFF;
+// The value of the item 0 that opens a composite object's block.
+inline constexpr std::int32_t kKuvPackedFormat = 257;
 inline constexpr std::uint32_t kKuvPacketHeaderSize = 8;
 
 class CKuvPacket : public CKuvObject {
@@ -55,6 +57,8 @@ class CKuvPacket : public CKuvObject {
 
     // Bytes used so far including the header; 0 while nothing has been put.
     std::uint32_t Size() const;
+    // The buffer's capacity; 0 in the sizing pass.
+    std::size_t Capacity() const { return capacity_; }
 
     // The generic writer: the item's header, then `length` value bytes copied from `source`
     // (left as they are when `source` is null). Returns 1.
@@ -87,6 +91,10 @@ class CKuvPacket : public CKuvObject {
     int GetLong(std::int32_t* out) const;
     int GetShort(std::int16_t* out) const;
     int GetDouble(double* out) const;
+    // The item that opens a composite object's block, {0, 257}: put, and read as the next item
+    // (1, or 0 after raising 40972 when the next item is anything else).
+    int PutPackedFormat() { return PutLong(0, kKuvPackedFormat); }
+    int NextPackedFormat();
     // The current value as 16-bit text: its little-endian units up to their 0 or the value's
     // end; empty when there is no current value.
     CKuvUcStr GetUcStr() const;
@@ -105,5 +113,5 @@ class CKuvPacket : public CKuvObject {
     const std::uint8_t* value_ = nullptr;  // current item's value
     std::uint32_t position_ = 0;           // offset of the next item behind the header
     std::uint32_t value_length_ = 0;
-    std::uint32_t total_ = 0;              // total length read for this attachment, 0 unread
+    std::uint32_t total_ = 0;  // total length read for this attachment, 0 unread
 };

@@ -6,14 +6,16 @@
 #include "sqldriver/eval/table_cursors.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/engine_statement.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/service.h"
 #include "sqldriver/service/session.h"
 #include "sqldriver/syntax/node_factory.h"
 
-CKuvConnectionBase::~CKuvConnectionBase() { Release(); }
+CKuvConnectionBase::~CKuvConnectionBase() {
+    Release();
+}
 
 int CKuvConnectionBase::GetInfo(std::int32_t item, std::int32_t* value) {
     if (!KuvRequireArgument(value)) return 0;
@@ -51,15 +53,25 @@ int CKuvConnectionBase::FreeStatement(CKuvStatementBase** statement) {
     return 1;
 }
 
-int CKuvConnectionBase::BeginTransaction(std::int32_t, std::int32_t) { return 1; }
+int CKuvConnectionBase::BeginTransaction(std::int32_t, std::int32_t) {
+    return 1;
+}
 
-int CKuvConnectionBase::Commit() { return 1; }
+int CKuvConnectionBase::Commit() {
+    return 1;
+}
 
-int CKuvConnectionBase::Rollback() { return 1; }
+int CKuvConnectionBase::Rollback() {
+    return 1;
+}
 
-int CKuvConnectionBase::BeginOperation() { return 1; }
+int CKuvConnectionBase::BeginOperation() {
+    return 1;
+}
 
-int CKuvConnectionBase::EndOperation(int) { return 1; }
+int CKuvConnectionBase::EndOperation(int) {
+    return 1;
+}
 
 namespace {
 
@@ -70,14 +82,30 @@ int refuse_schema_statement(CKuvNode* statement) {
 
 }  // namespace
 
-int CKuvConnectionBase::CreateCatalog(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::DropCatalog(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::CreateSchema(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::DropSchema(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::CreateTable(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::DropTable(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::CreateIndex(CKuvNode* s) { return refuse_schema_statement(s); }
-int CKuvConnectionBase::DropIndex(CKuvNode* s) { return refuse_schema_statement(s); }
+int CKuvConnectionBase::CreateCatalog(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::DropCatalog(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::CreateSchema(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::DropSchema(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::CreateTable(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::DropTable(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::CreateIndex(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
+int CKuvConnectionBase::DropIndex(CKuvNode* s) {
+    return refuse_schema_statement(s);
+}
 
 template <class Cursor, class Open>
 int CKuvConnectionBase::OpenCursorTable(CKuvTableBase** table, CKuvList& list, Open&& open) {
@@ -107,8 +135,7 @@ int CKuvConnectionBase::OpenTable(CKuvTableBase** table, const CKuvIdentifier* n
 }
 
 int CKuvConnectionBase::OpenLinkedTable(CKuvTableBase** table, const CKuvIdentifier* name,
-                                        const CKuvIdentifier* catalog,
-                                        const CKuvIdentifier* schema,
+                                        const CKuvIdentifier* catalog, const CKuvIdentifier* schema,
                                         const CKuvIdentifier* link) {
     if (!KuvRequireArgument(name)) return 0;
     return OpenCursorTable<CKuvReadOnlyTableCursor>(
@@ -119,17 +146,26 @@ int CKuvConnectionBase::OpenLinkedTable(CKuvTableBase** table, const CKuvIdentif
 int CKuvConnectionBase::CloseTable(CKuvTableBase** table) {
     if (!KuvRequireArgument(table) || !KuvRequireArgument(*table)) return 0;
     switch ((*table)->Kind()) {
-        case kKuvKindReadOnlyTableCursor: read_only_cursors_.Remove(*table); break;
-        case kKuvKindUpdatableTableCursor: updatable_cursors_.Remove(*table); break;
-        default: break;
+        case kKuvKindReadOnlyTableCursor:
+            read_only_cursors_.Remove(*table);
+            break;
+        case kKuvKindUpdatableTableCursor:
+            updatable_cursors_.Remove(*table);
+            break;
+        default:
+            break;
     }
     *table = nullptr;
     return 1;
 }
 
-CKuvNodeFactory* CKuvConnectionBase::CreateNodeFactory() { return new CKuvNodeFactory; }
+CKuvNodeFactory* CKuvConnectionBase::CreateNodeFactory() {
+    return new CKuvNodeFactory;
+}
 
-int CKuvConnectionBase::ConnectionExtra() { return KuvRefuseOperation(); }
+int CKuvConnectionBase::ConnectionExtra() {
+    return KuvRefuseOperation();
+}
 
 int CKuvConnectionBase::RunCommand(const CKuvUcStr* command) {
     if (!KuvRequireArgument(command)) return 0;

@@ -5,7 +5,9 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/connection_base.h"
 
-int KuvRefuseOperation() { return KuvRaise(kKuvErrOperationNotSupported); }
+int KuvRefuseOperation() {
+    return KuvRaise(kKuvErrOperationNotSupported);
+}
 
 int KuvRequireArgument(const void* required) {
     return required ? 1 : KuvRaise(kKuvErrInvalidArguments);
@@ -16,9 +18,13 @@ int CKuvDriverHandle::GetInfo(std::int32_t, std::int32_t* value) {
     return 1;
 }
 
-int CKuvDriver::Initialize() { return 1; }
+int CKuvDriver::Initialize() {
+    return 1;
+}
 
-int CKuvDriver::CloseAll() { return 1; }
+int CKuvDriver::CloseAll() {
+    return 1;
+}
 
 int CKuvDriver::Identify(CKuvUcStr* text) {
     if (!KuvRequireArgument(text)) return 0;

@@ -29,7 +29,7 @@ enum EKuvHandleKind : int {
     kKuvKindStatement = 4,
     kKuvKindCursor = 5,
     kKuvKindTableScan = 6,
-    kKuvKindReadOnlyTableCursor = 8,   // query evaluation's table cursors
+    kKuvKindReadOnlyTableCursor = 8,  // query evaluation's table cursors
     kKuvKindUpdatableTableCursor = 9,
 };
 

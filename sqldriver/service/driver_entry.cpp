@@ -3,11 +3,11 @@
 
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/connection_base.h"
 #include "sqldriver/service/driver.h"
 #include "sqldriver/service/engine_statement.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/session.h"
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
 #include "sqldriver/syntax/node.h"
@@ -49,7 +49,8 @@ void treat_text(CKuvConnectionBase& connection, const CKuvUcStr& text, int mode,
             parser.SetText(text);
             parser.CheckSyntax();
             return;
-        case kModeText: return;
+        case kModeText:
+            return;
         case kModeTranslated: {
             CKuvNodeFactory* factory = connection.CreateNodeFactory();
             parser.SetText(text);
@@ -58,7 +59,8 @@ void treat_text(CKuvConnectionBase& connection, const CKuvUcStr& text, int mode,
             if (!done) KuvRaise(KuvErrorCode());
             return;
         }
-        default: KuvRaise(kKuvErrInternal);
+        default:
+            KuvRaise(kKuvErrInternal);
     }
 }
 
@@ -78,7 +80,9 @@ CKuvDriverEntry::~CKuvDriverEntry() {
     delete driver_;
 }
 
-CKuvObject* CKuvDriverEntry::Clone() const { return nullptr; }
+CKuvObject* CKuvDriverEntry::Clone() const {
+    return nullptr;
+}
 
 int CKuvDriverEntry::Initialize(CKuvRequestContext* context) {
     if (!KuvRequireArgument(context)) return 0;
@@ -149,7 +153,7 @@ int CKuvDriverEntry::Connect(CKuvRequestContext* context, KuvServiceHandle* conn
             } else {
                 made->GetInfo(0, &mask);
             }
-            context->SetCapabilities(mask);
+            context->SetCapabilities(static_cast<std::uint32_t>(mask));
             made->SetDriverEntry(this);
             connections_.AddTail(made);
             *connection = handle_of(made);
@@ -200,8 +204,8 @@ int CKuvDriverEntry::ExecuteImmediate(CKuvRequestContext* context, KuvServiceHan
         [&] { delete tree; });
 }
 
-int CKuvDriverEntry::RunConnectionCommand(CKuvRequestContext* context,
-                                          KuvServiceHandle connection, const CKuvUcStr* command) {
+int CKuvDriverEntry::RunConnectionCommand(CKuvRequestContext* context, KuvServiceHandle connection,
+                                          const CKuvUcStr* command) {
     if (!KuvRequireArgument(context)) return 0;
     auto* open = object_of<CKuvConnectionBase>(connection);
     return open && open->RunCommand(command);

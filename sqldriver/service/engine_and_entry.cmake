@@ -37,6 +37,7 @@ target_link_libraries(kuv_driver INTERFACE
 # outgoing service.
 quill_add_test(driver
     SOURCES
+        service/tests/driver/driver_fixture.cpp
         service/tests/driver/recording_backend.cpp
         service/tests/driver/fixed_parser.cpp
         service/tests/driver/driver_interface_test.cpp

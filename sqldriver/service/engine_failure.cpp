@@ -4,7 +4,7 @@
 #include "sqldriver/runtime/request_context.h"
 
 void KuvRecordEngineFailure(EKuvErrorCode code) {
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     if (!context) return;
     const KuvCondition* first = context->ConditionAt(0);
     if (first && first->code == code) return;

@@ -53,9 +53,13 @@ void CKuvEngineStatement::DropPrepared() {
     scopes_.Clear();
 }
 
-int CKuvEngineStatement::GetInfo(std::int32_t, std::int32_t*) { return 0; }
+int CKuvEngineStatement::GetInfo(std::int32_t, std::int32_t*) {
+    return 0;
+}
 
-int CKuvEngineStatement::PrepareTree(CKuvNode*) { return KuvRefuseOperation(); }
+int CKuvEngineStatement::PrepareTree(CKuvNode*) {
+    return KuvRefuseOperation();
+}
 
 int CKuvEngineStatement::NeedsTransaction() const {
     return tree_ && (tree_->IsDataStatement() == 1 || tree_->IsSchemaStatement() == 1);
@@ -172,20 +176,35 @@ void CKuvEngineCursor::PreparePlan(std::int32_t scroll, std::int32_t sensitivity
     inner_->KeepRowSourcesAsTemplates();
 }
 
-int CKuvEngineCursor::IsOpen() const { return plan_ && plan_->IsOpen(); }
+int CKuvEngineCursor::IsOpen() const {
+    return plan_ && plan_->IsOpen();
+}
 
-int CKuvEngineCursor::IsUpdatable() const { return plan_ && plan_->IsUpdatable(); }
+int CKuvEngineCursor::IsUpdatable() const {
+    return plan_ && plan_->IsUpdatable();
+}
 
 int CKuvEngineCursor::GetInfo(std::int32_t item, std::int32_t* value) {
     if (!value) return 0;
     if (item < 1 || item > 10) return 1;
     switch (item) {
-        case 2: *value = IsOpen(); return 1;
-        case 3: *value = plan_ ? plan_->IsMaterialized() : 0; return 1;
-        case 4: *value = plan_ ? plan_->IsScrollable() : 0; return 1;
-        case 5: *value = plan_ ? plan_->Position() : 0; return 1;
-        case 6: *value = plan_ ? plan_->IsUpdatable() : -1; return 1;
-        default: return 0;
+        case 2:
+            *value = IsOpen();
+            return 1;
+        case 3:
+            *value = plan_ ? plan_->IsMaterialized() : 0;
+            return 1;
+        case 4:
+            *value = plan_ ? plan_->IsScrollable() : 0;
+            return 1;
+        case 5:
+            *value = plan_ ? plan_->Position() : 0;
+            return 1;
+        case 6:
+            *value = plan_ ? plan_->IsUpdatable() : -1;
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -33,7 +33,7 @@ class CKuvEngineStatement : public CKuvStatementBase {
     ~CKuvEngineStatement() override;
 
     int GetInfo(std::int32_t item, std::int32_t* value) override;  // 0, nothing written
-    int PrepareTree(CKuvNode* tree) override;                       // refuses
+    int PrepareTree(CKuvNode* tree) override;                      // refuses
     // Parses with the connection's node factory and prepares the tree.
     int Prepare(const CKuvUcStr* text) override;
     // 1802 when not prepared, 1795 for a cursor specification.

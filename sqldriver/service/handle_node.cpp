@@ -5,7 +5,7 @@
 
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/service/request_context.h"
 
 // The root's table of the tokens it issued: slot i (token low half i + 1) holds a node or a
 // free mark, and the generation its next token carries.
@@ -58,8 +58,7 @@ class CKuvHandleTable : public CKuvObject {
         }
         if (count_ == capacity_) {
             const std::uint32_t capacity = capacity_ ? std::min(capacity_ * 2, kMaxSlots) : 16;
-            auto* slots =
-                static_cast<Slot*>(KuvMemRealloc(slots_, capacity * sizeof(Slot)));
+            auto* slots = static_cast<Slot*>(KuvMemRealloc(slots_, capacity * sizeof(Slot)));
             if (!slots) return false;
             slots_ = slots;
             capacity_ = capacity;

@@ -2,8 +2,8 @@
 #include "sqldriver/service/request_protocol.h"
 
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/service/packet.h"
+#include "sqldriver/service/request_context.h"
 
 int KuvWriteReplyContext(CKuvPacket& packet, CKuvRequestContext* context) {
     if (!context) return 1;

@@ -8,14 +8,13 @@
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/driver.h"
 #include "sqldriver/service/handle_node.h"
 #include "sqldriver/service/packet.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/service.h"
-#include "sqldriver/syntax/node.h"
 
 namespace {
 
@@ -25,13 +24,13 @@ constexpr int kHandleContextCapacity = 50;
 enum class Item { kNone, kString, kValue };
 struct RequestShape {
     std::int32_t type;
-    Item items[3];        // items 11, 12, 13
-    int level;            // the level of the handle in item 11; kKuvHandleRoot: none
-    int creates;          // 1 when the request makes a new handle under that one
-    int reads_context;    // 1 when item 4 carries the client's context block
-    int deletes;          // 1 when success deletes the handle
-    std::int32_t command; // the command code, or -1 to keep it
-    int resets_code;      // 1 when the statement code is set to 0
+    Item items[3];         // items 11, 12, 13
+    int level;             // the level of the handle in item 11; kKuvHandleRoot: none
+    int creates;           // 1 when the request makes a new handle under that one
+    int reads_context;     // 1 when item 4 carries the client's context block
+    int deletes;           // 1 when success deletes the handle
+    std::int32_t command;  // the command code, or -1 to keep it
+    int resets_code;       // 1 when the statement code is set to 0
 };
 
 constexpr Item S = Item::kString;
@@ -41,20 +40,49 @@ constexpr Item N = Item::kNone;
 constexpr RequestShape kShapes[] = {
     {kKuvRequestConnect, {S, S, S}, kKuvHandleRoot, 1, 0, 0, kKuvCommandConnect, 1},
     {kKuvRequestDisconnect, {V, N, N}, kKuvHandleConnection, 0, 0, 1, kKuvCommandDisconnect, 1},
-    {kKuvRequestExecuteImmediate, {V, S, N}, kKuvHandleConnection, 0, 0, 0,
-     kKuvCommandExecuteImmediate, 1},
-    {kKuvRequestRunConnectionCommand, {V, S, N}, kKuvHandleConnection, 0, 0, 0,
-     kKuvCommandExecuteImmediate, 1},
-    {kKuvRequestExecuteOnEngine, {V, S, N}, kKuvHandleConnection, 0, 0, 0,
-     kKuvCommandExecuteImmediate, 1},
-    {kKuvRequestPrepare, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare, 1},
-    {kKuvRequestPrepareOnEngine, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare,
+    {kKuvRequestExecuteImmediate,
+     {V, S, N},
+     kKuvHandleConnection,
+     0,
+     0,
+     0,
+     kKuvCommandExecuteImmediate,
      1},
+    {kKuvRequestRunConnectionCommand,
+     {V, S, N},
+     kKuvHandleConnection,
+     0,
+     0,
+     0,
+     kKuvCommandExecuteImmediate,
+     1},
+    {kKuvRequestExecuteOnEngine,
+     {V, S, N},
+     kKuvHandleConnection,
+     0,
+     0,
+     0,
+     kKuvCommandExecuteImmediate,
+     1},
+    {kKuvRequestPrepare, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare, 1},
+    {kKuvRequestPrepareOnEngine, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare, 1},
     {kKuvRequestExecute, {V, N, N}, kKuvHandleStatement, 0, 1, 0, kKuvCommandExecute, 0},
-    {kKuvRequestFreeStatement, {V, N, N}, kKuvHandleStatement, 0, 0, 1, kKuvCommandDeallocate,
+    {kKuvRequestFreeStatement,
+     {V, N, N},
+     kKuvHandleStatement,
+     0,
+     0,
+     1,
+     kKuvCommandDeallocatePrepare,
      0},
-    {kKuvRequestAllocateCursor, {V, V, V}, kKuvHandleStatement, 1, 0, 0,
-     kKuvCommandAllocateCursor, 0},
+    {kKuvRequestAllocateCursor,
+     {V, V, V},
+     kKuvHandleStatement,
+     1,
+     0,
+     0,
+     kKuvCommandAllocateCursor,
+     0},
     {kKuvRequestOpenCursor, {V, N, N}, kKuvHandleCursor, 0, 1, 0, kKuvCommandOpen, 0},
     {kKuvRequestCloseCursor, {V, N, N}, kKuvHandleCursor, 0, 0, 0, kKuvCommandClose, 0},
     {kKuvRequestFetch, {V, V, V}, kKuvHandleCursor, 0, 0, 0, kKuvCommandFetch, 0},
@@ -71,17 +99,17 @@ const RequestShape* shape_of(std::int32_t type) {
 
 // What one request carries.
 struct Request {
-    CKuvUcStr strings[3];              // items 11..13 read as text
+    CKuvUcStr strings[3];                // items 11..13 read as text
     std::int32_t values[3] = {0, 0, 0};  // items 11..13 read as 32-bit values
-    CKuvIdentifier cursor_name;        // item 14's block
-    CKuvHandleNode* node = nullptr;    // the handle in item 11
+    CKuvIdentifier cursor_name;          // item 14's block
+    CKuvHandleNode* node = nullptr;      // the handle in item 11
 };
 
 // Makes `context` the thread's current one for the life of the guard.
 class CurrentContext {
   public:
     explicit CurrentContext(CKuvRequestContext* context) {
-        KuvSetThreadSlot(kKuvSlotContext, context);
+        KuvSetThreadSlot(kKuvSlotContext, static_cast<CKuvRequestContextBase*>(context));
     }
     ~CurrentContext() { KuvSetThreadSlot(kKuvSlotContext, nullptr); }
     CurrentContext(const CurrentContext&) = delete;
@@ -112,7 +140,9 @@ void CKuvServiceStub::ReleaseReplyBuffer() {
     reply_size_ = 0;
 }
 
-std::uint8_t* CKuvServiceStub::RequestBuffer() { return request_; }
+std::uint8_t* CKuvServiceStub::RequestBuffer() {
+    return request_;
+}
 
 void CKuvServiceStub::ReleaseRequestBuffer() {
     if (request_owned_) KuvMemFree(request_);
@@ -120,7 +150,9 @@ void CKuvServiceStub::ReleaseRequestBuffer() {
     request_capacity_ = 0;
 }
 
-int CKuvServiceStub::BeforeReply(CKuvPacket&) { return 1; }
+int CKuvServiceStub::BeforeReply(CKuvPacket&) {
+    return 1;
+}
 
 void CKuvServiceStub::SetRequestBuffer(std::uint8_t* buffer, std::size_t capacity, int owned) {
     request_ = buffer;
@@ -134,9 +166,13 @@ void CKuvServiceStub::SetReplyBuffer(std::uint8_t* buffer, std::uint32_t size, i
     reply_owned_ = owned;
 }
 
-std::uint8_t* CKuvServiceStub::ReplyData() { return reply_; }
+std::uint8_t* CKuvServiceStub::ReplyData() {
+    return reply_;
+}
 
-std::uint32_t CKuvServiceStub::ReplySize() { return reply_size_; }
+std::uint32_t CKuvServiceStub::ReplySize() {
+    return reply_size_;
+}
 
 void CKuvServiceStub::Bind(CKuvService* service, CKuvHandleNode* root) {
     service_ = service;
@@ -148,7 +184,7 @@ namespace {
 // Gives a statement's new context what its connection's context knows of the back end.
 void take_connection_data(CKuvRequestContext& to, CKuvRequestContext& from) {
     to.SetBackendData(from.BackendData());
-    std::int32_t mask = -1;
+    std::uint32_t mask = 0xFFFFFFFF;
     from.Capabilities(&mask);
     to.SetCapabilities(mask);
     CKuvUcStr id;
@@ -163,8 +199,8 @@ void build_row_area(CKuvRequestContext& context) {
 
 // The service operation of request `type` on `node` (the new handle for the requests that
 // make one).
-void call_service(CKuvService& service, std::int32_t type, Request& request,
-                  CKuvHandleNode* node, std::int32_t* info) {
+void call_service(CKuvService& service, std::int32_t type, Request& request, CKuvHandleNode* node,
+                  std::int32_t* info) {
     CKuvRequestContext* context = node->Context();
     const KuvServiceHandle object = node->Object();
     const CKuvHandleNode* parent = node->Parent();
@@ -173,7 +209,9 @@ void call_service(CKuvService& service, std::int32_t type, Request& request,
             service.Connect(context, node->ObjectSlot(), &request.strings[0], &request.strings[1],
                             &request.strings[2]);
             return;
-        case kKuvRequestDisconnect: service.Disconnect(context, node->ObjectSlot()); return;
+        case kKuvRequestDisconnect:
+            service.Disconnect(context, node->ObjectSlot());
+            return;
         case kKuvRequestExecuteImmediate:
             service.ExecuteImmediate(context, object, &request.strings[1]);
             return;
@@ -190,20 +228,33 @@ void call_service(CKuvService& service, std::int32_t type, Request& request,
             service.PrepareOnEngine(context, parent->Object(), node->ObjectSlot(),
                                     &request.strings[1]);
             return;
-        case kKuvRequestExecute: service.Execute(context, object); return;
-        case kKuvRequestFreeStatement: service.FreeStatement(context, node->ObjectSlot()); return;
+        case kKuvRequestExecute:
+            service.Execute(context, object);
+            return;
+        case kKuvRequestFreeStatement:
+            service.FreeStatement(context, node->ObjectSlot());
+            return;
         case kKuvRequestAllocateCursor:
             service.AllocateCursor(context, parent->Object(), node->ObjectSlot(),
                                    &request.cursor_name, request.values[1], request.values[2]);
             return;
-        case kKuvRequestOpenCursor: service.OpenCursor(context, object); return;
-        case kKuvRequestCloseCursor: service.CloseCursor(context, object); return;
+        case kKuvRequestOpenCursor:
+            service.OpenCursor(context, object);
+            return;
+        case kKuvRequestCloseCursor:
+            service.CloseCursor(context, object);
+            return;
         case kKuvRequestFetch:
             service.Fetch(context, object, request.values[1], request.values[2]);
             return;
-        case kKuvRequestConnectionExtra: service.ConnectionExtra(context, object); return;
-        case kKuvRequestGetInfo: service.GetInfo(context, object, request.values[1], info); return;
-        default: KuvRaise(kKuvErrFunctionNotSupported);
+        case kKuvRequestConnectionExtra:
+            service.ConnectionExtra(context, object);
+            return;
+        case kKuvRequestGetInfo:
+            service.GetInfo(context, object, request.values[1], info);
+            return;
+        default:
+            KuvRaise(kKuvErrFunctionNotSupported);
     }
 }
 
@@ -213,7 +264,8 @@ void undo_created(CKuvService& service, std::int32_t type, CKuvHandleNode* creat
     if (!created->Object()) return;
     CurrentContext current(created->Context());
     KuvTry([&] {
-        if (type == kKuvRequestConnect) service.Disconnect(created->Context(), created->ObjectSlot());
+        if (type == kKuvRequestConnect)
+            service.Disconnect(created->Context(), created->ObjectSlot());
         if (type == kKuvRequestPrepare || type == kKuvRequestPrepareOnEngine) {
             service.FreeStatement(created->Context(), created->ObjectSlot());
         }
@@ -267,8 +319,8 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
             if (shape->items[i] == Item::kString) request.strings[i] = packet.GetUcStr();
             if (shape->items[i] == Item::kValue) packet.GetLong(&request.values[i]);
             if (id == kKuvItemHandle && shape->level != kKuvHandleRoot) {
-                request.node = root_->Resolve(static_cast<std::uint32_t>(request.values[0]),
-                                              shape->level);
+                request.node =
+                    root_->Resolve(static_cast<std::uint32_t>(request.values[0]), shape->level);
             }
         } else if (id == kKuvItemArg3 && type == kKuvRequestAllocateCursor) {
             request.cursor_name.ReadFrom(packet);
@@ -283,8 +335,7 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
     if (shape->level != kKuvHandleRoot && !request.node) return KuvRaise(kKuvErrInternal);
 
     CKuvHandleNode* created = nullptr;
-    if (shape->creates &&
-        !KuvTry([&] {
+    if (shape->creates && !KuvTry([&] {
             CKuvHandleNode* parent = type == kKuvRequestConnect ? root_ : request.node;
             created = new CKuvHandleNode(parent);
             if (type == kKuvRequestAllocateCursor) {

@@ -3,27 +3,31 @@
 
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/service/connection_base.h"
 #include "sqldriver/service/engine_failure.h"
 #include "sqldriver/service/engine_statement.h"
 #include "sqldriver/service/outgoing_service.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/service.h"
 #include "sqldriver/service/table_base.h"
 #include "sqldriver/syntax/prepare_helpers.h"
 
 namespace {
 
-constexpr EKuvErrorCode kKuvErrStatementHasOpenCursor = 9217;  // 24001
+constexpr EKuvErrorCode kKuvErrStatementHasOpenCursor = 9217;   // 24001
 constexpr EKuvErrorCode kKuvErrDisconnectInTransaction = 9473;  // 25001
 constexpr EKuvErrorCode kKuvErrTableUnaccessible = 14215;       // 37135
 constexpr int kHourToMinute = 11;
 
 }  // namespace
 
-CKuvSession::CKuvSession() : time_zone_(kHourToMinute, 2) { KuvSetTimeZoneInterval(&time_zone_); }
+CKuvSession::CKuvSession() : time_zone_(kHourToMinute, 2) {
+    KuvSetTimeZoneInterval(&time_zone_);
+}
 
-CKuvSession::~CKuvSession() { Clear(); }
+CKuvSession::~CKuvSession() {
+    Clear();
+}
 
 void CKuvSession::Clear() {
     statements_.Clear();
@@ -99,7 +103,8 @@ int CKuvSession::AllocateEngineStatement(CKuvEngineStatement** statement) {
             context->Create(10);
             service = KuvCreateOutgoingService();
             KuvRequireArgument(service);
-            service->Initialize(KuvCurrentContext());
+            // The service's context is the only kind ever made current.
+            service->Initialize(static_cast<CKuvRequestContext*>(KuvCurrentContext()));
             connections = new CKuvList;
             connection_->SetOutgoing(service, connections, context);
         }
@@ -108,7 +113,8 @@ int CKuvSession::AllocateEngineStatement(CKuvEngineStatement** statement) {
     if (made) return 1;
     const EKuvErrorCode code = KuvErrorCode();
     if (make_outgoing) {
-        if (connection_->OutgoingService() == service) connection_->SetOutgoing(nullptr, nullptr, nullptr);
+        if (connection_->OutgoingService() == service)
+            connection_->SetOutgoing(nullptr, nullptr, nullptr);
         delete connections;
         delete service;
         delete context;
@@ -227,7 +233,9 @@ int CKuvSession::CloseTable(CKuvTableBase** table) {
     return KuvRequireArgument(tables_) && tables_->Release(table);
 }
 
-int CKuvSession::CloseUnusedTables() { return KuvRequireArgument(tables_) && tables_->CloseUnused(); }
+int CKuvSession::CloseUnusedTables() {
+    return KuvRequireArgument(tables_) && tables_->CloseUnused();
+}
 
 CKuvTableBase* CKuvTableRegistry::Open(CKuvTableName* name) {
     if (!KuvRequireArgument(name) || !KuvRequireArgument(name->GetQualifiedName())) return nullptr;
@@ -237,7 +245,8 @@ CKuvTableBase* CKuvTableRegistry::Open(CKuvTableName* name) {
         !name->HasLinkName() || name->GetLinkName().Text().Compare(session_->ServerName()) == 0;
     CKuvQualifiedName* qualified = name->GetQualifiedName();
     if (local) {
-        if (qualified->GetCatalog().Text().Length() == 0) qualified->SetCatalog(session_->Catalog());
+        if (qualified->GetCatalog().Text().Length() == 0)
+            qualified->SetCatalog(session_->Catalog());
         if (qualified->GetSchema().Text().Length() == 0) qualified->SetSchema(session_->Schema());
     }
     for (int i = 0; i < entries_.Count(); ++i) {
@@ -251,9 +260,8 @@ CKuvTableBase* CKuvTableRegistry::Open(CKuvTableName* name) {
     const int opened =
         local ? connection->OpenTable(&table, &qualified->GetName(), &qualified->GetCatalog(),
                                       &qualified->GetSchema())
-              : connection->OpenLinkedTable(&table, &qualified->GetName(),
-                                            &qualified->GetCatalog(), &qualified->GetSchema(),
-                                            &name->GetLinkName());
+              : connection->OpenLinkedTable(&table, &qualified->GetName(), &qualified->GetCatalog(),
+                                            &qualified->GetSchema(), &name->GetLinkName());
     if (!opened) return nullptr;
     CKuvTableEntry* entry = nullptr;
     if (!KuvTry([&] {

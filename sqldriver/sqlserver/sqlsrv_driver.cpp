@@ -20,8 +20,14 @@ class CKuvNoBackendDriver : public CKuvDriver {
 
 }  // namespace
 
-int KuvSqlSrvInit() { return 0; }
+int KuvSqlSrvInit() {
+    return 0;
+}
 
-int KuvSqlSrvExit() { return 1; }
+int KuvSqlSrvExit() {
+    return 1;
+}
 
-CKuvDriver* KuvCreateSqlSrvDriver() { return new CKuvNoBackendDriver; }
+CKuvDriver* KuvCreateSqlSrvDriver() {
+    return new CKuvNoBackendDriver;
+}

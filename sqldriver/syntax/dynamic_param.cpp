@@ -3,4 +3,6 @@
 
 #include "sqldriver/runtime/raise.h"
 
-int CKuvDynamicParam::BindValue() { return KuvRaise(kKuvErrFeatureNotSupported); }
+int CKuvDynamicParam::BindValue() {
+    return KuvRaise(kKuvErrFeatureNotSupported);
+}

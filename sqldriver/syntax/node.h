@@ -10,6 +10,7 @@
 
 #include "sqldriver/runtime/error_codes.h"
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/runtime/request_context.h"  // the statement codes the service relies on
 
 class CKuvPrepareContext;
 class CKuvUcStr;
@@ -31,10 +32,6 @@ class CKuvNode : public CKuvObject {
     virtual int Open(CKuvPrepareContext& context);
     virtual int Close(CKuvPrepareContext& context);
 };
-
-// Statement codes the service relies on (the statement nodes own the full table).
-inline constexpr int kKuvStatementCursorSpec = 18;
-inline constexpr int kKuvStatementSelectInto = 42;
 
 class CKuvStatementNode : public CKuvNode {
   public:

@@ -21,7 +21,7 @@ const CKuvIdentifier& given_or(const CKuvIdentifier& name, const CKuvIdentifier&
     return name.Text().Length() > 0 ? name : fallback;
 }
 
-void add_name(CKuvRequestContext& context, int item, const CKuvIdentifier& name) {
+void add_name(CKuvRequestContextBase& context, int item, const CKuvIdentifier& name) {
     if (name.Text().Length() > 0) context.AddConditionItem(item, name.Text());
 }
 
@@ -44,7 +44,7 @@ int KuvSetTimeZoneInterval(CKuvValue* interval) {
 int KuvSetDiagnosticNames(const CKuvIdentifier& catalog, const CKuvIdentifier& default_catalog,
                           const CKuvIdentifier& schema, const CKuvIdentifier& default_schema,
                           const CKuvIdentifier& table, const CKuvIdentifier& column) {
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     if (!context) return 0;
     add_name(*context, kItemCatalogName, given_or(catalog, default_catalog));
     add_name(*context, kItemSchemaName, given_or(schema, default_schema));

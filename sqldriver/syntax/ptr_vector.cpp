@@ -4,7 +4,9 @@
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/raise.h"
 
-CKuvPtrVector::~CKuvPtrVector() { DeleteAll(); }
+CKuvPtrVector::~CKuvPtrVector() {
+    DeleteAll();
+}
 
 int CKuvPtrVector::Push(CKuvRowSource* entry) {
     if (count_ == kCapacity) {

@@ -13,7 +13,9 @@ void append_part(CKuvUcStr& out, const CKuvIdentifier& part, const char* separat
 
 }  // namespace
 
-CKuvQualifiedName* CKuvQualifiedName::Clone() const { return new CKuvQualifiedName(*this); }
+CKuvQualifiedName* CKuvQualifiedName::Clone() const {
+    return new CKuvQualifiedName(*this);
+}
 
 void CKuvQualifiedName::Clear() {
     catalog_.Clear();
@@ -45,9 +47,13 @@ CKuvTableName::CKuvTableName(const CKuvTableName& other)
       qualified_(other.qualified_ ? other.qualified_->Clone() : nullptr),
       link_(other.link_) {}
 
-CKuvTableName::~CKuvTableName() { delete qualified_; }
+CKuvTableName::~CKuvTableName() {
+    delete qualified_;
+}
 
-CKuvTableName* CKuvTableName::Clone() const { return new CKuvTableName(*this); }
+CKuvTableName* CKuvTableName::Clone() const {
+    return new CKuvTableName(*this);
+}
 
 void CKuvTableName::Clear() {
     delete qualified_;

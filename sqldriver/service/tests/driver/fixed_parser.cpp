@@ -6,12 +6,12 @@
 //   "SET SCHEMA S"              a session statement (44)
 //   anything else               syntax error 14152 at position 1
 // Translating gives "translated: " and the text.
+#include "recording_backend.h"
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/service/engine_statement.h"
 #include "sqldriver/syntax/prepare_context.h"
-#include "recording_backend.h"
 #include "test_nodes.h"
 
 namespace {
@@ -36,9 +36,13 @@ constexpr FixedText kTexts[] = {
 
 int TestRowSource::live = 0;
 
-TestRowSource::TestRowSource(int kind) : kind_(kind) { ++live; }
+TestRowSource::TestRowSource(int kind) : kind_(kind) {
+    ++live;
+}
 
-TestRowSource::~TestRowSource() { --live; }
+TestRowSource::~TestRowSource() {
+    --live;
+}
 
 int TestExecution::Execute(CKuvPrepareContext&) {
     Record("run " + std::to_string(code_));
@@ -46,7 +50,7 @@ int TestExecution::Execute(CKuvPrepareContext&) {
 }
 
 int TestPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive, CKuvPrepareContext&) {
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     if (!context) return KuvRaise(kKuvErrInvalidDescriptor);
     scrollable_ = scroll;
     materialized_ = insensitive;
@@ -107,7 +111,7 @@ CKuvStatementNode* CKuvParser::Parse() {
     const std::string text = Native(text_);
     Record(std::string("parse") + (factory_ ? "-with-factory " : " ") + text);
     factory_ = nullptr;
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     for (const FixedText& fixed : kTexts) {
         if (text != fixed.text) continue;
         if (context) context->SetStatementCode(fixed.code);

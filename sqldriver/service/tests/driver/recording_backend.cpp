@@ -2,6 +2,7 @@
 // outgoing service that the tests link in place of the shipped seams.
 #include "recording_backend.h"
 
+#include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/outgoing_service.h"
@@ -19,7 +20,9 @@ void Record(const std::string& line) {
     if (!Doubles().fail_call.empty() && word == Doubles().fail_call) KuvRaise(Doubles().fail_code);
 }
 
-void ResetDoubles() { Doubles() = TestDoubles(); }
+void ResetDoubles() {
+    Doubles() = TestDoubles();
+}
 
 int Count(const std::string& prefix) {
     int n = 0;
@@ -48,7 +51,9 @@ int RecordingCursor::Fetch(std::int32_t orientation, std::int32_t offset) {
     return 1;
 }
 
-RecordingStatement::~RecordingStatement() { delete cursor; }
+RecordingStatement::~RecordingStatement() {
+    delete cursor;
+}
 
 int RecordingStatement::PrepareTree(CKuvNode*) {
     Record("prepare-tree");
@@ -172,10 +177,10 @@ int RecordingDriver::CloseAll() {
 }
 
 int RecordingDriver::Identify(CKuvUcStr* text) {
-    const std::string id = !Doubles().identification.empty()
-                               ? Doubles().identification
-                               : "KUV-" + Doubles().digits +
-                                     "0000-SQLSRV-0001-SQL2-Velmoran SQL-Server driver";
+    const std::string id =
+        !Doubles().identification.empty()
+            ? Doubles().identification
+            : "KUV-" + Doubles().digits + "0000-SQLSRV-0001-SQL2-Velmoran SQL-Server driver";
     *text = id.c_str();
     return 1;
 }
@@ -198,7 +203,9 @@ int RecordingDriver::Disconnect(CKuvConnectionBase** connection) {
     return 1;
 }
 
-CKuvDriver* KuvCreateSqlSrvDriver() { return new RecordingDriver; }
+CKuvDriver* KuvCreateSqlSrvDriver() {
+    return new RecordingDriver;
+}
 
 namespace {
 
@@ -210,7 +217,9 @@ class RecordingService : public CKuvService {
     int Terminate(CKuvRequestContext*) override { return Log("outgoing-terminate"); }
     int TerminateWithRollback(CKuvRequestContext*) override { return 1; }
     int Connect(CKuvRequestContext*, KuvServiceHandle*, const CKuvUcStr*, const CKuvUcStr*,
-                const CKuvUcStr*) override { return 1; }
+                const CKuvUcStr*) override {
+        return 1;
+    }
     int Disconnect(CKuvRequestContext*, KuvServiceHandle*) override { return 1; }
     int ExecuteImmediate(CKuvRequestContext*, KuvServiceHandle, const CKuvUcStr*) override {
         return 1;
@@ -222,13 +231,19 @@ class RecordingService : public CKuvService {
         return 1;
     }
     int Prepare(CKuvRequestContext*, KuvServiceHandle, KuvServiceHandle*,
-                const CKuvUcStr*) override { return 1; }
+                const CKuvUcStr*) override {
+        return 1;
+    }
     int PrepareOnEngine(CKuvRequestContext*, KuvServiceHandle, KuvServiceHandle*,
-                        const CKuvUcStr*) override { return 1; }
+                        const CKuvUcStr*) override {
+        return 1;
+    }
     int Execute(CKuvRequestContext*, KuvServiceHandle) override { return 1; }
     int FreeStatement(CKuvRequestContext*, KuvServiceHandle*) override { return 1; }
     int AllocateCursor(CKuvRequestContext*, KuvServiceHandle, KuvServiceHandle*,
-                       const CKuvIdentifier*, std::int32_t, std::int32_t) override { return 1; }
+                       const CKuvIdentifier*, std::int32_t, std::int32_t) override {
+        return 1;
+    }
     int OpenCursor(CKuvRequestContext*, KuvServiceHandle) override { return 1; }
     int CloseCursor(CKuvRequestContext*, KuvServiceHandle) override { return 1; }
     int Fetch(CKuvRequestContext*, KuvServiceHandle, std::int32_t, std::int32_t) override {
@@ -248,4 +263,6 @@ class RecordingService : public CKuvService {
 
 }  // namespace
 
-CKuvService* KuvCreateOutgoingService() { return new RecordingService; }
+CKuvService* KuvCreateOutgoingService() {
+    return new RecordingService;
+}

@@ -44,8 +44,8 @@ class RecordingConnection : public CKuvConnectionBase {
     int Rollback() override;
     int BeginOperation() override;
     int EndOperation(int success) override;
-    int OpenTable(CKuvTableBase** table, const CKuvIdentifier* name,
-                  const CKuvIdentifier* catalog, const CKuvIdentifier* schema) override;
+    int OpenTable(CKuvTableBase** table, const CKuvIdentifier* name, const CKuvIdentifier* catalog,
+                  const CKuvIdentifier* schema) override;
     int CloseTable(CKuvTableBase** table) override;
     CKuvNodeFactory* CreateNodeFactory() override;
     int RunCommand(const CKuvUcStr* command) override;

@@ -17,9 +17,7 @@ KuvTryStack* existing_stack() {
 
 }  // namespace
 
-void KuvFreeTryStack(KuvTryStack* stack) {
-    delete stack;
-}
+void KuvFreeTryStack(KuvTryStack* stack) { delete stack; }
 
 int KuvTryPush() {
     KuvTryStack* stack = existing_stack();

@@ -32,6 +32,7 @@ CKuvRowArea* CKuvRequestContext::GetRowArea() const {
 int CKuvRequestContext::CreateDescArea(int count) {
     if (!HasBody()) return KuvRaise(kKuvErrInvalidDescriptor);
     auto* area = new CKuvDDA(count);
+    SetArea(kRowSlot, nullptr);  // its items refer to the descriptors replaced
     SetArea(kDescSlot, area);
     return area->Count() > 0;
 }

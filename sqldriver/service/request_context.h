@@ -28,8 +28,8 @@ class CKuvRequestContext : public CKuvRequestContextBase {
     CKuvRequestContext& operator=(const CKuvRequestContext& other) = default;
     ~CKuvRequestContext() override = default;
 
-    // A descriptor area of `count` items (1..1000, else 40971) replaces the one held; 40979
-    // without a body. 1.
+    // A descriptor area of `count` items (1..1000, else 40971) replaces the one held, and the
+    // row area built from that goes; 40979 without a body. 1.
     int CreateDescArea(int count) override;
     // Item i (40977 out of range); 40979 without the area.
     CKuvColumnDesc* DescAreaItem(int i) override;

@@ -53,9 +53,9 @@ class CKuvColumnDesc : public CKuvObject {
     std::int32_t GetOrdinal() const { return ordinal_; }
 
     // The collation of a character type value (by name); nothing for another type.
-    void SetTypeCollation(const char* name);
+    void SetTypeCollation(const CKuvUcStr& name);
     // The character type value's collation name, else null.
-    const char* GetTypeCollationName() const;
+    const CKuvUcStr* GetTypeCollationName() const;
     // The type value's Assign (value), when there are both: its result, else 0.
     int AssignValue(const CKuvValue* value);
     // Names, flags, ordinal and clones of the other's type and default values; nothing on

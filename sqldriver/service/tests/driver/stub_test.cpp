@@ -269,3 +269,22 @@ TEST(ReplyItemTest, ClientHasTheConditionsBeforeTheFailureIsRaised) {
               }),
               14152);
 }
+
+TEST_F(StubTest, PrepareFailingAtAnyStepLeavesNothingBehind) {
+    const std::uint32_t connection = Connect();
+    auto* node = static_cast<CKuvHandleNode*>(root->First());
+    auto* open =
+        dynamic_cast<CKuvConnectionBase*>(reinterpret_cast<CKuvDriverHandle*>(node->Object()));
+    ASSERT_NE(open, nullptr);
+    for (const char* step : {"node-factory", "parse-with-factory", "begin-transaction",
+                             "prepare-node", "allocate-statement", "prepare"}) {
+        Doubles().fail_call = step;
+        Doubles().fail_code = 52992;
+        const Reply reply = Text(kKuvRequestPrepare, connection, "SELECT * FROM T");
+        EXPECT_EQ(reply.error, 52992) << step;
+        EXPECT_EQ(reply.has_result, 0) << step;
+        EXPECT_EQ(node->Count(), 0) << step;
+        EXPECT_EQ(open->Session()->Statements().Count(), 0) << step;
+    }
+    EXPECT_EQ(Count("free-statement"), 1);  // the back end's statement whose prepare failed
+}

@@ -1,0 +1,78 @@
+// CKuvService, the one interface through which every service of the database driver is
+// reached: 18 operations on handles. In the server each client connection owns a
+// CKuvDriverEntry that implements it (driver_entry.h); in a client the service proxy implements
+// it by sending requests (request_protocol.h fixes the requests).
+//
+// Every operation takes the request context first, records its conditions there, raises its
+// failures and returns 1 when it returns at all; a null context or a null required argument
+// raises 40971. Initialize, Terminate and TerminateWithRollback are not requests: the server
+// calls the first two when a connection opens and ends, clients call them on their proxy.
+#pragma once
+
+#include <cstdint>
+
+#include "sqldriver/runtime/object.h"
+
+class CKuvIdentifier;
+class CKuvRequestContext;
+class CKuvUcStr;
+
+// What a service operation names: on the server side the address of a driver-interface object
+// (never sent to a client: the stub hands out tokens of its handle table instead), on the
+// client side the proxy's key. 0 names nothing. An "object slot" is where an operation that
+// creates an object stores it.
+using KuvServiceHandle = std::uintptr_t;
+
+// The code that a request context carries while an operation runs, in the numbering of the
+// statement codes: which descriptor areas a reply carries depends on it.
+enum EKuvCommandCode : std::int32_t {
+    kKuvCommandNone = 0,               // ConnectionExtra
+    kKuvCommandAllocateCursor = 1,     // AllocateCursor
+    kKuvCommandClose = 10,             // CloseCursor
+    kKuvCommandConnect = 12,           // Connect
+    kKuvCommandDeallocate = 21,        // FreeStatement
+    kKuvCommandDisconnect = 22,        // Disconnect
+    kKuvCommandExecuteImmediate = 33,  // ExecuteImmediate, RunConnectionCommand, ExecuteOnEngine
+    kKuvCommandExecute = 34,           // Execute
+    kKuvCommandFetch = 35,             // Fetch
+    kKuvCommandOpen = 38,              // OpenCursor
+    kKuvCommandPrepare = 39,           // Prepare, PrepareOnEngine
+};
+
+class CKuvService : public CKuvObject {
+  public:
+    CKuvObject* Clone() const override = 0;
+
+    virtual int Initialize(CKuvRequestContext* context) = 0;
+    virtual int Terminate(CKuvRequestContext* context) = 0;
+    virtual int TerminateWithRollback(CKuvRequestContext* context) = 0;
+    virtual int Connect(CKuvRequestContext* context, KuvServiceHandle* connection,
+                        const CKuvUcStr* server, const CKuvUcStr* user,
+                        const CKuvUcStr* password) = 0;
+    // Ends the connection and clears the caller's handle.
+    virtual int Disconnect(CKuvRequestContext* context, KuvServiceHandle* connection) = 0;
+    virtual int ExecuteImmediate(CKuvRequestContext* context, KuvServiceHandle connection,
+                                 const CKuvUcStr* text) = 0;
+    virtual int RunConnectionCommand(CKuvRequestContext* context, KuvServiceHandle connection,
+                                     const CKuvUcStr* command) = 0;
+    virtual int ExecuteOnEngine(CKuvRequestContext* context, KuvServiceHandle connection,
+                                const CKuvUcStr* text) = 0;
+    virtual int Prepare(CKuvRequestContext* context, KuvServiceHandle connection,
+                        KuvServiceHandle* statement, const CKuvUcStr* text) = 0;
+    virtual int PrepareOnEngine(CKuvRequestContext* context, KuvServiceHandle connection,
+                                KuvServiceHandle* statement, const CKuvUcStr* text) = 0;
+    virtual int Execute(CKuvRequestContext* context, KuvServiceHandle statement) = 0;
+    // Frees the statement and clears the caller's handle.
+    virtual int FreeStatement(CKuvRequestContext* context, KuvServiceHandle* statement) = 0;
+    // The two options are passed on unchanged (the back end's: scroll, sensitivity).
+    virtual int AllocateCursor(CKuvRequestContext* context, KuvServiceHandle statement,
+                               KuvServiceHandle* cursor, const CKuvIdentifier* name,
+                               std::int32_t option1, std::int32_t option2) = 0;
+    virtual int OpenCursor(CKuvRequestContext* context, KuvServiceHandle cursor) = 0;
+    virtual int CloseCursor(CKuvRequestContext* context, KuvServiceHandle cursor) = 0;
+    virtual int Fetch(CKuvRequestContext* context, KuvServiceHandle cursor,
+                      std::int32_t orientation, std::int32_t offset) = 0;
+    virtual int ConnectionExtra(CKuvRequestContext* context, KuvServiceHandle connection) = 0;
+    virtual int GetInfo(CKuvRequestContext* context, KuvServiceHandle object, std::int32_t item,
+                        std::int32_t* value) = 0;
+};

@@ -30,6 +30,7 @@
 #include "platform/thread.h"
 #include "platform/wait.h"
 #include "sqldriver/runtime/error_codes.h"
+#include "sqldriver/service/request_protocol.h"
 
 // The codes of the inter-process protocol.
 inline constexpr EKuvErrorCode kKuvErrFunctionNotSupported = 40973;
@@ -48,18 +49,12 @@ inline constexpr EKuvErrorCode kKuvErrBadEnvironment = 45083;
 inline constexpr EKuvErrorCode kKuvErrCommBuffer = 45086;
 inline constexpr EKuvErrorCode kKuvErrNoDriver = 45088;
 
-inline constexpr std::int32_t kKuvProtocolVersion = 65537;
 inline constexpr std::size_t kKuvSystemBufferSize = 4096;
 inline constexpr std::size_t kKuvConnectionBufferSize = 65536;
 inline constexpr std::uint32_t kKuvAttachUnits = 255;
 // Every wait of the protocol; repeated after a time-out (tests shorten it: wait_scale.h).
 inline constexpr std::uint32_t kKuvProtocolWait = 5000;
 inline constexpr int kKuvServerNameSize = 32;  // at most 31 characters and the terminator
-
-// The system channel's message types (item 3).
-inline constexpr std::int32_t kKuvSystemConnect = 0;
-inline constexpr std::int32_t kKuvSystemDisconnect = 1;
-inline constexpr std::int32_t kKuvSystemConnectionEnded = 17;
 
 // The record of one side of a channel; copies of a client transport share it by count.
 struct KuvChannel {

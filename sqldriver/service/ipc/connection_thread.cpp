@@ -37,7 +37,7 @@ bool ServeRequest(KuvConnection& connection) {
     });
     if (!read) refused = kKuvErrInternal;
     KuvSetThreadSlot(kKuvSlotContext, nullptr);
-    if (refused == 0 && type == kKuvSystemDisconnect) return false;
+    if (refused == 0 && type == kKuvRequestChannelDisconnect) return false;
     if (refused == 0 && !KuvTry([&] {
             connection.service->Serve(buffer, kKuvConnectionBufferSize, buffer,
                                       kKuvConnectionBufferSize, type);
@@ -100,7 +100,7 @@ int KuvNotifyConnectionEnded(KuvChannel& channel) {
     CKuvPacket packet;
     packet.Attach(static_cast<std::uint8_t*>(channel.system.data()), kKuvListenerIdOffset);
     packet.PutLong(0, kKuvProtocolVersion);
-    packet.PutLong(3, kKuvSystemConnectionEnded);
+    packet.PutLong(3, kKuvRequestConnectionEnded);
     if (!channel.request_ready.release(1)) {
         (void)channel.writer_lock.release(1);
         return 0;

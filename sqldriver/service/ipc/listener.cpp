@@ -55,11 +55,11 @@ void Listener::Serve() {
     });
     if (!read) return ReplyError(kKuvErrInternal);
     switch (type) {
-        case kKuvSystemConnect:
+        case kKuvRequestChannelConnect:
             return Connect(request);
-        case kKuvSystemDisconnect:
+        case kKuvRequestChannelDisconnect:
             return Disconnect(request);
-        case kKuvSystemConnectionEnded:
+        case kKuvRequestConnectionEnded:
             if (active >= 1) --active;
             return;
         default:
@@ -141,7 +141,7 @@ void Listener::Disconnect(CKuvPacket& request) {
         CKuvPacket end;
         end.Attach(static_cast<std::uint8_t*>(connection.buffer.data()), connection.buffer.size());
         end.PutLong(0, kKuvProtocolVersion);
-        end.PutPointer(3, kKuvSystemDisconnect);
+        end.PutPointer(3, kKuvRequestChannelDisconnect);
         if (!connection.dx1.release(1)) KuvRaise(kKuvErrOperatingSystem);
         state->connections.erase(found);  // the thread is ending: the handle is no longer open
     });

@@ -46,14 +46,14 @@ void CKuvMsgTransport::Send(std::int32_t type) {
 }
 
 int CKuvMsgTransport::OpenConnection() {
-    Send(kKuvSystemConnect);
+    Send(kKuvRequestChannelConnect);
     KuvChannel& channel = Channel();
     KuvSetWin32sWord(channel, kKuvW32sClients, KuvWin32sWord(channel, kKuvW32sClients) + 1);
     return 1;
 }
 
 int CKuvMsgTransport::CloseConnection() {
-    Send(kKuvSystemDisconnect);
+    Send(kKuvRequestChannelDisconnect);
     KuvChannel& channel = Channel();
     const std::uint32_t clients = KuvWin32sWord(channel, kKuvW32sClients) - 1;
     KuvSetWin32sWord(channel, kKuvW32sClients, clients);

@@ -49,7 +49,7 @@ int CKuvShmTransport::OpenConnection() {
         CKuvPacket packet;
         packet.Attach(system, kKuvListenerIdOffset);
         packet.PutLong(0, kKuvProtocolVersion);
-        packet.PutLong(3, kKuvSystemConnect);
+        packet.PutLong(3, kKuvRequestChannelConnect);
         packet.PutPointer(11, platform::current_process_id());
         packet.PutPointer(12, platform::current_thread_id());
         if (!channel.request_ready.release(1)) KuvRaise(kKuvErrInternal);
@@ -108,7 +108,7 @@ int CKuvShmTransport::CloseConnection() {
     CKuvPacket packet;
     packet.Attach(static_cast<std::uint8_t*>(channel->system.data()), kKuvListenerIdOffset);
     packet.PutLong(0, kKuvProtocolVersion);
-    packet.PutLong(3, kKuvSystemDisconnect);
+    packet.PutLong(3, kKuvRequestChannelDisconnect);
     packet.PutPointer(11, connection);
     if (!channel->request_ready.release(1)) {
         (void)channel->writer_lock.release(1);

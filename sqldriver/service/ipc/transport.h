@@ -18,31 +18,13 @@
 #include <functional>
 
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/service/request_protocol.h"
 
 class CKuvIdentifier;
 class CKuvPacket;
 class CKuvRequestContext;
 class CKuvUcStr;
 struct KuvChannel;
-
-// The request types of a connection.
-enum EKuvRequestType : std::int32_t {
-    kKuvRequestConnect = 2,
-    kKuvRequestDisconnect = 3,
-    kKuvRequestExecuteImmediate = 4,
-    kKuvRequestRunConnectionCommand = 5,
-    kKuvRequestExecuteOnEngine = 6,
-    kKuvRequestPrepare = 7,
-    kKuvRequestPrepareOnEngine = 8,
-    kKuvRequestExecute = 9,
-    kKuvRequestFreeStatement = 10,
-    kKuvRequestAllocateCursor = 11,
-    kKuvRequestOpenCursor = 12,
-    kKuvRequestCloseCursor = 13,
-    kKuvRequestFetch = 14,
-    kKuvRequestConnectionExtra = 15,
-    kKuvRequestGetInfo = 18,
-};
 
 class CKuvTransport : public CKuvObject {
   public:

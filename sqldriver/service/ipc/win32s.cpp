@@ -33,13 +33,13 @@ void Serve(KuvWin32sRequest& request) {
     if (request.version != kKuvProtocolVersion) KuvRaise(kKuvErrIncompatible);
     request.error = 0;
     switch (request.type) {
-        case kKuvSystemConnect: {
+        case kKuvRequestChannelConnect: {
             std::unique_ptr<KuvConnectionService> service(KuvNewConnectionService());
             WithContext([&] { service->Initialize(); });
             request.service = service.release();
             return;
         }
-        case kKuvSystemDisconnect: {
+        case kKuvRequestChannelDisconnect: {
             if (!request.service) KuvRaise(kKuvErrInvalidArguments);
             std::unique_ptr<KuvConnectionService> service(request.service);
             request.service = nullptr;

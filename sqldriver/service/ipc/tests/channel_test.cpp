@@ -186,20 +186,20 @@ TEST_F(ChannelTest, MalformedSystemMessagesAreRefusedAndTheListenerServesOn) {
     const std::function<void(CKuvPacket&)> refused[] = {
         [](CKuvPacket& p) {  // another version
             p.PutLong(0, 65536);
-            p.PutLong(3, kKuvSystemConnect);
+            p.PutLong(3, kKuvRequestChannelConnect);
         },
         [](CKuvPacket& p) {  // a disconnect without handle
             p.PutLong(0, kKuvProtocolVersion);
-            p.PutLong(3, kKuvSystemDisconnect);
+            p.PutLong(3, kKuvRequestChannelDisconnect);
         },
         [](CKuvPacket& p) {  // a handle the listener never issued
             p.PutLong(0, kKuvProtocolVersion);
-            p.PutLong(3, kKuvSystemDisconnect);
+            p.PutLong(3, kKuvRequestChannelDisconnect);
             p.PutPointer(11, 0x7777);
         },
         [](CKuvPacket& p) {  // a connect without the client's identity
             p.PutLong(0, kKuvProtocolVersion);
-            p.PutLong(3, kKuvSystemConnect);
+            p.PutLong(3, kKuvRequestChannelConnect);
         },
         [](CKuvPacket& p) {  // an unknown type
             p.PutLong(0, kKuvProtocolVersion);

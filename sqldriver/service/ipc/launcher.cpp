@@ -107,10 +107,15 @@ CKuvTransport* CKuvLauncher::LocateDriver(const CKuvUcStr& environment) {
             const CKuvUcStr driver = RequiredValue(config, environment, "Driver", kKuvErrNoDriver);
             std::string path = Native(RequiredValue(config, driver, "Path", kKuvErrNoDriverPath));
             const std::string server = KuvServerName(path.c_str());
+            // Programs here carry no ".exe": the name is also looked for as written.
+            const std::string written = path;
             if (!KuvNameHasDot(path.c_str())) path += ".exe";
             CKuvFileSearch search;
             char found[260];
-            if (!search.Find(path.c_str(), found, sizeof found)) KuvRaise(kKuvErrDriverFile);
+            if (!search.Find(path.c_str(), found, sizeof found) &&
+                !search.Find(written.c_str(), found, sizeof found)) {
+                KuvRaise(kKuvErrDriverFile);
+            }
             if (body.win32s) {
                 transport = std::make_unique<CKuvMsgTransport>();
             } else {
@@ -120,10 +125,16 @@ CKuvTransport* CKuvLauncher::LocateDriver(const CKuvUcStr& environment) {
             server.copy(channel.server_name, kKuvServerNameSize - 1);
             if (body.win32s) {
                 KuvAttachServerWin32s(found, channel);
+                transport->OpenConnection();
             } else {
                 KuvAttachServer(found, channel);
+                // A refused connect gives the attachment unit back, so that the server can
+                // still stop when it is idle.
+                if (!KuvTry([&] { transport->OpenConnection(); })) {
+                    (void)channel.attach.release(1);
+                    KuvRaise(KuvErrorCode());
+                }
             }
-            transport->OpenConnection();
         })) {
         transport.reset();
         KuvRaise(KuvErrorCode());

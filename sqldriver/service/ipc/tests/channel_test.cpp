@@ -89,7 +89,9 @@ TEST_F(ChannelTest, EverySenderWritesItsItemsAndReadsItsResult) {
     for (const Case& c : cases) {
         std::uint32_t result = 0;
         ASSERT_EQ(RaisedBy([&] { result = c.send(*transport); }), 0) << c.type;
-        EXPECT_EQ(result, static_cast<std::uint32_t>(c.type));
+        if (c.type != kKuvRequestGetInfo) {  // GetInfo answers with the serving thread
+            EXPECT_EQ(result, static_cast<std::uint32_t>(c.type));
+        }
         const RecordedRequest seen = RecordingService::Requests().back();
         EXPECT_EQ(seen.type, c.type);
         EXPECT_EQ(seen.ids, c.ids) << c.type;

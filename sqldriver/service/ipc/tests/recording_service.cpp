@@ -5,6 +5,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/packet.h"
+#include "sqldriver/service/request_protocol.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ const std::uint8_t* RecordingService::Serve(std::uint8_t* request, std::size_t r
         // Item 13's header takes 6 bytes after the packet's 8.
         packet.PutBytes(13, nullptr, static_cast<std::uint32_t>(reply_bytes - 14));
     } else {
-        packet.PutPointer(11, static_cast<std::uint32_t>(type));
+        packet.PutPointer(
+            11, type == kKuvRequestGetInfo ? seen.thread : static_cast<std::uint32_t>(type));
     }
     return reply;
 }

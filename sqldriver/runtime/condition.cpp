@@ -9,12 +9,16 @@
 
 namespace {
 
-constexpr const char* kKeys[] = {"CLASS_ORIGIN",       "SUBCLASS_ORIGIN",   "SERVER_NAME",
-                                 "CONNECTION_NAME",    "CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA",
-                                 "CONSTRAINT_NAME",    "CATALOG_NAME",      "SCHEMA_NAME",
-                                 "TABLE_NAME",         "COLUMN_NAME",       "CURSOR_NAME"};
+constexpr const char* kKeys[] = {"CLASS_ORIGIN",    "SUBCLASS_ORIGIN",    "SERVER_NAME",
+                                 "CONNECTION_NAME", "CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA",
+                                 "CONSTRAINT_NAME", "CATALOG_NAME",       "SCHEMA_NAME",
+                                 "TABLE_NAME",      "COLUMN_NAME",        "CURSOR_NAME"};
 
-CKuvUcStr* shared_copy(const CKuvUcStr* text) { return text ? new CKuvUcStr(*text) : nullptr; }
+constexpr const char* kIsoOrigin = "ISO 9075";
+
+CKuvUcStr* shared_copy(const CKuvUcStr* text) {
+    return text ? new CKuvUcStr(*text) : nullptr;
+}
 
 }  // namespace
 
@@ -94,4 +98,45 @@ int KuvExtractConditionItem(CKuvUcStr& target, const CKuvUcStr& extra, const CKu
     while (value[length] && value[length] != u'\t') ++length;
     target.AssignN(value, length);
     return length > 0;
+}
+
+long KuvConditionNumber(const KuvCondition& condition, int number, int item) {
+    if (item == 1) return number;
+    if (item == 2 || item == 3) return condition.message ? condition.message->Length() : 0;
+    if (item >= kKuvItemFirstUserDefined) {
+        CKuvUcStr key, value;
+        KuvConditionItemKey(item, key);
+        if (condition.extra && KuvExtractConditionItem(value, *condition.extra, key)) {
+            return value.ToLong();
+        }
+    }
+    KuvRaise(kKuvErrInvalidArguments);
+    return 0;
+}
+
+int KuvConditionItem(const KuvCondition& condition, int number, int item, CKuvUcStr& target) {
+    if (item == 1 || item == 2 || item == 3) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%ld", KuvConditionNumber(condition, number, item));
+        target.Assign(text);
+        return 1;
+    }
+    if (item == kKuvItemReturnedSqlState) {
+        target.Assign(condition.sqlstate);
+        return 1;
+    }
+    if (item == kKuvItemMessageText) {
+        if (condition.message) target.Share(*condition.message);
+        return 1;
+    }
+    CKuvUcStr key;
+    if (!KuvConditionItemKey(item, key)) {
+        KuvRaise(kKuvErrInvalidArguments);
+        return 0;
+    }
+    const CKuvUcStr none;
+    if (KuvExtractConditionItem(target, condition.extra ? *condition.extra : none, key)) return 1;
+    if (item > kKuvItemSubclassOrigin) return 0;
+    target.Assign(kIsoOrigin);
+    return 1;
 }

@@ -33,7 +33,7 @@ std::string conversions(const char* format) {
 }  // namespace
 
 void KuvRecordFormatted(EKuvErrorCode code, int group, int index, const char* fallback, ...) {
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     if (!context) return;
     CKuvUcStr message;
     KuvMessageText(group, index, fallback, &message);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kFirstCapacity = 10;
 constexpr int kGrowth = 10;
 constexpr int kMostConditions = 1000;
-constexpr const char* kIsoOrigin = "ISO 9075";
 }  // namespace
 
 struct CKuvDiagArea::Body {
@@ -42,7 +41,9 @@ CKuvDiagArea::CKuvDiagArea() {
     body_ = body;
 }
 
-CKuvDiagArea::CKuvDiagArea(Body* body) : body_(body) { ++body_->refs; }
+CKuvDiagArea::CKuvDiagArea(Body* body) : body_(body) {
+    ++body_->refs;
+}
 
 CKuvDiagArea::~CKuvDiagArea() {
     if (!body_ || --body_->refs > 0) return;
@@ -53,7 +54,9 @@ CKuvDiagArea::~CKuvDiagArea() {
     KuvMemFree(body_);
 }
 
-CKuvDiagArea* CKuvDiagArea::Share() const { return body_ ? new CKuvDiagArea(body_) : nullptr; }
+CKuvDiagArea* CKuvDiagArea::Share() const {
+    return body_ ? new CKuvDiagArea(body_) : nullptr;
+}
 
 CKuvDiagArea* CKuvDiagArea::Clone() const {
     auto* copy = new CKuvDiagArea();
@@ -136,13 +139,20 @@ void CKuvDiagArea::FreeConditions() {
     body_->count = 0;
 }
 
-int CKuvDiagArea::Count() const { return body_ ? body_->count : 0; }
-int CKuvDiagArea::Capacity() const { return body_ ? body_->capacity : 0; }
+int CKuvDiagArea::Count() const {
+    return body_ ? body_->count : 0;
+}
+int CKuvDiagArea::Capacity() const {
+    return body_ ? body_->capacity : 0;
+}
 
 const KuvCondition* CKuvDiagArea::Committed(int i) const {
-    if (!body_ || !body_->conditions) KuvRaise(kKuvErrInvalidDescriptor);
-    else if (i < 0 || i >= body_->count) KuvRaise(kKuvErrIndexOutOfRange);
-    else return &body_->conditions[body_->count - i - 1];
+    if (!body_ || !body_->conditions)
+        KuvRaise(kKuvErrInvalidDescriptor);
+    else if (i < 0 || i >= body_->count)
+        KuvRaise(kKuvErrIndexOutOfRange);
+    else
+        return &body_->conditions[body_->count - i - 1];
     return nullptr;
 }
 
@@ -173,51 +183,18 @@ const char* CKuvDiagArea::State(int i) const {
 int CKuvDiagArea::GetNumericItem(int i, int item, long* out) const {
     return KuvTry([&] {
         if (!out) KuvRaise(kKuvErrInvalidArguments);
-        const KuvCondition* condition = Committed(i);
-        if (item == 1) {
-            *out = body_->count - i - 1;
-        } else if (item == 2 || item == 3) {
-            *out = condition->message ? condition->message->Length() : 0;
-        } else if (item >= kKuvItemFirstUserDefined) {
-            CKuvUcStr key, value;
-            KuvConditionItemKey(item, key);
-            if (!condition->extra || !KuvExtractConditionItem(value, *condition->extra, key)) {
-                KuvRaise(kKuvErrInvalidArguments);
-            }
-            *out = value.ToLong();
-        } else {
-            KuvRaise(kKuvErrInvalidArguments);
+        if (const KuvCondition* condition = Committed(i)) {
+            *out = KuvConditionNumber(*condition, body_->count - i - 1, item);
         }
     });
 }
 
 int CKuvDiagArea::GetConditionItem(int i, int item, CKuvUcStr* target) const {
-    int result = 1;
+    int result = 0;
     const int ran = KuvTry([&] {
         if (!target) KuvRaise(kKuvErrInvalidArguments);
-        const KuvCondition* condition = Committed(i);
-        char number[24];
-        if (item == 1 || item == 2 || item == 3) {
-            long value = 0;
-            GetNumericItem(i, item, &value);
-            std::snprintf(number, sizeof number, "%ld", value);
-            target->Assign(number);
-        } else if (item == kKuvItemReturnedSqlState) {
-            target->Assign(condition->sqlstate);
-        } else if (item == kKuvItemMessageText) {
-            if (condition->message) target->Share(*condition->message);
-        } else if ((item >= kKuvItemClassOrigin && item <= kKuvItemCursorName) ||
-                   item >= kKuvItemFirstUserDefined) {
-            CKuvUcStr key;
-            KuvConditionItemKey(item, key);
-            const CKuvUcStr none;
-            result = KuvExtractConditionItem(*target, condition->extra ? *condition->extra : none, key);
-            if (!result && item <= kKuvItemSubclassOrigin) {
-                target->Assign(kIsoOrigin);
-                result = 1;
-            }
-        } else {
-            KuvRaise(kKuvErrInvalidArguments);
+        if (const KuvCondition* condition = Committed(i)) {
+            result = KuvConditionItem(*condition, body_->count - i - 1, item, *target);
         }
     });
     return ran ? result : 0;
@@ -247,7 +224,9 @@ void CKuvDiagCatchFrame::Keep(CKuvDiagArea* area) {
     area_ = area;
 }
 
-int KuvDiagCatchInstalled() { return KuvGetThreadSlot(kKuvSlotDiagCatch) != nullptr; }
+int KuvDiagCatchInstalled() {
+    return KuvGetThreadSlot(kKuvSlotDiagCatch) != nullptr;
+}
 
 void KuvDiagUnwind(CKuvDiagArea* area) {
     auto* frame = static_cast<CKuvDiagCatchFrame*>(KuvGetThreadSlot(kKuvSlotDiagCatch));
@@ -277,7 +256,7 @@ int KuvDiagFromContext() {
     CKuvDiagArea* area = nullptr;
     KuvTry([&] {
         area = new CKuvDiagArea();
-        const CKuvRequestContext* context = KuvCurrentContext();
+        const CKuvRequestContextBase* context = KuvCurrentContext();
         if (context && context->ConditionCount() > 0) {
             area->Load(context->ConditionAt(0), context->ConditionCount(),
                        context->ConditionCapacity());

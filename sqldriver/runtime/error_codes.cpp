@@ -508,7 +508,7 @@ int KuvErrorText(EKuvErrorCode code, CKuvUcStr* target) {
 }
 
 void KuvRecordOsError(std::uint32_t system_error) {
-    CKuvRequestContext* context = KuvCurrentContext();
+    CKuvRequestContextBase* context = KuvCurrentContext();
     if (!context) return;
     const auto* end = std::end(kOsErrors);
     const auto* entry = std::find_if(std::begin(kOsErrors), end, [&](const OsErrorEntry& e) {

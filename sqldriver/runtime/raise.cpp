@@ -71,7 +71,7 @@ int KuvRaiseError(EKuvErrorCode code) {
 }
 
 void KuvWarn(EKuvErrorCode code) {
-    if (CKuvRequestContext* context = KuvCurrentContext()) context->AddCondition(code);
+    if (CKuvRequestContextBase* context = KuvCurrentContext()) context->AddCondition(code);
 }
 
 int KuvInTry() {

@@ -17,7 +17,7 @@ target_sources(kuv_runtime PRIVATE
 )
 
 # The identifiers' packet form is the service's typed packet.
-target_link_libraries(kuv_runtime PUBLIC kuv_service)
+target_link_libraries(kuv_runtime PUBLIC kuv_packet)
 
 set(text_service_tests
     tests/text_fixture.cpp

@@ -58,8 +58,8 @@ int KuvFreeThreadSlots() {
     return 1;
 }
 
-CKuvRequestContext* KuvCurrentContext() {
-    return static_cast<CKuvRequestContext*>(KuvGetThreadSlot(kKuvSlotContext));
+CKuvRequestContextBase* KuvCurrentContext() {
+    return static_cast<CKuvRequestContextBase*>(KuvGetThreadSlot(kKuvSlotContext));
 }
 
 void KuvLock() { platform::enter_program_lock(); }

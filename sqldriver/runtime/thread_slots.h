@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-class CKuvRequestContext;
+class CKuvRequestContextBase;
 
 inline constexpr int kKuvSlotTryStack = 0;
 inline constexpr int kKuvSlotContext = 1;
@@ -29,7 +29,7 @@ void* KuvGetThreadSlot(int word);
 int KuvFreeThreadSlots();
 
 // Word 1: the request context the calling thread is serving, or null.
-CKuvRequestContext* KuvCurrentContext();
+CKuvRequestContextBase* KuvCurrentContext();
 
 // The one program lock (recursive). The heap holds it around each of its operations.
 void KuvLock();

@@ -14,17 +14,28 @@ namespace {
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint32_t kLargestValue = 0xFFFF;
 
-bool has_length_field(std::uint16_t type) { return type >= kKuvPacketString && type <= kKuvPacketBytes; }
+bool has_length_field(std::uint16_t type) {
+    return type >= kKuvPacketString && type <= kKuvPacketBytes;
+}
 
 // The value width of a type without a length field; 0 for an unknown type.
 std::uint32_t fixed_width(std::uint16_t type) {
     switch (type) {
-        case kKuvPacketByte: case kKuvPacketByte2: return 1;
-        case kKuvPacketShort: case kKuvPacketShort2: return 2;
-        case kKuvPacketFour: case kKuvPacketFour2: case kKuvPacketLong: case kKuvPacketPointer:
+        case kKuvPacketByte:
+        case kKuvPacketByte2:
+            return 1;
+        case kKuvPacketShort:
+        case kKuvPacketShort2:
+            return 2;
+        case kKuvPacketFour:
+        case kKuvPacketFour2:
+        case kKuvPacketLong:
+        case kKuvPacketPointer:
             return 4;
-        case kKuvPacketDouble: return 8;
-        default: return 0;
+        case kKuvPacketDouble:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -46,7 +57,9 @@ int CKuvPacket::Attach(std::uint8_t* buffer, std::size_t capacity) {
     return 1;
 }
 
-std::uint32_t CKuvPacket::Size() const { return position_ ? position_ + kKuvPacketHeaderSize : 0; }
+std::uint32_t CKuvPacket::Size() const {
+    return position_ ? position_ + kKuvPacketHeaderSize : 0;
+}
 
 bool CKuvPacket::Reserve(std::uint32_t bytes) const {
     if (buffer_ && kKuvPacketHeaderSize + std::size_t{position_} + bytes > capacity_) {
@@ -196,8 +209,12 @@ std::uint16_t CKuvPacket::Next() {
     return ScanItem(&id) ? id : kKuvPacketEnd;
 }
 
-const std::uint8_t* CKuvPacket::Value() const { return value_; }
-std::uint32_t CKuvPacket::ValueLength() const { return value_ ? value_length_ : 0; }
+const std::uint8_t* CKuvPacket::Value() const {
+    return value_;
+}
+std::uint32_t CKuvPacket::ValueLength() const {
+    return value_ ? value_length_ : 0;
+}
 
 const std::uint8_t* CKuvPacket::ValueFor(std::uint32_t width) const {
     if (!value_) return nullptr;

@@ -55,6 +55,8 @@ class CKuvPacket : public CKuvObject {
 
     // Bytes used so far including the header; 0 while nothing has been put.
     std::uint32_t Size() const;
+    // The buffer's capacity; 0 in the sizing pass.
+    std::size_t Capacity() const { return capacity_; }
 
     // The generic writer: the item's header, then `length` value bytes copied from `source`
     // (left as they are when `source` is null). Returns 1.
@@ -105,5 +107,5 @@ class CKuvPacket : public CKuvObject {
     const std::uint8_t* value_ = nullptr;  // current item's value
     std::uint32_t position_ = 0;           // offset of the next item behind the header
     std::uint32_t value_length_ = 0;
-    std::uint32_t total_ = 0;              // total length read for this attachment, 0 unread
+    std::uint32_t total_ = 0;  // total length read for this attachment, 0 unread
 };

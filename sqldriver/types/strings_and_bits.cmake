@@ -13,4 +13,4 @@ target_sources(types_tests PRIVATE
 )
 
 quill_add_bench(kuv_string_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/string_bench.cpp
-    LIBS kuv_types kuv_service kuv_runtime platform)
+    LIBS kuv_types kuv_packet kuv_runtime platform)

@@ -87,7 +87,7 @@ TEST(DiagAreaTest, RaiseOutsideFramesUnwindsToTheCatchFrame) {
 }
 
 TEST(DiagAreaTest, FromContextCopiesTheContextsConditions) {
-    CKuvRequestContext context;
+    CKuvRequestContextBase context;
     context.Create(10);
     context.AddCondition(260);
     context.AddCondition(8716);

@@ -70,7 +70,7 @@ TEST(ErrorCodesTest, TextsOfUnknownAndZeroCodes) {
 
 TEST(ErrorCodesTest, OperatingSystemErrorsBecomeConditions) {
     KuvRecordOsError(2);  // no current context: nothing
-    CKuvRequestContext context;
+    CKuvRequestContextBase context;
     context.Create(10);
     KuvSetThreadSlot(kKuvSlotContext, &context);
     const std::pair<std::uint32_t, const char*> cases[] = {

@@ -95,7 +95,7 @@ TEST(RaiseTest, RaiseOutsideAnyFrameReturns) {
 TEST(RaiseTest, RaiseErrorAndWarnRecordInTheCurrentContext) {
     KuvRaiseError(40971);  // no context, no frame: returns
     KuvWarn(260);
-    CKuvRequestContext context;
+    CKuvRequestContextBase context;
     context.Create(10);
     KuvSetThreadSlot(kKuvSlotContext, &context);
     KuvWarn(260);

@@ -45,7 +45,7 @@ class CurrentContext {
     std::string LastText() const;
 
   private:
-    CKuvRequestContext context_;
+    CKuvRequestContextBase context_;
 };
 
 }  // namespace kuv_text_test

@@ -7,7 +7,7 @@
 #include "platform/wait.h"
 #include "platform/window.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/ipc/channel.h"
 #include "sqldriver/service/ipc/listener_state.h"

@@ -3,7 +3,7 @@
 
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/channel.h"
@@ -19,7 +19,7 @@ void PutText(CKuvPacket& packet, std::uint16_t id, const CKuvUcStr& text) {
 }  // namespace
 
 void KuvRecordCondition(std::int32_t code) {
-    if (CKuvRequestContext* context = KuvCurrentContext()) context->AddCondition(code);
+    if (CKuvRequestContextBase* context = KuvCurrentContext()) context->AddCondition(code);
 }
 
 CKuvTransport::CKuvTransport() {

@@ -5,7 +5,7 @@
 
 #include "platform/endian.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/ipc/channel.h"
 #include "sqldriver/service/ipc/connection_service.h"

@@ -34,7 +34,7 @@ class Conditions {
     }
 
   private:
-    CKuvRequestContext context_;
+    CKuvRequestContextBase context_;
 };
 
 inline std::string Native(const CKuvUcStr& text) {

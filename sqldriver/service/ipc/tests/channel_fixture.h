@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/ipc/launcher.h"
 #include "sqldriver/service/ipc/shm_transport.h"
 

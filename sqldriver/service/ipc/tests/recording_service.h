@@ -15,7 +15,7 @@
 // What the recording services of this process saw, in order.
 struct RecordedRequest {
     std::int32_t type = 0;
-    std::vector<std::uint16_t> ids;  // the item ids after items 0 and 3
+    std::vector<std::uint16_t> ids;  // the item ids after items 0 and 3, up to an end item
     std::u16string text;             // item 12 as text, when it was a string
     std::uint32_t handle = 0;        // item 11 as a 32-bit value
     std::uint32_t thread = 0;        // the serving thread

@@ -3,11 +3,11 @@
 
 #include "platform/wait.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/ipc/channel.h"
 #include "sqldriver/service/ipc/listener_state.h"
 #include "sqldriver/service/packet.h"
+#include "sqldriver/service/request_context.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "platform/endian.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/ipc/channel.h"
 #include "sqldriver/service/ipc/connection_service.h"
 #include "sqldriver/service/ipc/driver_start.h"
 #include "sqldriver/service/ipc/listener.h"
+#include "sqldriver/service/request_context.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "sqldriver/runtime/list.h"
 #include "sqldriver/service/service.h"
 
 class CKuvConnectionBase;
@@ -76,4 +77,6 @@ class CKuvDriverEntry : public CKuvService {
   private:
     CKuvDriver* driver_ = nullptr;
     int digits_[5] = {1, 1, 0, 0, 1};
+    // The connections opened and not yet disconnected, for TerminateWithRollback; not owned.
+    CKuvList connections_;
 };

@@ -23,6 +23,7 @@ enum EKuvHandleLevel : int {
     kKuvHandleConnection = 1,
     kKuvHandleStatement = 2,
     kKuvHandleCursor = 3,
+    kKuvHandleAnyLevel = -1,  // for Resolve: any node but the root
 };
 
 class CKuvHandleNode : public CKuvList {
@@ -45,8 +46,8 @@ class CKuvHandleNode : public CKuvList {
     // The handle the client holds; 0 for a root.
     std::uint32_t Token() const { return token_; }
 
-    // The node of this node's tree that `token` names, when it is of `level`; raises 40972
-    // for any other token.
+    // The node of this node's tree that `token` names, when it is of `level` (or any level
+    // below the root); raises 40972 for any other token.
     CKuvHandleNode* Resolve(std::uint32_t token, int level) const;
 
   private:

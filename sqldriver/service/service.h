@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/runtime/request_context.h"  // EKuvCommandCode
 
 class CKuvIdentifier;
 class CKuvRequestContext;
@@ -23,21 +24,10 @@ class CKuvUcStr;
 // creates an object stores it.
 using KuvServiceHandle = std::uintptr_t;
 
-// The code that a request context carries while an operation runs, in the numbering of the
-// statement codes: which descriptor areas a reply carries depends on it.
-enum EKuvCommandCode : std::int32_t {
-    kKuvCommandNone = 0,               // ConnectionExtra
-    kKuvCommandAllocateCursor = 1,     // AllocateCursor
-    kKuvCommandClose = 10,             // CloseCursor
-    kKuvCommandConnect = 12,           // Connect
-    kKuvCommandDeallocate = 21,        // FreeStatement
-    kKuvCommandDisconnect = 22,        // Disconnect
-    kKuvCommandExecuteImmediate = 33,  // ExecuteImmediate, RunConnectionCommand, ExecuteOnEngine
-    kKuvCommandExecute = 34,           // Execute
-    kKuvCommandFetch = 35,             // Fetch
-    kKuvCommandOpen = 38,              // OpenCursor
-    kKuvCommandPrepare = 39,           // Prepare, PrepareOnEngine
-};
+// The command code (EKuvCommandCode) that a request's context carries while an operation runs:
+//   0 ConnectionExtra, 1 AllocateCursor, 10 CloseCursor, 12 Connect, 21 FreeStatement,
+//   22 Disconnect, 33 ExecuteImmediate, RunConnectionCommand and ExecuteOnEngine, 34 Execute,
+//   35 Fetch, 38 OpenCursor, 39 Prepare and PrepareOnEngine; GetInfo keeps the code it finds.
 
 class CKuvService : public CKuvObject {
   public:

@@ -56,6 +56,12 @@ class CKuvServiceStub : public CKuvObject {
     CKuvHandleNode* Root() const { return root_; }
 
   private:
+    // Writes a reply in two passes; 0 when it did not fit and the overflow reply went out.
+    template <class Items>
+    int WriteReply(Items&& items);
+    // The reply 40968 with a condition of its own, which always fits.
+    void WriteOverflowReply();
+
     CKuvService* service_ = nullptr;
     CKuvHandleNode* root_ = nullptr;
     std::uint8_t* request_ = nullptr;

@@ -10,3 +10,6 @@ target_sources(kuv_types PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/row_value.cpp
     ${CMAKE_CURRENT_LIST_DIR}/value_factory.cpp
 )
+target_sources(types_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/tests/descriptor_test.cpp
+)

@@ -79,6 +79,7 @@ void CKuvNamedBinary::SetBlock(int length, const void* bytes) {
     auto* block = new CKuvBinaryBlock(length, bytes);
     SetAttachedObject(block->Length() > 0 ? block : nullptr);
     if (block->Length() == 0) delete block;
+    ClearNull();
 }
 
 int CKuvNamedBinary::Assign(const CKuvValue& other) {
@@ -138,11 +139,13 @@ std::uint32_t CKuvNamedBinary::WriteTo(CKuvPacket& packet) {
 int CKuvNamedBinary::ReadFrom(CKuvPacket& packet) {
     SetNull();
     SetAttachedObject(nullptr);
+    bool present = false;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         std::int32_t number = 0;
         switch (id) {
             case kItemPresent:
                 ClearNull();
+                present = true;
                 break;
             case kItemCode:
                 if (packet.GetLong(&number)) code_ = number;
@@ -152,6 +155,7 @@ int CKuvNamedBinary::ReadFrom(CKuvPacket& packet) {
                 break;
             case kItemData:
                 SetBlock(static_cast<int>(packet.ValueLength()), packet.Value());
+                if (!present) SetNull();
                 break;
             default:
                 break;

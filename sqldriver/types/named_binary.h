@@ -58,7 +58,8 @@ class CKuvNamedBinary : public CKuvValue {
     int SetCode(std::int32_t code);
     int SetName(const CKuvUcStr& name);
     const CKuvUcStr& GetName() const { return name_; }
-    // Replaces the block with a new one of `length` bytes (no block when it has no body).
+    // Replaces the block with a new one of `length` bytes (no block when it has no body); the
+    // value is not NULL then.
     void SetBlock(int length, const void* bytes);
 
     // 0 unless `other` is a named binary value; else its null flag, code, name and block.

@@ -1,0 +1,18 @@
+// Small services that preparation shares: the session's time-zone displacement and the
+// diagnostics names of a name-resolution error.
+#pragma once
+
+class CKuvIdentifier;
+class CKuvValue;
+
+// Fills an INTERVAL HOUR TO MINUTE (interval code 11) with the process's local time-zone
+// displacement: negative west of UTC, whole hours and the remaining minutes of the offset.
+// 1; 0 and nothing changed for a null value or any other interval.
+int KuvSetTimeZoneInterval(CKuvValue* interval);
+
+// Adds to the current request context's next condition the items CATALOG_NAME (the catalog,
+// or the default when the catalog is empty), SCHEMA_NAME (likewise), TABLE_NAME and
+// COLUMN_NAME, each only when its text is not empty. 0 without a current context, else 1.
+int KuvSetDiagnosticNames(const CKuvIdentifier& catalog, const CKuvIdentifier& default_catalog,
+                          const CKuvIdentifier& schema, const CKuvIdentifier& default_schema,
+                          const CKuvIdentifier& table, const CKuvIdentifier& column);

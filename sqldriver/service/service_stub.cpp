@@ -194,7 +194,7 @@ void take_connection_data(CKuvRequestContext& to, CKuvRequestContext& from) {
 
 // A context that describes result columns gets the row area that receives them.
 void build_row_area(CKuvRequestContext& context) {
-    if (context.DescAreaCount() > 0) context.BuildRowArea();
+    if (context.GetDescArea() && context.DescAreaCount() > 0) context.BuildRowArea();
 }
 
 // The service operation of request `type` on `node` (the new handle for the requests that

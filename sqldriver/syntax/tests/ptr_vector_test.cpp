@@ -41,15 +41,16 @@ TEST(PtrVectorTest, ReplaceExchangeAndRelease) {
     CKuvPtrVector vector;
     Source* kept = new Source(2);
     vector.Push(kept);
-    EXPECT_EQ(vector.Replace(1, new Source(1)), 0);  // out of range, nothing stored
-    EXPECT_EQ(Source::live, 2);                      // the refused entry is the caller's
+    Source* refused = new Source(1);
+    EXPECT_EQ(vector.Replace(1, refused), 0);  // out of range: the entry stays the caller's
+    delete refused;
     Source* other = new Source(1);
     EXPECT_EQ(vector.Exchange(0, other), kept);
     delete kept;
     EXPECT_EQ(vector.Release(0), 1);
     EXPECT_EQ(vector.Get(0), nullptr);
     delete other;
-    EXPECT_EQ(Source::live, 1);
+    EXPECT_EQ(Source::live, 0);
 }
 
 TEST(PtrVectorTest, DuplicatesAndSelectSources) {

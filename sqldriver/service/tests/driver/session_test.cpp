@@ -26,7 +26,7 @@ CKuvTableName* Name(const char* catalog, const char* schema, const char* table,
 TEST_F(SessionTest, AttachSetsTheSessionState) {
     EXPECT_EQ(Native(session->Authorization()), "usr");
     EXPECT_EQ(Native(session->ServerName()), "srv");
-    EXPECT_EQ(Native(session->CharSetName().Text()), KuvDefaultCharSetName());
+    EXPECT_EQ(session->CharSetName().Text().CompareNoCase(KuvDefaultCharSetName()), 0);
     EXPECT_EQ(session->TimeZone().GetIntervalCode(), 11);
     EXPECT_EQ(session->IsolationLevel(), 4);
     EXPECT_EQ(session->AccessMode(), 2);

@@ -55,6 +55,7 @@ TEST(ShippedSeamsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
             std::int32_t error = 0;
             for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
                 if (id == kKuvItemError) packet.GetLong(&error);
+                if (id == kKuvItemContext) CKuvRequestContext().ReadFrom(packet);
             }
             EXPECT_EQ(error, 40975);
             EXPECT_EQ(root.Count(), 0);

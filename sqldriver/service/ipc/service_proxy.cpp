@@ -248,7 +248,7 @@ int CKuvServiceProxy::Execute(CKuvRequestContext* context, KuvServiceHandle stat
 }
 
 int CKuvServiceProxy::FreeStatement(CKuvRequestContext* context, KuvServiceHandle* statement) {
-    return Run(context, kKuvCommandDeallocate, true, [&](Registries& r, KuvProxyCommand&) {
+    return Run(context, kKuvCommandDeallocatePrepare, true, [&](Registries& r, KuvProxyCommand&) {
         Require(statement);
         KuvProxyEntry& entry = r.statements.Find(KeyOf(*statement));
         entry.transport->SendFreeStatement(*context, entry.server_handle);

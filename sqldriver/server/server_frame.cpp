@@ -8,12 +8,14 @@
 #include "platform/window.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/runtime_start.h"
+#include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/server/server_log.h"
 #include "sqldriver/service/ipc/channel.h"
 #include "sqldriver/service/ipc/launcher.h"
 #include "sqldriver/service/ipc/listener.h"
 #include "sqldriver/service/ipc/win32s.h"
+#include "sqldriver/sqlserver/sqlsrv_driver.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ std::intptr_t KuvServerWndProc(platform::WindowHandle window, std::uint32_t id,
             KuvLogAttach(window);
             return 0;
         case message::kDestroy:
+            KuvSqlSrvExit();
             DeleteLauncher();
             KuvRuntimeStop();
             platform::exit_process(0);
@@ -83,16 +86,20 @@ int KuvServerMain(const char* command_line) {
     auto window = platform::create_window(name, title, platform::window_style::kOverlappedWindow);
     if (!window) return 0;
     KuvSetServerWindow(*window);
+    // A back end that fails to start is dropped: its connects then answer with its failure.
+    if (KuvStartupError() == 0) KuvTry([] { KuvSqlSrvInit(); });
     if (!KuvTry([&] {
             launcher = new CKuvLauncher;
             launcher->Start(CKuvUcStr(command_line));
         })) {
+        KuvSqlSrvExit();
         DeleteLauncher();
         return 0;
     }
     KuvLog("%s: serving\n", name.c_str());
     platform::Message message;
     while (platform::get_message(message)) platform::dispatch_message(message);
+    KuvSqlSrvExit();
     DeleteLauncher();
     return static_cast<int>(message.wparam);
 }

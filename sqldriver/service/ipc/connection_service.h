@@ -36,5 +36,5 @@ void KuvSetConnectionServiceFactory(KuvConnectionServiceFactory factory);
 // A new connection's service from the chosen factory, owned by the caller.
 KuvConnectionService* KuvNewConnectionService();
 
-// The driver's own factory, defined by the program's driver (driver_service.cpp).
+// The driver's own factory: the connection's driver entry behind the request stub.
 KuvConnectionService* KuvNewDriverService();

@@ -80,13 +80,14 @@ TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {
     auto transport = Locate("demo");
     ASSERT_TRUE(transport);
     const platform::ProcessId first = transport->Channel().server.id();
-    // Without a back end every request is "internal operation not supported".
+    // Without a back end the connect is "internal operation not supported".
     EXPECT_EQ(RaisedBy([&] {
                   transport->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
               }),
               kKuvErrOperationNotSupported);
+    // The stub checks every handle: one the server never issued is refused.
     EXPECT_EQ(RaisedBy([&] { transport->SendExecuteImmediate(context_, 1, CKuvUcStr("x")); }),
-              kKuvErrOperationNotSupported);
+              kKuvErrInternal);
     // A second client attaches to the same server.
     auto second = Locate("demo");
     ASSERT_TRUE(second);
@@ -120,7 +121,9 @@ TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {
     auto next = Locate("demo");
     ASSERT_TRUE(next);
     EXPECT_NE(next->Channel().server.id(), killed);
-    EXPECT_EQ(RaisedBy([&] { next->SendFreeStatement(context_, 1); }),
+    EXPECT_EQ(RaisedBy([&] {
+                  next->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
+              }),
               kKuvErrOperationNotSupported);
     EXPECT_EQ(next->CloseConnection(), 1);
 }

@@ -13,3 +13,9 @@ echo "== quillhost: a script against examples/quillhost/office.json"
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"
+echo "== kuvsql: examples/kuvsql/tables.sql through a freshly started querrin"
+# querrin is found along KUV, and so is examples/kuvsql/kuv.ini; the script's status is shown,
+# not fatal: without a back end the driver refuses the connect.
+KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
+    "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
+    echo "(kuvsql exit status $?)"

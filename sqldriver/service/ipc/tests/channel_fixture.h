@@ -1,0 +1,49 @@
+// Fixtures of the channel's tests: a server of the test process itself (a listener started by
+// a launcher, serving with the recording service), clients attached to it, and the setting of
+// QUILL_WAIT_SCALE for tests that need waits to pass quickly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/service/request_context.h"
+#include "sqldriver/service/ipc/launcher.h"
+#include "sqldriver/service/ipc/shm_transport.h"
+
+// A fresh server name for each use, so tests never meet an earlier test's server.
+std::string UniqueServerName();
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+
+  private:
+    std::string name_;
+    std::string previous_;
+    bool had_ = false;
+};
+
+// The code `body` raises (0 when it returns).
+template <class Body>
+EKuvErrorCode RaisedBy(Body&& body) {
+    return KuvTry(std::forward<Body>(body)) ? 0 : KuvErrorCode();
+}
+
+// A listener in this process serving with the recording service.
+class InProcessServer {
+  public:
+    InProcessServer();
+    ~InProcessServer();
+    const std::string& name() const { return name_; }
+    // A transport attached to this server and connected.
+    std::unique_ptr<CKuvShmTransport> Connect() const;
+
+  private:
+    std::string name_;
+    CKuvLauncher launcher_;
+};

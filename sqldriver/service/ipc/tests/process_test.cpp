@@ -1,0 +1,213 @@
+// The channel between processes: a client starts querrin from a test kuv.ini, the server stops
+// when idle and a later client starts a new one, a server killed with SIGKILL is noticed and
+// replaced, a client killed with SIGKILL is cleaned up, and 64 clients are served at once,
+// each on a thread of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/tests/child_process.h"
+#include "platform/tests/temp_dir.h"
+#include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/channel.h"
+#include "sqldriver/service/ipc/tests/channel_fixture.h"
+#include "sqldriver/service/ipc/tests/recording_service.h"
+
+namespace {
+
+using platform::testing::ChildProcess;
+using platform::testing::is_child_process;
+
+// A kuv.ini naming querrin as the driver of environment "demo", found through KUV.
+class QuerrinTest : public platform::testing::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        put("kuv.ini",
+            "[KUV]\nDebug = No\n[demo]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
+            "\n[nodriver]\nOther = 1\n[nopath]\nDriver = EMPTY\n[EMPTY]\nPath = \"\"\n"
+            "[absent]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
+        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.c_str());
+        context_.Create(10);
+    }
+    void TearDown() override {
+        kuv_.reset();
+        TempDirTest::TearDown();
+    }
+    // A transport of environment `name`, or the code that refused it.
+    std::unique_ptr<CKuvTransport> Locate(const char* name, EKuvErrorCode* code = nullptr) {
+        std::unique_ptr<CKuvTransport> transport;
+        const EKuvErrorCode raised =
+            RaisedBy([&] { transport.reset(launcher_.LocateDriver(CKuvUcStr(name))); });
+        if (code) {
+            *code = raised;
+        } else {
+            EXPECT_EQ(raised, 0) << "locating " << name;
+        }
+        return transport;
+    }
+    // Waits for the end of the server of `transport`; true when it ended in time.
+    static bool ServerEnds(CKuvTransport& transport, std::uint32_t ms) {
+        return transport.Channel().server.wait(ms) == platform::Win32Error::kSuccess;
+    }
+
+    std::unique_ptr<ScopedEnvironment> kuv_;
+    CKuvLauncher launcher_;
+    CKuvRequestContext context_;
+};
+
+TEST_F(QuerrinTest, KuvIniFaultsHaveTheirCodes) {
+    const std::pair<const char*, EKuvErrorCode> cases[] = {
+        {"unknown", kKuvErrNoEnvironment},
+        {"nodriver", kKuvErrNoDriver},
+        {"nopath", kKuvErrNoDriverPath},
+        {"absent", kKuvErrDriverFile},
+    };
+    for (const auto& [environment, expected] : cases) {
+        EKuvErrorCode code = 0;
+        EXPECT_FALSE(Locate(environment, &code));
+        EXPECT_EQ(code, expected) << environment;
+    }
+}
+
+TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {
+    ScopedEnvironment quick("QUILL_WAIT_SCALE", "0.01");
+    auto transport = Locate("demo");
+    ASSERT_TRUE(transport);
+    const platform::ProcessId first = transport->Channel().server.id();
+    // Without a back end the connect is "internal operation not supported".
+    EXPECT_EQ(RaisedBy([&] {
+                  transport->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
+              }),
+              kKuvErrOperationNotSupported);
+    // The stub checks every handle: one the server never issued is refused.
+    EXPECT_EQ(RaisedBy([&] { transport->SendExecuteImmediate(context_, 1, CKuvUcStr("x")); }),
+              kKuvErrInternal);
+    // A second client attaches to the same server.
+    auto second = Locate("demo");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Channel().server.id(), first);
+    second.reset();
+    std::unique_ptr<CKuvTransport> watch(transport->Clone());
+    EXPECT_EQ(transport->CloseConnection(), 1);
+    transport.reset();
+    EXPECT_TRUE(ServerEnds(*watch, 5000));
+    watch.reset();
+    auto later = Locate("demo");
+    ASSERT_TRUE(later);
+    EXPECT_NE(later->Channel().server.id(), first);
+    EXPECT_EQ(later->CloseConnection(), 1);
+}
+
+TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {
+    ScopedEnvironment quick("QUILL_WAIT_SCALE", "0.01");  // so the replacement soon stops
+    auto transport = Locate("demo");
+    ASSERT_TRUE(transport);
+    const platform::ProcessId killed = transport->Channel().server.id();
+    ASSERT_EQ(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
+    ASSERT_TRUE(ServerEnds(*transport, 5000));
+    EXPECT_EQ(RaisedBy([&] { transport->SendFreeStatement(context_, 1); }), kKuvErrServerDied);
+    // Closing a connection whose server has died records the loss and reports failure.
+    KuvSetThreadSlot(kKuvSlotContext, &context_);
+    EXPECT_EQ(transport->CloseConnection(), 0);
+    KuvSetThreadSlot(kKuvSlotContext, nullptr);
+    EXPECT_EQ(context_.ConditionCode(0), kKuvErrServerDied);
+    transport.reset();
+    auto next = Locate("demo");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->Channel().server.id(), killed);
+    EXPECT_EQ(RaisedBy([&] {
+                  next->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
+              }),
+              kKuvErrOperationNotSupported);
+    EXPECT_EQ(next->CloseConnection(), 1);
+}
+
+// A client in a child process: attaches to the server SERVER_NAME, connects, says so, and waits
+// to be killed.
+TEST(ChannelChild, ConnectsAndWaits) {
+    if (!is_child_process()) GTEST_SKIP() << "runs as a child process";
+    CKuvShmTransport transport;
+    ASSERT_EQ(RaisedBy([&] {
+                  KuvChannel& channel = transport.Channel();
+                  std::string(std::getenv("SERVER_NAME")).copy(channel.server_name, 31);
+                  KuvAttachServer("/nonexistent", channel);
+                  transport.OpenConnection();
+              }),
+              0);
+    platform::testing::child_send("connected");
+    platform::testing::child_receive();
+}
+
+TEST(ChannelProcesses, AKilledClientIsCleanedUpAndItsUnitGivenBack) {
+    RecordingService::Reset();
+    InProcessServer server;
+    ChildProcess child("ChannelChild.ConnectsAndWaits", {{"SERVER_NAME", server.name()}});
+    ASSERT_EQ(child.receive(), "connected");
+    EXPECT_EQ(RecordingService::Initialized(), 1);
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    child.finish();
+    for (int i = 0; i < 2500 && RecordingService::Terminated() < 1; ++i) platform::sleep_ms(2);
+    EXPECT_EQ(RecordingService::Terminated(), 1);
+    // The dead client's unit is back: all 255 can be taken (and are given back).
+    auto units = platform::NamedSemaphore::create_or_open(
+        KuvObjectName(server.name().c_str(), ".sys.sem"), 0, kKuvAttachUnits);
+    ASSERT_TRUE(units);
+    std::uint32_t taken = 0;
+    for (int i = 0; i < 2500 && taken < kKuvAttachUnits; ++i) {
+        while (taken < kKuvAttachUnits && units->take(0) == platform::Win32Error::kSuccess) ++taken;
+        if (taken < kKuvAttachUnits) platform::sleep_ms(2);
+    }
+    EXPECT_EQ(taken, kKuvAttachUnits);
+    (void)units->release(taken);
+}
+
+// A server in a child process, serving with the recording service until told to stop.
+TEST(ChannelChild, Serves) {
+    if (!is_child_process()) GTEST_SKIP() << "runs as a child process";
+    KuvSetStartupError(0);
+    KuvSetConnectionServiceFactory(RecordingService::Make);
+    CKuvLauncher launcher;
+    const std::string path = std::string("/opt/") + std::getenv("SERVER_NAME");
+    ASSERT_EQ(RaisedBy([&] { launcher.Start(CKuvUcStr(path.c_str())); }), 0);
+    platform::testing::child_send("serving");
+    platform::testing::child_receive();
+}
+
+TEST(ChannelProcesses, SixtyFourClientsAreServedAtOnceEachOnItsOwnThread) {
+    const std::string name = UniqueServerName();
+    ChildProcess server("ChannelChild.Serves", {{"SERVER_NAME", name}});
+    ASSERT_EQ(server.receive(), "serving");
+    constexpr int kClients = 64;
+    std::vector<std::uint32_t> threads(kClients, 0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            CKuvShmTransport transport;
+            CKuvRequestContext context;
+            context.Create(10);
+            RaisedBy([&] {
+                KuvChannel& channel = transport.Channel();
+                name.copy(channel.server_name, 31);
+                KuvAttachServer("/nonexistent", channel);
+                transport.OpenConnection();
+                // The recording service answers GetInfo with the thread that serves it.
+                threads[i] = transport.SendGetInfo(context, 1, 0);
+            });
+            KuvFreeThreadSlots();
+        });
+    }
+    for (std::thread& client : clients) client.join();
+    const std::set<std::uint32_t> distinct(threads.begin(), threads.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kClients));
+    EXPECT_EQ(distinct.count(0), 0u);
+    server.send("stop");
+    EXPECT_TRUE(server.finish());
+}
+
+}  // namespace

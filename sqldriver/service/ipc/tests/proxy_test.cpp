@@ -1,0 +1,134 @@
+// The client proxy and its handle registries, against a server of this process serving with
+// the recording service, located through a test kuv.ini.
+#include <gtest/gtest.h>
+
+#include "platform/tests/temp_dir.h"
+#include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/handle_registry.h"
+#include "sqldriver/service/ipc/service_proxy.h"
+#include "sqldriver/service/ipc/tests/channel_fixture.h"
+#include "sqldriver/service/ipc/tests/recording_service.h"
+#include "sqldriver/service/request_context.h"
+
+namespace {
+
+TEST(HandleRegistry, KeysAreUniqueAndChildrenGoWithTheirOwner) {
+    CKuvHandleRegistry registry;
+    const std::int32_t a = registry.Add();
+    const std::int32_t b = registry.Add();
+    const std::int32_t c = registry.Add();
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(registry.At(0).key, c);  // newest first
+    registry.Find(b).connection_key = 99;
+    registry.Find(c).statement_key = 98;
+    registry.RemoveWhere(99, 98);
+    EXPECT_EQ(registry.Count(), 1);
+    EXPECT_TRUE(registry.Contains(a));
+    registry.RemoveWhere(0, 0);  // 0 matches nothing
+    EXPECT_EQ(registry.Count(), 1);
+    EXPECT_EQ(registry.Remove(12345), 1);
+    EXPECT_EQ(RaisedBy([&] { registry.Find(b); }), kKuvErrInvalidArguments);
+    EXPECT_EQ(RaisedBy([&] { registry.At(1); }), kKuvErrInvalidArguments);
+}
+
+class ProxyTest : public platform::testing::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        RecordingService::Reset();
+        // The driver "executable" carries the server's name, so the client derives it too.
+        const std::string driver = put(server_.name(), "");
+        put("kuv.ini", "[env]\nDriver = RECORDING\n[RECORDING]\nPath = " + driver + "\n");
+        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.c_str());
+        context_.Create(10);
+    }
+    void TearDown() override {
+        kuv_.reset();
+        TempDirTest::TearDown();
+    }
+    KuvServiceHandle Connect() {
+        KuvServiceHandle key = 0;
+        const CKuvUcStr env("env");
+        EXPECT_EQ(RaisedBy([&] { proxy_.Connect(&context_, &key, &env, nullptr, nullptr); }), 0);
+        return key;
+    }
+    std::size_t Requests() const { return RecordingService::Requests().size(); }
+
+    InProcessServer server_;
+    std::unique_ptr<ScopedEnvironment> kuv_;
+    CKuvServiceProxy proxy_;
+    CKuvRequestContext context_;
+};
+
+TEST_F(ProxyTest, AnUninitialisedProxyRefusesEveryOperation) {
+    KuvServiceHandle key = 0;
+    EXPECT_EQ(RaisedBy([&] { proxy_.Connect(&context_, &key, nullptr, nullptr, nullptr); }), 2054);
+    EXPECT_EQ(context_.ConditionCode(0), 2054);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, 1); }), 2054);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(nullptr, 1); }), kKuvErrInvalidArguments);
+    EXPECT_EQ(KuvCurrentContext(), nullptr);  // the previous context is current again
+}
+
+TEST_F(ProxyTest, KeysStandForTheServersHandles) {
+    ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
+    const KuvServiceHandle connection = Connect();
+    ASSERT_NE(connection, 0u);
+    // Connect with a live connection key sends nothing.
+    const std::size_t before = Requests();
+    KuvServiceHandle again = connection;
+    EXPECT_EQ(RaisedBy([&] { proxy_.Connect(&context_, &again, nullptr, nullptr, nullptr); }),
+              2050);
+    EXPECT_EQ(Requests(), before);
+    const CKuvUcStr text("select a from t");
+    KuvServiceHandle statement = 0, cursor = 0;
+    ASSERT_EQ(RaisedBy([&] { proxy_.Prepare(&context_, connection, &statement, &text); }), 0);
+    const CKuvIdentifier name("C");
+    ASSERT_EQ(RaisedBy([&] { proxy_.AllocateCursor(&context_, statement, &cursor, &name, 0, 0); }),
+              0);
+    // Keys never repeat and the kinds are told apart.
+    EXPECT_NE(statement, connection);
+    EXPECT_NE(cursor, statement);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, cursor); }), kKuvErrInvalidArguments);
+    EXPECT_EQ(RaisedBy([&] { proxy_.ExecuteImmediate(&context_, statement, &text); }), 2051);
+    // GetInfo with a cursor key sends the cursor's server handle (the recording service gave
+    // the AllocateCursor's type, 11, as the handle).
+    std::int32_t value = 0;
+    ASSERT_EQ(RaisedBy([&] { proxy_.GetInfo(&context_, cursor, 3, &value); }), 0);
+    EXPECT_EQ(RecordingService::Requests().back().handle, 11u);
+    // Prepare with the key of a live statement frees it first, then prepares under a new key.
+    const KuvServiceHandle old = statement;
+    ASSERT_EQ(RaisedBy([&] { proxy_.Prepare(&context_, connection, &statement, &text); }), 0);
+    EXPECT_NE(statement, old);
+    const auto requests = RecordingService::Requests();
+    EXPECT_EQ(requests[requests.size() - 2].type, kKuvRequestFreeStatement);
+    EXPECT_EQ(requests.back().type, kKuvRequestPrepare);
+    // The freed statement's cursor went with it.
+    EXPECT_EQ(RaisedBy([&] { proxy_.OpenCursor(&context_, cursor); }), kKuvErrInvalidArguments);
+}
+
+TEST_F(ProxyTest, DisconnectDropsOnlyWhatBelongsToTheConnection) {
+    ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
+    KuvServiceHandle first = Connect(), second = Connect();
+    const CKuvUcStr text("x");
+    KuvServiceHandle s1 = 0, s2 = 0, s3 = 0;
+    ASSERT_EQ(RaisedBy([&] {
+                  proxy_.Prepare(&context_, first, &s1, &text);
+                  proxy_.Prepare(&context_, second, &s2, &text);
+                  proxy_.Prepare(&context_, second, &s3, &text);
+              }),
+              0);
+    EXPECT_EQ(RaisedBy([&] { proxy_.FreeStatement(&context_, &s2); }), 0);
+    EXPECT_EQ(s2, 0u);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, s3); }), 0);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Disconnect(&context_, &first); }), 0);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, s1); }), kKuvErrInvalidArguments);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, s3); }), 0);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Terminate(&context_); }), 0);
+    EXPECT_EQ(RaisedBy([&] { proxy_.Execute(&context_, s3); }), 2054);
+}
+
+}  // namespace

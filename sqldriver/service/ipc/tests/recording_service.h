@@ -1,0 +1,41 @@
+// A connection service for the channel's tests: it records the items of every request it
+// serves and answers with item 11 holding the request type (for GetInfo the serving thread), or, for a RunConnectionCommand
+// whose text is "reply N", with a reply of exactly N bytes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sqldriver/service/ipc/connection_service.h"
+
+// What the recording services of this process saw, in order.
+struct RecordedRequest {
+    std::int32_t type = 0;
+    std::vector<std::uint16_t> ids;  // the item ids after items 0 and 3, up to an end item
+    std::u16string text;             // item 12 as text, when it was a string
+    std::uint32_t handle = 0;        // item 11 as a 32-bit value
+    std::uint32_t thread = 0;        // the serving thread
+};
+
+class RecordingService : public KuvConnectionService {
+  public:
+    void Initialize() override;
+    const std::uint8_t* Serve(std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
+                              std::size_t reply_size, std::int32_t type) override;
+    void Terminate() override;
+    ~RecordingService() override;
+
+    // The process-wide record.
+    static std::vector<RecordedRequest> Requests();
+    static int Initialized();
+    static int Terminated();
+    static void Reset();
+    static KuvConnectionService* Make() { return new RecordingService; }
+
+  private:
+    std::vector<std::uint8_t> owned_reply_;  // the Win32s reply, kept until the next request
+};

@@ -1,0 +1,41 @@
+// The statement splitter of kuvsql.
+#include "standins/host/kuvsql/sql_script.h"
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::vector<std::string> KuvSplitStatements(std::string_view script) {
+    std::vector<std::string> statements;
+    std::size_t start = 0;
+    const auto finish = [&](std::size_t end) {
+        std::string statement = Trimmed(script.substr(start, end - start));
+        if (!statement.empty()) statements.push_back(std::move(statement));
+        start = end + 1;
+    };
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const char c = script[i];
+        if (c == '\'' || c == '"') {
+            // A doubled quote inside stays inside: the scan resumes after the closing one.
+            const std::size_t close = script.find(c, i + 1);
+            i = close == std::string_view::npos ? script.size() : close;
+        } else if (c == '-' && i + 1 < script.size() && script[i + 1] == '-') {
+            const std::size_t end = script.find('\n', i);
+            i = end == std::string_view::npos ? script.size() : end;
+        } else if (c == '/' && i + 1 < script.size() && script[i + 1] == '*') {
+            const std::size_t end = script.find("*/", i + 2);
+            i = end == std::string_view::npos ? script.size() : end + 1;
+        } else if (c == ';') {
+            finish(i);
+        }
+    }
+    if (start < script.size()) finish(script.size());
+    return statements;
+}

@@ -1,0 +1,77 @@
+// kuvsql: the statement splitter, the table printer, and the program itself against querrin.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/tests/temp_dir.h"
+#include "standins/host/kuvsql/sql_script.h"
+#include "standins/host/kuvsql/table_printer.h"
+
+namespace {
+
+TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
+    using List = std::vector<std::string>;
+    const std::pair<const char*, List> cases[] = {
+        {"select 1; select 2", List{"select 1", "select 2"}},
+        {"insert into t values ('a;b', \"c;d\");", List{"insert into t values ('a;b', \"c;d\")"}},
+        {"select 'it''s; here' from t;", List{"select 'it''s; here' from t"}},
+        {"-- a comment; still\nselect 1;\n/* x; y */ select 2;",
+         List{"-- a comment; still\nselect 1", "/* x; y */ select 2"}},
+        {" ;; \n ; ", List{}},
+        {"select 'open;", List{"select 'open;"}},
+    };
+    for (const auto& [script, statements] : cases) {
+        EXPECT_EQ(KuvSplitStatements(script), statements) << script;
+    }
+}
+
+TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
+    std::ostringstream out;
+    KuvPrintTable(out, {"id", "name"}, {{"1", "bolt"}, {"100", "x"}});
+    EXPECT_EQ(out.str(),
+              "id  | name\n"
+              "----+-----\n"
+              "1   | bolt\n"
+              "100 | x\n");
+}
+
+class KuvsqlProgram : public platform::testing::TempDirTest {
+  protected:
+    // Runs kuvsql with `arguments` in the fixture's directory; its output and exit status.
+    std::pair<std::string, int> Run(const std::string& arguments) {
+        put("kuv.ini", "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+        const std::string command = "cd " + dir_ + " && KUV=" + dir_ +
+                                    " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " " + arguments +
+                                    " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        std::array<char, 256> chunk;
+        while (std::fgets(chunk.data(), chunk.size(), pipe)) output += chunk.data();
+        const int status = pclose(pipe);
+        return {output, WEXITSTATUS(status)};
+    }
+};
+
+TEST_F(KuvsqlProgram, WithoutABackEndTheConnectIsRefusedWithItsCondition) {
+    put("script.sql", "select 1;");
+    const auto [output, status] = Run("script.sql");
+    EXPECT_EQ(output, "SQLSTATE A0015, code 40975: internal operation not supported\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReported) {
+    const auto [output, status] = Run("--env nowhere < /dev/null");
+    EXPECT_EQ(output, "SQLSTATE B0020, code 45076: environment name not specified in KUV.INI\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
+    EXPECT_EQ(Run("--help").second, 0);
+    EXPECT_NE(Run("--help").first.find("usage: kuvsql"), std::string::npos);
+    EXPECT_EQ(Run("--bogus").second, 2);
+    EXPECT_EQ(Run("missing.sql").second, 2);
+}
+
+}  // namespace

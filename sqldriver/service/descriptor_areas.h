@@ -20,10 +20,12 @@
 //                      11 its sub-code (types 9 and 10), {12, 0} and the value's full form
 //   CKuvRowArea        0 count, then each row item's first (WriteTo) or second (WriteTo2) form
 // Reading a descriptor area or a form-1 value area replaces the body; a form-0 value area must
-// already have a body of exactly that count (40972 otherwise), and its items' values are then
-// owned by the area. A row area reads into the body it has (an empty handle reads nothing), and
-// item 0 must equal its count (40972 otherwise). A failed read leaves the area empty (the
-// descriptor area and form 1) or with the items read so far (form 0).
+// already have a body of exactly that count (40972 otherwise): the values its items referred to
+// are deleted and replaced by the values read, which the area owns from then on (so whoever
+// sets references on an area that will read values hands them over). A row area reads into the body
+// it has (an empty handle reads nothing), and item 0 must equal its count (40972 otherwise). A
+// failed read leaves the area empty (the descriptor area and form 1) or with the items read so far
+// (form 0).
 #pragma once
 
 #include <cstdint>

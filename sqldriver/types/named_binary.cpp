@@ -1,6 +1,7 @@
 // CKuvNamedBinary and its shared data block.
 #include "sqldriver/types/named_binary.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "sqldriver/runtime/heap.h"

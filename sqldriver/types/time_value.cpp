@@ -259,6 +259,12 @@ std::uint32_t CKuvTime::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvTime::ReadFrom(CKuvPacket& packet) {
+    precision_ = 0;
+    with_zone_ = false;
+    return ReadFrom2(packet);
+}
+
+int CKuvTime::ReadFrom2(CKuvPacket& packet) {
     SetNull();
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         std::int16_t v = 0;

@@ -17,7 +17,8 @@
 //            minutes, u16 hour, u16 minute (zeros when NULL)
 //   packet   item 0 the precision (type 3, unless 0), 1 the flag (type 3, when set), 2 the
 //            stored seconds followed by the displacement's block (when not NULL), end item 2;
-//            the short form writes item 2 and the end item
+//            the short form writes item 2 and the end item; reading the full form, absent
+//            items mean precision 0 and no time zone, while the short form keeps both
 //
 // Conditions: 8711 a field out of range; 8722 a text without hour, minute and seconds or with
 // refused fields; 8713 a displacement out of range; 14091 a displacement that is not HOUR TO
@@ -74,7 +75,7 @@ class CKuvTime : public CKuvDatetime {
     std::uint32_t WriteTo(CKuvPacket& packet) override;
     int ReadFrom(CKuvPacket& packet) override;
     std::uint32_t WriteTo2(CKuvPacket& packet) override;
-    int ReadFrom2(CKuvPacket& packet) override { return ReadFrom(packet); }
+    int ReadFrom2(CKuvPacket& packet) override;
 
     // The local time; 8711 out of range.
     int SetFields(int hour, int minute, double seconds);

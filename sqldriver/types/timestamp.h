@@ -9,7 +9,7 @@
 //   text     "date time" divided by the first blank (refused without one, 8722)
 //   binary   32 bytes: the TIME record, then the DATE record
 //   packet   the time part's full block, the date part's block, end item 3; the short form is
-//            the same
+//            the same, so both carry the precision (an absent item 0 of the time part is 0)
 //
 // Conditions, besides those of the parts: 8732 year-month arithmetic below month count 0;
 // 8712 a month that lacks the day or a year outside 1..9999; 8719 a difference of more than

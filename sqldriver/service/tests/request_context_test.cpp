@@ -234,11 +234,16 @@ class ServerContext {
 
 // A client context that has read the reply to PREPARE of a cursor specification.
 CKuvRequestContext PreparedClient() {
-    ServerContext server;
-    Reply prepare(server.For(kKuvCommandPrepare, kKuvStatementCursorSpec));
+    static const std::vector<std::uint8_t> prepare = [] {
+        ServerContext server;
+        return Reply(server.For(kKuvCommandPrepare, kKuvStatementCursorSpec)).bytes;
+    }();
+    std::vector<std::uint8_t> bytes = prepare;
+    CKuvPacket packet;
+    packet.Attach(bytes.data(), bytes.size());
     CKuvRequestContext client;
     client.Create(10);
-    EXPECT_EQ(Raised([&] { client.ReadFrom(prepare.packet); }), 0);
+    EXPECT_EQ(Raised([&] { client.ReadFrom(packet); }), 0);
     return client;
 }
 
@@ -399,6 +404,46 @@ TEST(RequestContextTest, MalformedBlocks) {
             EXPECT_EQ(context.ConditionCode(0), 8705);
             EXPECT_EQ(context.MoreConditions(), 1);
             EXPECT_EQ(context.RowCount(), 9);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every truncation and every byte replaced by a few values: reading a corrupted reply raises or
+// succeeds, and never reads or writes outside the buffer (the sanitizers watch).
+TEST(RequestContextTest, CorruptedRepliesAreRefusedCleanly) {
+    struct Kind {
+        std::int32_t command, statement;
+        bool prepared;  // read into a client that has read PREPARE (values and rows)
+    };
+    for (const Kind kind : {Kind{kKuvCommandPrepare, kKuvStatementCursorSpec, false},
+                            Kind{kKuvCommandFetch, kKuvStatementCursorSpec, true},
+                            Kind{kKuvCommandExecute, 0, true}}) {
+        ServerContext server;
+        Reply reply(server.For(kind.command, kind.statement));
+        const std::vector<std::uint8_t> good = reply.bytes;
+        auto read = [&](std::vector<std::uint8_t> bytes) {
+            CKuvPacket packet;
+            packet.Attach(bytes.data(), bytes.size());
+            CKuvRequestContext client = kind.prepared ? PreparedClient() : CKuvRequestContext();
+            const EKuvErrorCode raised = Raised([&] { client.ReadFrom(packet); });
+            EXPECT_TRUE(raised == 0 || raised == kKuvErrInternal ||
+                        raised == kKuvErrInvalidDescriptor || raised == kKuvErrInvalidArguments ||
+                        raised == kKuvErrIndexOutOfRange)
+                << raised;
+        };
+        for (std::size_t n = 0; n < good.size(); ++n) {
+            read(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+        }
+        for (std::size_t at = 8; at < good.size(); ++at) {
+            for (std::uint8_t byte : {0x00, 0x01, 0x0B, 0x7F, 0xFF}) {
+                std::vector<std::uint8_t> bytes = good;
+                bytes[at] = byte;
+                read(bytes);
+            }
         }
     }
 }

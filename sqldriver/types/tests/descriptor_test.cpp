@@ -63,6 +63,22 @@ std::function<Value()> ZonedTime() {
     };
 }
 
+std::function<Value()> ZonedTimestamp() {
+    return [] {
+        auto* value = new CKuvTimestamp(0);
+        value->SetWithTimeZone(1);
+        return Holding(value, "1970-01-01 00:00:00-11:30");
+    };
+}
+
+std::function<Value()> National(const char* text) {
+    return [=] {
+        auto* value = new CKuvCharString(4);
+        value->SetNational();
+        return Holding(value, text);
+    };
+}
+
 std::function<Value()> Bits(std::uint32_t length, bool varying, const char* digits) {
     return [=] {
         auto* value = new CKuvBitString(length);
@@ -88,6 +104,7 @@ const std::vector<TypeCase>& Types() {
     static const std::vector<TypeCase> types = {
         {"CHARACTER(10)", Of<CKuvCharString>("abc", 10u)},
         {"CHARACTER VARYING(20)", Varying(20, "xy  ")},
+        {"NATIONAL CHARACTER(4)", National("ab")},
         {"NUMERIC(10,2)", Of<CKuvNumeric>("12.25", 10u, 2u)},
         {"DECIMAL(8,3)", Of<CKuvDecimal>("-1.125", 8u, 3u)},
         {"INTEGER", Of<CKuvInteger>("-2147483647")},
@@ -97,7 +114,11 @@ const std::vector<TypeCase>& Types() {
         {"DOUBLE PRECISION", Of<CKuvDouble>("-2.5E-300")},
         {"DATE", Of<CKuvDate>("1999-12-31")},
         {"TIME(3) WITH TIME ZONE", ZonedTime()},
+        {"TIME", Of<CKuvTime>("23:59:59", 0)},
         {"TIMESTAMP(2)", Of<CKuvTimestamp>("2000-02-29 23:59:59.25", 2)},
+        {"TIMESTAMP(0) WITH TIME ZONE", ZonedTimestamp()},
+        {"INTERVAL MONTH", Of<CKuvYearMonthInterval>("25", kKuvMonth, 4)},
+        {"INTERVAL HOUR(2) TO MINUTE", Of<CKuvDayTimeInterval>("-10:30", kKuvHourToMinute, 2, 0)},
         {"INTERVAL YEAR(6) TO MONTH", Of<CKuvYearMonthInterval>("-12-11", kKuvYearToMonth, 6)},
         {"INTERVAL DAY TO SECOND(3)",
          Of<CKuvDayTimeInterval>("1 02:03:04.5", kKuvDayToSecond, 4, 3)},

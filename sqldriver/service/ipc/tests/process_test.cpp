@@ -121,10 +121,9 @@ TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {
     auto next = Locate("demo");
     ASSERT_TRUE(next);
     EXPECT_NE(next->Channel().server.id(), killed);
-    EXPECT_EQ(RaisedBy([&] {
-                  next->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
-              }),
-              kKuvErrOperationNotSupported);
+    EXPECT_EQ(
+        RaisedBy([&] { next->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr()); }),
+        kKuvErrOperationNotSupported);
     EXPECT_EQ(next->CloseConnection(), 1);
 }
 

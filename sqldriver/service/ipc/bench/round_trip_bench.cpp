@@ -1,0 +1,121 @@
+// Round trips of the cheapest request between a client's transport (the one kuvsql's proxy
+// uses) and a querrin that the client starts through kuv.ini, beside the anchor measured in the
+// same run: the platform's semaphore ping-pong between two processes. Counter
+// round_trips_per_second.
+//
+// The cheapest request is a GetInfo on a handle the server never issued: the connection thread
+// hands it to the stub, which checks the handle and answers {2: 40972}; the client raises that
+// code. (Without a back end querrin refuses every connect, so no request can succeed.)
+//
+// The ping-pong partner is this program again, started with IPC_BENCH_PARTNER=<name base>.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/named_semaphore.h"
+#include "platform/process.h"
+#include "platform/shared_memory.h"
+#include "platform/wait_scale.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/launcher.h"
+#include "sqldriver/service/ipc/transport.h"
+#include "sqldriver/service/request_context.h"
+
+namespace {
+
+using platform::kInfinite;
+
+struct Pair {
+    platform::NamedSemaphore ping, pong;
+    explicit Pair(const std::string& base)
+        : ping(platform::NamedSemaphore::create_or_open(base + ".ping", 0, 1).value()),
+          pong(platform::NamedSemaphore::create_or_open(base + ".pong", 0, 1).value()) {}
+};
+
+std::uint32_t& StopWord(platform::SharedMemory& memory) {
+    return *static_cast<std::uint32_t*>(memory.data());
+}
+
+int RunPartner(const std::string& base) {
+    Pair pair(base);
+    auto memory = platform::SharedMemory::create_or_open(base + ".stop", 4096);
+    if (!memory) return 1;
+    for (;;) {
+        pair.ping.take(kInfinite);
+        if (std::atomic_ref<std::uint32_t>(StopWord(*memory)).load() != 0) return 0;
+        (void)pair.pong.release(1);
+    }
+}
+
+void BM_SemaphorePingPong(benchmark::State& state) {
+    const std::string base = "ipc-bench-" + std::to_string(getpid());
+    Pair pair(base);
+    auto memory = platform::SharedMemory::create_or_open(base + ".stop", 4096);
+    setenv("IPC_BENCH_PARTNER", base.c_str(), 1);
+    auto partner = platform::Process::start("/proc/self/exe");
+    unsetenv("IPC_BENCH_PARTNER");
+    if (!memory || !partner) {
+        state.SkipWithError("cannot start the partner");
+        return;
+    }
+    for (auto _ : state) {
+        (void)pair.ping.release(1);
+        pair.pong.take(kInfinite);
+    }
+    state.counters["round_trips_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::atomic_ref<std::uint32_t>(StopWord(*memory)).store(1);
+    (void)pair.ping.release(1);
+    partner->wait(kInfinite);
+    platform::SharedMemory::remove(base + ".stop");
+}
+
+void BM_QuerrinRequestRoundTrip(benchmark::State& state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ipc-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "kuv.ini")
+        << "[bench]\nDriver = QUERRIN\n[QUERRIN]\nPath = " << QUERRIN_PROGRAM << "\n";
+    setenv("KUV", dir.c_str(), 1);
+    CKuvLauncher launcher;
+    std::unique_ptr<CKuvTransport> transport;
+    if (!KuvTry([&] { transport.reset(launcher.LocateDriver(CKuvUcStr("bench"))); })) {
+        state.SkipWithError("cannot start querrin");
+        return;
+    }
+    CKuvRequestContext context;
+    context.Create(10);
+    for (auto _ : state) {
+        const bool answered = !KuvTry([&] { transport->SendGetInfo(context, 0, 0); });
+        if (!answered || KuvErrorCode() != kKuvErrInternal) {
+            state.SkipWithError("unexpected answer");
+            break;
+        }
+    }
+    state.counters["round_trips_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    transport.reset();  // disconnects: querrin stops once it is idle
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_SemaphorePingPong)->UseRealTime();
+BENCHMARK(BM_QuerrinRequestRoundTrip)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* base = std::getenv("IPC_BENCH_PARTNER")) return RunPartner(base);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

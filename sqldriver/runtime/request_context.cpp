@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kPackedFormat = 257;
 constexpr std::uint32_t kUnsetCapabilities = 0xFFFFFFFF;
 
 // Packet tags of the context.
@@ -506,7 +505,7 @@ std::uint32_t CKuvRequestContextBase::WriteTo(CKuvPacket& packet) {
 
 void CKuvRequestContextBase::WriteBlock(CKuvPacket& packet, int skipped) {
     const Body& body = *body_;
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     put_if_set(packet, kTagStatementCode, body.statement_code);
     put_if_set(packet, kTagRowCount, body.row_count);
     put_if_set(packet, kTagStatementKind, body.statement_kind);
@@ -540,10 +539,7 @@ void CKuvRequestContextBase::WriteBlock(CKuvPacket& packet, int skipped) {
 }
 
 int CKuvRequestContextBase::ReadFrom(CKuvPacket& packet) {
-    std::int32_t format = 0;
-    if (packet.Next() != 0 || !packet.GetLong(&format) || format != kPackedFormat) {
-        return KuvRaise(kKuvErrInternal);
-    }
+    if (!packet.NextPackedFormat()) return 0;
     if (!body_ && !CreateEmptyBody()) return 0;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         std::int32_t number = 0;

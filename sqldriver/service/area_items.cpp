@@ -7,20 +7,7 @@
 #include "sqldriver/types/value_factory.h"
 
 namespace {
-
-constexpr std::int32_t kPackedFormat = 257;
-
 enum : std::uint16_t { kItemName = 2, kItemMode = 3, kItemType = 10, kItemData = 12 };
-
-// {0, 257} must come first.
-int read_format(CKuvPacket& packet) {
-    std::int32_t format = 0;
-    if (packet.Next() != 0 || !packet.GetLong(&format) || format != kPackedFormat) {
-        return KuvRaise(kKuvErrInternal);
-    }
-    return 1;
-}
-
 }  // namespace
 
 int CKuvAreaItem::Reference(CKuvValue** out) const {
@@ -66,7 +53,7 @@ void CKuvParamMessage::Clear() {
 }
 
 std::uint32_t CKuvParamMessage::WriteTo(CKuvPacket& packet) {
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     if (name_.Length() > 0) {
         packet.PutLong(kItemName, 0);
         name_.WriteTo(packet);
@@ -78,7 +65,7 @@ std::uint32_t CKuvParamMessage::WriteTo(CKuvPacket& packet) {
 }
 
 int CKuvParamMessage::ReadFrom(CKuvPacket& packet) {
-    if (!read_format(packet)) return 0;
+    if (!packet.NextPackedFormat()) return 0;
     mode_ = 1;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         switch (id) {
@@ -108,14 +95,14 @@ int CKuvRowItem::SetReference(CKuvValue* value) {
 }
 
 std::uint32_t CKuvRowItem::WriteTo(CKuvPacket& packet) {
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     KuvWriteTypedValue(packet, kItemType, reference_);
     packet.PutLong(kKuvPacketEnd, 0);
     return packet.Size();
 }
 
 int CKuvRowItem::ReadFrom(CKuvPacket& packet) {
-    if (!read_format(packet)) return 0;
+    if (!packet.NextPackedFormat()) return 0;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         if (id != kItemType) continue;
         if (CKuvValue* value = KuvReadValue(packet, kItemType)) {
@@ -127,7 +114,7 @@ int CKuvRowItem::ReadFrom(CKuvPacket& packet) {
 }
 
 std::uint32_t CKuvRowItem::WriteTo2(CKuvPacket& packet) {
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     if (reference_) {
         packet.PutLong(kItemData, 0);
         reference_->WriteTo2(packet);
@@ -137,7 +124,7 @@ std::uint32_t CKuvRowItem::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvRowItem::ReadFrom2(CKuvPacket& packet) {
-    if (!read_format(packet)) return 0;
+    if (!packet.NextPackedFormat()) return 0;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         if (id == kItemData && reference_) reference_->ReadFrom2(packet);
     }

@@ -44,6 +44,7 @@ quill_add_test(driver
         service/tests/driver/session_test.cpp
         service/tests/driver/engine_test.cpp
         service/tests/driver/entry_test.cpp
+        service/tests/driver/handle_node_test.cpp
         service/tests/driver/stub_test.cpp
     LIBS kuv_service kuv_syntax kuv_eval kuv_types kuv_runtime platform
 )

@@ -82,7 +82,8 @@ class CKuvEngineStatement : public CKuvStatementBase {
 
 class CKuvEngineCursor : public CKuvCursorBase {
   public:
-    // A closed cursor named `name` on `statement`, with an inner statement of the same session.
+    // A closed cursor named `name` on `statement`, without a plan until the statement's
+    // AllocateCursor prepares one.
     CKuvEngineCursor(CKuvEngineStatement* statement, const CKuvIdentifier& name);
     CKuvEngineCursor(const CKuvEngineCursor&) = delete;
     CKuvEngineCursor& operator=(const CKuvEngineCursor&) = delete;

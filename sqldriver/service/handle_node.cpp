@@ -7,8 +7,8 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/service/request_context.h"
 
-// The root's table of the tokens it issued: slot i (token low half i + 1) holds a node or a
-// free mark, and the generation its next token carries.
+// The root's table of the tokens it issued: slot i (token low half i + 1) holds a node, or is
+// free and links to the next free slot, and keeps the generation its next token carries.
 class CKuvHandleTable : public CKuvObject {
   public:
     CKuvHandleTable() = default;
@@ -18,11 +18,12 @@ class CKuvHandleTable : public CKuvObject {
 
     // A token for `node`; 40968 when every one of the 65,535 slots is in use.
     std::uint32_t Add(CKuvHandleNode* node) {
-        std::uint32_t index = 0;
-        while (index < count_ && slots_[index].node) ++index;
-        if (index == count_ && !Grow()) return 0;
-        slots_[index].node = node;
-        return slots_[index].generation << 16 | (index + 1);
+        if (free_ == kNone && !Grow()) return 0;
+        const std::uint32_t index = free_;
+        Slot& slot = slots_[index];
+        free_ = slot.next_free;
+        slot.node = node;
+        return slot.generation << 16 | (index + 1);
     }
 
     void Remove(std::uint32_t token) {
@@ -30,6 +31,8 @@ class CKuvHandleTable : public CKuvObject {
         if (!slot) return;
         slot->node = nullptr;
         slot->generation = slot->generation == 0xFFFF ? 1 : slot->generation + 1;
+        slot->next_free = free_;
+        free_ = static_cast<std::uint32_t>(slot - slots_);
     }
 
     CKuvHandleNode* Find(std::uint32_t token) const {
@@ -39,9 +42,11 @@ class CKuvHandleTable : public CKuvObject {
 
   private:
     static constexpr std::uint32_t kMaxSlots = 0xFFFF;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
     struct Slot {
         CKuvHandleNode* node;
         std::uint32_t generation;  // 1..65535
+        std::uint32_t next_free;   // while free: the next free slot, or kNone
     };
 
     Slot* SlotOf(std::uint32_t token) const {
@@ -51,6 +56,7 @@ class CKuvHandleTable : public CKuvObject {
         return slot->node && slot->generation == token >> 16 ? slot : nullptr;
     }
 
+    // Adds one free slot, making room for more when the array is full.
     bool Grow() {
         if (count_ == kMaxSlots) {
             KuvRaise(kKuvErrInsufficientMemory);
@@ -63,13 +69,15 @@ class CKuvHandleTable : public CKuvObject {
             slots_ = slots;
             capacity_ = capacity;
         }
-        slots_[count_++] = Slot{nullptr, 1};
+        slots_[count_] = Slot{nullptr, 1, kNone};
+        free_ = count_++;
         return true;
     }
 
     Slot* slots_ = nullptr;
     std::uint32_t count_ = 0;
     std::uint32_t capacity_ = 0;
+    std::uint32_t free_ = kNone;
 };
 
 CKuvHandleNode::CKuvHandleNode(CKuvHandleNode* parent) : parent_(parent) {
@@ -90,12 +98,15 @@ CKuvHandleNode::CKuvHandleNode(CKuvHandleNode* parent) : parent_(parent) {
     }
 }
 
+// A child that its parent deletes is already out of the parent's list: it does not look for
+// itself there.
 CKuvHandleNode::~CKuvHandleNode() {
     if (parent_) {
-        parent_->Detach(this);
+        if (!parent_->deleting_children_) parent_->Detach(this);
         Table()->Remove(token_);
     }
     delete context_;
+    deleting_children_ = 1;
     while (CKuvObject* child = First()) {
         DetachHead();
         delete child;

@@ -59,4 +59,5 @@ class CKuvHandleNode : public CKuvList {
     CKuvHandleTable* table_ = nullptr;  // the root's, owned there
     std::uint32_t token_ = 0;
     int level_ = kKuvHandleRoot;
+    int deleting_children_ = 0;  // 1 while the destructor deletes the children
 };

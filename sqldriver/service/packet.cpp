@@ -245,3 +245,9 @@ int CKuvPacket::GetDouble(double* out) const {
     *out = std::bit_cast<double>(platform::load_le64(value));
     return 1;
 }
+
+int CKuvPacket::NextPackedFormat() {
+    std::int32_t format = 0;
+    if (Next() != 0 || !GetLong(&format) || format != kKuvPackedFormat) return malformed();
+    return 1;
+}

@@ -43,6 +43,8 @@ enum EKuvPacketType : std::uint16_t {
 };
 
 inline constexpr std::uint16_t kKuvPacketEnd = 0xFFFF;
+// The value of the item 0 that opens a composite object's block.
+inline constexpr std::int32_t kKuvPackedFormat = 257;
 inline constexpr std::uint32_t kKuvPacketHeaderSize = 8;
 
 class CKuvPacket : public CKuvObject {
@@ -89,6 +91,10 @@ class CKuvPacket : public CKuvObject {
     int GetLong(std::int32_t* out) const;
     int GetShort(std::int16_t* out) const;
     int GetDouble(double* out) const;
+    // The item that opens a composite object's block, {0, 257}: put, and read as the next item
+    // (1, or 0 after raising 40972 when the next item is anything else).
+    int PutPackedFormat() { return PutLong(0, kKuvPackedFormat); }
+    int NextPackedFormat();
     // The current value as 16-bit text: its little-endian units up to their 0 or the value's
     // end; empty when there is no current value.
     CKuvUcStr GetUcStr() const;

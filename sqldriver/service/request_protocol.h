@@ -34,8 +34,9 @@
 //                           the context's row area)
 //   15 ConnectionExtra      11 connection                            -> 4
 //   18 GetInfo              11 any handle, 12 item (type 8)          -> 4 only for item 7; 11
-// Types 0 and 1 belong to the system channel (connect, disconnect of the connection itself),
-// 17 is the system channel's connection-ended message; 16, 19 and above are refused with 40973.
+// Types 0 and 1 belong to the system channel (connect, and the disconnect that ends the
+// connection itself) and 17 is its connection-ended message; the stub serves 2 to 15 and 18 and
+// refuses every other type with 40973 "function not supported".
 //
 // Handles are 32-bit tokens of the connection's handle table (handle_node.h), never addresses;
 // a handle that the connection did not issue, that was freed, or that names the wrong kind of

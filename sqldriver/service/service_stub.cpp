@@ -36,59 +36,30 @@ struct RequestShape {
 constexpr Item S = Item::kString;
 constexpr Item V = Item::kValue;
 constexpr Item N = Item::kNone;
+constexpr int kConn = kKuvHandleConnection;
+constexpr int kStmt = kKuvHandleStatement;
+constexpr int kCurs = kKuvHandleCursor;
 
+// clang-format off
 constexpr RequestShape kShapes[] = {
-    {kKuvRequestConnect, {S, S, S}, kKuvHandleRoot, 1, 0, 0, kKuvCommandConnect, 1},
-    {kKuvRequestDisconnect, {V, N, N}, kKuvHandleConnection, 0, 0, 1, kKuvCommandDisconnect, 1},
-    {kKuvRequestExecuteImmediate,
-     {V, S, N},
-     kKuvHandleConnection,
-     0,
-     0,
-     0,
-     kKuvCommandExecuteImmediate,
-     1},
-    {kKuvRequestRunConnectionCommand,
-     {V, S, N},
-     kKuvHandleConnection,
-     0,
-     0,
-     0,
-     kKuvCommandExecuteImmediate,
-     1},
-    {kKuvRequestExecuteOnEngine,
-     {V, S, N},
-     kKuvHandleConnection,
-     0,
-     0,
-     0,
-     kKuvCommandExecuteImmediate,
-     1},
-    {kKuvRequestPrepare, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare, 1},
-    {kKuvRequestPrepareOnEngine, {V, S, N}, kKuvHandleConnection, 1, 0, 0, kKuvCommandPrepare, 1},
-    {kKuvRequestExecute, {V, N, N}, kKuvHandleStatement, 0, 1, 0, kKuvCommandExecute, 0},
-    {kKuvRequestFreeStatement,
-     {V, N, N},
-     kKuvHandleStatement,
-     0,
-     0,
-     1,
-     kKuvCommandDeallocatePrepare,
-     0},
-    {kKuvRequestAllocateCursor,
-     {V, V, V},
-     kKuvHandleStatement,
-     1,
-     0,
-     0,
-     kKuvCommandAllocateCursor,
-     0},
-    {kKuvRequestOpenCursor, {V, N, N}, kKuvHandleCursor, 0, 1, 0, kKuvCommandOpen, 0},
-    {kKuvRequestCloseCursor, {V, N, N}, kKuvHandleCursor, 0, 0, 0, kKuvCommandClose, 0},
-    {kKuvRequestFetch, {V, V, V}, kKuvHandleCursor, 0, 0, 0, kKuvCommandFetch, 0},
-    {kKuvRequestConnectionExtra, {V, N, N}, kKuvHandleConnection, 0, 0, 0, kKuvCommandNone, 1},
-    {kKuvRequestGetInfo, {V, V, N}, kKuvHandleAnyLevel, 0, 0, 0, -1, 0},
+//   type                             items 11-13  handle          creates reads deletes command                        resets
+    {kKuvRequestConnect,              {S, S, S},   kKuvHandleRoot,     1,    0,    0, kKuvCommandConnect,             1},
+    {kKuvRequestDisconnect,           {V, N, N},   kConn,              0,    0,    1, kKuvCommandDisconnect,          1},
+    {kKuvRequestExecuteImmediate,     {V, S, N},   kConn,              0,    0,    0, kKuvCommandExecuteImmediate,    1},
+    {kKuvRequestRunConnectionCommand, {V, S, N},   kConn,              0,    0,    0, kKuvCommandExecuteImmediate,    1},
+    {kKuvRequestExecuteOnEngine,      {V, S, N},   kConn,              0,    0,    0, kKuvCommandExecuteImmediate,    1},
+    {kKuvRequestPrepare,              {V, S, N},   kConn,              1,    0,    0, kKuvCommandPrepare,             1},
+    {kKuvRequestPrepareOnEngine,      {V, S, N},   kConn,              1,    0,    0, kKuvCommandPrepare,             1},
+    {kKuvRequestExecute,              {V, N, N},   kStmt,              0,    1,    0, kKuvCommandExecute,             0},
+    {kKuvRequestFreeStatement,        {V, N, N},   kStmt,              0,    0,    1, kKuvCommandDeallocatePrepare,   0},
+    {kKuvRequestAllocateCursor,       {V, V, V},   kStmt,              1,    0,    0, kKuvCommandAllocateCursor,      0},
+    {kKuvRequestOpenCursor,           {V, N, N},   kCurs,              0,    1,    0, kKuvCommandOpen,                0},
+    {kKuvRequestCloseCursor,          {V, N, N},   kCurs,              0,    0,    0, kKuvCommandClose,               0},
+    {kKuvRequestFetch,                {V, V, V},   kCurs,              0,    0,    0, kKuvCommandFetch,               0},
+    {kKuvRequestConnectionExtra,      {V, N, N},   kConn,              0,    0,    0, kKuvCommandNone,                1},
+    {kKuvRequestGetInfo,              {V, V, N},   kKuvHandleAnyLevel, 0,    0,    0, -1,                             0},
 };
+// clang-format on
 
 const RequestShape* shape_of(std::int32_t type) {
     for (const RequestShape& shape : kShapes) {

@@ -86,7 +86,8 @@ int CKuvSession::AllocateStatement(CKuvEngineStatement** statement) {
             *statement = made;
         },
         [&] {
-            if (!statements_.Detach(made)) delete made;
+            statements_.Detach(made);
+            delete made;
         });
 }
 

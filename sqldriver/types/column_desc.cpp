@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kPackedFormat = 257;
-
 // Items of the packet forms.
 enum : std::uint16_t {
     kItemName = 1,
@@ -30,15 +28,6 @@ CKuvValue* clone_of(const CKuvValue* value) {
 void replace(CKuvValue*& field, CKuvValue* value) {
     delete field;
     field = value;
-}
-
-// {0, 257} must come first.
-int read_format(CKuvPacket& packet) {
-    std::int32_t format = 0;
-    if (packet.Next() != 0 || !packet.GetLong(&format) || format != kPackedFormat) {
-        return KuvRaise(kKuvErrInternal);
-    }
-    return 1;
 }
 
 }  // namespace
@@ -116,7 +105,7 @@ void CKuvColumnDesc::Clear() {
 }
 
 std::uint32_t CKuvColumnDesc::WriteTo(CKuvPacket& packet) {
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     if (name_.Length() > 0) {
         packet.PutLong(kItemName, 0);
         name_.WriteTo(packet);
@@ -135,7 +124,7 @@ std::uint32_t CKuvColumnDesc::WriteTo(CKuvPacket& packet) {
 }
 
 int CKuvColumnDesc::ReadFrom(CKuvPacket& packet) {
-    if (!read_format(packet)) return 0;
+    if (!packet.NextPackedFormat()) return 0;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         switch (id) {
             case kItemName:
@@ -167,7 +156,7 @@ int CKuvColumnDesc::ReadFrom(CKuvPacket& packet) {
 }
 
 std::uint32_t CKuvColumnDesc::WriteTo2(CKuvPacket& packet) {
-    packet.PutLong(0, kPackedFormat);
+    packet.PutPackedFormat();
     if (type_) {
         packet.PutLong(kItemTypeData, 0);
         type_->WriteTo2(packet);
@@ -177,7 +166,7 @@ std::uint32_t CKuvColumnDesc::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvColumnDesc::ReadFrom2(CKuvPacket& packet) {
-    if (!read_format(packet)) return 0;
+    if (!packet.NextPackedFormat()) return 0;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         if (id == kItemTypeData && type_) type_->ReadFrom2(packet);
     }

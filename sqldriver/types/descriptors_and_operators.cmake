@@ -12,4 +12,5 @@ target_sources(kuv_types PRIVATE
 )
 target_sources(types_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/descriptor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/operator_test.cpp
 )

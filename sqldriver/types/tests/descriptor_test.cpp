@@ -21,6 +21,7 @@
 #include "sqldriver/types/real.h"
 #include "sqldriver/types/row_value.h"
 #include "sqldriver/types/smallint.h"
+#include "sqldriver/types/tests/packet_block.h"
 #include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/time_value.h"
 #include "sqldriver/types/timestamp.h"
@@ -29,46 +30,12 @@
 
 namespace {
 
+using kuv_value_test::Block;
 using kuv_value_test::Holding;
 using kuv_value_test::Literal;
+using kuv_value_test::Longs;
 using kuv_value_test::TypeName;
 using kuv_value_test::Value;
-
-// An object's block in a buffer of the exact size its PackedSize (or PackedSize2) gives.
-struct Block {
-    std::vector<std::uint8_t> bytes;
-    CKuvPacket packet;
-
-    Block(CKuvObject& object, bool full) {
-        const std::uint32_t size = full ? object.PackedSize() : object.PackedSize2();
-        bytes.resize(size);
-        packet.Attach(bytes.data(), bytes.size());
-        EXPECT_EQ(full ? object.WriteTo(packet) : object.WriteTo2(packet), size);
-        packet.Attach(bytes.data(), bytes.size());
-    }
-
-    // The ids and 32-bit values (0 for other widths) of every item, the end items included.
-    std::vector<std::pair<std::uint16_t, std::int32_t>> Items() {
-        std::vector<std::pair<std::uint16_t, std::int32_t>> items;
-        for (std::uint16_t id = packet.Next(); packet.Value(); id = packet.Next()) {
-            std::int32_t value = 0;
-            if (packet.ValueLength() == 4) packet.GetLong(&value);
-            items.emplace_back(id, value);
-        }
-        return items;
-    }
-};
-
-// A packet of 32-bit items.
-std::vector<std::uint8_t> Longs(const std::vector<std::pair<std::uint16_t, std::int32_t>>& items) {
-    CKuvPacket sizing;
-    for (auto [id, v] : items) sizing.PutLong(id, v);
-    std::vector<std::uint8_t> bytes(sizing.Size());
-    CKuvPacket packet;
-    packet.Attach(bytes.data(), bytes.size());
-    for (auto [id, v] : items) packet.PutLong(id, v);
-    return bytes;
-}
 
 struct TypeCase {
     const char* type_name;

@@ -224,3 +224,67 @@ TEST_F(StubTest, ConnectWhoseReplyDoesNotFitIsUndone) {
     EXPECT_EQ(root->Count(), 0);
     EXPECT_TRUE(Logged("disconnect"));
 }
+
+TEST_F(StubTest, TokensAreDistinctAndAFreedOneStaysStaleWhenItsSlotIsReused) {
+    const std::uint32_t connection = Connect();
+    std::vector<std::uint32_t> tokens;
+    for (int i = 0; i < 40; ++i) {
+        tokens.push_back(Text(kKuvRequestPrepare, connection, "SELECT * FROM T").result);
+    }
+    std::vector<std::uint32_t> sorted = tokens;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    Handle(kKuvRequestFreeStatement, tokens[0]);
+    const std::uint32_t reused = Text(kKuvRequestPrepare, connection, "SELECT * FROM T").result;
+    EXPECT_EQ(reused & 0xFFFF, tokens[0] & 0xFFFF);  // the same slot, another generation
+    EXPECT_NE(reused, tokens[0]);
+    EXPECT_EQ(Handle(kKuvRequestExecute, tokens[0]).escaped, 40972);
+    EXPECT_EQ(Handle(kKuvRequestExecute, reused).error, 0);
+}
+
+TEST(ReplyItemTest, ClientHasTheConditionsBeforeTheFailureIsRaised) {
+    std::vector<std::uint8_t> buffer(4096);
+    CKuvRequestContext server;
+    server.Create(10);
+    server.AddCondition(14152);
+    CKuvPacket packet;
+    packet.Attach(buffer.data(), buffer.size());
+    KuvWriteReplyError(packet, 14152, &server);
+    CKuvRequestContext client;
+    client.Create(10);
+    packet.Attach(buffer.data(), buffer.size());
+    const EKuvErrorCode raised = RaisedBy([&] {
+        for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+            KuvReadReplyItem(id, packet, &client);
+        }
+    });
+    EXPECT_EQ(raised, 14152);
+    EXPECT_EQ(client.ConditionCode(0), 14152);
+    // Without a context of the caller's the block is passed over.
+    packet.Attach(buffer.data(), buffer.size());
+    EXPECT_EQ(RaisedBy([&] {
+                  for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                      KuvReadReplyItem(id, packet, nullptr);
+                  }
+              }),
+              14152);
+}
+
+TEST_F(StubTest, PrepareFailingAtAnyStepLeavesNothingBehind) {
+    const std::uint32_t connection = Connect();
+    auto* node = static_cast<CKuvHandleNode*>(root->First());
+    auto* open =
+        dynamic_cast<CKuvConnectionBase*>(reinterpret_cast<CKuvDriverHandle*>(node->Object()));
+    ASSERT_NE(open, nullptr);
+    for (const char* step : {"node-factory", "parse-with-factory", "begin-transaction",
+                             "prepare-node", "allocate-statement", "prepare"}) {
+        Doubles().fail_call = step;
+        Doubles().fail_code = 52992;
+        const Reply reply = Text(kKuvRequestPrepare, connection, "SELECT * FROM T");
+        EXPECT_EQ(reply.error, 52992) << step;
+        EXPECT_EQ(reply.has_result, 0) << step;
+        EXPECT_EQ(node->Count(), 0) << step;
+        EXPECT_EQ(open->Session()->Statements().Count(), 0) << step;
+    }
+    EXPECT_EQ(Count("free-statement"), 1);  // the back end's statement whose prepare failed
+}

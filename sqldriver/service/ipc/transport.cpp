@@ -62,44 +62,54 @@ int CKuvTransport::BeforeRequest(CKuvPacket&) {
     return 1;
 }
 
+namespace {
+
+// Releases a transport's request and reply buffers when a request ends, whether it returns or
+// raises (the raise then passes on unchanged).
+class BufferRelease {
+  public:
+    explicit BufferRelease(CKuvTransport& transport) : transport_(transport) {}
+    ~BufferRelease() {
+        transport_.ReleaseRequestBuffer();
+        transport_.ReleaseReplyBuffer();
+    }
+    BufferRelease(const BufferRelease&) = delete;
+    BufferRelease& operator=(const BufferRelease&) = delete;
+
+  private:
+    CKuvTransport& transport_;
+};
+
+}  // namespace
+
 std::uint32_t CKuvTransport::Send(CKuvRequestContext& context, std::int32_t type,
                                   const std::function<void(CKuvPacket&)>& items) {
-    std::uint32_t result = 1;
     const auto write = [&](CKuvPacket& packet) {
-        packet.PutLong(0, kKuvProtocolVersion);
+        packet.PutLong(kKuvItemVersion, kKuvProtocolVersion);
         BeforeRequest(packet);
-        packet.PutLong(3, type);
+        packet.PutLong(kKuvItemType, type);
         items(packet);
     };
-    const bool done = KuvTry([&] {
-        CKuvPacket packet;
-        write(packet);
-        const std::uint32_t size = packet.Size();
-        packet.Attach(RequestBuffer(size), size);
-        write(packet);
-        Signal();
-        ReleaseRequestBuffer();
-        WaitReply();
-        std::uint32_t capacity = 0;
-        std::uint8_t* reply = ReplyBuffer(&capacity);
-        packet.Attach(reply, capacity);
-        for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-            std::int32_t value = 0;
-            if (id == 11) {
-                if (packet.GetLong(&value)) result = static_cast<std::uint32_t>(value);
-            } else if (id == 4) {
-                context.ReadFrom(packet);
-            } else if (id == 2 && packet.GetLong(&value) && value != 0) {
-                KuvRaise(value);
-            }
+    BufferRelease release(*this);
+    CKuvPacket packet;
+    write(packet);
+    const std::uint32_t size = packet.Size();
+    packet.Attach(RequestBuffer(size), size);
+    write(packet);
+    Signal();
+    ReleaseRequestBuffer();
+    WaitReply();
+    std::uint32_t capacity = 0;
+    std::uint8_t* reply = ReplyBuffer(&capacity);
+    packet.Attach(reply, capacity);
+    std::uint32_t result = 1;
+    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+        std::int32_t value = 0;
+        if (id == kKuvItemHandle) {
+            if (packet.GetLong(&value)) result = static_cast<std::uint32_t>(value);
+        } else {
+            KuvReadReplyItem(id, packet, &context);  // raises the code of item 2
         }
-        ReleaseReplyBuffer();
-    });
-    if (!done) {
-        const EKuvErrorCode code = KuvErrorCode();
-        ReleaseRequestBuffer();
-        ReleaseReplyBuffer();
-        KuvRaise(code);
     }
     return result;
 }

@@ -7,8 +7,14 @@
 // hands it to the stub, which checks the handle and answers {2: 40972}; the client raises that
 // code. (Without a back end querrin refuses every connect, so no request can succeed.)
 //
-// The ping-pong partner is this program again, started with IPC_BENCH_PARTNER=<name base>.
+// A third measure separates the channel from the driver: the same request against a server of
+// this program whose connections answer every request with its type, as a successful request
+// would be answered.
+//
+// The ping-pong partner is this program again, started with IPC_BENCH_PARTNER=<name base>; the
+// plain server too, started by the client's attach with IPC_BENCH_SERVER=<server name>.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,11 +28,17 @@
 #include "platform/named_semaphore.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"
+#include "platform/thread.h"
 #include "platform/wait_scale.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/channel.h"
+#include "sqldriver/service/ipc/connection_service.h"
 #include "sqldriver/service/ipc/launcher.h"
+#include "sqldriver/service/ipc/shm_transport.h"
 #include "sqldriver/service/ipc/transport.h"
+#include "sqldriver/service/packet.h"
 #include "sqldriver/service/request_context.h"
 
 namespace {
@@ -53,6 +65,29 @@ int RunPartner(const std::string& base) {
         if (std::atomic_ref<std::uint32_t>(StopWord(*memory)).load() != 0) return 0;
         (void)pair.pong.release(1);
     }
+}
+
+// Answers every request with item 11 holding its type.
+class PlainService : public KuvConnectionService {
+  public:
+    void Initialize() override {}
+    const std::uint8_t* Serve(std::uint8_t*, std::size_t, std::uint8_t* reply,
+                              std::size_t reply_size, std::int32_t type) override {
+        CKuvPacket packet;
+        packet.Attach(reply, reply_size);
+        packet.PutPointer(11, static_cast<std::uint32_t>(type));
+        return reply;
+    }
+    void Terminate() override {}
+};
+
+// The plain server: serves until it is killed.
+int RunServer(const std::string& name) {
+    KuvSetStartupError(0);  // no kuv.ini needed here
+    KuvSetConnectionServiceFactory([]() -> KuvConnectionService* { return new PlainService; });
+    CKuvLauncher launcher;
+    if (!KuvTry([&] { launcher.Start(CKuvUcStr(("/bench/" + name).c_str())); })) return 1;
+    for (;;) platform::sleep_ms(1000);  // until the benchmark kills it
 }
 
 void BM_SemaphorePingPong(benchmark::State& state) {
@@ -106,13 +141,43 @@ void BM_QuerrinRequestRoundTrip(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
+void BM_ChannelRoundTrip(benchmark::State& state) {
+    const std::string name = "ipcbench" + std::to_string(getpid());
+    setenv("IPC_BENCH_SERVER", name.c_str(), 1);
+    CKuvShmTransport transport;
+    const bool connected = KuvTry([&] {
+        KuvChannel& channel = transport.Channel();
+        name.copy(channel.server_name, kKuvServerNameSize - 1);
+        KuvAttachServer("/proc/self/exe", channel);
+        transport.OpenConnection();
+    });
+    unsetenv("IPC_BENCH_SERVER");
+    if (!connected) {
+        state.SkipWithError(("cannot start the server: " + std::to_string(KuvErrorCode())).c_str());
+        return;
+    }
+    CKuvRequestContext context;
+    context.Create(10);
+    for (auto _ : state) {
+        if (transport.SendGetInfo(context, 0, 0) != kKuvRequestGetInfo) {
+            state.SkipWithError("unexpected answer");
+            break;
+        }
+    }
+    state.counters["round_trips_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ::kill(static_cast<pid_t>(transport.Channel().server.id()), SIGKILL);
+}
+
 BENCHMARK(BM_SemaphorePingPong)->UseRealTime();
+BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 BENCHMARK(BM_QuerrinRequestRoundTrip)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const char* base = std::getenv("IPC_BENCH_PARTNER")) return RunPartner(base);
+    if (const char* name = std::getenv("IPC_BENCH_SERVER")) return RunServer(name);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "platform/tests/child_process.h"
 #include "platform/tests/temp_dir.h"
+#include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/channel.h"
@@ -85,9 +87,28 @@ TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {
                   transport->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
               }),
               kKuvErrOperationNotSupported);
-    // The stub checks every handle: one the server never issued is refused.
-    EXPECT_EQ(RaisedBy([&] { transport->SendExecuteImmediate(context_, 1, CKuvUcStr("x")); }),
-              kKuvErrInternal);
+    // The stub checks every handle: one the server never issued is refused, for every type.
+    const CKuvUcStr text("x");
+    CKuvIdentifier name("C");
+    const std::function<void(CKuvTransport&)> requests[] = {
+        [&](CKuvTransport& t) { t.SendDisconnect(context_, 1, 0); },
+        [&](CKuvTransport& t) { t.SendExecuteImmediate(context_, 1, text); },
+        [&](CKuvTransport& t) { t.SendRunConnectionCommand(context_, 1, text); },
+        [&](CKuvTransport& t) { t.SendExecuteOnEngine(context_, 1, text); },
+        [&](CKuvTransport& t) { t.SendPrepare(context_, 1, text); },
+        [&](CKuvTransport& t) { t.SendPrepareOnEngine(context_, 1, text); },
+        [&](CKuvTransport& t) { t.SendExecute(context_, 1); },
+        [&](CKuvTransport& t) { t.SendFreeStatement(context_, 1); },
+        [&](CKuvTransport& t) { t.SendAllocateCursor(context_, 1, name, 0, 0); },
+        [&](CKuvTransport& t) { t.SendOpenCursor(context_, 1); },
+        [&](CKuvTransport& t) { t.SendCloseCursor(context_, 1); },
+        [&](CKuvTransport& t) { t.SendFetch(context_, 1, 1, 0); },
+        [&](CKuvTransport& t) { t.SendConnectionExtra(context_, 1); },
+        [&](CKuvTransport& t) { t.SendGetInfo(context_, 1, 7); },
+    };
+    for (const auto& request : requests) {
+        EXPECT_EQ(RaisedBy([&] { request(*transport); }), kKuvErrInternal);
+    }
     // A second client attaches to the same server.
     auto second = Locate("demo");
     ASSERT_TRUE(second);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/tests/temp_dir.h"
@@ -72,6 +73,10 @@ TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_NE(Run("--help").first.find("usage: kuvsql"), std::string::npos);
     EXPECT_EQ(Run("--bogus").second, 2);
     EXPECT_EQ(Run("missing.sql").second, 2);
+    // querrin answers --help too, and refuses arguments.
+    const std::string querrin = QUERRIN_PROGRAM;
+    EXPECT_EQ(std::system((querrin + " --help > /dev/null").c_str()), 0);
+    EXPECT_NE(std::system((querrin + " extra 2> /dev/null").c_str()), 0);
 }
 
 }  // namespace

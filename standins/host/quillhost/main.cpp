@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "standins/host/dialogs/dialog_link.h"
 #include "standins/host/model/drawing_json.h"
 #include "standins/host/quillhost/applications.h"
+#include "standins/host/quillhost/display_lines.h"
 #include "standins/host/quillhost/script.h"
 
 namespace {
@@ -32,6 +34,12 @@ options:
                       drawing's folder
   --dialogs DIR       the folder of the dialog files the programs load (default: the
                       drawing's folder)
+  --display DRIVER    load the display driver library DRIVER (libplainda.so, libbrisca.so,
+                      libvexlist.so: a path, or a name the loader searches for) on a drawing
+                      window of 640 x 480 for the run: Vexdi, init_plainda and request 1
+                      before the script, request 2 after it
+  --display-png FILE  write the drawing window's surface to FILE as PNG when the script is
+                      done (before request 2); needs --display
   --help              this text
 
 The script: one statement a line.
@@ -61,16 +69,25 @@ The script: one statement a line.
                                VALUE, expect_mode KEY MODE, expect_pixel KEY X Y COLOUR, done
                                STATUS; a run whose steps run out, or a failed expectation,
                                is reported with "*** dialog"
+  display STEP                 a step to the display driver (--display), in the driver probe's
+                               request-script syntax: CODE FIELD ... sends a packet of zeros
+                               with CODE at +0 and the fields written, a field being KIND
+                               OFFSET=VALUE with KIND b byte, s short, u unsigned short, i
+                               int, d double, t text, x hexadecimal bytes ("s2=10",
+                               "t14=HELLO", "x12=0a0b"); resize W H gives the window the size
+                               W x H and sends request 57. The reply is printed as the code
+                               and the bytes the driver changed ("67 +2=40"), or "CODE
+                               unchanged"
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
-The transcript shows "Command: " or "Answer: " and each statement, then what it printed;
-"*** " lines report expectations not met and statements that could not run. What the host's
-display and help would show is recorded in [brackets]: the text screen, redraws, vectors,
-help topics and file dialogs.
+The transcript shows "Command: ", "Answer: ", "Dialog: " or "Display: " and each statement,
+then what it printed; "*** " lines report expectations not met and statements that could not
+run. What the host's display and help would show is recorded in [brackets]: the text screen,
+redraws, vectors, help topics and file dialogs.
 
-Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments or
-files that cannot be read or written.
+Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments, a
+display driver that cannot be loaded, or files that cannot be read or written.
 )";
 
 // "a:b;c" as its folders.
@@ -137,7 +154,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::size_t max_sets = 128;
     std::vector<std::string> program_folders, support_folders;
-    std::string dialog_folder;
+    std::string dialog_folder, display_driver, display_png;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -161,12 +178,20 @@ int main(int argc, char** argv) {
             support_folders = folders_of(args[++i]);
         } else if (arg == "--dialogs" && has_value) {
             dialog_folder = args[++i];
+        } else if (arg == "--display" && has_value) {
+            display_driver = args[++i];
+        } else if (arg == "--display-png" && has_value) {
+            display_png = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         } else {
             files.push_back(arg);
         }
+    }
+    if (!display_png.empty() && display_driver.empty()) {
+        std::fprintf(stderr, "quillhost: --display-png needs --display\n");
+        return 2;
     }
     if (files.size() != 2) {
         std::fputs(kUsage, stderr);
@@ -201,6 +226,15 @@ int main(int argc, char** argv) {
     ServiceDialogs script_dialogs(dialog_service);
     quillhost::ScriptRunner runner(*model);
     runner.set_dialogs(&script_dialogs);
+    std::unique_ptr<quillhost::DisplayLines> display;
+    if (!display_driver.empty()) {
+        display = quillhost::DisplayLines::open(display_driver, error);
+        if (display == nullptr) {
+            std::fprintf(stderr, "quillhost: %s\n", error.c_str());
+            return 2;
+        }
+        runner.set_display(display.get());
+    }
     {
         quillhost::Applications programs(*model, runner.lisp(),
                                          {program_folders, 30000, &dialog_link});
@@ -212,6 +246,10 @@ int main(int argc, char** argv) {
         std::fputs(transcript.c_str(), stdout);
     } else if (!write_file(transcript_path, transcript)) {
         std::fprintf(stderr, "quillhost: cannot write %s\n", transcript_path.c_str());
+        return 2;
+    }
+    if (!display_png.empty() && !display->write_png(display_png)) {
+        std::fprintf(stderr, "quillhost: cannot write %s\n", display_png.c_str());
         return 2;
     }
     if (!out_path.empty() && !write_file(out_path, quillhost::model::write_drawing(*model))) {

@@ -110,6 +110,9 @@ void ScriptRunner::run_line(const std::string& raw) {
         const std::string error =
             dialogs_ ? dialogs_->add_step(trim(line.substr(7))) : "no dialog service";
         if (!error.empty()) fail(error);
+    } else if (line.rfind("display ", 0) == 0) {
+        transcript_.push_back("Display: " + trim(line.substr(8)));
+        run_display(trim(line.substr(8)));
     } else {
         transcript_.push_back("Command: " + line);
         run_command(line);
@@ -235,6 +238,22 @@ void ScriptRunner::run_event(const std::string& value) {
     }
     answer.event = *model::as_integer(*type);
     model_.add_answer(answer);
+}
+
+// A display request: its reply lines are the statement's output.
+void ScriptRunner::run_display(const std::string& step) {
+    if (display_ == nullptr) {
+        fail("no display driver (--display)");
+        return;
+    }
+    std::vector<std::string> replies;
+    const std::string error = display_->send(step, replies);
+    if (!error.empty()) {
+        fail(error);
+        return;
+    }
+    transcript_.insert(transcript_.end(), replies.begin(), replies.end());
+    statement_output_.insert(statement_output_.end(), replies.begin(), replies.end());
 }
 
 // "HANDLE x,y[,z] [in HANDLE ...]": the entity, the pick point and the block references

@@ -14,6 +14,8 @@
 //   dialog run main | dialog press ok  a scripted step of the host's dialogs (the dialog
 //                                      service's script language), for dialogs the programs
 //                                      run later
+//   display 5 s2=10 s4=10 s6=20 s8=10  a request to the display driver, in the request-script
+//                                      syntax (request_script.h); its reply is printed
 //   = "WALLS"                          expected output: the next output line of the statement
 //                                      before must read so
 #pragma once
@@ -36,12 +38,23 @@ class ScriptDialogs {
     virtual std::vector<std::string> take_failures() = 0;
 };
 
+// The display driver as a script reaches it.
+class ScriptDisplay {
+  public:
+    virtual ~ScriptDisplay() = default;
+    // Sends the request (or resize) of a "display" line and adds its reply lines to
+    // `replies`; what is wrong with the line, or empty.
+    virtual std::string send(const std::string& step, std::vector<std::string>& replies) = 0;
+};
+
 class ScriptRunner {
   public:
     explicit ScriptRunner(model::HostModel& model);
 
     // Without dialogs, "dialog" lines cannot run.
     void set_dialogs(ScriptDialogs* dialogs) { dialogs_ = dialogs; }
+    // Without a display, "display" lines cannot run.
+    void set_display(ScriptDisplay* display) { display_ = display; }
 
     // Runs one line. Errors of the line (a LISP error, a bad answer) are written to the
     // transcript and do not stop the script.
@@ -61,6 +74,7 @@ class ScriptRunner {
     void run_answer(const std::string& rest);
     void run_pick(const std::string& value);
     void run_event(const std::string& value);
+    void run_display(const std::string& step);
     void check(const std::string& expected);
     void note_output();  // moves what the model printed into the transcript
     void fail(const std::string& text);
@@ -68,6 +82,7 @@ class ScriptRunner {
     model::HostModel& model_;
     model::LispEvaluator lisp_;
     ScriptDialogs* dialogs_ = nullptr;
+    ScriptDisplay* display_ = nullptr;
     std::vector<std::string> transcript_;
     std::vector<std::string> statement_output_;  // the last statement's output, to check
     std::size_t checked_ = 0;                    // of statement_output_

@@ -1,18 +1,23 @@
 # Runs quillhost on the example drawing and a script (SCRIPT, default office; programs from the
 # folder PROGRAMS when given) and compares the transcript with the expected one, then reads the
-# drawing it wrote back and checks that writing it again gives the same text.
+# drawing it wrote back and checks that writing it again gives the same text. With DISPLAY (a
+# display driver library) the run draws on that driver's window and writes it as PNG; netpbm
+# reads the PNG back and each line "X Y R G B" of <script>.pixels must be its pixel.
 # cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> [-DSCRIPT=<name>] [-DPROGRAMS=<dir>]
-#       -P run_example.cmake
+#       [-DDISPLAY=<library>] -P run_example.cmake
 if(NOT SCRIPT)
     set(SCRIPT office)
 endif()
 if(PROGRAMS)
     set(program_option --programs ${PROGRAMS})
 endif()
+if(DISPLAY)
+    set(display_option --display ${DISPLAY} --display-png ${WORK}/${SCRIPT}.png)
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-    COMMAND ${QUILLHOST} ${program_option} --out ${WORK}/office-out.json
+    COMMAND ${QUILLHOST} ${program_option} ${display_option} --out ${WORK}/office-out.json
             --transcript ${WORK}/${SCRIPT}.transcript ${EXAMPLE}/office.json ${EXAMPLE}/${SCRIPT}.script
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -24,6 +29,24 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
 if(differs)
     file(READ ${WORK}/${SCRIPT}.transcript got)
     message(FATAL_ERROR "the transcript differs from ${EXAMPLE}/${SCRIPT}.transcript:\n${got}")
+endif()
+if(DISPLAY)
+    file(STRINGS ${EXAMPLE}/${SCRIPT}.pixels pixels REGEX "^[0-9]")
+    foreach(pixel IN LISTS pixels)
+        string(REPLACE " " ";" fields "${pixel}")
+        list(POP_FRONT fields x y)
+        string(JOIN " " expected ${fields})
+        execute_process(COMMAND pngtopnm ${WORK}/${SCRIPT}.png
+                        COMMAND pamcut -left ${x} -top ${y} -width 1 -height 1
+                        COMMAND pnmtoplainpnm
+                        OUTPUT_VARIABLE plain RESULTS_VARIABLE statuses)
+        # The plain picture's last line holds the pixel: "R G B ".
+        string(REGEX REPLACE ".*\n([0-9 ]+)\n$" "\\1" got "${plain}")
+        string(STRIP "${got}" got)
+        if(NOT statuses STREQUAL "0;0;0" OR NOT got STREQUAL expected)
+            message(FATAL_ERROR "pixel ${x},${y} of ${SCRIPT}.png is '${got}', not ${expected}")
+        endif()
+    endforeach()
 endif()
 file(WRITE ${WORK}/empty.script "")
 execute_process(

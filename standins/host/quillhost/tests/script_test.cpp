@@ -72,5 +72,39 @@ TEST(ScriptTest, AnswersReachThePrompts) {
     EXPECT_EQ(model.answers_left(), 0u);
 }
 
+// A display that answers every step with its words reversed, and refuses "bad".
+class ReversingDisplay : public ScriptDisplay {
+  public:
+    std::string send(const std::string& step, std::vector<std::string>& replies) override {
+        if (step == "bad") return "bad display request: bad";
+        replies.push_back(std::string(step.rbegin(), step.rend()));
+        return {};
+    }
+};
+
+TEST(ScriptTest, DisplayLinesPrintTheirRepliesOrFail) {
+    model::HostModel model;
+    ScriptRunner runner(model);
+    runner.run("display 67\n");
+    EXPECT_EQ(runner.transcript(),
+              (std::vector<std::string>{"Display: 67", "*** no display driver (--display)"}));
+
+    ReversingDisplay display;
+    ScriptRunner with_display(model);
+    with_display.set_display(&display);
+    with_display.run("display   5 s2=1\n= 1=2s 5\ndisplay bad\ndisplay 75\n= 75\n");
+    const std::vector<std::string> expected = {
+        "Display: 5 s2=1",
+        "1=2s 5",
+        "Display: bad",
+        "*** bad display request: bad",
+        "Display: 75",
+        "57",
+        "*** expected 75, got 57",
+    };
+    EXPECT_EQ(with_display.transcript(), expected);
+    EXPECT_EQ(with_display.failures(), 2);
+}
+
 }  // namespace
 }  // namespace quillhost

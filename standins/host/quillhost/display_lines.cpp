@@ -1,0 +1,36 @@
+// Sending quillhost's "display" lines to the run's display driver.
+#include "standins/host/quillhost/display_lines.h"
+
+#include <sstream>
+
+#include "standins/host/display/request_script.h"
+
+namespace quillhost {
+
+std::unique_ptr<DisplayLines> DisplayLines::open(std::string_view driver, std::string& failure) {
+    auto session = DisplaySession::open(driver, DrawingWindowOptions{}, failure);
+    if (session == nullptr) return nullptr;
+    return std::unique_ptr<DisplayLines>(new DisplayLines(std::move(session)));
+}
+
+std::string DisplayLines::send(const std::string& step, std::vector<std::string>& replies) {
+    RequestScript script;
+    std::string failure;
+    if (!parse_request_script(step, script, failure)) {
+        // The parser names the line of the fault; a display line is a script of one line.
+        constexpr std::string_view kLineOne = "line 1: ";
+        if (failure.starts_with(kLineOne)) failure.erase(0, kLineOne.size());
+        return "bad display request: " + failure;
+    }
+    std::ostringstream out;
+    session_->run(script, &out);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) replies.push_back(line);
+    return {};
+}
+
+bool DisplayLines::write_png(std::string_view path) const {
+    return session_->window().write_png(path) == platform::Win32Error::kSuccess;
+}
+
+}  // namespace quillhost

@@ -1,0 +1,34 @@
+// quillhost's "display" lines: requests in the request-script syntax sent to the display
+// driver of the run, on its drawing window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standins/host/display/display_session.h"
+#include "standins/host/quillhost/script.h"
+
+namespace quillhost {
+
+class DisplayLines : public ScriptDisplay {
+  public:
+    // Opens the driver library `driver` on a drawing window of the default size; null, with
+    // `failure` saying why, when it cannot be opened.
+    static std::unique_ptr<DisplayLines> open(std::string_view driver, std::string& failure);
+
+    // One step of a request script; each request's reply line ("<code> +<offset>=<byte> ..."
+    // or "<code> unchanged") is added to `replies`.
+    std::string send(const std::string& step, std::vector<std::string>& replies) override;
+
+    // The drawing window's surface as a PNG file; false when it cannot be written.
+    bool write_png(std::string_view path) const;
+
+  private:
+    explicit DisplayLines(std::unique_ptr<DisplaySession> session) : session_(std::move(session)) {}
+
+    std::unique_ptr<DisplaySession> session_;
+};
+
+}  // namespace quillhost

@@ -203,17 +203,7 @@ void ScriptRunner::run_answer(const std::string& rest) {
     } else if (kind == "event") {
         run_event(value);
     } else if (kind == "pick") {
-        const std::size_t space = value.find(' ');
-        const auto name = model_.entity_of_handle(value.substr(0, space));
-        const auto pick =
-            space == std::string::npos ? std::nullopt : point_of(trim(value.substr(space)));
-        if (!name || !pick) {
-            fail("a pick needs an entity's handle and a point");
-            return;
-        }
-        PromptAnswer answer = PromptAnswer::of(*name);
-        answer.pick = *pick;
-        model_.add_answer(answer);
+        run_pick(value);
     } else {
         fail("bad answer: " + rest);
     }
@@ -262,23 +252,23 @@ void ScriptRunner::run_pick(const std::string& value) {
     std::istringstream words(value);
     std::string handle, point, in;
     words >> handle >> point;
-    const auto name = model_.drawing().by_handle(handle).name;
+    const auto name = model_.entity_of_handle(handle);
     const auto pick = point_of(point);
-    if (name.id == 0 || !pick) {
+    if (!name || !pick) {
         fail("a pick needs an entity's handle and a point");
         return;
     }
-    model::PromptAnswer answer = model::PromptAnswer::of(name);
+    model::PromptAnswer answer = model::PromptAnswer::of(*name);
     answer.pick = *pick;
     if (words >> in) {
         std::string container;
         while (in == "in" && words >> container) {
-            const auto reference = model_.drawing().by_handle(container).name;
-            if (reference.id == 0) {
+            const auto reference = model_.entity_of_handle(container);
+            if (!reference) {
                 fail("no entity has handle " + container);
                 return;
             }
-            answer.containers.push_back(reference);
+            answer.containers.push_back(*reference);
         }
         if (in != "in" || answer.containers.empty()) {
             fail("a nested pick reads: pick HANDLE x,y in HANDLE ...");

@@ -159,6 +159,12 @@ int CKuvSession::PrepareDisconnect() {
     if ((Capabilities() & kKuvCapExplicitTransactions) && transaction_active_) {
         return KuvRaise(kKuvErrDisconnectInTransaction);
     }
+    // A statement with an open cursor refuses before any statement is freed: the connection
+    // stays, and so must every statement that a client's handle names.
+    for (int i = 0; i < statements_.Count(); ++i) {
+        auto* statement = static_cast<CKuvEngineStatement*>(statements_.GetAt(i));
+        if (statement->HasOpenCursor()) return FreeStatement(&statement);  // raises 9217
+    }
     while (statements_.Count() > 0) {
         auto* statement = static_cast<CKuvEngineStatement*>(statements_.GetAt(0));
         if (!FreeStatement(&statement)) return 0;

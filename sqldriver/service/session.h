@@ -95,8 +95,8 @@ class CKuvSession : public CKuvObject {
     int ExecuteImmediate(const CKuvUcStr* text);
     int ExecuteOnEngine(const CKuvUcStr* text);
 
-    // The disconnect check: 9473 under explicit transactions with a transaction active; else
-    // frees every statement.
+    // The disconnect check: 9473 under explicit transactions with a transaction active, 9217
+    // while a statement has an open cursor (nothing freed); else frees every statement.
     int PrepareDisconnect();
     int BeginTransactionIfNeeded();
 

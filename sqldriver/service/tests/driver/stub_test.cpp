@@ -288,3 +288,36 @@ TEST_F(StubTest, PrepareFailingAtAnyStepLeavesNothingBehind) {
     }
     EXPECT_EQ(Count("free-statement"), 1);  // the back end's statement whose prepare failed
 }
+
+// A disconnect that the session refuses because of an open cursor frees none of its
+// statements: every statement handle of the connection still names a live statement.
+TEST_F(StubTest, RefusedDisconnectKeepsEveryStatementHandleWorking) {
+    Doubles().digits = "13003";  // the session's disconnect check runs
+    const std::uint32_t connection = Connect();
+    const std::uint32_t insert =
+        Text(kKuvRequestPrepareOnEngine, connection, "INSERT INTO T VALUES (1)").result;
+    const std::uint32_t select =
+        Text(kKuvRequestPrepareOnEngine, connection, "SELECT * FROM T").result;
+    const std::uint32_t cursor = Send(kKuvRequestAllocateCursor, [&](CKuvPacket& p) {
+                                     p.PutPointer(kKuvItemHandle, select);
+                                 }).result;
+    ASSERT_EQ(Send(kKuvRequestOpenCursor,
+                   [&](CKuvPacket& p) {
+                       p.PutPointer(kKuvItemHandle, cursor);
+                       PutContext(p);
+                   })
+                  .error,
+              0);
+    EXPECT_EQ(Handle(kKuvRequestDisconnect, connection).error, 9217);
+    Doubles().log.clear();
+    EXPECT_EQ(Send(kKuvRequestExecute,
+                   [&](CKuvPacket& p) {
+                       p.PutPointer(kKuvItemHandle, insert);
+                       PutContext(p);
+                   })
+                  .error,
+              0);
+    EXPECT_TRUE(Logged("run 37"));
+    Handle(kKuvRequestCloseCursor, cursor);
+    EXPECT_EQ(Handle(kKuvRequestDisconnect, connection).error, 0);
+}

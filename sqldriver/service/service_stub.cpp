@@ -326,8 +326,11 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
     CKuvRequestContext* context = node->Context();
     if (shape->resets_code) context->SetStatementCode(0);
     if (shape->command >= 0) context->SetCommandCode(shape->command);
-    if (type == kKuvRequestExecute || type == kKuvRequestAllocateCursor) {
-        build_row_area(*context);
+    if ((type == kKuvRequestExecute || type == kKuvRequestAllocateCursor) &&
+        !KuvTry([&] { build_row_area(*context); })) {
+        const EKuvErrorCode failure = KuvErrorCode();
+        delete created;
+        return KuvRaise(failure);
     }
 
     // 2. From here on the buffer belongs to the reply.

@@ -321,3 +321,27 @@ TEST_F(StubTest, RefusedDisconnectKeepsEveryStatementHandleWorking) {
     Handle(kKuvRequestCloseCursor, cursor);
     EXPECT_EQ(Handle(kKuvRequestDisconnect, connection).error, 0);
 }
+
+// A cursor request whose row area cannot be built (a client's descriptor without a type) is
+// refused as malformed and leaves no cursor handle behind.
+TEST_F(StubTest, AllocateCursorRefusedForItsRowAreaLeavesNoHandle) {
+    const std::uint32_t connection = Connect();
+    const std::uint32_t statement =
+        Text(kKuvRequestPrepareOnEngine, connection, "SELECT * FROM T").result;
+    EXPECT_EQ(Send(kKuvRequestExecute,
+                   [&](CKuvPacket& p) {
+                       p.PutPointer(kKuvItemHandle, statement);
+                       CKuvRequestContext client;
+                       client.Create(10);
+                       client.SetCommandCode(kKuvCommandAllocateCursor);
+                       client.SetStatementCode(kKuvStatementCursorSpec);
+                       client.CreateDescArea(1);  // one descriptor without a type
+                       p.PutLong(kKuvItemContext, 0);
+                       client.WriteTo(p);
+                   })
+                  .escaped,
+              40972);
+    EXPECT_EQ(Handle(kKuvRequestAllocateCursor, statement).escaped, 40972);
+    auto* connection_node = static_cast<CKuvHandleNode*>(root->First());
+    EXPECT_EQ(static_cast<CKuvHandleNode*>(connection_node->First())->Count(), 0);
+}

@@ -368,6 +368,7 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
                 WriteReply([&](CKuvPacket& reply) { KuvWriteReplyError(reply, code, context); });
             })) {
             const EKuvErrorCode failure = KuvErrorCode();
+            if (created) undo_created(*service_, type, created);
             delete created;
             return KuvRaise(failure);
         }

@@ -345,3 +345,12 @@ TEST_F(StubTest, AllocateCursorRefusedForItsRowAreaLeavesNoHandle) {
     auto* connection_node = static_cast<CKuvHandleNode*>(root->First());
     EXPECT_EQ(static_cast<CKuvHandleNode*>(connection_node->First())->Count(), 0);
 }
+
+// When not even the reply of the failure can be written, the failure escapes, and the
+// connection that the request made is ended, not only its handle.
+TEST_F(StubTest, ConnectWhoseFailureCannotBeAnsweredIsUndone) {
+    const Reply reply = Send(kKuvRequestConnect, {}, 16);
+    EXPECT_EQ(reply.escaped, 40972);
+    EXPECT_EQ(root->Count(), 0);
+    EXPECT_TRUE(Logged("disconnect"));
+}

@@ -319,6 +319,16 @@ TEST(NamedBinaryTest, BlockLimitsAndPackets) {
     EXPECT_EQ(read.GetBinarySize(), 0);
 }
 
+TEST(NamedBinaryTest, BytesThatDoNotFitAreNotWrittenPastTheBuffer) {
+    // No handler frame is open, so the packet's refusal returns instead of unwinding.
+    Value value = Binary(200)();
+    std::vector<std::uint8_t> bytes(400, 0xAA);
+    CKuvPacket packet;
+    packet.Attach(bytes.data(), 64);
+    value->WriteTo(packet);
+    for (std::size_t at = 64; at < bytes.size(); ++at) ASSERT_EQ(bytes[at], 0xAA) << at;
+}
+
 TEST(NamedBinaryTest, CodesFromFourThousandTravelWithoutTheirBytes) {
     Value value = Binary(16)();
     static_cast<CKuvNamedBinary&>(*value).SetCode(4000);

@@ -131,9 +131,11 @@ int CKuvRequestContextBase::Create(int capacity) {
     capacity = clamped_capacity(capacity);
     KuvCondition* records = new_records(capacity);
     if (!records) return 0;
-    if (!CreateEmptyBody()) {
+    // Under a frame of its own (where every failure raises), so that the array is freed when
+    // the body cannot be had.
+    if (!KuvTry([&] { CreateEmptyBody(); })) {
         KuvMemFree(records);
-        return 0;
+        return KuvRaise(KuvErrorCode());
     }
     body_->conditions = records;
     body_->capacity = capacity;

@@ -28,12 +28,16 @@ struct SharedItems {
 // cannot be had (nothing is left behind).
 template <class Body>
 Body* new_body(int count) {
-    auto* body = static_cast<Body*>(KuvMemAlloc(sizeof(Body)));
-    if (!body) return nullptr;
-    using Item = std::remove_pointer_t<decltype(body->items)>;
-    body->items = KuvNewCountedArray<Item>(count);
-    if (!body->items) {
+    Body* body = nullptr;
+    // Under a frame of its own (where every failure raises), so that the body is freed when
+    // the items cannot be had.
+    if (!KuvTry([&] {
+            body = static_cast<Body*>(KuvMemAlloc(sizeof(Body)));
+            using Item = std::remove_pointer_t<decltype(body->items)>;
+            body->items = KuvNewCountedArray<Item>(count);
+        })) {
         KuvMemFree(body);
+        KuvRaise(KuvErrorCode());
         return nullptr;
     }
     body->refs = 1;

@@ -130,8 +130,9 @@ std::uint32_t CKuvNamedBinary::WriteTo(CKuvPacket& packet) {
     const int size = GetBinarySize();
     if (!IsNull() && code_ >= 0 && code_ <= kKuvLastSentBinaryCode && size > 0) {
         std::uint8_t* slot = packet.NextValueSlot();
-        packet.PutBytes(kItemData, nullptr, static_cast<std::uint32_t>(size));
-        if (slot) GetBinary(slot, 0, size);
+        if (packet.PutBytes(kItemData, nullptr, static_cast<std::uint32_t>(size)) && slot) {
+            GetBinary(slot, 0, size);
+        }
     }
     packet.PutLong(kKuvPacketEnd, kKuvTypeNamedBinary);
     return packet.Size();

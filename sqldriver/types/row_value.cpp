@@ -1,6 +1,7 @@
 // CKuvRowValue: a row whose column values it owns.
 #include "sqldriver/types/row_value.h"
 
+#include "sqldriver/runtime/raise.h"
 #include "sqldriver/types/double.h"
 
 CKuvRowValue::CKuvRowValue(int count) : row_(new CKuvRow(count)) {}
@@ -8,15 +9,29 @@ CKuvRowValue::CKuvRowValue(int count) : row_(new CKuvRow(count)) {}
 CKuvRowValue::CKuvRowValue(const CKuvRowValue& other) : CKuvValue(other) {
     if (!other.row_) return;
     row_ = new CKuvRow(other.row_->GetCount());
-    for (int i = 0; i < row_->GetCount(); ++i) {
-        if (const CKuvValue* value = other.row_->GetValue(i)) row_->SetValue(i, value->Clone());
+    // A clone that raises leaves the copy unfinished, so its destructor would not run: the
+    // columns made so far are deleted here.
+    if (!KuvTry([&] {
+            for (int i = 0; i < row_->GetCount(); ++i) {
+                if (const CKuvValue* value = other.row_->GetValue(i)) {
+                    row_->SetValue(i, value->Clone());
+                }
+            }
+        })) {
+        DeleteRow();
+        KuvRaise(KuvErrorCode());
     }
 }
 
 CKuvRowValue::~CKuvRowValue() {
+    DeleteRow();
+}
+
+void CKuvRowValue::DeleteRow() {
     if (!row_) return;
     for (int i = 0; i < row_->GetCount(); ++i) delete row_->GetValue(i);
     delete row_;
+    row_ = nullptr;
 }
 
 int CKuvRowValue::GetColumnCount() const {

@@ -42,5 +42,6 @@ class CKuvRowValue : public CKuvValue {
     int ReadFrom(CKuvPacket&) override { return 0; }
 
   private:
+    void DeleteRow();  // every column value, then the row
     CKuvRow* row_ = nullptr;
 };

@@ -2,8 +2,10 @@
 // and the value form in which EXECUTE sends parameter values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
+#include "sqldriver/runtime/heap.h"
 #include "sqldriver/service/area_items.h"
 #include "sqldriver/service/descriptor_areas.h"
 #include "sqldriver/types/char_string.h"
@@ -132,6 +134,21 @@ TEST(DescAreaTest, LimitsAndEmptyHandles) {
     EXPECT_EQ(Raised([&] { two.Item(2); }), kKuvErrIndexOutOfRange);
     EXPECT_EQ(Raised([&] { two.Item(-1); }), kKuvErrIndexOutOfRange);
     EXPECT_EQ(Raised([&] { two.BuildRowArea(); }), kKuvErrInternal);  // no type values
+}
+
+TEST(DescAreaTest, AnItemArrayThatCannotBeHadLeavesNoBodyBehind) {
+    // Pages for the large item arrays are refused; the small bodies still come from a chunk.
+    static const KuvHeapPages large_refused = {
+        [](std::size_t bytes) -> void* { return bytes > 70000 ? nullptr : std::calloc(1, bytes); },
+        [](void* pages) { std::free(pages); }};
+    void* chunk = KuvMemAlloc(16);
+    const std::int32_t blocks = KuvMemBlockCount();
+    KuvSetHeapPages(&large_refused);
+    EXPECT_EQ(Raised([] { CKuvDDA area(1000); }), kKuvErrInsufficientMemory);
+    EXPECT_EQ(Raised([] { CKuvRowArea area(100000); }), kKuvErrInsufficientMemory);
+    KuvSetHeapPages(nullptr);
+    EXPECT_EQ(KuvMemBlockCount(), blocks);
+    KuvMemFree(chunk);
 }
 
 TEST(DescAreaTest, RoundTripAndCountsReadFromPackets) {

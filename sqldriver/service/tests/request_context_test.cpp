@@ -2,9 +2,12 @@
 // command code with its conditions, row count and areas, including replies that must fit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/area_items.h"
@@ -87,6 +90,29 @@ TEST(RequestContextTest, CapacitiesAndFields) {
     EXPECT_EQ(clone->BackendData(), &backend);
     EXPECT_EQ(clone->ConditionCount(), 0);
     EXPECT_EQ(clone->ConditionCapacity(), 10);
+}
+
+TEST(RequestContextTest, ABodyThatCannotBeHadLeavesNoConditionArrayBehind) {
+    // No new pages; the heap is filled up but for one hole that takes exactly the condition
+    // array of capacity 100, so that the body after it cannot be had.
+    static const KuvHeapPages refused = {[](std::size_t) -> void* { return nullptr; },
+                                         [](void* pages) { std::free(pages); }};
+    const std::uint32_t array = (kKuvMaxConditionCapacity + 1) * sizeof(KuvCondition);
+    KuvTry([] {});  // the thread's frame stack exists before the heap is full
+    KuvSetHeapPages(&refused);
+    std::vector<void*> held;
+    for (std::uint32_t size : {array, 8u}) {
+        void* block = nullptr;
+        while (KuvTry([&] { block = KuvMemAlloc(size); })) held.push_back(block);
+    }
+    KuvMemFree(held.front());
+    held.erase(held.begin());
+    const std::int32_t blocks = KuvMemBlockCount();
+    CKuvRequestContext context;
+    EXPECT_EQ(Raised([&] { context.Create(100); }), kKuvErrInsufficientMemory);
+    EXPECT_EQ(KuvMemBlockCount(), blocks);
+    KuvSetHeapPages(nullptr);
+    for (void* block : held) KuvMemFree(block);
 }
 
 TEST(RequestContextTest, FullListKeepsTheNewestAndSetsTheMoreFlag) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "sqldriver/runtime/heap.h"
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
@@ -319,6 +320,16 @@ TEST(NamedBinaryTest, BlockLimitsAndPackets) {
     EXPECT_EQ(read.GetBinarySize(), 0);
 }
 
+TEST(NamedBinaryTest, BytesThatDoNotFitAreNotWrittenPastTheBuffer) {
+    // No handler frame is open, so the packet's refusal returns instead of unwinding.
+    Value value = Binary(200)();
+    std::vector<std::uint8_t> bytes(400, 0xAA);
+    CKuvPacket packet;
+    packet.Attach(bytes.data(), 64);
+    value->WriteTo(packet);
+    for (std::size_t at = 64; at < bytes.size(); ++at) ASSERT_EQ(bytes[at], 0xAA) << at;
+}
+
 TEST(NamedBinaryTest, CodesFromFourThousandTravelWithoutTheirBytes) {
     Value value = Binary(16)();
     static_cast<CKuvNamedBinary&>(*value).SetCode(4000);
@@ -380,6 +391,25 @@ TEST(RowValueTest, ColumnsAreOwnedAndTyped) {
     CKuvUcStr text;
     EXPECT_EQ(row.GetTypeName(text), 0);
     EXPECT_EQ(row.PackedSize(), 0u);
+}
+
+// An INTEGER whose copies cannot be had.
+class Uncopiable : public CKuvInteger {
+  public:
+    CKuvInteger* Clone() const override {
+        KuvRaise(kKuvErrInsufficientMemory);
+        return nullptr;
+    }
+};
+
+TEST(RowValueTest, ACopyThatFailsLeavesNothingBehind) {
+    CKuvRowValue row(3);
+    CKuvInteger integer;
+    row.SetColumnType(0, &integer);
+    row.GetRow()->SetValue(1, new Uncopiable());
+    const std::int32_t blocks = KuvMemBlockCount();
+    EXPECT_EQ(Raised([&] { delete row.Clone(); }), kKuvErrInsufficientMemory);
+    EXPECT_EQ(KuvMemBlockCount(), blocks);
 }
 
 TEST(RowTest, SlotsStartNullAndIndexesAreChecked) {

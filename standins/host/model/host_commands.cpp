@@ -307,7 +307,9 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         changed.push_back(entity);
         const Entity* head = drawing_.entity(entity);
         if (!head || (head->type() != "POLYLINE" && head->type() != "INSERT")) continue;
-        for (EntityRef sub = drawing_.next(entity); sub.id != 0; sub = drawing_.next(sub)) {
+        // Its sub-entities, up to the SEQEND; an insert without attributes has none.
+        for (EntityRef sub = drawing_.next(entity);
+             sub.id != 0 && is_sub_entity(drawing_.entity(sub)->type()); sub = drawing_.next(sub)) {
             changed.push_back(sub);
             if (drawing_.entity(sub)->type() == "SEQEND") break;
         }

@@ -63,12 +63,14 @@ struct Applications::Program {
     bool at_turn() const { return session.at_turn(area()); }
 
     // Serves the program's requests up to its next main-loop turn; false when it left or ended
-    // on the way.
-    bool run_to_turn() {
+    // on the way. What it prints reaches the model as it comes, in order with the prompts.
+    bool run_to_turn(model::HostModel& model) {
         for (;;) {
             if (!link->wait_for_request()) return false;
             if (at_turn()) return parked = true;
-            if (!link->serve_request()) return false;
+            const bool served = link->serve_request();
+            show_printed(model);
+            if (!served) return false;
         }
     }
 
@@ -84,7 +86,7 @@ struct Applications::Program {
         session.add_action(std::move(action));
         busy = true;
         parked = false;
-        const bool served = link->serve_request() && run_to_turn();
+        const bool served = link->serve_request() && run_to_turn(model);
         busy = false;
         show_printed(model);
         const int turn = served ? qlk::code(area()) : 0;
@@ -166,7 +168,7 @@ bool Applications::load(const std::string& name) {
     }
     program->link = std::move(*link);
     Program& started = *programs_.emplace_back(std::move(program));
-    if (started.run_to_turn() && started.act(HostAction::load(), model_)) return true;
+    if (started.run_to_turn(model_) && started.act(HostAction::load(), model_)) return true;
     model_.print("Application " + name + " refused the load.");
     unload(name);
     return false;

@@ -105,14 +105,16 @@ void ScriptRunner::run_line(const std::string& raw) {
     } else if (line.rfind("answer ", 0) == 0 || line == "answer") {
         transcript_.push_back("Answer: " + trim(line.substr(6)));
         run_answer(trim(line.substr(6)));
-    } else if (line.rfind("dialog ", 0) == 0) {
-        transcript_.push_back("Dialog: " + trim(line.substr(7)));
-        const std::string error =
-            dialogs_ ? dialogs_->add_step(trim(line.substr(7))) : "no dialog service";
+    } else if (line.rfind("dialog ", 0) == 0 || line == "dialog") {
+        const std::string step = trim(line.substr(6));
+        transcript_.push_back("Dialog: " + step);
+        const std::string error = step.empty() ? "a dialog line needs a step"
+                                  : dialogs_   ? dialogs_->add_step(step)
+                                               : "no dialog service";
         if (!error.empty()) fail(error);
-    } else if (line.rfind("display ", 0) == 0) {
-        transcript_.push_back("Display: " + trim(line.substr(8)));
-        run_display(trim(line.substr(8)));
+    } else if (line.rfind("display ", 0) == 0 || line == "display") {
+        transcript_.push_back("Display: " + trim(line.substr(7)));
+        run_display(trim(line.substr(7)));
     } else {
         transcript_.push_back("Command: " + line);
         run_command(line);
@@ -232,6 +234,10 @@ void ScriptRunner::run_event(const std::string& value) {
 
 // A display request: its reply lines are the statement's output.
 void ScriptRunner::run_display(const std::string& step) {
+    if (step.empty()) {
+        fail("a display line needs a request");
+        return;
+    }
     if (display_ == nullptr) {
         fail("no display driver (--display)");
         return;

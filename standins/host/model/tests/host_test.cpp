@@ -125,6 +125,9 @@ TEST_F(CommandTest, MoveAndScaleOfOneEntityWithAReferenceLength) {
     model_.make_entity({{0, std::string("ENDBLK")}});
     model_.make_entity({{0, std::string("INSERT")}, {2, std::string("B")}, {10, Point{1, 0, 0}}});
     const EntityRef insert = model_.drawing().last();
+    // An insert without attributes has no sub-entities: the entity after it stays put.
+    model_.make_entity({{0, std::string("POINT")}, {10, Point{9, 9, 0}}});
+    const EntityRef after = model_.drawing().last();
     const auto group_of = [&](int code) {
         return *find_group(*model_.drawing().get(insert, {}), code);
     };
@@ -141,6 +144,7 @@ TEST_F(CommandTest, MoveAndScaleOfOneEntityWithAReferenceLength) {
     EXPECT_EQ(group_of(10).point(), (Point{6, 5, 0}));
     EXPECT_TRUE(model_.commands().back().carried_out);
     EXPECT_EQ(model_.commands().back().words[1], "<entity " + std::to_string(insert.id) + ">");
+    EXPECT_EQ(find_group(*model_.drawing().get(after, {}), 10)->point(), (Point{9, 9, 0}));
 
     command({std::string("_MOVE"), EntityRef{999}, std::string(""), Point{}, Point{1, 1, 0}});
     EXPECT_FALSE(model_.commands().back().carried_out) << "no such entity";

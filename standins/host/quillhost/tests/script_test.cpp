@@ -85,9 +85,14 @@ class ReversingDisplay : public ScriptDisplay {
 TEST(ScriptTest, DisplayLinesPrintTheirRepliesOrFail) {
     model::HostModel model;
     ScriptRunner runner(model);
-    runner.run("display 67\n");
+    // Without a step a dialog or display line is refused, not run as a host command.
+    runner.run("display 67\ndisplay\ndialog\ndialog run main\n");
     EXPECT_EQ(runner.transcript(),
-              (std::vector<std::string>{"Display: 67", "*** no display driver (--display)"}));
+              (std::vector<std::string>{"Display: 67", "*** no display driver (--display)",
+                                        "Display: ", "*** a display line needs a request",
+                                        "Dialog: ", "*** a dialog line needs a step",
+                                        "Dialog: run main", "*** no dialog service"}));
+    EXPECT_TRUE(model.commands().empty());
 
     ReversingDisplay display;
     ScriptRunner with_display(model);

@@ -267,22 +267,26 @@ CalValue function_call() {
     cal_next_token();
     if (is(kTokenOpenParen)) {
         cal_next_token();
-        // Every argument is an expression: "F()" is a syntax error, "F" the call without any.
-        for (;;) {
-            if (count == kCalMaxArguments) {
-                cal_error(kTooManyArguments, name.c_str());
-                return {};
-            }
-            arguments[count++] = expression();
-            if (failed()) return {};
-            if (is(kTokenComma)) {
-                cal_next_token();
-            } else if (is(kTokenCloseParen)) {
-                cal_next_token();
-                break;
-            } else {
-                cal_error(kComma, name.c_str());
-                return {};
+        // "F()" is a call without arguments, as "F" is.
+        if (is(kTokenCloseParen)) {
+            cal_next_token();
+        } else {
+            for (;;) {
+                if (count == kCalMaxArguments) {
+                    cal_error(kTooManyArguments, name.c_str());
+                    return {};
+                }
+                arguments[count++] = expression();
+                if (failed()) return {};
+                if (is(kTokenComma)) {
+                    cal_next_token();
+                } else if (is(kTokenCloseParen)) {
+                    cal_next_token();
+                    break;
+                } else {
+                    cal_error(kComma, name.c_str());
+                    return {};
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/case_blind.h"
 #include "platform/message_endpoint.h"
@@ -98,12 +99,18 @@ ThreadId owner_of_window(WindowHandle window) {
 }
 
 void forget_windows_of(ThreadId thread) {
-    const std::lock_guard lock(table().mutex);
-    std::erase_if(table().windows, [&](const auto& entry) {
-        if (entry.second.owner != thread) return false;
-        unpublish_window(entry.second.entry);
-        return true;
-    });
+    std::vector<WindowHandle> gone;
+    {
+        const std::lock_guard lock(table().mutex);
+        std::erase_if(table().windows, [&](const auto& entry) {
+            if (entry.second.owner != thread) return false;
+            unpublish_window(entry.second.entry);
+            gone.push_back(entry.first);
+            return true;
+        });
+    }
+    // Their shown state goes with them, so a later window given the same handle starts afresh.
+    for (const WindowHandle window : gone) forget_window_state(window);
 }
 
 void unpublish_windows() {

@@ -16,7 +16,8 @@ inline ProcessId process_of_window(WindowHandle window) {
 // The thread owning a window of this process; 0 when there is no such window.
 ThreadId owner_of_window(WindowHandle window);
 
-// Removes the windows of a thread that ends, without running their procedures.
+// Removes the windows of a thread that ends, without running their procedures, and their
+// shown state (window_state.h).
 void forget_windows_of(ThreadId thread);
 
 // Drops the shown state of a window that is destroyed (window_state.h).

@@ -54,4 +54,9 @@ int DlAv_Draw(void* context, int viewport, platform::DeviceContext dc1, platform
     return static_cast<brisca::BrsContext*>(context)->draw_aerial(viewport, dc1, dc2, source,
                                                                   target, keep_going, data);
 }
+
+int DlAv_Stats(void* context, platform::WindowHandle owner) {
+    return context != nullptr ? static_cast<brisca::BrsContext*>(context)->show_statistics(owner)
+                              : 0;
+}
 }

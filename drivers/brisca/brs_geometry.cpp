@@ -28,20 +28,26 @@ int outcode(const BrsViewportGeometry& v, std::int64_t x, std::int64_t y) {
     return code;
 }
 
-// The point where the line from a to b crosses the value `at` of one coordinate, in 64 bits.
+// The point where the line from a to b crosses the value `at` of one coordinate.
 std::int64_t cross(std::int64_t a_along, std::int64_t a_other, std::int64_t b_along,
                    std::int64_t b_other, std::int64_t at) {
     if (b_along == a_along) return a_other;
-    return a_other + (b_other - a_other) * (at - a_along) / (b_along - a_along);
+    return a_other + brs_scale(b_other - a_other, at - a_along, b_along - a_along);
 }
 
 }  // namespace
 
+std::int64_t brs_scale(std::int64_t value, std::int64_t times, std::int64_t over) {
+    constexpr __int128 kLimit = __int128{1} << 62;
+    const __int128 result = static_cast<__int128>(value) * times / over;
+    return static_cast<std::int64_t>(std::clamp<__int128>(result, -kLimit, kLimit));
+}
+
 platform::Point brs_map_point(const BrsViewportGeometry& v, std::int32_t top, BrsWorldPoint p) {
     const std::int64_t x =
-        (static_cast<std::int64_t>(p.x) - v.wx0) * v.width / extent(v.window_width) + v.x0;
+        brs_scale(std::int64_t{p.x} - v.wx0, v.width, extent(v.window_width)) + v.x0;
     const std::int64_t y =
-        top - (static_cast<std::int64_t>(p.y) - v.wy0) * v.height / extent(v.window_height) - v.y0;
+        top - brs_scale(std::int64_t{p.y} - v.wy0, v.height, extent(v.window_height)) - v.y0;
     return {clamp32(x), clamp32(y)};
 }
 

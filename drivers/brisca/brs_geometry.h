@@ -21,7 +21,12 @@ struct BrsViewportGeometry {
     std::int32_t window_width = 1, window_height = 1;
 };
 
-// World point to window pixel (y down), with 64-bit products and integer division:
+// value * times / over (integer division; `over` is not 0), the product carried in 128 bits and
+// the result held within +-2^62 (far past any coordinate, so sums with 32-bit values stay in
+// 64 bits).
+std::int64_t brs_scale(std::int64_t value, std::int64_t times, std::int64_t over);
+
+// World point to window pixel (y down), with wide products and integer division:
 //   x' = (x - wx0) * width / window width + x0
 //   y' = top - (y - wy0) * height / window height - y0
 // A window extent of 0 counts as 1, so no division by zero. Results beyond the 32-bit range

@@ -148,17 +148,18 @@ bool BrsContext::grid(OrbelDisplayState& state, const OrbelPacket& packet) {
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int64_t x = x0 + i * x_step;
         const std::int64_t y = y_step != 0 ? y0 + i * y_step : y0;
-        const std::int64_t px = (((x - (static_cast<std::int64_t>(g.wx0) << x_shift)) * g.width /
-                                  extent(g.window_width)) >>
+        const std::int64_t px = (brs_scale(x - (static_cast<std::int64_t>(g.wx0) << x_shift),
+                                           g.width, extent(g.window_width)) >>
                                  x_shift) +
                                 g.x0;
         const std::int64_t py = top() -
-                                (((y - (static_cast<std::int64_t>(g.wy0) << y_shift)) * g.height /
-                                  extent(g.window_height)) >>
+                                (brs_scale(y - (static_cast<std::int64_t>(g.wy0) << y_shift),
+                                           g.height, extent(g.window_height)) >>
                                  y_shift) -
                                 g.y0;
+        // Held in 32 bits with room for the dot's second pixel.
         const platform::Point dot{
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(px, INT32_MIN, INT32_MAX)),
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(px, INT32_MIN, INT32_MAX - 1)),
             static_cast<std::int32_t>(std::clamp<std::int64_t>(py, INT32_MIN, INT32_MAX))};
         for (const platform::DeviceContext dc : drivers::GdiTargets(state)) {
             (void)platform::move_to(dc, dot);

@@ -1,7 +1,8 @@
 // The GDI drivers' drawing into the window and backing-store contexts.
 #include "drivers/common/gdi_drawing.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/lines.h"
@@ -18,8 +19,12 @@ GdiTargets::GdiTargets(const OrbelDisplayState& state) {
 
 namespace {
 
-int sign(int value) {
-    return (value > 0) - (value < 0);
+// `value` one step further in the direction of `delta`, held at the 32-bit edge (the platform
+// draws nothing that far out).
+std::int32_t one_further(std::int32_t value, std::int64_t delta) {
+    const int step = (delta > 0) - (delta < 0);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{value} + step, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -28,14 +33,14 @@ void gdi_extended_polyline(const OrbelDisplayState& state, std::vector<platform:
     if (points.size() < 2) return;
     platform::Point& last = points.back();
     const platform::Point before = points[points.size() - 2];
-    const int dx = last.x - before.x;
-    const int dy = last.y - before.y;
+    const std::int64_t dx = std::int64_t{last.x} - before.x;
+    const std::int64_t dy = std::int64_t{last.y} - before.y;
     if (dx == 0 && dy != 0) {
-        last.y += sign(dy);
+        last.y = one_further(last.y, dy);
     } else if (dy == 0 && dx != 0) {
-        last.x += sign(dx);
+        last.x = one_further(last.x, dx);
     } else {
-        points.push_back({last.x, last.y + 1});
+        points.push_back({last.x, one_further(last.y, 1)});
     }
     for (const platform::DeviceContext dc : GdiTargets(state)) platform::polyline(dc, points);
 }

@@ -36,6 +36,11 @@ int GdiDriver::colour(std::int16_t number) {
     return resolve_colour(number);
 }
 
+platform::Point GdiDriver::to_window(std::int32_t x, std::int32_t y) const {
+    return {x, static_cast<std::int32_t>(
+                   std::clamp<std::int64_t>(std::int64_t{top_} - y, INT32_MIN, INT32_MAX))};
+}
+
 platform::Rect GdiDriver::window_rect(const GdiViewportRect& rect) const {
     return {rect.x0, top_ - rect.y1, rect.x1 + 1, top_ - rect.y0 + 1};
 }

@@ -82,8 +82,9 @@ class GdiDriver {
     virtual void after_layout(OrbelDisplayState& /*state*/) {}
     virtual void before_terminate(OrbelDisplayState& /*state*/) {}
 
-    // Window pixel (y down) of screen pixel (x, y up).
-    platform::Point to_window(std::int32_t x, std::int32_t y) const { return {x, top_ - y}; }
+    // Window pixel (y down) of screen pixel (x, y up); a y so far off that top - y leaves the
+    // 32-bit range is held at its edge (the platform draws nothing that far out).
+    platform::Point to_window(std::int32_t x, std::int32_t y) const;
     // The window rectangle of a viewport rectangle: {x0, top - y1, x1 + 1, top - y0 + 1}.
     platform::Rect window_rect(const GdiViewportRect& rect) const;
     // A colour number of a packet resolved (special colours; outside -18..255 is 1).

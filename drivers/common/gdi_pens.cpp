@@ -29,6 +29,25 @@ void delete_unless_none(platform::GdiObject object) {
     if (object != platform::GdiObject{}) platform::delete_object(object);
 }
 
+// Deletes the pen and brush made for `dc`, first selecting stock objects in their place where
+// `dc` still holds them (a context the driver no longer draws into, or one already gone).
+void let_go(platform::DeviceContext dc, platform::GdiObject pen, platform::GdiObject brush) {
+    const struct {
+        platform::GdiObject object;
+        platform::ObjectType type;
+        platform::StockObject stock;
+    } kObjects[] = {{pen, platform::ObjectType::kPen, platform::StockObject::kBlackPen},
+                    {brush, platform::ObjectType::kBrush, platform::StockObject::kWhiteBrush}};
+    for (const auto& [object, type, stock] : kObjects) {
+        if (object == platform::GdiObject{}) continue;
+        const auto selected = platform::current_object(dc, type);
+        if (selected.ok() && selected.value() == object) {
+            (void)platform::select_object(dc, platform::stock_object(stock));
+        }
+        platform::delete_object(object);
+    }
+}
+
 }  // namespace
 
 GdiPens::~GdiPens() {
@@ -50,10 +69,7 @@ void GdiPens::select(const OrbelDisplayState& state, int color, int pen_style, i
     for (const platform::DeviceContext dc : GdiTargets(state)) {
         Objects& objects = target++ == 0 ? window_ : backing_;
         if (objects.dc != dc) {
-            // The objects of a context no longer drawn into: deleted once that context lets
-            // them go (deleting what is still selected is refused and changes nothing).
-            delete_unless_none(objects.pen);
-            delete_unless_none(objects.brush);
+            let_go(objects.dc, objects.pen, objects.brush);
             objects = {dc, {}, {}};
         }
         (void)platform::set_rop2(

@@ -181,6 +181,33 @@ TEST_P(SharedRequests, VectorsAreDrawnWithTheirLastPixel) {
     EXPECT_EQ(drawn.at(30, kTop - 21), kBlack);
 }
 
+TEST_P(SharedRequests, PolylinesReachingTheIntLimitsAreSafe) {
+    // Request 133's int points at the limits: mapping y (top - y) and extending the last
+    // segment must not leave 32 bits. Such far points draw nothing; the window stays usable.
+    const std::int32_t kFar[][4] = {
+        {10, INT32_MIN, 10, 10},                 // y = INT32_MIN: top - y is past INT32_MAX
+        {-INT32_MAX, 10, INT32_MAX, 10},         // horizontal, last x at INT32_MAX
+        {10, 10, 10, -INT32_MAX + kTop},         // vertical, last y at INT32_MAX after mapping
+        {-INT32_MAX, 10, INT32_MAX, INT32_MIN},  // both at once
+    };
+    for (const auto& far : kFar) {
+        auto polyline = make_packet(OREQ_POLYLINE, {{'s', 4, 1},
+                                                    {'s', 8, 2},
+                                                    {'i', 10, far[0]},
+                                                    {'i', 14, far[1]},
+                                                    {'i', 18, far[2]},
+                                                    {'i', 22, far[3]}});
+        send(polyline);
+    }
+    auto near = make_packet(
+        OREQ_POLYLINE,
+        {{'s', 4, 1}, {'s', 8, 2}, {'i', 10, 40}, {'i', 14, 50}, {'i', 18, 60}, {'i', 22, 50}});
+    send(near);
+    const SurfacePixels drawn = pixels();
+    for (int x = 40; x <= 60; ++x) EXPECT_EQ(drawn.at(x, kTop - 50), palette_colour(1)) << x;
+    EXPECT_EQ(drawn.at(61, kTop - 50), kBlack);
+}
+
 TEST_P(SharedRequests, ColourNumbersAreClamped) {
     const struct {
         std::int16_t number;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/timer_callbacks.h"
 #include "platform/window.h"
 
@@ -64,6 +66,30 @@ TEST_F(WindowStateTest, DestroyingForgetsTheMinimisedState) {
     const WindowHandle gone = popup_;
     ASSERT_EQ(destroy_window(popup_), Win32Error::kSuccess);
     EXPECT_FALSE(is_iconic(gone));
+}
+
+TEST_F(WindowStateTest, AThreadThatEndsTakesTheStateOfItsWindowsWithIt) {
+    // A window of a thread that ends without destroying it: minimised and active.
+    WindowHandle gone = 0;
+    std::thread owner([&gone] {
+        gone = *create_window("STATE_TEST", "of a thread", 0);
+        EXPECT_EQ(set_iconic(gone, true), Win32Error::kSuccess);
+        EXPECT_TRUE(set_active_window(gone));
+    });
+    owner.join();
+    ASSERT_FALSE(is_window(gone));
+    // Window slots are taken in turn: a new window gets the handle again within one round.
+    WindowHandle again = 0;
+    for (int round = 0; round < 1024 && again != gone; ++round) {
+        if (again != 0) {
+            ASSERT_EQ(destroy_window(again), Win32Error::kSuccess);
+        }
+        again = *create_window("STATE_TEST", "new", 0);
+    }
+    ASSERT_EQ(again, gone);
+    EXPECT_FALSE(is_iconic(again));
+    EXPECT_NE(active_window(), again);
+    EXPECT_EQ(destroy_window(again), Win32Error::kSuccess);
 }
 
 std::uintptr_t fired_id = 0;

@@ -137,6 +137,34 @@ TEST_F(BriscaViewportTest, GridDotsInTheExclusiveOrColour) {
     EXPECT_TRUE(drawn(window_pixels()).empty());
 }
 
+TEST_F(BriscaViewportTest, GridStepsAtTheIntLimitsStayInRange) {
+    // Viewport 4: the screen columns -32768..32767 show the world -32768..32767, one pixel a
+    // unit. A grid of 16.16 x values whose steps run to 2^47 multiplies past 64 bits when it
+    // is mapped; only its first dot is on the window.
+    OrbelPacket create(OREQ_SET_VIEWPORT);
+    create.set_short(2, 4);
+    create.set_short(4, -32768);
+    create.set_short(8, 32767);
+    create.set_short(10, 99);
+    create.set_short(12, 100);
+    create.set_short(14, 100);
+    send(create);
+    OrbelPacket window(OREQ_VIEWPORT_WINDOW);
+    window.set_short(2, 4);
+    window.set_int(4, -32768);
+    window.set_int(12, 32767);
+    window.set_int(16, 99);
+    send(window);
+    OrbelPacket grid(OREQ_GRID);
+    grid.set_int(2, 50 << 16);
+    grid.set_int(10, INT32_MAX);
+    grid.set_int(18, 65536);
+    grid.set_short(22, 4);
+    grid.set_short(24, 0x1);
+    send(grid);
+    EXPECT_EQ(drawn(window_pixels()), (std::vector<platform::Point>{{50, top()}}));
+}
+
 TEST_F(BriscaViewportTest, DeviceInformationOfTheCurrentViewport) {
     state().current_viewport = 3;
     const OrbelPacket info = send(OREQ_DEVICE_INFO);

@@ -63,6 +63,30 @@ TEST(BrsGeometry, SegmentsAreClippedToTheWindow) {
     }
 }
 
+TEST(BrsGeometry, ClippingFromTheIntLimitsKeepsItsProductsInRange) {
+    // The crossing's product (b - a) * (at - a) needs more than 64 bits here.
+    BrsViewportGeometry g;
+    g.wx0 = INT32_MAX - 1000;
+    g.wx1 = INT32_MAX;
+    g.wy0 = INT32_MIN;
+    g.wy1 = INT32_MAX;
+    const auto clipped = brs_clip_segment(g, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX});
+    ASSERT_TRUE(clipped.has_value());
+    EXPECT_EQ(clipped->a, (BrsWorldPoint{INT32_MAX - 1000, INT32_MAX - 1000}));
+    EXPECT_EQ(clipped->b, (BrsWorldPoint{INT32_MAX, INT32_MAX}));
+
+    // The part of the square 100..200 above the diagonal y = x.
+    const std::vector<platform::Point> huge = {
+        {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+    const std::vector<platform::Point> polygon = brs_clip_polygon(huge, {100, 100, 200, 200});
+    for (const platform::Point& corner :
+         {platform::Point{100, 100}, platform::Point{200, 200}, platform::Point{100, 200}}) {
+        EXPECT_NE(std::find(polygon.begin(), polygon.end(), corner), polygon.end())
+            << corner.x << "," << corner.y;
+    }
+    for (const platform::Point& p : polygon) EXPECT_GE(p.y, p.x) << p.x << "," << p.y;
+}
+
 TEST(BrsGeometry, PolygonsAreClippedToTheRectangle) {
     const platform::Rect area{0, 0, 100, 100};
     const std::vector<platform::Point> inside = {{10, 10}, {50, 10}, {50, 50}};

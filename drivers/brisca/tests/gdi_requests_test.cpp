@@ -1,7 +1,7 @@
 // Tests of the request handling brisca shares with plainda, through brisca: scan lines written
 // with repeats and read back, saved palettes, the line buffer and strings of the text area, the
-// renderer's solid polygons, window copies, re-layout after a size change, termination, and the
-// replies of an 8-bit palette display.
+// renderer's solid polygons, window copies, re-layout after a size change, termination, the pens
+// of a context the driver stops drawing into, and the replies of an 8-bit palette display.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -187,6 +187,34 @@ TEST_F(BriscaTest, SizeChangeLaysOutAgainAndTerminationReleases) {
     send(OREQ_TERMINATE);  // not initialised: nothing
     send(OREQ_INITIALIZE);
     EXPECT_NE(state().backing_dc, platform::DeviceContext{});
+}
+
+TEST_F(BriscaTest, PensOfAContextGivenUpAreDeletedNotLeft) {
+    // The host puts the backing context in the window context's field for a while, then gives
+    // the window context back. Each time the driver's pen of the context it leaves is still
+    // selected there; it must be let go of and deleted, not forgotten.
+    const auto pen_in = [](platform::DeviceContext dc) {
+        return platform::current_object(dc, platform::ObjectType::kPen).value();
+    };
+    const auto vector = [this](std::int16_t colour) {
+        OrbelPacket packet(OREQ_VECTOR);
+        packet.set_short(2, 10);
+        packet.set_short(4, 10);
+        packet.set_short(6, 20);
+        packet.set_short(8, 10);
+        packet.set_short(10, colour);
+        send(packet);
+    };
+    const platform::DeviceContext window_dc = state().window_dc;
+    const platform::GdiObject window_pen = pen_in(window_dc);
+    state().window_dc = state().backing_dc;
+    vector(2);
+    EXPECT_EQ(platform::object_type(window_pen), platform::ObjectType::kNone);
+    const platform::GdiObject substituted_pen = pen_in(state().backing_dc);
+    state().window_dc = window_dc;
+    vector(3);
+    EXPECT_EQ(platform::object_type(substituted_pen), platform::ObjectType::kNone);
+    EXPECT_EQ(platform::object_type(pen_in(window_dc)), platform::ObjectType::kPen);
 }
 
 TEST_F(BriscaTest, EightBitDisplayReplies) {

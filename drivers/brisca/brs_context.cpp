@@ -160,9 +160,7 @@ void BrsContext::after_layout(OrbelDisplayState& state) {
         }
     }
     delete_regions();
-    const auto viewport = platform::create_rect_region({0, 0, right_edge() + 1, top() + 1});
     const auto window = platform::create_rect_region(client_area(state));
-    if (viewport.ok()) viewport_region_ = viewport.value();
     if (window.ok()) {
         window_region_ = window.value();
         (void)platform::select_clip_region(state.window_dc, window_region_);
@@ -174,10 +172,8 @@ void BrsContext::before_terminate(OrbelDisplayState&) {
 }
 
 void BrsContext::delete_regions() {
-    for (platform::GdiObject* region : {&window_region_, &viewport_region_}) {
-        if (*region != platform::GdiObject{}) platform::delete_object(*region);
-        *region = {};
-    }
+    if (window_region_ != platform::GdiObject{}) platform::delete_object(window_region_);
+    window_region_ = {};
 }
 
 void BrsContext::delete_palette_objects() {

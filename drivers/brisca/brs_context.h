@@ -102,7 +102,6 @@ class BrsContext : public drivers::GdiDriver {
     BrsSettings settings_;
     std::list<BrsViewport> viewports_;  // in creation order
     platform::GdiObject window_region_{};
-    platform::GdiObject viewport_region_{};
     // Pens and brushes of PALETTEINDEX(0..255), made once at the first layout (not on Win32s),
     // for replay.
     std::array<platform::GdiObject, 256> palette_pens_{};

@@ -96,8 +96,8 @@ void GdiDriver::realize_host_palette(const OrbelDisplayState& state) {
 bool GdiDriver::save_screen(OrbelDisplayState& state, OrbelPacket& packet) {
     const auto window = window_from_token(packet.int_at(2));
     if (!window) return false;
-    if (window_covered(state) || state.no_backing_copies != 0 ||
-        state.backing_dc == platform::DeviceContext{} || state.backing_dc == state.window_dc) {
+    if (state.no_backing_copies != 0 || state.backing_dc == platform::DeviceContext{} ||
+        state.backing_dc == state.window_dc) {
         return true;
     }
     const platform::Rect area = value_or(platform::client_rect(*window), platform::Rect{});

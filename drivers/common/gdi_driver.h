@@ -75,8 +75,6 @@ class GdiDriver {
     // Request 75 asked about viewport `number`, which has a record; brisca keeps the
     // scan-line width there.
     virtual void device_info_asked(int /*number*/) {}
-    // True when another window covers the drawing window (request 135 copies nothing then).
-    virtual bool window_covered(const OrbelDisplayState& /*state*/) { return false; }
     // After 57 has laid out, cleared and replied (brisca makes its pens and clip regions);
     // before 2 releases anything (brisca deletes its regions).
     virtual void after_layout(OrbelDisplayState& /*state*/) {}

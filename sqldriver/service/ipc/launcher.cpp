@@ -60,17 +60,21 @@ CKuvLauncher::CKuvLauncher(const CKuvLauncher& other) : CKuvObject(other), body_
 
 CKuvLauncher& CKuvLauncher::operator=(const CKuvLauncher& other) {
     if (other.body_) ++other.body_->references;
-    this->~CKuvLauncher();
+    Release(body_);
     body_ = other.body_;
     return *this;
 }
 
 CKuvLauncher::~CKuvLauncher() {
-    if (body_ && --body_->references == 0) {
-        KuvReleaseChannel(body_->channel);
-        delete body_;
-    }
+    Release(body_);
     body_ = nullptr;
+}
+
+void CKuvLauncher::Release(Body* body) {
+    if (body && --body->references == 0) {
+        KuvReleaseChannel(body->channel);
+        delete body;
+    }
 }
 
 CKuvLauncher::Body& CKuvLauncher::TheBody() const {

@@ -36,6 +36,8 @@ class CKuvLauncher : public CKuvObject {
   private:
     struct Body;
     Body& TheBody() const;
+    // Drops one reference to `body`; the last frees it and releases its channel.
+    static void Release(Body* body);
     Body* body_ = nullptr;
 };
 

@@ -1,14 +1,12 @@
 // The frame of the proxy's request operations.
 #include "sqldriver/service/ipc/proxy_command.h"
 
-#include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/request_context.h"
 
 KuvProxyCommand::KuvProxyCommand(CKuvRequestContext* context, std::int32_t command,
                                  Conditions conditions)
     : context_(context), previous_(KuvCurrentContext()) {
-    if (!context) KuvRaise(kKuvErrInvalidArguments);
     const bool nested = previous_ == context;
     KuvSetThreadSlot(kKuvSlotContext, context);
     context->SetStatementCode(0);
@@ -18,7 +16,6 @@ KuvProxyCommand::KuvProxyCommand(CKuvRequestContext* context, std::int32_t comma
 
 KuvProxyCommand::KuvProxyCommand(CKuvRequestContext* context)
     : context_(context), previous_(KuvCurrentContext()) {
-    if (!context) KuvRaise(kKuvErrInvalidArguments);
     KuvSetThreadSlot(kKuvSlotContext, context);
 }
 

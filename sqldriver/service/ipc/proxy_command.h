@@ -17,7 +17,8 @@ class KuvProxyCommand {
         kClearUnlessNested  // cleared only when the context was not current already (an
                             // operation called from another of the proxy's)
     };
-    // KuvBeginCommand: 40971 for a null context.
+    // KuvBeginCommand. `context` is never null: the proxy refuses a null one (40971) first, since
+    // a raise with no frame open returns and a constructor cannot.
     KuvProxyCommand(CKuvRequestContext* context, std::int32_t command, Conditions conditions);
     // Only makes `context` current (Initialize).
     explicit KuvProxyCommand(CKuvRequestContext* context);

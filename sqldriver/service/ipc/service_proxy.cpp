@@ -110,6 +110,7 @@ void CKuvServiceProxy::Uninitialize(Body& body) {
 template <class Operation>
 int CKuvServiceProxy::Run(CKuvRequestContext* context, std::int32_t command, bool keep_nested,
                           Operation&& operation) {
+    if (!context) return KuvRaise(kKuvErrInvalidArguments);  // returns with no frame open
     KuvProxyCommand frame(context, command,
                           keep_nested ? KuvProxyCommand::Conditions::kClearUnlessNested
                                       : KuvProxyCommand::Conditions::kClear);
@@ -123,8 +124,8 @@ int CKuvServiceProxy::Run(CKuvRequestContext* context, std::int32_t command, boo
 }
 
 int CKuvServiceProxy::Initialize(CKuvRequestContext* context) {
-    Require(context);
-    if (!body_) KuvRaise(kKuvErrInsufficientMemory);
+    if (!context) return KuvRaise(kKuvErrInvalidArguments);
+    if (!body_) return KuvRaise(kKuvErrInsufficientMemory);
     KuvProxyCommand frame(context);
     if (!KuvTry([&] {
             if (KuvStartupError() != 0) KuvRaise(KuvStartupError());
@@ -320,15 +321,19 @@ int CKuvServiceProxy::ConnectionExtra(CKuvRequestContext* context, KuvServiceHan
 
 int CKuvServiceProxy::GetInfo(CKuvRequestContext* context, KuvServiceHandle object,
                               std::int32_t item, std::int32_t* value) {
-    Require(context);
-    Require(value);
-    Registries& r = *Ready().registries;
-    KuvProxyEntry* entry = r.connections.FindOrNull(KeyOf(object));
-    if (!entry) entry = r.statements.FindOrNull(KeyOf(object));
-    if (!entry) entry = r.cursors.FindOrNull(KeyOf(object));
-    if (!entry) KuvRaise(kKuvErrInvalidArguments);
-    *value = static_cast<std::int32_t>(entry->transport->SendGetInfo(
-        *context, entry->server_handle, static_cast<std::uint32_t>(item)));
+    if (!KuvTry([&] {
+            Require(context);
+            Require(value);
+            Registries& r = *Ready().registries;
+            KuvProxyEntry* entry = r.connections.FindOrNull(KeyOf(object));
+            if (!entry) entry = r.statements.FindOrNull(KeyOf(object));
+            if (!entry) entry = r.cursors.FindOrNull(KeyOf(object));
+            if (!entry) KuvRaise(kKuvErrInvalidArguments);
+            *value = static_cast<std::int32_t>(entry->transport->SendGetInfo(
+                *context, entry->server_handle, static_cast<std::uint32_t>(item)));
+        })) {
+        return KuvRaise(KuvErrorCode());  // returns 0 with no frame open
+    }
     return 1;
 }
 

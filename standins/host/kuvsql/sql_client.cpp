@@ -102,7 +102,10 @@ bool KuvSqlClient::Run(const std::string& statement) {
             proxy_->OpenCursor(context_.get(), cursor);
         });
         ok = ok && PrintRows(cursor);
-        if (cursor != 0) KuvTry([&] { proxy_->CloseCursor(context_.get(), cursor); });
+        if (cursor != 0) {
+            if (!ok) PrintConditions();  // the close clears them
+            KuvTry([&] { proxy_->CloseCursor(context_.get(), cursor); });
+        }
     } else if (ok) {
         ok = KuvTry([&] { proxy_->Execute(context_.get(), prepared); });
     }

@@ -45,6 +45,14 @@ class ChannelTest : public ::testing::Test {
         RecordingService::Reset();
         context_.Create(10);
     }
+    // The connections of the test end on their threads after its transports closed them: wait
+    // for them, so that they do not count in the next test.
+    void TearDown() override {
+        for (int i = 0; i < 500 && RecordingService::Terminated() < RecordingService::Initialized();
+             ++i) {
+            platform::sleep_ms(2);
+        }
+    }
     InProcessServer server_;
     CKuvRequestContext context_;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include <typeinfo>
 
 #include "platform/tests/child_process.h"
 #include "platform/tests/temp_dir.h"
@@ -75,6 +76,20 @@ TEST_F(QuerrinTest, KuvIniFaultsHaveTheirCodes) {
         EXPECT_FALSE(Locate(environment, &code));
         EXPECT_EQ(code, expected) << environment;
     }
+}
+
+TEST_F(QuerrinTest, AnAssignedLauncherSharesTheBodyAndStaysALauncher) {
+    auto assigned = std::make_unique<CKuvLauncher>();
+    *assigned = launcher_;
+    *assigned = *assigned;
+    EXPECT_EQ(typeid(*assigned), typeid(CKuvLauncher));
+    EXPECT_EQ(RaisedBy([&] { delete assigned->LocateDriver(CKuvUcStr("unknown")); }),
+              kKuvErrNoEnvironment);
+    assigned.reset();
+    // The original keeps the shared body.
+    EKuvErrorCode code = 0;
+    EXPECT_FALSE(Locate("nodriver", &code));
+    EXPECT_EQ(code, kKuvErrNoDriver);
 }
 
 TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {

@@ -72,6 +72,20 @@ TEST_F(ProxyTest, AnUninitialisedProxyRefusesEveryOperation) {
     EXPECT_EQ(KuvCurrentContext(), nullptr);  // the previous context is current again
 }
 
+// A caller with no frame open gets the result 0 of a refusal (the raise cannot unwind), never
+// a crash or a success.
+TEST_F(ProxyTest, WithNoFrameOpenRefusalsReturnZero) {
+    ASSERT_EQ(KuvInTry(), 0);
+    std::int32_t value = 0;
+    EXPECT_EQ(proxy_.Initialize(nullptr), 0);
+    EXPECT_EQ(proxy_.Execute(nullptr, 1), 0);
+    EXPECT_EQ(proxy_.GetInfo(nullptr, 1, 0, &value), 0);
+    EXPECT_EQ(proxy_.GetInfo(&context_, 1, 0, &value), 0);  // not initialised
+    EXPECT_EQ(proxy_.Execute(&context_, 1), 0);
+    EXPECT_EQ(context_.ConditionCode(0), 2054);
+    EXPECT_EQ(KuvCurrentContext(), nullptr);
+}
+
 TEST_F(ProxyTest, KeysStandForTheServersHandles) {
     ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
     const KuvServiceHandle connection = Connect();

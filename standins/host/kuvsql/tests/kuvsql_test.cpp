@@ -6,7 +6,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/process.h"
 #include "platform/tests/temp_dir.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/connection_service.h"
+#include "sqldriver/service/ipc/launcher.h"
+#include "sqldriver/service/packet.h"
+#include "sqldriver/service/request_context.h"
+#include "sqldriver/service/request_protocol.h"
+#include "standins/host/kuvsql/sql_client.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/table_printer.h"
 
@@ -77,6 +87,65 @@ TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     const std::string querrin = QUERRIN_PROGRAM;
     EXPECT_EQ(std::system((querrin + " --help > /dev/null").c_str()), 0);
     EXPECT_NE(std::system((querrin + " extra 2> /dev/null").c_str()), 0);
+}
+
+// A connection whose every statement is a query that cannot be opened: Prepare answers the
+// statement code of a query, OpenCursor {2: 40975}, every other request a handle.
+class UnopenableQueries : public KuvConnectionService {
+  public:
+    static KuvConnectionService* Make() { return new UnopenableQueries; }
+    void Initialize() override {}
+    const std::uint8_t* Serve(std::uint8_t*, std::size_t, std::uint8_t* reply,
+                              std::size_t reply_size, std::int32_t type) override {
+        CKuvPacket packet;
+        packet.Attach(reply, reply_size);
+        if (type == kKuvRequestOpenCursor) {
+            packet.PutLong(2, 40975);
+            return reply;
+        }
+        packet.PutPointer(11, 7);
+        if (type == kKuvRequestPrepare) {
+            CKuvRequestContext context;
+            context.Create(10);
+            context.SetCommandCode(kKuvCommandPrepare);
+            context.SetStatementCode(18);
+            packet.PutLong(4, 0);
+            context.WriteTo(packet);
+        }
+        return reply;
+    }
+    void Terminate() override {}
+};
+
+// kuvsql's session against a server of this process, found through a kuv.ini of the fixture.
+class KuvsqlClientTest : public platform::testing::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const std::string name = "Kuvsql" + std::to_string(platform::current_process_id());
+        put(name, "");
+        put("kuv.ini", "[default]\nDriver = FAKE\n[FAKE]\nPath = " + path(name) + "\n");
+        setenv("KUV", dir_.c_str(), 1);
+        KuvSetStartupError(0);
+        KuvSetConnectionServiceFactory(UnopenableQueries::Make);
+        ASSERT_TRUE(KuvTry([&] { server_.Start(CKuvUcStr(("/opt/" + name).c_str())); }));
+    }
+    void TearDown() override {
+        KuvSetConnectionServiceFactory(nullptr);
+        unsetenv("KUV");
+        TempDirTest::TearDown();
+    }
+    CKuvLauncher server_;
+};
+
+TEST_F(KuvsqlClientTest, AQueryWhoseCursorCannotBeOpenedPrintsItsCondition) {
+    std::ostringstream out;
+    {
+        KuvSqlClient client(out);
+        ASSERT_TRUE(client.Connect("default"));
+        EXPECT_FALSE(client.Run("select 1"));
+    }
+    EXPECT_EQ(out.str(), "SQLSTATE A0015, code 40975: internal operation not supported\n");
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ int CKuvRequestContext::ValueAreaCount() const {
     return area ? area->Count() : 0;
 }
 
+void CKuvRequestContext::DeleteAreas() {
+    if (!HasBody()) return;
+    SetArea(kRowSlot, nullptr);  // first: its items refer to the descriptors
+    SetArea(kValueSlot, nullptr);
+    SetArea(kDescSlot, nullptr);
+}
+
 int CKuvRequestContext::BuildRowArea() {
     if (!HasBody()) return KuvRaise(kKuvErrInternal);
     if (GetRowArea()) return 0;

@@ -43,6 +43,10 @@ class CKuvRequestContext : public CKuvRequestContextBase {
     CKuvRowItem* RowArea(int i) override;
     int RowAreaCount() const override;
 
+    // Deletes the descriptor, value and row areas (a freed statement's areas must not reach the
+    // next request); nothing without a body.
+    void DeleteAreas();
+
     // The areas themselves (owned by the shared body), or null.
     CKuvDDA* GetDescArea() const;
     CKuvValueArea* GetValueArea() const;

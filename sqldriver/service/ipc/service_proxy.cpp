@@ -13,6 +13,7 @@
 #include "sqldriver/service/ipc/launcher.h"
 #include "sqldriver/service/ipc/proxy_command.h"
 #include "sqldriver/service/ipc/transport.h"
+#include "sqldriver/service/request_context.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ int CKuvServiceProxy::FreeStatement(CKuvRequestContext* context, KuvServiceHandl
         r.cursors.RemoveWhere(0, entry.key);
         r.statements.Remove(entry.key);
         *statement = 0;
+        context->DeleteAreas();
     });
 }
 

@@ -123,6 +123,26 @@ TEST_F(ProxyTest, KeysStandForTheServersHandles) {
     EXPECT_EQ(RaisedBy([&] { proxy_.OpenCursor(&context_, cursor); }), kKuvErrInvalidArguments);
 }
 
+// A freed statement's parameters and descriptors must not be sent with the next request.
+TEST_F(ProxyTest, FreeStatementDeletesTheContextsAreas) {
+    ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
+    const KuvServiceHandle connection = Connect();
+    const CKuvUcStr text("select a from t where b = ?");
+    KuvServiceHandle statement = 0;
+    ASSERT_EQ(RaisedBy([&] { proxy_.Prepare(&context_, connection, &statement, &text); }), 0);
+    ASSERT_EQ(RaisedBy([&] {
+                  context_.CreateDescArea(2);
+                  context_.CreateValueArea(1);
+              }),
+              0);
+    ASSERT_EQ(context_.ValueAreaCount(), 1);
+    ASSERT_EQ(RaisedBy([&] { proxy_.FreeStatement(&context_, &statement); }), 0);
+    EXPECT_EQ(statement, 0u);
+    EXPECT_EQ(context_.GetDescArea(), nullptr);
+    EXPECT_EQ(context_.GetValueArea(), nullptr);
+    EXPECT_EQ(context_.GetRowArea(), nullptr);
+}
+
 TEST_F(ProxyTest, DisconnectDropsOnlyWhatBelongsToTheConnection) {
     ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
     KuvServiceHandle first = Connect(), second = Connect();

@@ -143,6 +143,9 @@ class GdiDriver {
     int last_height_ = -1;
     // The bitmap the backing-store context held before the driver's.
     platform::GdiObject previous_bitmap_{};
+    // The palettes request 77 saved (sub-code 1): the only ones its sub-code 0 deletes, so a
+    // packet naming another palette, the host's own among them, deletes nothing.
+    std::vector<platform::GdiObject> saved_palettes_;
 };
 
 }  // namespace drivers

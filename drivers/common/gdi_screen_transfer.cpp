@@ -130,8 +130,12 @@ bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
         case 0: {
             if (packet.int_at(4) != 0) {
                 const auto saved = palette_from_token(packet.int_at(4));
-                if (!saved) return false;
+                const auto known =
+                    saved ? std::find(saved_palettes_.begin(), saved_palettes_.end(), *saved)
+                          : saved_palettes_.end();
+                if (known == saved_palettes_.end()) return false;
                 platform::delete_object(*saved);
+                saved_palettes_.erase(known);
             }
             packet.set_int(4, 0);
             break;
@@ -141,6 +145,7 @@ bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
             if (!entries.ok() || entries.value().empty()) return false;
             const auto saved = platform::create_palette(entries.value());
             if (!saved.ok()) return false;
+            saved_palettes_.push_back(saved.value());
             packet.set_int(4, token_of(saved.value()));
             break;
         }

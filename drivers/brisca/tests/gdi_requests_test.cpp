@@ -89,6 +89,15 @@ TEST_F(BriscaTest, SavedPaletteComesBackAndIsDeleted) {
     EXPECT_EQ(state().backing_bitmap, platform::GdiObject{});
 }
 
+TEST_F(BriscaTest, OnlyPalettesItSavedAreDeleted) {
+    OrbelPacket remove(OREQ_PALETTE_SAVE);
+    remove.set_int(4, drivers::token_of(state().host_palette));
+    const OrbelPacket sent = remove;
+    send(remove);
+    EXPECT_TRUE(remove == sent);  // answered as a bad packet
+    EXPECT_TRUE(drivers::palette_from_token(drivers::token_of(state().host_palette)).has_value());
+}
+
 TEST_F(BriscaTest, LineBufferAndStringsDrawOnTheTextRow) {
     OrbelPacket line(OREQ_TEXT_LINE);
     line.set_short(2, 1);  // the third row of cells: y 42

@@ -8,6 +8,7 @@
 
 #include "sqldriver/service/packet.h"
 #include "sqldriver/types/number_operators.h"
+#include "sqldriver/types/tests/packet_block.h"
 #include "sqldriver/types/tests/raised.h"
 
 namespace {
@@ -19,18 +20,9 @@ struct Item {
     bool operator==(const Item&) const = default;
 };
 
-// Writes a value's block (full or short form) into a packet of the exact size.
-struct Written {
-    std::vector<std::uint8_t> bytes;
-    CKuvPacket packet;
-
-    Written(CKuvValue& value, bool full) {
-        const std::uint32_t size = full ? value.PackedSize() : value.PackedSize2();
-        bytes.resize(size);
-        packet.Attach(bytes.data(), bytes.size());
-        EXPECT_EQ(full ? value.WriteTo(packet) : value.WriteTo2(packet), size);
-        packet.Attach(bytes.data(), bytes.size());
-    }
+// A value's block (full or short form) in a packet of the exact size, read back as items.
+struct Written : kuv_value_test::Block {
+    using Block::Block;
 
     std::vector<Item> items() {
         std::vector<Item> all;
@@ -48,17 +40,10 @@ struct Written {
     }
 };
 
-std::vector<std::uint8_t> block(const std::vector<std::pair<std::uint16_t, std::int32_t>>& longs,
-                                int end) {
-    CKuvPacket sizing;
-    for (auto [id, v] : longs) sizing.PutLong(id, v);
-    sizing.PutLong(kKuvPacketEnd, end);
-    std::vector<std::uint8_t> bytes(sizing.Size());
-    CKuvPacket packet;
-    packet.Attach(bytes.data(), bytes.size());
-    for (auto [id, v] : longs) packet.PutLong(id, v);
-    packet.PutLong(kKuvPacketEnd, end);
-    return bytes;
+// A block of 32-bit items closed by an end item of `end`.
+std::vector<std::uint8_t> block(kuv_value_test::LongItems longs, int end) {
+    longs.emplace_back(kKuvPacketEnd, end);
+    return kuv_value_test::Longs(longs);
 }
 
 TEST(PacketFormTest, ItemsWritten) {

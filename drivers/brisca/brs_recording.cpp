@@ -6,9 +6,9 @@
 
 #include "drivers/brisca/brs_context.h"
 #include "drivers/brisca/brs_messages.h"
+#include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/orbel_requests.h"
-#include "drivers/common/special_colours.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/lines.h"

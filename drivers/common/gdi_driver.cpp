@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/gdi_result.h"
 #include "drivers/common/orbel_requests.h"
-#include "drivers/common/special_colours.h"
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"

@@ -1,8 +1,8 @@
 // Pens and fills of the GDI drivers, made per colour change in each context drawn into.
 #include "drivers/common/gdi_pens.h"
 
+#include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
-#include "drivers/common/special_colours.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/palettes.h"
 #include "platform/draw/pens_brushes.h"

@@ -2,7 +2,7 @@
 // last polygon colour, created per change in the window context and in the backing-store
 // context, each replacing (and deleting) the driver's previous one.
 //
-// Colours here are resolved colour numbers (special_colours.h): a palette index, or kXorColour,
+// Colours here are resolved colour numbers (colour_numbers.h): a palette index, or kXorColour,
 // drawn with the exclusive-or raster operation in the display state's xor_color. Flags are the
 // packet's drawing flags:
 //   pen   bit 0   dotted, on an opaque background: the display state's background (its

@@ -2,10 +2,10 @@
 // the text row (13) and text anywhere (31).
 #include <string>
 
+#include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/gdi_driver.h"
 #include "drivers/common/orbel_requests.h"
-#include "drivers/common/special_colours.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/draw/text.h"

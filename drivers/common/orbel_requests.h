@@ -4,7 +4,7 @@
 // with y counted up from the bottom of the drawing area unless said otherwise.
 //
 // Colour numbers in packets: 0-255 palette indices, -1 the exclusive-or (erase) colour, -18..-2
-// the special colours (special_colours.h). Drawing-flag bits: 0x1 dotted or hatched, 0x2
+// the special colours (colour_numbers.h). Drawing-flag bits: 0x1 dotted or hatched, 0x2
 // temporary, 0x4 transparent text background, 0x8 transparent dotted line (or, in request 31,
 // pixel coordinates); exactly 0x8002 is an overlay.
 //

@@ -36,9 +36,9 @@ class CKuvEngineStatement : public CKuvStatementBase {
     int PrepareTree(CKuvNode* tree) override;                      // refuses
     // Parses with the connection's node factory and prepares the tree.
     int Prepare(const CKuvUcStr* text) override;
-    // 1802 when not prepared, 1795 for a cursor specification.
+    // 1802 when not prepared, 1795 for a cursor's query.
     int Execute() override;
-    // 1802 when not prepared, 1797 when not a cursor specification, 13312 when the session has
+    // 1802 when not prepared, 1797 when not a cursor's query, 13312 when the session has
     // a cursor of that name.
     int AllocateCursor(CKuvCursorBase** cursor, const CKuvIdentifier* name, std::int32_t scroll,
                        std::int32_t sensitivity) override;

@@ -1,4 +1,4 @@
-// The cursor plan's operations until the cursor specification prepares real plans.
+// The cursor plan's operations until the cursor's query statement prepares real plans.
 #include "sqldriver/syntax/cursor_plan.h"
 
 #include "sqldriver/runtime/raise.h"

@@ -1,7 +1,7 @@
-// CKuvCursorPlan, the prepared query of a cursor: what preparing a cursor specification gives
+// CKuvCursorPlan, the prepared query of a cursor: what preparing a cursor's query gives
 // and what the engine cursor opens, fetches from by orientation and offset, and closes (with
-// the node operations Open and Close). The cursor specification's preparation fills it; until
-// the cursor specification exists its operations raise 2560 like every unsupported node
+// the node operations Open and Close). The query statement's preparation fills it; until
+// that statement exists its operations raise 2560 like every unsupported node
 // operation.
 #pragma once
 

@@ -23,8 +23,8 @@ class CKuvNode : public CKuvObject {
     virtual int Kind() const;
     // Appends the node's SQL text; default " Not Supported ".
     virtual int PrintSql(CKuvUcStr& out);
-    // Prepares a statement: a new execution object, or a cursor plan for a cursor
-    // specification (cursor_plan.h), owned by the caller.
+    // Prepares a statement: a new execution object, or a cursor plan for a cursor's
+    // query (cursor_plan.h), owned by the caller.
     virtual CKuvNode* PrepareStatement(CKuvPrepareContext& context);
     // Runs a prepared statement.
     virtual int Execute(CKuvPrepareContext& context);

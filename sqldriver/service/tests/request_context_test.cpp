@@ -258,7 +258,7 @@ class ServerContext {
     CKuvRequestContext context;
 };
 
-// A client context that has read the reply to PREPARE of a cursor specification.
+// A client context that has read the reply to PREPARE of a cursor's query.
 CKuvRequestContext PreparedClient() {
     static const std::vector<std::uint8_t> prepare = [] {
         ServerContext server;

@@ -1,6 +1,6 @@
 // KuvSqlClient, kuvsql's session with a database driver: the service proxy, one connection to
 // an environment of kuv.ini, and each statement run on it, with what it answers printed:
-//   - a query (a cursor specification) as an aligned table of its rows;
+//   - a query (a cursor's statement) as an aligned table of its rows;
 //   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>".
 #pragma once
 

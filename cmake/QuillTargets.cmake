@@ -8,6 +8,13 @@
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
 
+# Tests run their named objects (shared memory, semaphores, the runtime directory) in a namespace
+# of their own: QUILL_TEST_NAMESPACE, followed by the test's name. It carries a digest of the
+# build tree, so two build trees on one machine can run their tests at the same time.
+string(MD5 quill_build_digest "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${quill_build_digest}" 0 8 quill_build_digest)
+set(QUILL_TEST_NAMESPACE "test-${quill_build_digest}")
+
 function(quill_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
     # g++ 12 reports false overlaps inside libstdc++'s string concatenation when optimising
@@ -25,7 +32,7 @@ function(quill_add_test label)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES LABELS ${label}
-        ENVIRONMENT "QUILL_NAMESPACE=test-${label}")
+        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${label}")
 endfunction()
 
 function(quill_add_bench name)

@@ -34,4 +34,4 @@ target_compile_definitions(graphics_gdi_tests PRIVATE
     GRAPHICS_WING_STAND_IN_INCOMPLETE="$<TARGET_FILE:platform_wing_stand_in_incomplete>")
 add_test(NAME graphics_gdi_tests COMMAND graphics_gdi_tests)
 set_tests_properties(graphics_gdi_tests PROPERTIES LABELS graphics
-    ENVIRONMENT "QUILL_NAMESPACE=test-graphics-gdi")
+    ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-graphics-gdi")

@@ -1,9 +1,10 @@
 // The host client library: an extension program's link to the host and its qel_ API.
 //
 // The program's process entry (qlk_winmain, qlk_setup.h) attaches to the host and calls the
-// program's main, which starts the link with qel_init, defines its functions on host code 100
-// and loops on qel_link, serving the calls the host makes. Everything runs on the program's one
-// thread; every request waits in the request cycle until the host hands the buffer back.
+// program's main, which starts the link with qel_init and runs the main loop qel_serve: its
+// handlers define the program's functions at QEL_LOAD and serve the calls the host makes.
+// Everything runs on the program's one thread; every request waits in the request cycle until
+// the host hands the buffer back.
 //
 // Contents: result lists and status codes; start-up and the main loop; functions and results;
 // output and errors; showing and drawing; prompts; system variables and conversions; other
@@ -134,12 +135,35 @@ void qel_free(void* block);
 // list. Result RTNORM when the link stands (or when there is no link: the program runs alone).
 int qel_init(int argc, char** argv);
 
+// The host's codes at a turn of the main loop, as qel_link gives them.
+inline constexpr int QEL_END = 15;          // the host's session ends: let go of what is held
+inline constexpr int QEL_QUIT = 16;         // the host quits: let go of what is held
+inline constexpr int QEL_LOAD = 100;        // define the functions
+inline constexpr int QEL_UNLOAD = 101;      // the functions are gone: let go of what is held
+inline constexpr int QEL_CALL = 102;        // a call of a function that no handler served
+inline constexpr int QEL_LINK_ENDED = 105;  // the next turn ends the process
+
 // One turn of the main loop. `status` is the outcome of the previous turn: 1 done or 3 failed,
-// also given negated. Result: the host's next code: 100 load, 101 unload, 102 a call of a
-// function that no handler served, 105 the link has ended (the next call ends the process),
-// negative when the link is lost. Any other status prints "Invalid qel_link() call" and gives
-// RTFAULT without a transfer. Calls of functions with a handler are served inside.
+// also given negated. Result: the host's next code: QEL_END, QEL_QUIT, QEL_LOAD, QEL_UNLOAD,
+// QEL_CALL (read the function with qel_funccode and qel_callargs), QEL_LINK_ENDED, another code
+// of the host, or a negative one when the link is lost. Any other status prints "Invalid
+// qel_link() call" and gives RTFAULT without a transfer. Calls of functions with a handler are
+// served inside.
 int qel_link(int status);
+
+// What an extension program does at the codes of its main loop.
+struct QelProgram {
+    int (*load)();                // QEL_LOAD: defines the functions; the status of the next turn
+    void (*unload)();             // QEL_UNLOAD, QEL_END and QEL_QUIT: lets go of what is held
+    int (*call)();                // QEL_CALL: serves the call; the status of the next turn
+    void (*link_lost)(int code);  // a negative code: says so on the standard output
+};
+
+// The program's main loop, run after qel_init: turns qel_link, with status 1 first and after
+// any code but QEL_LOAD and QEL_CALL, and runs the program's handler for each code. When the
+// link is lost it runs link_lost with the code, flushes the standard output, runs unload and
+// ends the process with qel_exit(1). At QEL_LINK_ENDED the next turn ends the process.
+[[noreturn]] void qel_serve(const QelProgram& program);
 
 // The program path: the host's from qel_init, else the path the process started with.
 const char* qel_program_path();
@@ -161,7 +185,7 @@ using QelHandler = int (*)();
 // cannot be allocated.
 int qel_sethandler(QelHandler handler, int function_code);
 
-// The function code of the call being served (host code 102), -1 before any call.
+// The function code of the call being served (host code QEL_CALL), -1 before any call.
 int qel_funccode();
 
 // The argument list of the call being served, owned by the library, or null.
@@ -332,7 +356,7 @@ int qel_putsym(const char* name, const QelItem* list);
 // An empty string is an Enter, a single backslash a pause. RTNORM, RTCANCEL (host 13, "Function
 // cancelled" printed while values remain), RTREJECT (-20 refused) or RTFAULT (a bad argument,
 // an unexpected answer, or a load asked for meanwhile: every request then gives RTREJECT until
-// qel_link gives that 100).
+// qel_link gives that QEL_LOAD).
 int qel_command(int type, ...);
 
 // ---- Host texts, names and characters --------------------------------------------------------
@@ -521,8 +545,7 @@ int qel_dlg_list_start(QelDialog handle, const char* key, int operation, int ind
 int qel_dlg_list_add(const char* text);
 int qel_dlg_list_end();
 // 16-bit results; a zero flag sets both to 0 and gives RTFAULT.
-int qel_dlg_tile_size(QelDialog handle, const char* key, std::int16_t* width,
-                      std::int16_t* height);
+int qel_dlg_tile_size(QelDialog handle, const char* key, std::int16_t* width, std::int16_t* height);
 // Drawing into an image tile between start and end. Lines are queued and go in batches of 25;
 // fill, slide and end send the queued lines first, so the host gets everything in order.
 int qel_dlg_image_start(QelDialog handle, const char* key);
@@ -545,8 +568,9 @@ constexpr int qlk_status(int result) {
     return result < 0 ? result - 5000 : result + 5000;
 }
 
-// Writes `code`, runs the cycle (serving the host's codes 0, 18, 84, 101 and 102 on the way) and
-// returns the host's final code: 105 when the link ended, -1 when the host is lost.
+// Writes `code`, runs the cycle (serving the host's codes 0, 18, 84, QEL_UNLOAD and QEL_CALL on
+// the way) and returns the host's final code: QEL_LINK_ENDED when the link ended, -1 when the
+// host is lost.
 int qlk_request(int code);
 
 // qlk_request, then maps the answer: 4 -> 100, 13 -> -2, 26 -> -6, negative unchanged, any

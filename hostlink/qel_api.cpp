@@ -29,7 +29,6 @@ constexpr int kRequestFatal = 500;
 constexpr int kRequestLeave = 1000;
 constexpr int kRequestDefineName = 119;
 constexpr int kRequestDefineCode = 100;
-constexpr int kRequestResult = 105;
 
 // Sends `text`, cut to 135 characters, at area offset 2 with request 4.
 int send_text(const char* text) {
@@ -101,7 +100,7 @@ int qel_definefunc(const char* name, int function_code) {
     qlk_put_string(name, 0);
     set_slot_type(area, slots_for_bytes(length), kSlotEnd);
     const int named = qlk_request(kRequestDefineName);
-    if (named < 0 || named == 105) return RTFAULT;
+    if (link_ended(named)) return RTFAULT;
     set_slot_type(area, 0, kSlotShort);
     store_i16(area, value_offset(0), static_cast<std::int16_t>(function_code));
     qlk_put_string(name, kProgramSlot);
@@ -230,7 +229,7 @@ void qel_exit(int /*status*/) {
         std::string text;
         if (state.open) {
             const int result = qlk_request(kRequestLeave);
-            if (result != 105) text = format_text(kTextExitFailed, result);
+            if (result != QEL_LINK_ENDED) text = format_text(kTextExitFailed, result);
         } else {
             text = link_text(kTextNoBuffer);
         }

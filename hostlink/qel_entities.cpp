@@ -33,7 +33,7 @@ constexpr int kDataListContinuation = 28;
 
 bool data_answer(int answer) {
     if (answer == 4 || answer == 11) return true;
-    if (answer >= 0 && answer != 105) print_error(kTextRejected);
+    if (!link_ended(answer)) print_error(kTextRejected);
     return false;
 }
 

@@ -29,7 +29,6 @@ constexpr int kHostDone = 4;
 constexpr int kHostFailure = 5;
 constexpr int kHostNextValue = 7;
 constexpr int kHostCancel = 13;
-constexpr int kHostLoad = 100;
 constexpr int kHostInvokeEnded = 103;
 
 constexpr int kErrnoNullArgument = 72;
@@ -46,10 +45,6 @@ bool fetch_list(QelItem** list) {
     qel_freelist(*list);
     *list = nullptr;
     return false;
-}
-
-bool link_ended(int answer) {
-    return answer < 0 || answer == 105;
 }
 
 int load_request(int code, const char* name) {
@@ -154,9 +149,9 @@ int command_answer(int answer) {
         case kHostCancel:
             print_error(kTextCancelled);
             return RTCANCEL;
-        case kHostLoad:
+        case QEL_LOAD:
             qlk_request(kRequestCommandEnd);
-            link().saved_host_code = kHostLoad;
+            link().saved_host_code = QEL_LOAD;
             link().interrupted = true;
             return RTFAULT;
         default:

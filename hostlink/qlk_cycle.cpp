@@ -17,8 +17,6 @@ namespace {
 constexpr int kHostTerminate = 0;
 constexpr int kHostCharTable = 18;
 constexpr int kHostDialogCallback = 84;
-constexpr int kHostUnload = 101;
-constexpr int kHostCall = 102;
 constexpr int kHostInvokeEnded = 103;
 
 // Request codes the cycle itself sends.
@@ -55,7 +53,7 @@ QelHandler find_handler(int function_code) {
     return nullptr;
 }
 
-// Host code 102. The code to answer with and wait again, or the result to give (`give`).
+// Host code QEL_CALL. The code to answer with and wait again, or the result to give (`give`).
 int serve_call(bool& give) {
     LinkState& link = state();
     Area area = current_area();
@@ -68,17 +66,17 @@ int serve_call(bool& give) {
     qel_freelist(previous);
     if (qlk_fetch_args(&link.call_args) < 0) return kAnswerFailed;
     const int read = qlk_request(kAnswerArgumentsRead);
-    if (read < 0 || read == 105) {
+    if (link_ended(read)) {
         give = true;
         return read;
     }
     if (QelHandler handler = find_handler(link.function_code)) {
         return handler() == 3 ? kAnswerFailed : kAnswerDone;
     }
-    set_code(area, kHostCall);
+    set_code(area, QEL_CALL);
     if (link.nesting == 0) {
         give = true;
-        return kHostCall;
+        return QEL_CALL;
     }
     return kAnswerFailed;
 }
@@ -191,7 +189,7 @@ int qlk_request(int request) {
     for (;;) {
         if (qlk::code(qlk::current_area()) == qlk::kRequestInvoke) ++link.nesting;
         const int waited = qlk::wait_reply();
-        if (waited == -7) return 105;
+        if (waited == -7) return QEL_LINK_ENDED;
         if (waited < 0) return waited;
         qlk::Area area = qlk::current_area();
         if (!link.answered) {
@@ -205,7 +203,7 @@ int qlk_request(int request) {
                 qlk::set_code(area, qlk::kRequestLeave);
                 qlk::clear_host_texts();
                 qlk::disconnect(0);
-                return 105;
+                return QEL_LINK_ENDED;
             case qlk::kHostCharTable:
                 qlk::store_char_batch(area);
                 qlk::set_code(area, qlk::kAnswerDone);
@@ -214,10 +212,10 @@ int qlk_request(int request) {
                 qlk_dlg_callback();
                 qlk::set_code(qlk::current_area(), qlk::kAnswerDialogDone);
                 break;
-            case qlk::kHostUnload:
+            case QEL_UNLOAD:
                 qlk::release_call_state();
-                return qlk::kHostUnload;
-            case qlk::kHostCall: {
+                return QEL_UNLOAD;
+            case QEL_CALL: {
                 bool give = false;
                 const int outcome = qlk::serve_call(give);
                 if (give) return outcome;

@@ -104,11 +104,19 @@ void disconnect(int exit_code);
 // Ends the process with `exit_code` when a wake-up mode is set; returns otherwise.
 void end_process(int exit_code);
 
-// Releases the call's argument list and the whole handler list (host code 101).
+// Releases the call's argument list and the whole handler list (host code QEL_UNLOAD).
 void release_call_state();
 
 // Empties qel_hostmessage's ring (at qel_init and when the host terminates the link).
 void clear_host_texts();
+
+// The request code of a function's result (qel_retval and the others).
+inline constexpr int kRequestResult = 105;
+
+// Whether an answer of qlk_request says that the link is over: lost (negative) or ended.
+inline bool link_ended(int answer) {
+    return answer < 0 || answer == QEL_LINK_ENDED;
+}
 
 // The mapping of qlk_transact for an answer already received: 4 -> 100, 13 -> -2, 26 -> -6,
 // negative unchanged, any other prints "Quillmark rejected function" and gives -3.

@@ -288,3 +288,11 @@ int qlk_winmain(QelMain main) {
     char* argv[] = {program.data(), nullptr};
     return main(1, argv);
 }
+
+int qlk_program_entry(int argc, char** argv, const char* usage, QelMain main) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return qlk_winmain(main);
+}

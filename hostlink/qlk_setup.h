@@ -36,6 +36,11 @@ using QelMain = int (*)(int argc, char** argv);
 // request, or a quit message posted by the host).
 int qlk_winmain(QelMain main);
 
+// The process entry of a program that answers --help: with "--help" as its first argument it
+// prints `usage` on the standard output and gives 0 without waiting for a host; otherwise
+// qlk_winmain(main).
+int qlk_program_entry(int argc, char** argv, const char* usage, QelMain main);
+
 // The registered message's name for a program path: "qmrk_qel_" + the base name (after the last
 // '/', ':' or '\', up to its first '.'), upper-cased, cut at 90 characters.
 std::string qlk_message_name(std::string_view program_path);

@@ -155,14 +155,14 @@ int test_program_main(int argc, char** argv) {
     for (;;) {
         const int request = qel_link(status);
         switch (request) {
-            case 100:
+            case QEL_LOAD:
                 status = define_functions() ? -1 : -3;
                 break;
-            case 101:
-            case 105:  // the link has ended: the next turn ends the process
+            case QEL_UNLOAD:
+            case QEL_LINK_ENDED:  // the next turn ends the process
                 status = 1;
                 break;
-            case 102:
+            case QEL_CALL:
                 status = answer_echo();
                 break;
             default:

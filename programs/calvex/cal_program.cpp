@@ -1,4 +1,4 @@
-// The program's main loop, its function table and the CAL handler.
+// The program's main and its handlers of the main loop, its function table and the CAL handler.
 #include "programs/calvex/cal_program.h"
 
 #include <cstdint>
@@ -87,48 +87,34 @@ void answer(const CalValue& value) {
     }
 }
 
+// QEL_LOAD: the built-ins are registered once per process, the names defined at every load.
+int load_program() {
+    // A load after an unload finds the message file closed.
+    if (!messages_open) open_messages();
+    if (!builtins_registered) {
+        builtins_registered = true;
+        cal_register_builtins();
+        if (cal_error_number() != 0) {
+            close_messages();
+            qel_exit(1);
+        }
+    }
+    return cal_define_functions();
+}
+
+void report_lost_link(int code) {
+    std::printf(cal_text(kCalProgramModule, kLinkLost), code);
+}
+
+constexpr QelProgram kProgram = {load_program, close_messages, cal_dispatch, report_lost_link};
+
 }  // namespace
 
 int cal_main(int argc, char** argv) {
     qel_init(argc, argv);
     cal_clear_error();
     open_messages();
-    int status = 1;
-    for (;;) {
-        const int code = qel_link(status);
-        status = 1;
-        if (code < 0) {
-            std::printf(cal_text(kCalProgramModule, kLinkLost), code);
-            std::fflush(stdout);
-            close_messages();
-            qel_exit(1);
-        }
-        switch (code) {
-            case 15:
-            case 16:
-            case 101:
-                close_messages();
-                break;
-            case 100:
-                // A load after an unload finds the message file closed.
-                if (!messages_open) open_messages();
-                if (!builtins_registered) {
-                    builtins_registered = true;
-                    cal_register_builtins();
-                    if (cal_error_number() != 0) {
-                        close_messages();
-                        qel_exit(1);
-                    }
-                }
-                status = cal_define_functions();
-                break;
-            case 102:
-                status = cal_dispatch();
-                break;
-            default:
-                break;
-        }
-    }
+    qel_serve(kProgram);
 }
 
 int cal_define_functions() {

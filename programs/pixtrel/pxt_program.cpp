@@ -1,4 +1,5 @@
-// The program's main loop, its command table, the import commands and the settings commands.
+// The program's main and its handlers of the main loop, its command table, the import commands
+// and the settings commands.
 #include "programs/pixtrel/pxt_program.h"
 
 #include <cstdio>
@@ -83,41 +84,28 @@ int answer_nil() {
     return 1;
 }
 
+// QEL_LOAD: the names defined and the settings reset.
+int load_program() {
+    // A load after an unload finds the message file closed.
+    if (!messages_open && !open_messages()) qel_exit(1);
+    const int status = pxt_define_functions();
+    pxt_settings() = PxtSettings{};
+    pxt_reset_image();
+    return status;
+}
+
+void report_lost_link(int code) {
+    if (messages_open) std::printf(pxt_text(kPxtModuleProgram, kMessageLinkLost), code);
+}
+
+constexpr QelProgram kProgram = {load_program, close_messages, serve_call, report_lost_link};
+
 }  // namespace
 
 int pxt_main(int argc, char** argv) {
     qel_init(argc, argv);
     if (!open_messages()) qel_exit(1);
-    int status = 1;
-    for (;;) {
-        const int code = qel_link(status);
-        status = 1;
-        if (code < 0) {
-            if (messages_open) std::printf(pxt_text(kPxtModuleProgram, kMessageLinkLost), code);
-            std::fflush(stdout);
-            close_messages();
-            qel_exit(1);
-        }
-        switch (code) {
-            case 15:
-            case 16:
-            case 101:
-                close_messages();
-                break;
-            case 100:
-                // A load after an unload finds the message file closed.
-                if (!messages_open && !open_messages()) qel_exit(1);
-                status = pxt_define_functions();
-                pxt_settings() = PxtSettings{};
-                pxt_reset_image();
-                break;
-            case 102:
-                status = serve_call();
-                break;
-            default:
-                break;
-        }
-    }
+    qel_serve(kProgram);
 }
 
 int pxt_define_functions() {

@@ -1,4 +1,4 @@
-// The program pixtrel: its main loop and its nine commands, each defined under its English name
+// The program pixtrel: its main and its nine commands, each defined under its English name
 // (function code i) and its localised name (message 38:28+i, code i + 9):
 //   C:GIFIN  C:PCXIN  C:RIASPECT  C:RIBACKG  C:RIEDGE  C:RIGAMUT  C:RIGREY  C:RITHRESH  C:TIFFIN
 // The import commands ask for a file name (".gif", ".pcx" or ".tif" added when it has no "."),
@@ -7,8 +7,8 @@
 // value answers nil and keeps the setting.
 #pragma once
 
-// The program's main, run by qlk_winmain: links to the host and serves it until the link ends;
-// never returns.
+// The program's main, run by qlk_winmain: links to the host and serves it on the shared main
+// loop (qel_serve) until the link ends; never returns.
 int pxt_main(int argc, char** argv);
 
 // Defines the 18 names: 1 when all were defined, 3 otherwise.

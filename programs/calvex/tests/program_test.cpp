@@ -9,11 +9,10 @@
 
 #include "hostlink/apu.h"
 #include "hostlink/qlk_link.h"
-#include "platform/module_path.h"
+#include "hostlink/tests/program_host.h"
 #include "programs/calvex/cal_builtins.h"
 #include "programs/calvex/cal_language.h"
 #include "programs/calvex/cal_program.h"
-#include "standins/host/link/host_char_table.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/model_answers.h"
@@ -25,14 +24,6 @@ using quillhost::HostAction;
 using quillhost::HostList;
 using quillhost::HostSession;
 using quillhost::HostValue;
-
-HostSession::Options session_options() {
-    HostSession::Options options;
-    const auto self = platform::executable_path();
-    if (self.ok()) options.program_path = *self;  // the program's messages are appended here
-    options.char_table = quillhost::ascii_char_table();
-    return options;
-}
 
 // This process as a program linked in-process to `session`, started with qel_init and with its
 // message file open.
@@ -54,42 +45,9 @@ struct LinkedProgram {
     bool started = false;
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, public qlk::testing::ProgramHost {
   protected:
-    void SetUp() override {
-        answers_.install(session_);
-        qlk::reset_link();
-        qlk::use_area(area_.data(), &wakeup_);
-    }
-    void TearDown() override { qlk::reset_link(); }
-
-    void call(int code, HostList arguments = {}) {
-        session_.add_action(HostAction::call(code, std::move(arguments)));
-    }
-
-    // Runs the program until the session has no more actions.
-    void run_program() {
-        char name[] = "calvex";
-        char* argv[] = {name, nullptr};
-        try {
-            cal_main(1, argv);
-        } catch (const quillhost::testing::ProgramEnded&) {
-        }
-    }
-
-    bool printed(const std::string& part) const {
-        for (const std::string& text : session_.printed()) {
-            if (text.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    quillhost::model::HostModel model_;
-    quillhost::model::LispEvaluator lisp_{model_};
-    quillhost::ModelAnswers answers_{model_, lisp_};
-    HostSession session_{session_options()};
-    quillhost::testing::InProcessWakeup wakeup_{session_};
-    qlk::AreaBytes area_{};
+    ProgramTest() : ProgramHost(cal_main, "calvex") {}
 };
 
 TEST_F(ProgramTest, EveryLoadDefinesTheNamesAndTheBuiltInsAreRegisteredOnce) {
@@ -154,14 +112,7 @@ TEST_F(ProgramTest, ALostLinkIsReportedOnTheStandardOutputAndEndsTheProgram) {
         return quillhost::HostReply{4, {HostValue::make_real(10.0)}};
     });
     ::testing::internal::CaptureStdout();
-    int exit_code = 0;
-    char name[] = "calvex";
-    char* argv[] = {name, nullptr};
-    try {
-        cal_main(1, argv);
-    } catch (const quillhost::testing::ProgramEnded& ended) {
-        exit_code = ended.exit_code;
-    }
+    const int exit_code = run_program();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("calvex: the link to Quillmark was lost (code -"), std::string::npos) << out;
     EXPECT_EQ(exit_code, 1);
@@ -175,7 +126,7 @@ TEST(ThroughTheHostTest, AnotherProgramEvaluatesAnExpressionWithCalvex) {
     quillhost::model::LispEvaluator lisp{model};
     quillhost::ModelAnswers answers{model, lisp};
     quillhost::Applications programs(model, lisp, {{CALVEX_DIR}});
-    HostSession session(session_options());
+    HostSession session(qlk::testing::ProgramHost::session_options());
     answers.install(session);
     const LinkedProgram client(session);
     ASSERT_TRUE(client.started);
@@ -198,7 +149,7 @@ TEST(ThroughTheHostTest, AnotherProgramEvaluatesAnExpressionWithCalvex) {
 // The registry's refusals, each printed with its message. The registry lives for the process, so
 // each scenario runs in a child of its own.
 void register_and_exit(int expected_error, void (*scenario)()) {
-    HostSession session(session_options());
+    HostSession session(qlk::testing::ProgramHost::session_options());
     const LinkedProgram program(session);
     scenario();
     const bool shown = !session.printed().empty() &&

@@ -14,7 +14,7 @@
 
 #include "hostlink/qlk_area.h"
 #include "hostlink/qlk_link.h"
-#include "platform/module_path.h"
+#include "hostlink/tests/program_host.h"
 #include "programs/pixtrel/pxt_engine.h"
 #include "programs/pixtrel/pxt_program.h"
 #include "programs/pixtrel/tests/image_fixture.h"
@@ -38,13 +38,6 @@ using quillhost::model::PromptAnswer;
 constexpr int kGifin = 0, kPcxin = 1, kRiaspect = 2, kRibackg = 3, kRiedge = 4, kRigamut = 5,
               kRigrey = 6, kRithresh = 7, kTiffin = 8;
 
-HostSession::Options session_options() {
-    HostSession::Options options;
-    const auto self = platform::executable_path();
-    if (self.ok()) options.program_path = *self;  // the program's messages are appended here
-    return options;
-}
-
 // The host colour nearest to a source colour under the settings, the lowest on a tie, with the
 // background and colour 0 exchanged; computed here from the host colour table alone.
 int nearest(PxtRgb colour, const PxtSettings& settings) {
@@ -66,49 +59,23 @@ int nearest(PxtRgb colour, const PxtSettings& settings) {
     return best;
 }
 
-class ProgramTest : public ImageTest {
+class ProgramTest : public ImageTest, public qlk::testing::ProgramHost {
   protected:
+    ProgramTest() : ProgramHost(pxt_main, "pixtrel") {}
+
     void SetUp() override {
         ImageTest::SetUp();
-        serve_from_model(session_);
-        qlk::reset_link();
-        qlk::use_area(area_.data(), &wakeup_);
+        answer_file_lookups(session_);
     }
 
-    // The session answers from the model, with the test directory as the host's search path.
-    void serve_from_model(HostSession& session) {
-        answers_.install(session);
+    // Request 57 answered from the test directory, as from the host's search path.
+    void answer_file_lookups(HostSession& session) {
         session.set_answer(57, [this](const HostRequest& request) {
             const auto name = qlk::read_string(request.area, qlk::value_offset(1));
             const std::string file = path(name ? std::string(*name) : std::string());
             if (!std::filesystem::exists(file)) return HostReply{5, {}};
             return HostReply{4, {HostValue::make_string(file)}};
         });
-    }
-    void TearDown() override {
-        qlk::reset_link();
-        ImageTest::TearDown();
-    }
-
-    void call(int code, HostList arguments = {}) {
-        session_.add_action(HostAction::call(code, std::move(arguments)));
-    }
-
-    // Runs the program until the session has no more actions.
-    void run_program() {
-        char name[] = "pixtrel";
-        char* argv[] = {name, nullptr};
-        try {
-            pxt_main(1, argv);
-        } catch (const quillhost::testing::ProgramEnded&) {
-        }
-    }
-
-    bool printed(const std::string& part) const {
-        for (const std::string& text : session_.printed()) {
-            if (text.find(part) != std::string::npos) return true;
-        }
-        return false;
     }
 
     const GroupList& data(EntityRef entity) { return model_.drawing().entity(entity)->data; }
@@ -165,13 +132,6 @@ class ProgramTest : public ImageTest {
         }
         EXPECT_GT(colours_seen, 4) << "the image must reach many host colours";
     }
-
-    quillhost::model::HostModel model_;
-    quillhost::model::LispEvaluator lisp_{model_};
-    quillhost::ModelAnswers answers_{model_, lisp_};
-    HostSession session_{session_options()};
-    quillhost::testing::InProcessWakeup wakeup_{session_};
-    qlk::AreaBytes area_{};
 };
 
 TEST_F(ProgramTest, LoadDefinesTheEnglishAndLocalisedNames) {
@@ -364,7 +324,8 @@ TEST_F(ProgramTest, TheProgramStartedByTheHostImportsAGif) {
     HostSession::Options options;
     options.program_path = PIXTREL_PROGRAM;
     HostSession remote(options);
-    serve_from_model(remote);
+    answers_.install(remote);
+    answer_file_lookups(remote);
     remote.add_action(HostAction::load());
     remote.add_action(HostAction::call(kGifin, {}));
     remote.add_action(HostAction::terminate());

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "hostlink/qel.h"
+
 namespace quillhost {
 namespace {
 
@@ -30,15 +32,12 @@ constexpr int kPromptRefused = -3;
 constexpr int kDialogRequest = 81;
 constexpr int kDialogCallbackDone = 82;
 
-// Host codes.
+// Host codes; those of the program's main loop are named in hostlink/qel.h (QEL_LOAD ...).
 constexpr int kHostDone = 4;
 constexpr int kHostDefined = 3;
 constexpr int kHostFailure = 5;
 constexpr int kHostCharTable = 18;
 constexpr int kHostTerminate = 0;
-constexpr int kHostLoad = 100;
-constexpr int kHostUnload = 101;
-constexpr int kHostCall = 102;
 constexpr int kHostInvokeEnded = 103;
 
 // Requests whose data is a list the session assembles before the answer runs.
@@ -122,16 +121,16 @@ void HostSession::next_action(qlk::Area area) {
     }
     switch (action.kind) {
         case HostAction::Kind::kLoad:
-            qlk::set_code(area, kHostLoad);
+            qlk::set_code(area, QEL_LOAD);
             break;
         case HostAction::Kind::kUnload:
-            qlk::set_code(area, kHostUnload);
+            qlk::set_code(area, QEL_UNLOAD);
             break;
         case HostAction::Kind::kTerminate:
             qlk::set_code(area, kHostTerminate);
             break;
         case HostAction::Kind::kCall:
-            qlk::set_code(area, kHostCall);
+            qlk::set_code(area, QEL_CALL);
             qlk::set_slot_type(area, 0, qlk::kSlotShort);
             qlk::store_i16(area, qlk::value_offset(0),
                            static_cast<std::int16_t>(action.function_code));

@@ -5,9 +5,10 @@
 // character table in batches of host code 18), function definitions (119, 100), printed texts
 // (4), function results (105), the program's leaving (1000, 500), multi-batch lists both ways
 // and long strings. When the program's main loop turns (1 or 3, or a handler's -1 or -3) the
-// session gives the next scripted action: load (100), call (102 with arguments), unload (101)
-// or terminate (0). Every other request goes to the table of answers, which later parts of the
-// host fill (drawing database, system variables, commands, LISP, dialogs) and tests script.
+// session gives the next scripted action: load (QEL_LOAD), call (QEL_CALL with arguments),
+// unload (QEL_UNLOAD) or terminate (0). Every other request goes to the table of answers, which
+// later parts of the host fill (drawing database, system variables, commands, LISP, dialogs) and
+// tests script.
 //
 // Requests whose data travels as a list (in batches, with long strings in chunks) reach their
 // answer with the whole list: 7, 79 (shown texts), 19 (a command value), 28 (entity and

@@ -3,7 +3,7 @@
 // arguments and a long string, nested results, unloading and the end; a lost host noticed
 // through the owner word and through the host process's end; step 1 of the handshake refused
 // from a process other than the program's parent; buffer numbers of live hosts left alone, and
-// programs that do not end ended.
+// programs that do not end ended; and the test programs' --help, run alone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,29 @@ TEST(LostHost, TheProgramEndsWhenTheHostProcessEnds) {
     const bool ended = program->wait(30000) == platform::Win32Error::kSuccess;
     if (!ended) ::kill(static_cast<pid_t>(program->id()), SIGKILL);
     EXPECT_TRUE(ended);
+}
+
+// Run alone with --help, the test programs print their usage and end at once, waiting for no
+// host.
+TEST(TestPrograms, AnswerHelpWithoutAHost) {
+    const struct {
+        const char* program;
+        const char* usage;
+    } kPrograms[] = {
+        {QEL_TEST_PROGRAM, "usage: qel_test_program\n"},
+        {QEL_CALCULATOR_DOUBLE, "usage: qel_calculator_double\n"},
+    };
+    for (const auto& entry : kPrograms) {
+        std::FILE* output = ::popen((std::string(entry.program) + " --help").c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
+            text.append(buffer, got);
+        }
+        EXPECT_EQ(::pclose(output), 0) << entry.program;
+        EXPECT_EQ(text.rfind(entry.usage, 0), 0u) << text;
+    }
 }
 
 }  // namespace

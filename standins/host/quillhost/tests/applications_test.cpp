@@ -2,12 +2,15 @@
 // or path, its functions called from LISP with their result lists, listed and unloaded; and,
 // with this test as a program on the in-process link, qel_appload, qel_applist, qel_invoke
 // reaching the other process's function through the host, and qel_appunload; expressions of the
-// utilities evaluated by the calculator stand-in "calvex" in a third process.
+// utilities evaluated by the calculator stand-in (hostlink/tests), run as "calvex", in a third
+// process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "hostlink/qel.h"
+#include "platform/tests/temp_dir.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/model_answers.h"
@@ -75,10 +78,24 @@ TEST_F(ApplicationsTest, RefusesProgramsItCannotFind) {
     EXPECT_EQ(model_.output().front(), "Application not found: no_such_program");
 }
 
-TEST(CalculatorTest, TheUtilitiesEvaluateExpressionsThroughCalvex) {
+// The utilities load the calculator by the name calvex, and the host finds a program by its file
+// name in the search path: the stand-in is linked into the test's folder under that name. A hard
+// link (a copy when the folder is on another file system) keeps the name the program sees as its
+// own, which a symbolic one would not, so both sides register the same handshake message.
+class CalculatorTest : public platform::testing::TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        std::error_code not_linked;
+        std::filesystem::create_hard_link(QEL_CALCULATOR_DOUBLE, path("calvex"), not_linked);
+        if (not_linked) std::filesystem::copy_file(QEL_CALCULATOR_DOUBLE, path("calvex"));
+    }
+};
+
+TEST_F(CalculatorTest, TheUtilitiesEvaluateExpressionsThroughCalvex) {
     model::HostModel model;
     model::LispEvaluator lisp{model};
-    Applications programs{model, lisp, {{CALVEX_DOUBLE_FOLDER, program_folder().search_path[0]}}};
+    Applications programs{model, lisp, {{dir_, program_folder().search_path[0]}}};
     const auto run = [&](const std::string& form) {
         return model::print_lisp(lisp.evaluate(model::read_lisp(form).at(0)));
     };

@@ -1,7 +1,8 @@
-// A stand-in for the calculator program "calvex" in the two-process tests: it defines the
-// function CAL, which evaluates its one string argument and answers the value, as the utilities
-// expect of the calculator. Expressions: numbers, + - * / and parentheses, giving a real; a point
-// [x,y,z] of numbers, giving a point. Anything else answers nil.
+// A stand-in for the calculator program "calvex" in the two-process tests, which start it under
+// that name (the utilities load the calculator by it): it defines the function CAL, which
+// evaluates its one string argument and answers the value, as the utilities expect of the
+// calculator. Expressions: numbers, + - * / and parentheses, giving a real; a point [x,y,z] of
+// numbers, giving a point. Anything else answers nil.
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -108,20 +109,20 @@ int answer_cal() {
     return status == RTNORM ? 1 : 3;
 }
 
-int calvex_main(int argc, char** argv) {
+int calculator_main(int argc, char** argv) {
     qel_init(argc, argv);
     int status = 1;
     for (;;) {
         const int request = qel_link(status);
         if (request < 0) return 2;  // the host is lost
         switch (request) {
-            case 100:
+            case QEL_LOAD:
                 status = qel_definefunc("CAL", kCalFunction) == RTNORM &&
                                  qel_sethandler(answer_cal, kCalFunction) == RTNORM
                              ? -1
                              : -3;
                 break;
-            case 102:
+            case QEL_CALL:
                 status = answer_cal();
                 break;
             default:
@@ -131,8 +132,15 @@ int calvex_main(int argc, char** argv) {
     }
 }
 
+constexpr const char* kUsage =
+    "usage: qel_calculator_double\n\n"
+    "The calculator's stand-in in the tests of the host client library, which start it under\n"
+    "the name calvex: it adds the function CAL, which evaluates numbers with + - * / and\n"
+    "parentheses, and points [x,y,z]. Run alone it waits for a host.\n\n"
+    "options:\n  --help   this text\n";
+
 }  // namespace
 
-int main() {
-    return qlk_winmain(calvex_main);
+int main(int argc, char** argv) {
+    return qlk_program_entry(argc, argv, kUsage, calculator_main);
 }

@@ -43,7 +43,7 @@ void BrsContext::draw_world_vector(const OrbelDisplayState& state, const BrsView
 bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& packet) {
     using F = OrbelVectorBatchFields;
     const int count = packet.get(F::kCount);
-    if (count < 0 || !OrbelPacket::fits(F::kEntries, count)) return false;
+    if (count < 0 || !OrbelPacket::fits(F::kRecords, count)) return false;
     int previous_number = -1;
     BrsViewport* viewport = nullptr;
     const auto close = [&viewport] {
@@ -114,12 +114,12 @@ bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& pac
 
 bool BrsContext::wide_vector(OrbelDisplayState& state, const OrbelPacket& packet) {
     using F = OrbelWideVectorFields;
-    const int flags = packet.get(F::kFlags);
+    const int flags = packet.get(F::kFlags[0]);
     if ((flags & kTemporaryFlag) == 0) return true;
-    const int color = colour(packet.get(F::kColour));
-    const BrsWorldPoint a{packet.get(F::kX1), packet.get(F::kY1)};
-    const BrsWorldPoint b{packet.get(F::kX2), packet.get(F::kY2)};
-    const int number = packet.get(F::kViewport);
+    const int color = colour(packet.get(F::kColour[0]));
+    const BrsWorldPoint a{packet.get(F::kX1[0]), packet.get(F::kY1[0])};
+    const BrsWorldPoint b{packet.get(F::kX2[0]), packet.get(F::kY2[0])};
+    const int number = packet.get(F::kViewport[0]);
     if (number == 0) {
         pens().set_pen(state, color, flags);
         drivers::gdi_extended_polyline(state, {to_window(a.x, a.y), to_window(b.x, b.y)});

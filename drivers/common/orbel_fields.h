@@ -142,28 +142,26 @@ struct OrbelPolylineFields {
     static constexpr auto kY = kPoints.field<std::int32_t>(4);
 };
 
-// 96 OREQ_WIDE_VECTOR: a vector with int coordinates in a viewport.
-struct OrbelWideVectorFields {
-    static constexpr OrbelShortField kColour{4};
-    static constexpr OrbelShortField kFlags{6};
-    static constexpr OrbelIntField kX1{8};
-    static constexpr OrbelIntField kY1{12};
-    static constexpr OrbelIntField kX2{16};
-    static constexpr OrbelIntField kY2{20};
-    static constexpr OrbelShortField kViewport{24};
+// Vectors of int points, each in its viewport, in records of 22 bytes from `First`: field
+// kColour[i] is record i's colour.
+template <std::size_t First>
+struct OrbelWideVectorRecords {
+    static constexpr OrbelRecords kRecords{First, 22};
+    static constexpr auto kColour = kRecords.field<std::int16_t>(0);
+    static constexpr auto kFlags = kRecords.field<std::int16_t>(2);
+    static constexpr auto kX1 = kRecords.field<std::int32_t>(4);
+    static constexpr auto kY1 = kRecords.field<std::int32_t>(8);
+    static constexpr auto kX2 = kRecords.field<std::int32_t>(12);
+    static constexpr auto kY2 = kRecords.field<std::int32_t>(16);
+    static constexpr auto kViewport = kRecords.field<std::int16_t>(20);
 };
 
-// 97 OREQ_VECTOR_BATCH: entries of 22 bytes, each a vector as 96 lays it out from +4.
-struct OrbelVectorBatchFields {
+// 96 OREQ_WIDE_VECTOR: one such vector, record 0.
+struct OrbelWideVectorFields : OrbelWideVectorRecords<4> {};
+
+// 97 OREQ_VECTOR_BATCH: a count of them.
+struct OrbelVectorBatchFields : OrbelWideVectorRecords<6> {
     static constexpr OrbelShortField kCount{4};
-    static constexpr OrbelRecords kEntries{6, 22};
-    static constexpr auto kColour = kEntries.field<std::int16_t>(0);
-    static constexpr auto kFlags = kEntries.field<std::int16_t>(2);
-    static constexpr auto kX1 = kEntries.field<std::int32_t>(4);
-    static constexpr auto kY1 = kEntries.field<std::int32_t>(8);
-    static constexpr auto kX2 = kEntries.field<std::int32_t>(12);
-    static constexpr auto kY2 = kEntries.field<std::int32_t>(16);
-    static constexpr auto kViewport = kEntries.field<std::int16_t>(20);
 };
 
 // 73 OREQ_GRID: a row of dots from (x0, y0), one step apart, in a viewport's window

@@ -37,6 +37,7 @@ struct OrbelLayoutFields {
     static constexpr OrbelShortField kRows{42};        // screen height / cell height
     static constexpr OrbelShortField kCellWidth{44};
     static constexpr OrbelShortField kCellHeight{46};
+    // Fields every driver answers with the same value.
     static constexpr OrbelFixedField<std::int16_t> kFixedShorts[] = {
         {{18}, 256}, {{24}, 15}, {{48}, 0}};
     static constexpr OrbelFixedField<std::uint8_t> kFixedBytes[] = {
@@ -76,6 +77,7 @@ struct OrbelDeviceInfoFields {
     static constexpr OrbelIntField kWideWidth{70};
     static constexpr OrbelIntField kWideHeight{74};
     static constexpr OrbelIntField kDisplayCapabilities{78};
+    // Fields every driver answers with the same value.
     static constexpr OrbelFixedField<std::int16_t> kFixedShorts[] = {
         {{18}, 1}, {{22}, 0}, {{24}, 2}, {{26}, 0}, {{28}, 8}, {{36}, 0}};
 };

@@ -33,9 +33,9 @@ PERF_COUNTER_BLOCK* ZD_Set_Up_Counter_Block() {
                                                           PERF_COUNTER_BLOCK::kBytes);
     if (!mapping) {
         // The original's debugger output; there is no debugger channel here, so stderr.
-        const bool mapping_failed = platform::last_error_text().starts_with("mmap");
-        std::fputs(mapping_failed ? "Zephane: Failed to Map View of File for Counters\n"
-                                  : "Zephane: Could not Create Mapped Object for Counters\n",
+        const bool view_failed = mapping.error() == platform::Win32Error::kNotEnoughMemory;
+        std::fputs(view_failed ? "Zephane: Failed to Map View of File for Counters\n"
+                               : "Zephane: Could not Create Mapped Object for Counters\n",
                    stderr);
         return nullptr;
     }

@@ -25,9 +25,10 @@ struct PERF_COUNTER_BLOCK {
 extern PERF_COUNTER_BLOCK* Counter_Block;
 
 // Creates or opens the named block, maps it and zeroes it. Null when that fails, after writing
-// "Zephane: Could not Create Mapped Object for Counters" (or "... Failed to Map View of File
-// for Counters") to the diagnostic output. Runs once at load; exposed so tests can drive its
-// failure path.
+// to the diagnostic output, by the error the shared memory returned: kNotEnoughMemory, the
+// error of a mapping that finds no room (mmap's ENOMEM and EAGAIN), gives "Zephane: Failed to
+// Map View of File for Counters"; every other error "Zephane: Could not Create Mapped Object
+// for Counters". Runs once at load; exposed so tests can drive its failure path.
 PERF_COUNTER_BLOCK* ZD_Set_Up_Counter_Block();
 
 // Adds `delta` to counter 0 when the block exists.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/pens_brushes.h"
@@ -29,6 +30,23 @@ bool valid_viewport(int number) {
 void set_extents(BrsViewportGeometry& g) {
     g.width = g.x1 - g.x0 + 1;
     g.height = g.y1 - g.y0 + 1;
+}
+
+// A new viewport's window: from (0, 0), `width` by `height`.
+void set_window_size(BrsViewportGeometry& g, std::int32_t width, std::int32_t height) {
+    g.wx0 = g.wy0 = 0;
+    g.wx1 = g.window_width = width;
+    g.wy1 = g.window_height = height;
+}
+
+void set_window(BrsViewportGeometry& g, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                std::int32_t y1) {
+    g.wx0 = x0;
+    g.wy0 = y0;
+    g.wx1 = x1;
+    g.wy1 = y1;
+    g.window_width = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wx1) - g.wx0 + 1);
+    g.window_height = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wy1) - g.wy0 + 1);
 }
 
 }  // namespace
@@ -58,7 +76,7 @@ BrsViewport& BrsContext::add_viewport(int number) {
 void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
     switch (packet.code()) {
         case OREQ_VIEWPORT_EVENT: {
-            const int number = packet.short_at(6);
+            const int number = packet.get(OrbelViewportEventFields::kViewport);
             if (!valid_viewport(number)) return;
             if (BrsViewport* viewport = find_viewport(number); viewport && viewport->list) {
                 viewport->list->compact();
@@ -95,10 +113,11 @@ void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
 bool BrsContext::viewport_request(OrbelPacket& packet) {
     const int code = packet.code();
     if (code != OREQ_SET_VIEWPORT && code != OREQ_CREATE_VIEWPORT && code != OREQ_MOVE_VIEWPORT &&
-        code != OREQ_FREE_VIEWPORT && code != OREQ_CAPABILITY_40 && code != OREQ_VIEWPORT_WINDOW) {
+        code != OREQ_FREE_VIEWPORT && code != OREQ_VIEWPORT_WINDOW_SHORTS &&
+        code != OREQ_VIEWPORT_WINDOW) {
         return false;
     }
-    const int number = packet.short_at(2);
+    const int number = packet.get(OrbelViewportFields::kViewport);
     if (!valid_viewport(number)) return true;
     if (code == OREQ_FREE_VIEWPORT) {
         viewports_.remove_if([number](const BrsViewport& v) { return v.number == number; });
@@ -109,27 +128,29 @@ bool BrsContext::viewport_request(OrbelPacket& packet) {
     if (viewport == nullptr) return true;
     BrsViewportGeometry& g = viewport->geometry;
     if (creates || code == OREQ_MOVE_VIEWPORT) {
-        g.x0 = packet.short_at(4);
-        g.y0 = packet.short_at(6);
-        g.x1 = packet.short_at(8);
-        g.y1 = packet.short_at(10);
+        using F = OrbelViewportRectFields;
+        g.x0 = packet.get(F::kX0);
+        g.y0 = packet.get(F::kY0);
+        g.x1 = packet.get(F::kX1);
+        g.y1 = packet.get(F::kY1);
         set_extents(g);
     }
-    if (creates) {
-        const bool shorts = code == OREQ_SET_VIEWPORT;
-        g.wx0 = g.wy0 = 0;
-        g.wx1 = g.window_width = shorts ? packet.short_at(12) : packet.int_at(12);
-        g.wy1 = g.window_height = shorts ? packet.short_at(14) : packet.int_at(16);
-        if (viewport->list) viewport->list->reset_marks();
-    } else if (code == OREQ_CAPABILITY_40 || code == OREQ_VIEWPORT_WINDOW) {
-        const bool shorts = code == OREQ_CAPABILITY_40;
-        g.wx0 = shorts ? packet.short_at(4) : packet.int_at(4);
-        g.wy0 = shorts ? packet.short_at(6) : packet.int_at(8);
-        g.wx1 = shorts ? packet.short_at(8) : packet.int_at(12);
-        g.wy1 = shorts ? packet.short_at(10) : packet.int_at(16);
-        g.window_width = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wx1) - g.wx0 + 1);
-        g.window_height = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wy1) - g.wy0 + 1);
+    if (code == OREQ_SET_VIEWPORT) {
+        set_window_size(g, packet.get(OrbelSetViewportFields::kWindowWidth),
+                        packet.get(OrbelSetViewportFields::kWindowHeight));
+    } else if (code == OREQ_CREATE_VIEWPORT) {
+        set_window_size(g, packet.get(OrbelCreateViewportFields::kWindowWidth),
+                        packet.get(OrbelCreateViewportFields::kWindowHeight));
+    } else if (code == OREQ_VIEWPORT_WINDOW_SHORTS) {
+        using F = OrbelViewportWindowShortsFields;
+        set_window(g, packet.get(F::kX0), packet.get(F::kY0), packet.get(F::kX1),
+                   packet.get(F::kY1));
+    } else if (code == OREQ_VIEWPORT_WINDOW) {
+        using F = OrbelViewportWindowFields;
+        set_window(g, packet.get(F::kX0), packet.get(F::kY0), packet.get(F::kX1),
+                   packet.get(F::kY1));
     }
+    if (creates && viewport->list) viewport->list->reset_marks();
     return true;
 }
 

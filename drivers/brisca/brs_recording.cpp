@@ -8,6 +8,7 @@
 #include "drivers/brisca/brs_messages.h"
 #include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
@@ -19,7 +20,6 @@ namespace brisca {
 namespace {
 
 constexpr int kTemporaryFlag = 0x2;
-constexpr std::size_t kBatchEntryBytes = 22;
 // The most grid dots one request draws.
 constexpr std::int32_t kMaxGridDots = 65536;
 
@@ -41,16 +41,16 @@ void BrsContext::draw_world_vector(const OrbelDisplayState& state, const BrsView
 }
 
 bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& packet) {
-    const int count = packet.short_at(4);
-    if (count < 0 || !OrbelPacket::fits(6, kBatchEntryBytes * count)) return false;
+    using F = OrbelVectorBatchFields;
+    const int count = packet.get(F::kCount);
+    if (count < 0 || !OrbelPacket::fits(F::kRecords, count)) return false;
     int previous_number = -1;
     BrsViewport* viewport = nullptr;
     const auto close = [&viewport] {
         if (viewport != nullptr && viewport->list) viewport->list->close_entry();
     };
     for (int i = 0; i < count; ++i) {
-        const std::size_t at = 6 + kBatchEntryBytes * i;
-        const int number = packet.short_at(at + 20);
+        const int number = packet.get(F::kViewport[i]);
         if (number != previous_number) {
             close();
             viewport = find_viewport(number);
@@ -58,9 +58,9 @@ bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& pac
             previous_number = number;
         }
         if (viewport == nullptr) continue;
-        const int color = colour(packet.short_at(at));
-        const BrsWorldPoint a{packet.int_at(at + 4), packet.int_at(at + 8)};
-        const BrsWorldPoint b{packet.int_at(at + 12), packet.int_at(at + 16)};
+        const int color = colour(packet.get(F::kColour[i]));
+        const BrsWorldPoint a{packet.get(F::kX1[i]), packet.get(F::kY1[i])};
+        const BrsWorldPoint b{packet.get(F::kX2[i]), packet.get(F::kY2[i])};
         if (settings_.display_list != 0 && viewport->list) {
             if (color == 0) {
                 viewport->list->erase_segment(a, b);
@@ -69,22 +69,22 @@ bool BrsContext::record_vectors(OrbelDisplayState& state, const OrbelPacket& pac
                 report_allocation_failure(state, *viewport->list);
             }
         }
-        draw_world_vector(state, *viewport, color, packet.short_at(at + 2), a, b);
+        draw_world_vector(state, *viewport, color, packet.get(F::kFlags[i]), a, b);
     }
     close();
     return true;
 }
 
 bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& packet) {
-    const int count = packet.short_at(6);
+    using F = OrbelWideFillPolygonFields;
+    const int count = packet.get(F::kCount);
     if (count < 0 || count > kOrbelPolygonPoints) return false;
-    BrsViewport* viewport = find_viewport(packet.short_at(104));
+    BrsViewport* viewport = find_viewport(packet.get(F::kViewport));
     if (viewport == nullptr) return true;
-    const int color = colour(packet.short_at(2));
-    const int flags = packet.short_at(4);
+    const int color = colour(packet.get(F::kColour));
+    const int flags = packet.get(F::kFlags);
     std::vector<BrsWorldPoint> points;
-    for (int i = 0; i < count; ++i)
-        points.push_back({packet.int_at(8 + 8 * i), packet.int_at(12 + 8 * i)});
+    for (int i = 0; i < count; ++i) points.push_back({packet.get(F::kX[i]), packet.get(F::kY[i])});
     if ((flags & kTemporaryFlag) == 0 && settings_.display_list != 0 && viewport->list) {
         if (color == 0) {
             viewport->list->erase_polygon(points);
@@ -113,12 +113,13 @@ bool BrsContext::record_polygon(OrbelDisplayState& state, const OrbelPacket& pac
 }
 
 bool BrsContext::wide_vector(OrbelDisplayState& state, const OrbelPacket& packet) {
-    const int flags = packet.short_at(6);
+    using F = OrbelWideVectorFields;
+    const int flags = packet.get(F::kFlags[0]);
     if ((flags & kTemporaryFlag) == 0) return true;
-    const int color = colour(packet.short_at(4));
-    const BrsWorldPoint a{packet.int_at(8), packet.int_at(12)};
-    const BrsWorldPoint b{packet.int_at(16), packet.int_at(20)};
-    const int number = packet.short_at(24);
+    const int color = colour(packet.get(F::kColour[0]));
+    const BrsWorldPoint a{packet.get(F::kX1[0]), packet.get(F::kY1[0])};
+    const BrsWorldPoint b{packet.get(F::kX2[0]), packet.get(F::kY2[0])};
+    const int number = packet.get(F::kViewport[0]);
     if (number == 0) {
         pens().set_pen(state, color, flags);
         drivers::gdi_extended_polyline(state, {to_window(a.x, a.y), to_window(b.x, b.y)});
@@ -131,14 +132,15 @@ bool BrsContext::wide_vector(OrbelDisplayState& state, const OrbelPacket& packet
 }
 
 bool BrsContext::grid(OrbelDisplayState& state, const OrbelPacket& packet) {
-    const BrsViewport* viewport = find_viewport(packet.short_at(22));
+    using F = OrbelGridFields;
+    const BrsViewport* viewport = find_viewport(packet.get(F::kViewport));
     if (viewport == nullptr) return true;
-    const std::int64_t x0 = packet.int_at(2);
-    const std::int64_t y0 = packet.int_at(6);
-    const std::int64_t x_step = packet.int_at(10);
-    const std::int64_t y_step = packet.int_at(14);
-    const std::int32_t count = std::min(packet.int_at(18), kMaxGridDots);
-    const int flags = packet.short_at(24);
+    const std::int64_t x0 = packet.get(F::kX0);
+    const std::int64_t y0 = packet.get(F::kY0);
+    const std::int64_t x_step = packet.get(F::kXStep);
+    const std::int64_t y_step = packet.get(F::kYStep);
+    const std::int32_t count = std::min(packet.get(F::kCount), kMaxGridDots);
+    const int flags = packet.get(F::kFlags);
     const BrsViewportGeometry& g = viewport->geometry;
     // Flag bit 0: x values and steps are 16.16 fixed point; bit 1: the y values.
     const int x_shift = (flags & 0x1) != 0 ? 16 : 0;

@@ -6,6 +6,7 @@
 
 #include "drivers/brisca/brs_context.h"
 #include "drivers/brisca/brs_messages.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
@@ -81,18 +82,18 @@ std::size_t BrsContext::replay(platform::DeviceContext dc, const BrsViewportGeom
 }
 
 bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
-    const int flags = packet.short_at(4);
-    const int number = packet.short_at(6);
+    const int flags = packet.get(OrbelRegenViewportFields::kFlags);
+    const int number = packet.get(OrbelRegenViewportFields::kViewport);
     if (number < 0 || number >= kOrbelViewportCount) return false;
     if (settings_.display_list == 0) {
-        packet.set_short(2, 0);
+        packet.set(kOrbelReply, 0);
         return true;
     }
     for (BrsViewport& viewport : viewports_) {
         if ((number != 0 && viewport.number != number) || !viewport.list) continue;
         if ((flags & kDiscardFlag) != 0 || viewport.list->failed()) {
             viewport.list->discard();
-            packet.set_short(2, 0);
+            packet.set(kOrbelReply, 0);
             continue;
         }
         for (const platform::DeviceContext dc : {state.window_dc, state.backing_dc}) {
@@ -103,7 +104,7 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
             replay(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks);
         }
         pens().forget();
-        packet.set_short(2, 1);
+        packet.set(kOrbelReply, 1);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "drivers/common/gdi_driver.h"
 #include "drivers/common/gdi_result.h"
 #include "drivers/common/handle_tokens.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -94,7 +95,7 @@ void GdiDriver::realize_host_palette(const OrbelDisplayState& state) {
 }
 
 bool GdiDriver::save_screen(OrbelDisplayState& state, OrbelPacket& packet) {
-    const auto window = window_from_token(packet.int_at(2));
+    const auto window = window_from_token(packet.get(OrbelSaveScreenFields::kWindow));
     if (!window) return false;
     if (state.no_backing_copies != 0 || state.backing_dc == platform::DeviceContext{} ||
         state.backing_dc == state.window_dc) {
@@ -107,7 +108,7 @@ bool GdiDriver::save_screen(OrbelDisplayState& state, OrbelPacket& packet) {
 }
 
 bool GdiDriver::repaint(OrbelDisplayState& state, OrbelPacket& packet) {
-    const auto dc = device_context_from_token(packet.int_at(2));
+    const auto dc = device_context_from_token(packet.get(OrbelRepaintFields::kDeviceContext));
     if (!dc) return false;
     if (state.backing_dc == platform::DeviceContext{} ||
         state.backing_bitmap == platform::GdiObject{} || state.no_backing_copies != 0) {

@@ -8,6 +8,7 @@
 #include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/gdi_result.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
@@ -24,6 +25,15 @@ namespace {
 
 // A text area needs this many columns beside the sample.
 constexpr int kTextAreaMinimumColumns = 8 + 15;
+
+// The `count` points of request 2010 or 2013, their x and y in two rows.
+std::vector<platform::Point> render_polygon_points(const OrbelPacket& packet, int count,
+                                                   OrbelFieldRow<std::int16_t> xs,
+                                                   OrbelFieldRow<std::int16_t> ys) {
+    std::vector<platform::Point> points;
+    for (int i = 0; i < count; ++i) points.push_back({packet.get(xs[i]), packet.get(ys[i])});
+    return points;
+}
 
 }  // namespace
 
@@ -71,10 +81,10 @@ bool GdiDriver::handle(OrbelDisplayState& state, OrbelPacket& packet) {
         case OREQ_QUERY_8:
         case OREQ_QUERY_98:
         case OREQ_QUERY_99:
-            packet.set_short(2, 0);
+            packet.set(kOrbelReply, 0);
             return true;
         case OREQ_VIEWPORT_LIMIT:
-            packet.set_short(2, kOrbelViewportCount);
+            packet.set(kOrbelReply, kOrbelViewportCount);
             return true;
         case OREQ_DEVICE_INFO:
             return device_info(state, packet);
@@ -144,33 +154,31 @@ void GdiDriver::layout(OrbelDisplayState& state, OrbelPacket& packet) {
                             : std::optional<platform::Rect>(client_area(state)));
     pens_.set_pen(state, 0, 0);
 
-    packet.set_short(2, 1);
-    packet.set_int(4, profile_.layout_capabilities);
-    packet.set_short(8, static_cast<std::int16_t>(packet.short_at(8) | 0xe010));
-    packet.set_short(12, static_cast<std::int16_t>(right_edge_));
-    packet.set_short(14, static_cast<std::int16_t>(top_));
-    packet.set_short(16, static_cast<std::int16_t>(width - 1));
-    packet.set_short(18, 256);
-    packet.set_short(20, static_cast<std::int16_t>(kGdiTextSample.size()));
-    packet.set_short(22, static_cast<std::int16_t>(reply_rows));
-    packet.set_short(24, 15);
-    packet.set_byte(26, 0);
-    packet.set_byte(27, 2);
-    packet.set_short(28, static_cast<std::int16_t>(value_or(
-                             platform::device_caps(dc, platform::device_cap::kLogPixelsX), 96)));
-    packet.set_short(30, static_cast<std::int16_t>(value_or(
-                             platform::device_caps(dc, platform::device_cap::kLogPixelsY), 96)));
-    packet.set_byte(32, 0);
-    packet.set_byte(33, 0);
-    packet.set_short(34, static_cast<std::int16_t>(top_));
-    packet.set_short(36, static_cast<std::int16_t>(columns * cell_width));
-    packet.set_short(38, static_cast<std::int16_t>(rows * cell_height));
-    packet.set_short(40, static_cast<std::int16_t>(columns));
-    packet.set_short(42, static_cast<std::int16_t>(rows));
-    packet.set_short(44, static_cast<std::int16_t>(cell_width));
-    packet.set_short(46, static_cast<std::int16_t>(cell_height));
-    packet.set_short(48, 0);
-    packet.set_int(50, 0);
+    using F = OrbelLayoutFields;
+    packet.set(kOrbelReply, 1);
+    packet.set(F::kCapabilities, profile_.layout_capabilities);
+    packet.set(F::kBits, static_cast<std::int16_t>(packet.get(F::kBits) | 0xe010));
+    packet.set(F::kRightEdge, static_cast<std::int16_t>(right_edge_));
+    packet.set(F::kTop, static_cast<std::int16_t>(top_));
+    packet.set(F::kLastColumn, static_cast<std::int16_t>(width - 1));
+    packet.set(F::kSampleLength, static_cast<std::int16_t>(kGdiTextSample.size()));
+    packet.set(F::kTextRows, static_cast<std::int16_t>(reply_rows));
+    packet.set(F::kPixelsPerInchX,
+               static_cast<std::int16_t>(
+                   value_or(platform::device_caps(dc, platform::device_cap::kLogPixelsX), 96)));
+    packet.set(F::kPixelsPerInchY,
+               static_cast<std::int16_t>(
+                   value_or(platform::device_caps(dc, platform::device_cap::kLogPixelsY), 96)));
+    packet.set(F::kTopAgain, static_cast<std::int16_t>(top_));
+    packet.set(F::kTextWidth, static_cast<std::int16_t>(columns * cell_width));
+    packet.set(F::kTextHeight, static_cast<std::int16_t>(rows * cell_height));
+    packet.set(F::kColumns, static_cast<std::int16_t>(columns));
+    packet.set(F::kRows, static_cast<std::int16_t>(rows));
+    packet.set(F::kCellWidth, static_cast<std::int16_t>(cell_width));
+    packet.set(F::kCellHeight, static_cast<std::int16_t>(cell_height));
+    for (const auto& fixed : F::kFixedShorts) packet.set(fixed);
+    for (const auto& fixed : F::kFixedBytes) packet.set(fixed);
+    packet.set(F::kFixedInt);
     after_layout(state);
 }
 
@@ -196,7 +204,7 @@ void GdiDriver::terminate(OrbelDisplayState& state) {
 }
 
 bool GdiDriver::clear_viewport(OrbelDisplayState& state, OrbelPacket& packet) {
-    const int number = packet.short_at(4);
+    const int number = packet.get(OrbelClearViewportFields::kViewport);
     if (number < 0 || number >= kOrbelViewportCount) return false;
     for (const platform::DeviceContext dc : {state.window_dc, state.backing_dc}) {
         if (dc != platform::DeviceContext{}) (void)platform::select_clip_region(dc, {});
@@ -208,11 +216,12 @@ bool GdiDriver::clear_viewport(OrbelDisplayState& state, OrbelPacket& packet) {
         area = window_rect(*rect);
     }
     if (area) gdi_fill(state, *area, state.background_brush);
-    packet.set_short(2, 0);
+    packet.set(kOrbelReply, 0);
     return true;
 }
 
 bool GdiDriver::device_info(OrbelDisplayState& state, OrbelPacket& packet) {
+    using F = OrbelDeviceInfoFields;
     const bool accelerated = profile_.device_info == GdiDriverProfile::DeviceInfo::kAccelerated;
     const int width = state.screen_width;
     const int height = state.screen_height;
@@ -221,41 +230,36 @@ bool GdiDriver::device_info(OrbelDisplayState& state, OrbelPacket& packet) {
     const bool palette = screen_.palette_device();
     const bool true_colour = screen_.depth == 24;
     if (accelerated) {
-        packet.set_short(4, static_cast<std::int16_t>(width));
-        packet.set_short(6, static_cast<std::int16_t>(height));
-        packet.set_int(10, 513623);
-        packet.set_int(14, true_colour ? 0x20008 : 0x20004);
-        packet.set_short(38, static_cast<std::int16_t>(state.text_columns * cell_width));
-        packet.set_short(40, static_cast<std::int16_t>(state.text_rows * cell_height));
+        packet.set(F::kExtentX, static_cast<std::int16_t>(width));
+        packet.set(F::kExtentY, static_cast<std::int16_t>(height));
+        packet.set(F::kCapabilities, 513623);
+        packet.set(F::kColourBits, true_colour ? 0x20008 : 0x20004);
+        packet.set(F::kAreaWidth, static_cast<std::int16_t>(state.text_columns * cell_width));
+        packet.set(F::kAreaHeight, static_cast<std::int16_t>(state.text_rows * cell_height));
     } else {
-        packet.set_short(4, static_cast<std::int16_t>(right_edge_));
-        packet.set_short(6, static_cast<std::int16_t>(top_));
-        packet.set_short(8, static_cast<std::int16_t>(packet.short_at(8) | 0xa010));
-        packet.set_int(10, packet.int_at(10) | 0x1001);
-        packet.set_int(14, (true_colour ? 2056 : 2052) | 0x20000);
-        packet.set_short(38, static_cast<std::int16_t>(width));
-        packet.set_short(40, static_cast<std::int16_t>(height));
+        packet.set(F::kExtentX, static_cast<std::int16_t>(right_edge_));
+        packet.set(F::kExtentY, static_cast<std::int16_t>(top_));
+        packet.set(F::kBits, static_cast<std::int16_t>(packet.get(F::kBits) | 0xa010));
+        packet.set(F::kCapabilities, packet.get(F::kCapabilities) | 0x1001);
+        packet.set(F::kColourBits, (true_colour ? 2056 : 2052) | 0x20000);
+        packet.set(F::kAreaWidth, static_cast<std::int16_t>(width));
+        packet.set(F::kAreaHeight, static_cast<std::int16_t>(height));
     }
-    packet.set_short(18, 1);
-    packet.set_short(20, 96);
-    packet.set_short(22, 0);
-    packet.set_short(24, 2);
-    packet.set_short(26, 0);
-    packet.set_short(28, 8);
-    packet.set_short(30, palette ? 256 : 0);
-    packet.set_short(32, static_cast<std::int16_t>(screen_.levels - 1));
-    packet.set_short(34, static_cast<std::int16_t>(palette ? screen_.levels : 0));
-    packet.set_short(36, 0);
-    packet.set_short(42, static_cast<std::int16_t>(cell_width));
-    packet.set_short(44, static_cast<std::int16_t>(cell_height));
-    packet.set_short(46, static_cast<std::int16_t>(width / cell_width));
-    packet.set_short(48, static_cast<std::int16_t>(height / cell_height));
-    packet.set_short(50, static_cast<std::int16_t>(width));
-    packet.set_short(52, static_cast<std::int16_t>(height));
-    packet.set_short(54, 1);
-    packet.set_short(56, 1);
+    for (const auto& fixed : F::kFixedShorts) packet.set(fixed);
+    packet.set(F::kRenderCapabilities, 96);
+    packet.set(F::kPaletteSize, palette ? 256 : 0);
+    packet.set(F::kLargestLevel, static_cast<std::int16_t>(screen_.levels - 1));
+    packet.set(F::kPaletteLevels, static_cast<std::int16_t>(palette ? screen_.levels : 0));
+    packet.set(F::kCellWidth, static_cast<std::int16_t>(cell_width));
+    packet.set(F::kCellHeight, static_cast<std::int16_t>(cell_height));
+    packet.set(F::kColumns, static_cast<std::int16_t>(width / cell_width));
+    packet.set(F::kRows, static_cast<std::int16_t>(height / cell_height));
+    packet.set(F::kWidth, static_cast<std::int16_t>(width));
+    packet.set(F::kHeight, static_cast<std::int16_t>(height));
+    packet.set(F::kAspectX, 1);
+    packet.set(F::kAspectY, 1);
     const int current = state.current_viewport;
-    packet.set_short(58, static_cast<std::int16_t>(current));
+    packet.set(F::kViewport, static_cast<std::int16_t>(current));
     if (current != 0) {
         GdiViewportRect rect;
         if (current > 0 && current < kOrbelViewportCount) {
@@ -264,82 +268,83 @@ bool GdiDriver::device_info(OrbelDisplayState& state, OrbelPacket& packet) {
                 device_info_asked(current);
             }
         }
-        packet.set_short(60, static_cast<std::int16_t>(rect.x1 - rect.x0));
-        packet.set_short(62, static_cast<std::int16_t>(rect.y1 - rect.y0));
-        packet.set_short(64, static_cast<std::int16_t>(rect.x0));
-        packet.set_short(66, static_cast<std::int16_t>(rect.y0));
+        packet.set(F::kViewportWidth, static_cast<std::int16_t>(rect.x1 - rect.x0));
+        packet.set(F::kViewportHeight, static_cast<std::int16_t>(rect.y1 - rect.y0));
+        packet.set(F::kViewportX, static_cast<std::int16_t>(rect.x0));
+        packet.set(F::kViewportY, static_cast<std::int16_t>(rect.y0));
     }
-    packet.set_short(68, 0);
-    packet.set_int(70, width);
-    packet.set_int(74, height);
-    packet.set_int(78, 0);
+    packet.set(F::kTopOffset, 0);
+    packet.set(F::kWideWidth, width);
+    packet.set(F::kWideHeight, height);
+    packet.set(F::kDisplayCapabilities, 0);
     return true;
 }
 
 bool GdiDriver::draw_request(OrbelDisplayState& state, OrbelPacket& packet) {
     switch (packet.code()) {
         case OREQ_DOT: {
-            const int y = packet.short_at(4);
+            using F = OrbelDotFields;
+            const int y = packet.get(F::kY);
             pens_.set_pen(state, kXorColour, 0);
-            gdi_dot(state, {packet.short_at(2), profile_.dot_from_bottom ? top_ - y : y});
+            gdi_dot(state, {packet.get(F::kX), profile_.dot_from_bottom ? top_ - y : y});
             return true;
         }
         case OREQ_VECTOR:
-        case OREQ_VIEWPORT_VECTOR:
-            pens_.set_pen(state, colour(packet.short_at(10)), packet.short_at(12));
-            gdi_extended_polyline(state, {to_window(packet.short_at(2), packet.short_at(4)),
-                                          to_window(packet.short_at(6), packet.short_at(8))});
+        case OREQ_VIEWPORT_VECTOR: {
+            using F = OrbelVectorFields;
+            pens_.set_pen(state, colour(packet.get(F::kColour)), packet.get(F::kFlags));
+            gdi_extended_polyline(state, {to_window(packet.get(F::kX1), packet.get(F::kY1)),
+                                          to_window(packet.get(F::kX2), packet.get(F::kY2))});
             return true;
+        }
         case OREQ_FILL_POLYGON: {
-            const int count = packet.short_at(6);
+            using F = OrbelFillPolygonFields;
+            const int count = packet.get(F::kCount);
             if (count < 0 || count > kOrbelPolygonPoints) return false;
             std::vector<platform::Point> points;
             for (int i = 0; i < count; ++i) {
-                points.push_back(
-                    to_window(packet.short_at(8 + 4 * i), packet.short_at(10 + 4 * i)));
+                points.push_back(to_window(packet.get(F::kX[i]), packet.get(F::kY[i])));
             }
-            pens_.set_fill(state, colour(packet.short_at(2)), packet.short_at(4));
+            pens_.set_fill(state, colour(packet.get(F::kColour)), packet.get(F::kFlags));
             gdi_polygon(state, points);
             return true;
         }
         case OREQ_POLYLINE: {
-            const int count = packet.short_at(8);
-            if (count < 0 || !OrbelPacket::fits(10, 8 * static_cast<std::size_t>(count)))
-                return false;
+            using F = OrbelPolylineFields;
+            const int count = packet.get(F::kCount);
+            if (count < 0 || !OrbelPacket::fits(F::kPoints, count)) return false;
             std::vector<platform::Point> points;
             for (int i = 0; i < count; ++i) {
-                points.push_back(to_window(packet.int_at(10 + 8 * i), packet.int_at(14 + 8 * i)));
+                points.push_back(to_window(packet.get(F::kX[i]), packet.get(F::kY[i])));
             }
             if (count < 2) return true;
-            pens_.set_pen(state, colour(packet.short_at(4)), packet.short_at(6));
+            pens_.set_pen(state, colour(packet.get(F::kColour)), packet.get(F::kFlags));
             gdi_extended_polyline(state, std::move(points));
             return true;
         }
-        case OREQ_RENDER_FILL_POLYGON:
-        case OREQ_RENDER_FILL_POLYGON_RGB: {
-            const bool rgb = packet.code() == OREQ_RENDER_FILL_POLYGON_RGB;
-            const int count = packet.short_at(rgb ? 60 : 8);
+        case OREQ_RENDER_FILL_POLYGON: {
+            using F = OrbelRenderPolygonFields;
+            const int count = packet.get(F::kCount);
             if (count < 0 || count > kOrbelRenderPolygonPoints) return false;
-            const std::size_t xs = rgb ? 62 : 10;
-            const std::size_t ys = rgb ? 82 : 30;
-            std::vector<platform::Point> points;
-            for (int i = 0; i < count; ++i) {
-                points.push_back({packet.short_at(xs + 2 * i), packet.short_at(ys + 2 * i)});
-            }
-            platform::ColorRef color = platform::palette_index(packet.ushort_at(4));
-            if (rgb) {
-                const double k = packet.double_at(52) * 255;
-                // Out-of-range or not-a-number products would not convert: clamp to a byte.
-                const auto component = [k](double value) {
-                    const double product = value * k;
-                    return static_cast<std::uint8_t>(
-                        std::isnan(product) ? 0 : std::clamp(product, 0.0, 255.0));
-                };
-                color =
-                    platform::rgb(component(packet.double_at(4)), component(packet.double_at(12)),
-                                  component(packet.double_at(20)));
-            }
-            solid_polygon(state, points, color);
+            solid_polygon(state, render_polygon_points(packet, count, F::kX, F::kY),
+                          platform::palette_index(packet.get(F::kColour)));
+            return true;
+        }
+        case OREQ_RENDER_FILL_POLYGON_RGB: {
+            using F = OrbelRenderRgbPolygonFields;
+            const int count = packet.get(F::kCount);
+            if (count < 0 || count > kOrbelRenderPolygonPoints) return false;
+            const double k = packet.get(F::kIntensity) * 255;
+            // Out-of-range or not-a-number products would not convert: clamp to a byte.
+            const auto component = [k](double value) {
+                const double product = value * k;
+                return static_cast<std::uint8_t>(
+                    std::isnan(product) ? 0 : std::clamp(product, 0.0, 255.0));
+            };
+            solid_polygon(
+                state, render_polygon_points(packet, count, F::kX, F::kY),
+                platform::rgb(component(packet.get(F::kRed)), component(packet.get(F::kGreen)),
+                              component(packet.get(F::kBlue))));
             return true;
         }
         default:

@@ -34,9 +34,8 @@ namespace drivers {
 
 // The eight-character sample whose pixel width the text area takes (reply +20 is its length).
 inline constexpr std::string_view kGdiTextSample = "Comando:";
-// Device name of the 2001 and 2005 replies, at +18 in a 66-byte field.
+// Device name of the 2001 and 2005 replies (OrbelRenderOpenFields::kDeviceName).
 inline constexpr std::string_view kGdiDeviceName = "Gestor WIN Orbel combinado Pantalla/Modelizado";
-inline constexpr std::size_t kGdiDeviceNameField = 66;
 inline constexpr std::size_t kGdiLineBufferSize = 100;
 
 // What a driver answers where the two differ.

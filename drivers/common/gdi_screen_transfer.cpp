@@ -7,6 +7,7 @@
 #include "drivers/common/gdi_driver.h"
 #include "drivers/common/gdi_result.h"
 #include "drivers/common/handle_tokens.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -18,6 +19,7 @@ namespace drivers {
 namespace {
 
 constexpr std::uint32_t kPaletteSize = 256;
+static_assert(kGdiDeviceName.size() < OrbelRenderOpenFields::kDeviceNameLength);
 
 // A one-row DIB header of the screen's depth; 8-bit pixels index the selected palette.
 platform::BitmapInfo scan_line_info(int depth, std::int32_t width, std::int32_t height) {
@@ -50,31 +52,33 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
             return palette_save(state, packet);
         case OREQ_RENDER_OPEN:
         case OREQ_RENDER_QUERY: {
+            using F = OrbelRenderOpenFields;
             const bool palette = screen_.palette_device();
-            packet.set_short(2, palette ? 2640 : 2896);
-            packet.set_short(4, state.screen_width);
-            packet.set_short(6, state.screen_height);
-            packet.set_short(8, 1);
-            packet.set_short(10, 1);
-            packet.set_short(12, palette ? 256 : 0);
-            packet.set_short(14, static_cast<std::int16_t>(screen_.levels - 1));
-            packet.set_short(16, static_cast<std::int16_t>(palette ? screen_.levels : 0));
-            const auto name = packet.bytes(18, kGdiDeviceNameField);
+            packet.set(F::kFormat, palette ? 2640 : 2896);
+            packet.set(F::kWidth, state.screen_width);
+            packet.set(F::kHeight, state.screen_height);
+            packet.set(F::kAspectX, 1);
+            packet.set(F::kAspectY, 1);
+            packet.set(F::kPaletteSize, palette ? 256 : 0);
+            packet.set(F::kLargestLevel, static_cast<std::int16_t>(screen_.levels - 1));
+            packet.set(F::kPaletteLevels, static_cast<std::int16_t>(palette ? screen_.levels : 0));
+            const auto name = packet.bytes(F::kDeviceName, F::kDeviceNameLength);
             std::fill(name.begin(), name.end(), 0);
             std::copy(kGdiDeviceName.begin(), kGdiDeviceName.end(), name.begin());
             return true;
         }
         case OREQ_RENDER_SET_PALETTE_ENTRY: {
-            const int index = packet.short_at(2);
+            using F = OrbelPaletteEntryFields;
+            const int index = packet.get(F::kIndex);
             if (index < 0 || index >= static_cast<int>(kPaletteSize)) return false;
             const int shift = 8 - screen_.bits_per_primary;
             const bool foreground =
                 platform::active_window() == state.frame_window ||
                 platform::last_active_popup(state.frame_window) == state.frame_window;
             const platform::PaletteEntry entry{
-                static_cast<std::uint8_t>(packet.short_at(4) << shift),
-                static_cast<std::uint8_t>(packet.short_at(6) << shift),
-                static_cast<std::uint8_t>(packet.short_at(8) << shift),
+                static_cast<std::uint8_t>(packet.get(F::kRed) << shift),
+                static_cast<std::uint8_t>(packet.get(F::kGreen) << shift),
+                static_cast<std::uint8_t>(packet.get(F::kBlue) << shift),
                 foreground ? std::uint8_t{0} : platform::palette_flag::kReserved};
             (void)platform::set_palette_entries(state.host_palette, index, {&entry, 1});
             return true;
@@ -87,12 +91,12 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
         case OREQ_RENDER_READ_SCANLINE:
             return read_scan_line(state, packet);
         case OREQ_RENDER_GET_PALETTE_ENTRY: {
-            const int index = packet.short_at(2);
+            using F = OrbelPaletteEntryFields;
+            const int index = packet.get(F::kIndex);
             platform::ColorRef color = state.background_color;
             if (index == -1) {
-                packet.set_short(4, 256);
-                packet.set_short(6, 256);
-                packet.set_short(8, 256);
+                for (const OrbelShortField field : {F::kRed, F::kGreen, F::kBlue})
+                    packet.set(field, 256);
                 return true;
             }
             if (index >= 0 && index < static_cast<int>(kPaletteSize)) {
@@ -101,18 +105,18 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
                 const platform::PaletteEntry entry = entries.value().front();
                 color = platform::rgb(entry.red, entry.green, entry.blue);
             } else {
-                packet.set_short(2, 0);
+                packet.set(F::kIndex, 0);
             }
-            packet.set_short(4, platform::red_of(color));
-            packet.set_short(6, platform::green_of(color));
-            packet.set_short(8, platform::blue_of(color));
+            packet.set(F::kRed, platform::red_of(color));
+            packet.set(F::kGreen, platform::green_of(color));
+            packet.set(F::kBlue, platform::blue_of(color));
             return true;
         }
         case OREQ_RENDER_CAPABILITIES: {
-            packet.set_int(2, 0);
-            packet.set_int(6, packet.int_at(6) | 0x81);
-            for (const std::size_t at : {10, 14, 18, 22}) packet.set_int(at, 0);
-            const auto zeros = packet.bytes(26, 26);
+            using F = OrbelRenderCapabilitiesFields;
+            packet.set(F::kHead, 0);
+            packet.set(F::kCapabilities, packet.get(F::kCapabilities) | 0x81);
+            const auto zeros = packet.bytes(F::kZeros, F::kZerosLength);
             std::fill(zeros.begin(), zeros.end(), 0);
             return true;
         }
@@ -126,10 +130,11 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
 }
 
 bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
-    switch (packet.short_at(2)) {
+    using F = OrbelPaletteSaveFields;
+    switch (packet.get(F::kSubCode)) {
         case 0: {
-            if (packet.int_at(4) != 0) {
-                const auto saved = palette_from_token(packet.int_at(4));
+            if (packet.get(F::kPalette) != 0) {
+                const auto saved = palette_from_token(packet.get(F::kPalette));
                 const auto known =
                     saved ? std::find(saved_palettes_.begin(), saved_palettes_.end(), *saved)
                           : saved_palettes_.end();
@@ -137,7 +142,7 @@ bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
                 platform::delete_object(*saved);
                 saved_palettes_.erase(known);
             }
-            packet.set_int(4, 0);
+            packet.set(F::kPalette, 0);
             break;
         }
         case 1: {
@@ -146,11 +151,11 @@ bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
             const auto saved = platform::create_palette(entries.value());
             if (!saved.ok()) return false;
             saved_palettes_.push_back(saved.value());
-            packet.set_int(4, token_of(saved.value()));
+            packet.set(F::kPalette, token_of(saved.value()));
             break;
         }
         case 2: {
-            const auto saved = palette_from_token(packet.int_at(4));
+            const auto saved = palette_from_token(packet.get(F::kPalette));
             if (!saved) return false;
             copy_palette(state, *saved);
             realize_host_palette(state);
@@ -165,19 +170,20 @@ bool GdiDriver::palette_save(OrbelDisplayState& state, OrbelPacket& packet) {
         default:
             break;
     }
-    packet.set_short(8, 0);
+    packet.set(F::kDone, 0);
     return true;
 }
 
 bool GdiDriver::write_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
-    const int x = packet.short_at(4);
-    const int y = packet.short_at(6);
-    const int repeat = packet.ushort_at(8);
-    const std::size_t length = packet.ushort_at(10);
+    using F = OrbelScanLineFields;
+    const int x = packet.get(F::kX);
+    const int y = packet.get(F::kY);
+    const int repeat = packet.get(F::kRepeat);
+    const std::size_t length = packet.get(F::kLength);
     const int width = state.screen_width;
     const int height = state.screen_height;
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    const auto source = packet.bytes(12, length);
+    const auto source = packet.bytes(F::kPixels, length);
     if (source.size() != length) return false;
     // The pixels (repeated when asked), no further than the surface's right edge.
     const std::size_t pixel_bytes = screen_.depth == 24 ? 3 : 1;
@@ -203,13 +209,14 @@ bool GdiDriver::write_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
 }
 
 bool GdiDriver::read_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
-    const int x = packet.short_at(4);
-    const int y = packet.short_at(6);
-    const std::size_t length = packet.ushort_at(10);
+    using F = OrbelScanLineFields;
+    const int x = packet.get(F::kX);
+    const int y = packet.get(F::kY);
+    const std::size_t length = packet.get(F::kLength);
     const int width = state.screen_width;
     const int height = state.screen_height;
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    const auto reply = packet.bytes(12, length);
+    const auto reply = packet.bytes(F::kPixels, length);
     if (reply.size() != length) return false;
     const std::size_t pixel_bytes = screen_.depth == 24 ? 3 : 1;
     const auto depth = static_cast<std::uint16_t>(screen_.depth);

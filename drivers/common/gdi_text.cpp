@@ -5,6 +5,7 @@
 #include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/gdi_driver.h"
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/pens_brushes.h"
@@ -38,7 +39,8 @@ bool GdiDriver::text_request(OrbelDisplayState& state, OrbelPacket& packet) {
     switch (packet.code()) {
         case OREQ_TEXT_CHAR:
             if (line_length_ < line_.size())
-                line_[line_length_++] = static_cast<char>(packet.byte_at(2));
+                line_[line_length_++] =
+                    static_cast<char>(packet.get(OrbelTextCharFields::kCharacter));
             return true;
         case OREQ_TEXT_FLUSH:
             if (text_y_ != -1) {
@@ -49,10 +51,11 @@ bool GdiDriver::text_request(OrbelDisplayState& state, OrbelPacket& packet) {
             return true;
         case OREQ_TEXT_STRING_INVERSE:
         case OREQ_TEXT_STRING: {
-            const int length = packet.short_at(4);
-            if (length < 0 || !OrbelPacket::fits(6, length)) return false;
+            using F = OrbelTextStringFields;
+            const int length = packet.get(F::kLength);
+            if (length < 0 || !OrbelPacket::fits(F::kCharacters, length)) return false;
             if (text_y_ == -1 || current_row_ >= row_count_) return true;
-            const auto bytes = packet.bytes(6, length);
+            const auto bytes = packet.bytes(F::kCharacters, length);
             const bool inverse = packet.code() == OREQ_TEXT_STRING_INVERSE;
             set_text_colours(state, inverse ? state.text_background : state.text_color,
                              inverse ? state.text_color : state.text_background, false);
@@ -62,7 +65,7 @@ bool GdiDriver::text_request(OrbelDisplayState& state, OrbelPacket& packet) {
             return true;
         }
         case OREQ_TEXT_LINE: {
-            const int row = packet.short_at(2) + profile_.text_row_offset;
+            const int row = packet.get(OrbelTextLineFields::kRow) + profile_.text_row_offset;
             if (row < 0) return false;
             current_row_ = row;
             text_x_ = text_area_x_;
@@ -77,11 +80,12 @@ bool GdiDriver::text_request(OrbelDisplayState& state, OrbelPacket& packet) {
             return true;
         }
         case OREQ_TEXT: {
-            const int flags = packet.short_at(6);
-            const int length = packet.short_at(8);
-            if (length < 0 || !OrbelPacket::fits(14, length)) return false;
-            std::int32_t x = packet.short_at(2);
-            std::int32_t y = packet.short_at(4);
+            using F = OrbelTextFields;
+            const int flags = packet.get(F::kFlags);
+            const int length = packet.get(F::kLength);
+            if (length < 0 || !OrbelPacket::fits(F::kCharacters, length)) return false;
+            std::int32_t x = packet.get(F::kX);
+            std::int32_t y = packet.get(F::kY);
             if ((flags & kPixelCoordinatesFlag) == 0) {
                 // Cell coordinates: a column or row outside the surface is a bad packet.
                 x *= state.cell_width;
@@ -90,14 +94,15 @@ bool GdiDriver::text_request(OrbelDisplayState& state, OrbelPacket& packet) {
                     return false;
                 }
             }
-            const int background = packet.short_at(10);
-            const platform::ColorRef text_ref = gdi_color_ref(state, colour(packet.short_at(12)));
+            const int background = packet.get(F::kBackground);
+            const platform::ColorRef text_ref =
+                gdi_color_ref(state, colour(packet.get(F::kColour)));
             const bool transparent =
                 (flags & kTransparentTextFlag) != 0 || background == kXorColour;
             set_text_colours(state, text_ref, gdi_color_ref(state, colour(background)),
                              transparent);
             // The text ends at its first zero byte; blanks make up the given length.
-            const auto bytes = packet.bytes(14, length);
+            const auto bytes = packet.bytes(F::kCharacters, length);
             std::string text(bytes.begin(), bytes.end());
             const std::size_t zero = text.find('\0');
             if (zero != std::string::npos)

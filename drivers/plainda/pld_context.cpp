@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "drivers/plainda/pld_viewports.h"
 
@@ -20,8 +21,15 @@ constexpr drivers::GdiDriverProfile kPlainProfile = {
 
 constexpr std::string_view kConfigText = "Fake config data for plainda.dll";
 
+// The bit plainda sets in the answer byte of requests 40 and 103: it keeps no viewport windows.
+constexpr std::uint8_t kWindowAnswerBit = 0x2;
+
 bool is_viewport_number(int number) {
     return number >= 0 && number < kOrbelViewportCount;
+}
+
+void set_answer_bit(OrbelPacket& packet, OrbelByteField answer) {
+    packet.set(answer, packet.get(answer) | kWindowAnswerBit);
 }
 
 }  // namespace
@@ -47,31 +55,34 @@ bool PldContext::plain_request(OrbelDisplayState& state, OrbelPacket& packet) {
     switch (packet.code()) {
         case OREQ_QUERY_19:
         case OREQ_REGEN_VIEWPORT:
-            packet.set_short(2, 0);
+            packet.set(kOrbelReply, 0);
             return true;
         case OREQ_VIEWPORT_EVENT: {
-            const int number = packet.short_at(6);
-            if (std::abs(packet.short_at(10)) >= 100 || !is_viewport_number(number)) return false;
-            packet.set_short(2, 0);
+            using F = OrbelViewportEventFields;
+            const int number = packet.get(F::kViewport);
+            if (std::abs(packet.get(F::kSubCode)) >= 100 || !is_viewport_number(number))
+                return false;
+            packet.set(kOrbelReply, 0);
             state.current_viewport = static_cast<std::int16_t>(number);
             return true;
         }
         case OREQ_SET_VIEWPORT:
         case OREQ_CREATE_VIEWPORT: {
-            const int number = packet.short_at(2);
+            using F = OrbelViewportRectFields;
+            const int number = packet.get(F::kViewport);
             if (!is_viewport_number(number)) return false;
-            pld_find_or_add_viewport(this, number).rect = {packet.short_at(4), packet.short_at(6),
-                                                           packet.short_at(8), packet.short_at(10)};
+            pld_find_or_add_viewport(this, number).rect = {packet.get(F::kX0), packet.get(F::kY0),
+                                                           packet.get(F::kX1), packet.get(F::kY1)};
             return true;
         }
         case OREQ_FREE_VIEWPORT:
-            pld_remove_viewport(this, packet.short_at(2));
+            pld_remove_viewport(this, packet.get(OrbelViewportFields::kViewport));
             return true;
-        case OREQ_CAPABILITY_40:
-            packet.set_byte(14, packet.byte_at(14) | 0x2);
+        case OREQ_VIEWPORT_WINDOW_SHORTS:
+            set_answer_bit(packet, OrbelViewportWindowShortsFields::kAnswer);
             return true;
         case OREQ_VIEWPORT_WINDOW:
-            packet.set_byte(22, packet.byte_at(22) | 0x2);
+            set_answer_bit(packet, OrbelViewportWindowFields::kAnswer);
             return true;
         default:
             return false;
@@ -80,12 +91,12 @@ bool PldContext::plain_request(OrbelDisplayState& state, OrbelPacket& packet) {
 
 void pld_configure_answer(OrbelPacket& packet) {
     if (packet.code() != OREQ_CONFIGURE) return;
-    auto field = packet.bytes(4, kConfigText.size() + 1);
+    auto field = packet.bytes(OrbelConfigureFields::kBlock, kConfigText.size() + 1);
     for (std::size_t i = 0; i < kConfigText.size(); ++i) {
         field[i] = static_cast<std::uint8_t>(kConfigText[i]);
     }
     field[kConfigText.size()] = 0;
-    packet.set_short(2, static_cast<std::int16_t>(kConfigText.size()));
+    packet.set(OrbelConfigureFields::kLength, static_cast<std::int16_t>(kConfigText.size()));
 }
 
 }  // namespace plainda

@@ -70,7 +70,7 @@ TEST_F(Plainda, OwnReplies) {
         auto packet = make_packet(code, {{'s', 2, 9}});
         EXPECT_EQ(send(packet).short_at(2), 0) << code;
     }
-    auto flag_40 = make_packet(OREQ_CAPABILITY_40, {{'b', 14, 0x41}});
+    auto flag_40 = make_packet(OREQ_VIEWPORT_WINDOW_SHORTS, {{'b', 14, 0x41}});
     EXPECT_EQ(send(flag_40).byte_at(14), 0x43);
     auto flag_103 = make_packet(OREQ_VIEWPORT_WINDOW, {{'b', 22, 0x10}});
     EXPECT_EQ(send(flag_103).byte_at(22), 0x12);

@@ -1,14 +1,14 @@
 // Benchmark of the span rasterisers filling a 1024 x 768 ZT_RGB32 buffer (768 spans of 1024
-// pixels, in batches of 64 rows as the span producers hand them over), beside its anchor
-// measured in the same run: memset of the same buffer. The device's DC RGB32 Image entry
-// copies each row into the buffer. Each reports pixels per second; the fills report ratio = fill
-// time / memset time (the goal for the flat fill: 3 or less).
+// pixels, in batches of 64 rows as the span producers hand them over), beside its anchor, a
+// benchmark of its own in the same run: memset of the same buffer. The device's DC RGB32 Image
+// entry copies each row into the buffer. Each reports pixels per second; the fills report
+// ratio = fill time / memset time (anchor_ratio.h; the goal for the flat fill: 3 or less).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "graphics/bench/anchor_ratio.h"
 #include "graphics/renderer.h"
 #include "graphics/spans.h"
 
@@ -85,13 +85,6 @@ void clear_buffer() {
     benchmark::ClobberMemory();
 }
 
-template <class Work>
-double seconds_of(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Items are pixels: items_per_second is the pixel rate.
 void report(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPixels));
@@ -102,24 +95,17 @@ void Anchor_Memset(benchmark::State& state) {
     report(state);
 }
 
-void fill_beside_memset(benchmark::State& state, ZT_Span_Rasterizer rasterize) {
-    double fill_seconds = 0.0, anchor_seconds = 0.0;
-    for (auto _ : state) {
-        fill_seconds += seconds_of([&] { fixture().fill(rasterize); });
-        state.PauseTiming();
-        anchor_seconds += seconds_of(clear_buffer);
-        state.ResumeTiming();
-    }
+void fill_spans(benchmark::State& state, ZT_Span_Rasterizer rasterize) {
+    for (auto _ : state) fixture().fill(rasterize);
     report(state);
-    state.counters["ratio"] = fill_seconds / anchor_seconds;
 }
 
 void Flat_Span_Fill(benchmark::State& state) {
-    fill_beside_memset(state, &ZD_Rasterize_DC_Spans_C24_C);
+    fill_spans(state, &ZD_Rasterize_DC_Spans_C24_C);
 }
 
 void Gouraud_Span_Fill(benchmark::State& state) {
-    fill_beside_memset(state, &ZD_Rasterize_DC_Spans_C24_G);
+    fill_spans(state, &ZD_Rasterize_DC_Spans_C24_G);
 }
 
 BENCHMARK(Anchor_Memset)->Unit(benchmark::kMicrosecond);
@@ -128,4 +114,7 @@ BENCHMARK(Gouraud_Span_Fill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return graphics_bench::run_with_anchor_ratios(
+        argc, argv, {{"Flat_Span_Fill", "Anchor_Memset"}, {"Gouraud_Span_Fill", "Anchor_Memset"}});
+}

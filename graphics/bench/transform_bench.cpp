@@ -1,12 +1,12 @@
-// Benchmark of ZT_Matrix::transform over 10^6 points, beside its anchor measured in the same
-// run: a plain loop of the same arithmetic (the 4x4 row-vector product and the division by a
-// positive w other than 1) over the same points and matrix. Both report points per second;
-// the transform reports ratio = transform time / anchor time.
+// Benchmark of ZT_Matrix::transform over 10^6 points, beside its anchor, a benchmark of its own
+// in the same run: a plain loop of the same arithmetic (the 4x4 row-vector product and the
+// division by a positive w other than 1) over the same points and matrix. Both report points
+// per second; the transform reports ratio = transform time / anchor time (anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
+#include "graphics/bench/anchor_ratio.h"
 #include "graphics/matrix.h"
 
 namespace {
@@ -56,14 +56,6 @@ void plain_transform(const float (&m)[4][4], int count, const ZT_Point3D* in, ZT
     }
 }
 
-double seconds_of_anchor() {
-    Fixture& f = fixture();
-    const auto start = std::chrono::steady_clock::now();
-    plain_transform(f.matrix.data()->matrix.m, kPoints, f.in.data(), f.out.data(), f.w.data());
-    benchmark::DoNotOptimize(f.out.data());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Anchor_PlainLoop(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -75,19 +67,11 @@ void Anchor_PlainLoop(benchmark::State& state) {
 
 void Transform_Matrix(benchmark::State& state) {
     Fixture& f = fixture();
-    double transform_seconds = 0.0, anchor_seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         f.matrix.transform(kPoints, f.in.data(), f.out.data(), f.w.data());
         benchmark::ClobberMemory();
-        transform_seconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        anchor_seconds += seconds_of_anchor();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
-    state.counters["ratio"] = transform_seconds / anchor_seconds;
 }
 
 BENCHMARK(Anchor_PlainLoop)->Unit(benchmark::kMillisecond);
@@ -95,4 +79,7 @@ BENCHMARK(Transform_Matrix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return graphics_bench::run_with_anchor_ratios(argc, argv,
+                                                  {{"Transform_Matrix", "Anchor_PlainLoop"}});
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <set>
 #include <string>
@@ -201,17 +202,35 @@ TEST_F(CounterBlockTest, LoadingInASecondProcessResetsTheCounters) {
     EXPECT_TRUE(child.finish());
 }
 
-TEST(CounterBlockSetUp, FailureLeavesNoBlockAndSaysSo) {
-    platform::syscalls().shm_open = [](const char*, int, mode_t) {
-        errno = EACCES;
-        return -1;
+TEST(CounterBlockSetUp, FailureLeavesNoBlockAndSaysWhichStepByTheError) {
+    const struct {
+        void (*fail)();
+        const char* said;
+    } cases[] = {
+        {[] {
+             platform::syscalls().shm_open = [](const char*, int, mode_t) {
+                 errno = EACCES;
+                 return -1;
+             };
+         },
+         "Zephane: Could not Create Mapped Object for Counters\n"},
+        {[] {
+             platform::syscalls().mmap = [](void*, std::size_t, int, int, int, off_t) {
+                 errno = ENOMEM;
+                 return MAP_FAILED;
+             };
+         },
+         "Zephane: Failed to Map View of File for Counters\n"},
     };
-    ::testing::internal::CaptureStderr();
-    PERF_COUNTER_BLOCK* block = ZD_Set_Up_Counter_Block();
-    const std::string output = ::testing::internal::GetCapturedStderr();
-    platform::restore_syscalls();
-    EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(output, "Zephane: Could not Create Mapped Object for Counters\n");
+    for (const auto& c : cases) {
+        c.fail();
+        ::testing::internal::CaptureStderr();
+        PERF_COUNTER_BLOCK* block = ZD_Set_Up_Counter_Block();
+        const std::string output = ::testing::internal::GetCapturedStderr();
+        platform::restore_syscalls();
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(output, c.said);
+    }
 }
 
 // ---- Routines by name ------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // The defaults of the driver interface's bases.
 #include "driver_fixture.h"
+#include "sqldriver/driver/table_base.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/identifier.h"
-#include "sqldriver/service/table_base.h"
 #include "sqldriver/syntax/node.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // statement and cursor objects (sqldriver/driver/driver.h and its neighbours), or on the engine's
 // own session.
 //
-// An entry is built from the driver parts its program hands it (driver_parts.h in
-// sqldriver/driver: back end, parser, outgoing service, table cursors) and passes them on to
-// every connection it opens. A connection's set-up makes the entry, a root CKuvHandleNode and a
-// stub together:
+// An entry is built from the driver parts its program hands it
+// (sqldriver/driver/driver_parts.h: back end, parser, outgoing service, table cursors) and
+// passes them on to every connection it opens. A connection's set-up makes the entry, a root
+// CKuvHandleNode and a stub together:
 //   CKuvDriverEntry* entry = new CKuvDriverEntry(parts);
 //   entry->Initialize(&context);      // a fresh context of capacity 10, current meanwhile
 // and at its end deletes the root, then calls entry->Terminate(&context) and deletes the entry.
@@ -80,7 +80,7 @@ class CKuvDriverEntry : public CKuvService {
     int VersionDigit(int n) const { return digits_[n - 1]; }
 
   private:
-    const KuvDriverParts parts_;
+    const KuvDriverParts parts_;  // a copy: the connections it opens point at it
     CKuvDriver* driver_ = nullptr;
     int digits_[5] = {1, 1, 0, 0, 1};
     // The connections opened and not yet disconnected, for TerminateWithRollback; not owned.

@@ -108,6 +108,7 @@ TEST_F(DriverInterfaceTest, CloseTableLeavesABackEndTableToItsOwner) {
 
 TEST_F(DriverInterfaceTest, DefaultTableAccessIsRefusedUntilQueryEvaluationExists) {
     BareConnection connection;
+    connection.SetParts(&TestParts());
     CKuvTableBase* access = reinterpret_cast<CKuvTableBase*>(1);
     const CKuvIdentifier name("T"), empty;
     EXPECT_EQ(RaisedBy([&] { connection.OpenTable(&access, &name, &empty, &empty); }), 40975);

@@ -1,7 +1,6 @@
 // CKuvRowSource, the run-time state of one table operand of a statement: its columns, current
 // row and position. An engine statement keeps its row sources in a row-source vector
-// (sqldriver/syntax/ptr_vector.h). This holds what the vector needs of them; query
-// evaluation adds the rest.
+// (ptr_vector.h). This holds what the vector needs of them; query evaluation adds the rest.
 #pragma once
 
 #include "sqldriver/runtime/object.h"

@@ -1,18 +1,7 @@
-// The parser object. Until the grammar exists every parse raises 40975.
+// The shipped parser. Until the grammar exists every parse raises 40975.
 #include "sqldriver/parser/parser.h"
 
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/driver.h"
-
-void CKuvParser::SetText(const CKuvUcStr& text) {
-    text_ = text;
-    factory_ = nullptr;
-}
-
-void CKuvParser::Reset() {
-    text_.Free();
-    factory_ = nullptr;
-}
 
 CKuvStatementNode* CKuvParser::Parse() {
     factory_ = nullptr;

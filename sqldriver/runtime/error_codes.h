@@ -17,22 +17,24 @@ class CKuvUcStr;
 using EKuvErrorCode = std::int32_t;
 
 // The codes the runtime itself raises.
-inline constexpr EKuvErrorCode kKuvErrNotInRepertoire = 8725;     // 22021
-inline constexpr EKuvErrorCode kKuvErrProfileCorrupt = 40965;     // A0005
-inline constexpr EKuvErrorCode kKuvErrInsufficientMemory = 40968; // A0008
-inline constexpr EKuvErrorCode kKuvErrInvalidArguments = 40971;   // A0011
-inline constexpr EKuvErrorCode kKuvErrInternal = 40972;           // A0012
-inline constexpr EKuvErrorCode kKuvErrTryOverflow = 40974;        // A0014
-inline constexpr EKuvErrorCode kKuvErrIndexOutOfRange = 40977;    // A0017
-inline constexpr EKuvErrorCode kKuvErrInvalidUcStr = 40978;       // A0018
-inline constexpr EKuvErrorCode kKuvErrInvalidDescriptor = 40979;  // A0019
-inline constexpr EKuvErrorCode kKuvErrEndOfFile = 40980;          // A0020
-inline constexpr EKuvErrorCode kKuvErrFileLocked = 40981;         // A0021
-inline constexpr EKuvErrorCode kKuvErrNoMessageFile = 40994;      // A0034
-inline constexpr EKuvErrorCode kKuvErrPathNotFound = 45058;       // B0002
-inline constexpr EKuvErrorCode kKuvErrNoProfile = 45075;          // B0019
-inline constexpr EKuvErrorCode kKuvErrAccessViolation = 45089;    // B0033
-inline constexpr EKuvErrorCode kKuvErrOperatingSystem = 45090;    // B0034
+inline constexpr EKuvErrorCode kKuvErrNotInRepertoire = 8725;         // 22021
+inline constexpr EKuvErrorCode kKuvErrProfileCorrupt = 40965;         // A0005
+inline constexpr EKuvErrorCode kKuvErrInsufficientMemory = 40968;     // A0008
+inline constexpr EKuvErrorCode kKuvErrInvalidArguments = 40971;       // A0011
+inline constexpr EKuvErrorCode kKuvErrInternal = 40972;               // A0012
+inline constexpr EKuvErrorCode kKuvErrFunctionNotSupported = 40973;   // A0013
+inline constexpr EKuvErrorCode kKuvErrTryOverflow = 40974;            // A0014
+inline constexpr EKuvErrorCode kKuvErrOperationNotSupported = 40975;  // A0015
+inline constexpr EKuvErrorCode kKuvErrIndexOutOfRange = 40977;        // A0017
+inline constexpr EKuvErrorCode kKuvErrInvalidUcStr = 40978;           // A0018
+inline constexpr EKuvErrorCode kKuvErrInvalidDescriptor = 40979;      // A0019
+inline constexpr EKuvErrorCode kKuvErrEndOfFile = 40980;              // A0020
+inline constexpr EKuvErrorCode kKuvErrFileLocked = 40981;             // A0021
+inline constexpr EKuvErrorCode kKuvErrNoMessageFile = 40994;          // A0034
+inline constexpr EKuvErrorCode kKuvErrPathNotFound = 45058;           // B0002
+inline constexpr EKuvErrorCode kKuvErrNoProfile = 45075;              // B0019
+inline constexpr EKuvErrorCode kKuvErrAccessViolation = 45089;        // B0033
+inline constexpr EKuvErrorCode kKuvErrOperatingSystem = 45090;        // B0034
 
 // One row of the code table.
 struct KuvErrorEntry {

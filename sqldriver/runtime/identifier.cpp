@@ -5,8 +5,8 @@
 
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/keywords.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 

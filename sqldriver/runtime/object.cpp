@@ -6,8 +6,8 @@
 
 #include "platform/atomic_counter.h"
 #include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 std::int32_t g_live_objects = 0;

@@ -74,6 +74,10 @@ void KuvWarn(EKuvErrorCode code) {
     if (CKuvRequestContextBase* context = KuvCurrentContext()) context->AddCondition(code);
 }
 
+int KuvRefuseOperation() {
+    return KuvRaise(kKuvErrOperationNotSupported);
+}
+
 int KuvInTry() {
     const KuvTryStack* stack = existing_stack();
     return stack && stack->depth >= 0 ? 1 : 0;

@@ -45,6 +45,10 @@ int KuvRaiseError(EKuvErrorCode code);
 // Adds a condition with `code` to the current request context, when there is one; no raise.
 void KuvWarn(EKuvErrorCode code);
 
+// Raises 40975 "internal operation not supported" and returns 0: what every operation answers
+// that its class, or the part of the driver behind it, does not support.
+int KuvRefuseOperation();
+
 // 1 when the calling thread has a frame open.
 int KuvInTry();
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the dynamic text, the driver identification and capability mask, the back end's data, and the
 // condition list that the raise functions record into.
 //
-// The descriptor areas belong to the service, which sits above the runtime and the value types:
-// the body keeps them as owned objects (released and cloned through CKuvObject), and the
-// service's CKuvRequestContext (sqldriver/service/request_context.h), the only class ever made
+// The descriptor areas belong to the driver interface, which sits above the runtime and the
+// value types: the body keeps them as owned objects (released and cloned through CKuvObject),
+// and its CKuvRequestContext (sqldriver/driver/request_context.h), the only class ever made
 // current, implements the area operations declared here and the areas' packet blocks. On a bare
 // base they raise 40979 ("invalid CKuvDDA object"), as for a context without those areas.
 //

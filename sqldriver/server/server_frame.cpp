@@ -6,16 +6,18 @@
 #include "platform/draw/device_context.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "sqldriver/driver/driver_parts.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/server/server_log.h"
-#include "sqldriver/service/ipc/channel.h"
-#include "sqldriver/service/ipc/launcher.h"
-#include "sqldriver/service/ipc/listener.h"
-#include "sqldriver/service/ipc/win32s.h"
-#include "sqldriver/sqlserver/sqlsrv_driver.h"
+#include "sqldriver/server/shipped_parts.h"
+#include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/client/launcher.h"
+#include "sqldriver/service/ipc/server/connection_service.h"
+#include "sqldriver/service/ipc/server/listener.h"
+#include "sqldriver/service/ipc/server/win32s_serving.h"
 
 namespace {
 
@@ -25,6 +27,11 @@ CKuvLauncher* launcher = nullptr;
 void DeleteLauncher() {
     delete launcher;
     launcher = nullptr;
+}
+
+// Every connection is served by a driver entry of the shipped parts.
+KuvConnectionService* NewShippedDriverService() {
+    return KuvNewDriverService(KuvShippedParts());
 }
 
 }  // namespace
@@ -37,7 +44,7 @@ std::intptr_t KuvServerWndProc(platform::WindowHandle window, std::uint32_t id,
             KuvLogAttach(window);
             return 0;
         case message::kDestroy:
-            KuvSqlSrvExit();
+            KuvShippedParts().stop_backend();
             DeleteLauncher();
             KuvRuntimeStop();
             platform::exit_process(0);
@@ -86,20 +93,22 @@ int KuvServerMain(const char* command_line) {
     auto window = platform::create_window(name, title, platform::window_style::kOverlappedWindow);
     if (!window) return 0;
     KuvSetServerWindow(*window);
+    const KuvDriverParts& parts = KuvShippedParts();
     // A back end that fails to start is dropped: its connects then answer with its failure.
-    if (KuvStartupError() == 0) KuvTry([] { KuvSqlSrvInit(); });
+    if (KuvStartupError() == 0) KuvTry([&] { parts.start_backend(); });
+    KuvSetConnectionServiceFactory(NewShippedDriverService);
     if (!KuvTry([&] {
             launcher = new CKuvLauncher;
             launcher->Start(CKuvUcStr(command_line));
         })) {
-        KuvSqlSrvExit();
+        parts.stop_backend();
         DeleteLauncher();
         return 0;
     }
     KuvLog("%s: serving\n", name.c_str());
     platform::Message message;
     while (platform::get_message(message)) platform::dispatch_message(message);
-    KuvSqlSrvExit();
+    parts.stop_backend();
     DeleteLauncher();
     return static_cast<int>(message.wparam);
 }

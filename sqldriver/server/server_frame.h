@@ -3,9 +3,10 @@
 //
 // Start-up: the server name comes from the command line (the program's path, as the client
 // starts it); a window class of that name, and a window titled "KUV DBMS Server: <name>",
-// shown minimised only when "Debug" is on; then the listener (or, on Win32s, the server block)
-// through the launcher. The listener sends WM_DESTROY when the server has become idle, and the
-// process ends inside the window procedure with exit code 0.
+// shown minimised only when "Debug" is on; the start of the back end, and every connection
+// served by a driver entry of the shipped parts (shipped_parts.h); then the listener (or, on
+// Win32s, the server block) through the launcher. The listener sends WM_DESTROY when the server has
+// become idle, and the process ends inside the window procedure with exit code 0.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,18 @@
 // The driver entry: the server-side service of one client connection.
 #include "sqldriver/service/driver_entry.h"
 
-#include "sqldriver/parser/parser.h"
+#include <memory>
+
+#include "sqldriver/driver/connection_base.h"
+#include "sqldriver/driver/driver.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/engine/engine_statement.h"
+#include "sqldriver/engine/session.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/connection_base.h"
-#include "sqldriver/service/driver.h"
-#include "sqldriver/service/engine_statement.h"
-#include "sqldriver/service/request_context.h"
-#include "sqldriver/service/session.h"
-#include "sqldriver/sqlserver/sqlsrv_driver.h"
 #include "sqldriver/syntax/node.h"
 #include "sqldriver/syntax/node_factory.h"
+#include "sqldriver/syntax/parser_base.h"
 
 namespace {
 
@@ -37,24 +38,24 @@ T* object_of(KuvServiceHandle handle) {
 
 // What a parse mode makes of a statement text before the back end gets it: a tree (mode 0), a
 // checked text (1), nothing (2), a text translated with the connection's node factory (3).
-void treat_text(CKuvConnectionBase& connection, const CKuvUcStr& text, int mode,
-                CKuvStatementNode** tree, CKuvUcStr& translated) {
-    CKuvParser parser;
+void treat_text(const KuvDriverParts& parts, CKuvConnectionBase& connection, const CKuvUcStr& text,
+                int mode, CKuvStatementNode** tree, CKuvUcStr& translated) {
+    if (mode == kModeText) return;
+    std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
+    KuvRequireArgument(parser.get());
     switch (mode) {
         case kModeTree:
-            parser.SetText(text);
-            *tree = parser.Parse();
+            parser->SetText(text);
+            *tree = parser->Parse();
             return;
         case kModeSyntaxChecked:
-            parser.SetText(text);
-            parser.CheckSyntax();
-            return;
-        case kModeText:
+            parser->SetText(text);
+            parser->CheckSyntax();
             return;
         case kModeTranslated: {
             CKuvNodeFactory* factory = connection.CreateNodeFactory();
-            parser.SetText(text);
-            const int done = KuvTry([&] { parser.Translate(translated, factory); });
+            parser->SetText(text);
+            const int done = KuvTry([&] { parser->Translate(translated, factory); });
             delete factory;
             if (!done) KuvRaise(KuvErrorCode());
             return;
@@ -89,7 +90,7 @@ int CKuvDriverEntry::Initialize(CKuvRequestContext* context) {
     CKuvDriver* driver = nullptr;
     return guarded(
         [&] {
-            driver = KuvCreateSqlSrvDriver();
+            driver = parts_.make_driver();
             KuvRequireArgument(driver);
             driver->Initialize();
             delete driver_;
@@ -149,12 +150,13 @@ int CKuvDriverEntry::Connect(CKuvRequestContext* context, KuvServiceHandle* conn
             session = nullptr;
             std::int32_t mask = -1;
             if (VersionDigit(2) == 2) {
-                made->Session()->GetInfo(0, &mask);
+                KuvSessionOf(*made)->GetInfo(0, &mask);
             } else {
                 made->GetInfo(0, &mask);
             }
             context->SetCapabilities(static_cast<std::uint32_t>(mask));
             made->SetDriverEntry(this);
+            made->SetParts(&parts_);
             connections_.AddTail(made);
             *connection = handle_of(made);
         },
@@ -173,7 +175,7 @@ int CKuvDriverEntry::Disconnect(CKuvRequestContext* context, KuvServiceHandle* c
     auto* open = object_of<CKuvConnectionBase>(*connection);
     if (!open) return 0;
     if (!driver_) return KuvRaise(kKuvErrInternal);
-    if (CKuvSession* session = open->Session()) {
+    if (CKuvSession* session = KuvSessionOf(*open)) {
         if (VersionDigit(4) != 1 && !session->PrepareDisconnect()) return 0;
         open->SetSession(nullptr);
         delete session;
@@ -193,7 +195,7 @@ int CKuvDriverEntry::ExecuteImmediate(CKuvRequestContext* context, KuvServiceHan
     CKuvUcStr translated;
     return guarded(
         [&] {
-            treat_text(*open, *text, mode, &tree, translated);
+            treat_text(parts_, *open, *text, mode, &tree, translated);
             if (mode == kModeTree) {
                 open->ExecuteTree(tree);
             } else {
@@ -216,8 +218,9 @@ int CKuvDriverEntry::ExecuteOnEngine(CKuvRequestContext* context, KuvServiceHand
     if (!KuvRequireArgument(context)) return 0;
     auto* open = object_of<CKuvConnectionBase>(connection);
     if (!open) return 0;
-    if (!open->Session()) return KuvRaise(kKuvErrInternal);
-    return open->Session()->ExecuteOnEngine(text);
+    CKuvSession* session = KuvSessionOf(*open);
+    if (!session) return KuvRaise(kKuvErrInternal);
+    return session->ExecuteOnEngine(text);
 }
 
 // The text is treated by the parse mode (2 when the session answers information items, else
@@ -233,7 +236,7 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
     *statement = 0;
     auto* open = object_of<CKuvConnectionBase>(connection);
     if (!open) return 0;
-    CKuvSession* session = open->Session();
+    CKuvSession* session = KuvSessionOf(*open);
     if (!session) return KuvRaise(kKuvErrInternal);
     const int mode = VersionDigit(2) == 2 ? kModeText : VersionDigit(5);
     const int check = VersionDigit(4);
@@ -245,7 +248,7 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
     CKuvStatementBase* made = nullptr;
     return guarded(
         [&] {
-            treat_text(*open, *text, mode, &tree, translated);
+            treat_text(parts_, *open, *text, mode, &tree, translated);
             if (check == 1) {
                 session->AllocateStatement(&engine);
                 engine->SetConnection(open);
@@ -281,7 +284,7 @@ int CKuvDriverEntry::PrepareOnEngine(CKuvRequestContext* context, KuvServiceHand
     *statement = 0;
     auto* open = object_of<CKuvConnectionBase>(connection);
     if (!open) return 0;
-    CKuvSession* session = open->Session();
+    CKuvSession* session = KuvSessionOf(*open);
     if (!session) return KuvRaise(kKuvErrInternal);
     CKuvEngineStatement* engine = nullptr;
     return guarded(
@@ -310,8 +313,9 @@ int CKuvDriverEntry::FreeStatement(CKuvRequestContext* context, KuvServiceHandle
     CKuvConnectionBase* connection = prepared->Connection();
     if (!KuvRequireArgument(connection)) return 0;
     auto* engine = dynamic_cast<CKuvEngineStatement*>(prepared);
-    if (prepared->EngineFlag() == 1 && engine && connection->Session()) {
-        if (!connection->Session()->FreeStatement(&engine)) return 0;
+    CKuvSession* session = KuvSessionOf(*connection);
+    if (prepared->EngineFlag() == 1 && engine && session) {
+        if (!session->FreeStatement(&engine)) return 0;
     } else if (!connection->FreeStatement(&prepared)) {
         return 0;
     }
@@ -364,7 +368,7 @@ int CKuvDriverEntry::GetInfo(CKuvRequestContext* context, KuvServiceHandle objec
     if (!handle) return 0;
     if (handle->Kind() == kKuvKindConnection && VersionDigit(2) == 2) {
         auto* connection = static_cast<CKuvConnectionBase*>(handle);
-        if (connection->Session()) return connection->Session()->GetInfo(item, value);
+        if (CKuvSession* session = KuvSessionOf(*connection)) return session->GetInfo(item, value);
     }
     return handle->GetInfo(item, value);
 }

@@ -1,9 +1,13 @@
-// CKuvDriverEntry, the server-side implementation of the service (service.h): one per client
-// connection. It turns each request into calls on the back end's driver, connection,
-// statement and cursor objects (driver.h and its neighbours), or on the engine's own session.
+// CKuvDriverEntry, the server-side implementation of the service (sqldriver/driver/service.h): one
+// per client connection. It turns each request into calls on the back end's driver, connection,
+// statement and cursor objects (sqldriver/driver/driver.h and its neighbours), or on the engine's
+// own session.
 //
-// A connection's set-up makes the entry, a root CKuvHandleNode and a stub together:
-//   CKuvDriverEntry* entry = new CKuvDriverEntry;
+// An entry is built from the driver parts its program hands it
+// (sqldriver/driver/driver_parts.h: back end, parser, outgoing service, table cursors) and
+// passes them on to every connection it opens. A connection's set-up makes the entry, a root
+// CKuvHandleNode and a stub together:
+//   CKuvDriverEntry* entry = new CKuvDriverEntry(parts);
 //   entry->Initialize(&context);      // a fresh context of capacity 10, current meanwhile
 // and at its end deletes the root, then calls entry->Terminate(&context) and deletes the entry.
 //
@@ -21,8 +25,9 @@
 
 #include <cstdint>
 
+#include "sqldriver/driver/driver_parts.h"
+#include "sqldriver/driver/service.h"
 #include "sqldriver/runtime/list.h"
-#include "sqldriver/service/service.h"
 
 class CKuvConnectionBase;
 class CKuvDriver;
@@ -32,14 +37,14 @@ class CKuvStatementBase;
 
 class CKuvDriverEntry : public CKuvService {
   public:
-    CKuvDriverEntry() = default;
+    explicit CKuvDriverEntry(const KuvDriverParts& parts) : parts_(parts) {}
     CKuvDriverEntry(const CKuvDriverEntry&) = delete;
     CKuvDriverEntry& operator=(const CKuvDriverEntry&) = delete;
     ~CKuvDriverEntry() override;  // deletes the driver
 
     CKuvObject* Clone() const override;  // null: an entry is never copied
 
-    // Creates the back end's driver (KuvCreateSqlSrvDriver) and initialises it.
+    // Creates the back end's driver (the parts' make_driver) and initialises it.
     int Initialize(CKuvRequestContext* context) override;
     // The driver's CloseAll, then the driver is deleted.
     int Terminate(CKuvRequestContext* context) override;
@@ -75,6 +80,7 @@ class CKuvDriverEntry : public CKuvService {
     int VersionDigit(int n) const { return digits_[n - 1]; }
 
   private:
+    const KuvDriverParts parts_;  // a copy: the connections it opens point at it
     CKuvDriver* driver_ = nullptr;
     int digits_[5] = {1, 1, 0, 0, 1};
     // The connections opened and not yet disconnected, for TerminateWithRollback; not owned.

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/request_context.h"
 
 // The root's table of the tokens it issued: slot i (token low half i + 1) holds a node, or is
 // free and links to the next free slot, and keeps the generation its next token carries.

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "sqldriver/driver/service.h"
 #include "sqldriver/runtime/list.h"
-#include "sqldriver/service/service.h"
 
 class CKuvHandleTable;
 class CKuvRequestContext;

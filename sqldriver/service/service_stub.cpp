@@ -5,16 +5,16 @@
 // current, write the reply in two passes (size, then bytes), clear the context's conditions.
 #include "sqldriver/service/service_stub.h"
 
+#include "sqldriver/driver/driver.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/service.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/driver.h"
 #include "sqldriver/service/handle_node.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_context.h"
-#include "sqldriver/service/service.h"
 
 namespace {
 

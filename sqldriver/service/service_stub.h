@@ -1,6 +1,6 @@
 // CKuvServiceStub, the server end of a client connection: it turns one request packet into a
 // call of the connection's service (its CKuvDriverEntry) and the call's outcome into the reply
-// packet (request_protocol.h).
+// packet (sqldriver/driver/request_protocol.h).
 //
 // How a connection uses it:
 //   stub.Bind(entry, root);                        // root: the connection's handle-tree root
@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/object.h"
-#include "sqldriver/service/request_protocol.h"
 
 class CKuvHandleNode;
 class CKuvPacket;

@@ -1,8 +1,8 @@
 // The SQL Server back end's entry points, until the back end exists.
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
 
+#include "sqldriver/driver/driver.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/driver.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The SQL Server back end's entry points: its start and stop, once per process, and the
-// factory of its driver object, which the driver entry calls once per client connection.
+// factory of its driver object, which the driver entry calls once per client connection. They
+// are the back end of querrin's driver parts (sqldriver/server/shipped_parts.h).
 //
 // Until the back end exists the factory gives a driver with the base CKuvDriver's behaviour,
 // whose Connect answers 40975 "internal operation not supported", and the start reports that

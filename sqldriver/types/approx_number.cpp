@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/endian.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/number_limits.h"
 #include "sqldriver/types/number_text.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/number.h"
 #include "sqldriver/types/number_limits.h"

@@ -11,8 +11,8 @@
 #include "platform/endian.h"
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/collation.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/number_limits.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // CKuvColumnDesc: fields, copies and the two packet forms.
 #include "sqldriver/types/column_desc.h"
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/value_factory.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/endian.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/datetime_errors.h"
 #include "sqldriver/types/text_input.h"
 

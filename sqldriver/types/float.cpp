@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 
 int CKuvFloat::GetTypeName(CKuvUcStr& out) const {
     out = "FLOAT";

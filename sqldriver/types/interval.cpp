@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/day_time_interval.h"
 #include "sqldriver/types/number_limits.h"
 #include "sqldriver/types/year_month_interval.h"

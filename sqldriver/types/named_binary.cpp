@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "sqldriver/runtime/heap.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 // Items of the packet form.

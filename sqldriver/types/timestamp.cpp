@@ -7,9 +7,9 @@
 #include <ctime>
 #include <memory>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/datetime_errors.h"
 #include "sqldriver/types/year_month_interval.h"
 

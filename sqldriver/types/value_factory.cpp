@@ -1,8 +1,8 @@
 // KuvReadValue and KuvWriteTypedValue: values whose type travels with them.
 #include "sqldriver/types/value_factory.h"
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/date.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/keywords.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/tests/text_fixture.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/request_context.h"
 #include "sqldriver/syntax/prepare_helpers.h"
 #include "sqldriver/types/day_time_interval.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "sqldriver/service/packet.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/types/integer.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/tests/string_fixture.h"

@@ -10,7 +10,7 @@
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/heap.h"
-#include "sqldriver/service/packet.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/types/integer.h"
 #include "sqldriver/types/numeric.h"
 #include "sqldriver/types/tests/raised.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/timestamp.h"
 #include "sqldriver/types/year_month_interval.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sqldriver/runtime/heap.h"
-#include "sqldriver/service/packet.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/column_desc.h"

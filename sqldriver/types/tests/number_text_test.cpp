@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
 #include "sqldriver/types/decimal.h"
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/numeric.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sqldriver/service/packet.h"
+#include "sqldriver/runtime/packet.h"
 
 namespace kuv_value_test {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "sqldriver/service/packet.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/packet_block.h"
 #include "sqldriver/types/tests/raised.h"

@@ -3,12 +3,12 @@
 
 #include <vector>
 
+#include "sqldriver/driver/area_items.h"
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/area_items.h"
-#include "sqldriver/service/ipc/service_proxy.h"
-#include "sqldriver/service/request_context.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
 #include "standins/host/kuvsql/table_printer.h"

@@ -30,16 +30,16 @@
 #include "platform/shared_memory.h"
 #include "platform/thread.h"
 #include "platform/wait_scale.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/channel.h"
-#include "sqldriver/service/ipc/connection_service.h"
-#include "sqldriver/service/ipc/launcher.h"
-#include "sqldriver/service/ipc/shm_transport.h"
-#include "sqldriver/service/ipc/transport.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_context.h"
+#include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/client/launcher.h"
+#include "sqldriver/service/ipc/client/shm_transport.h"
+#include "sqldriver/service/ipc/client/transport.h"
+#include "sqldriver/service/ipc/server/connection_service.h"
 
 namespace {
 

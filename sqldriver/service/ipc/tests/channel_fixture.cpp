@@ -7,8 +7,8 @@
 #include "platform/process.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/channel.h"
-#include "sqldriver/service/ipc/connection_service.h"
+#include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/server/connection_service.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
 
 std::string UniqueServerName() {

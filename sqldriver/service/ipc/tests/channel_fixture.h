@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/service/request_context.h"
-#include "sqldriver/service/ipc/launcher.h"
-#include "sqldriver/service/ipc/shm_transport.h"
+#include "sqldriver/service/ipc/client/launcher.h"
+#include "sqldriver/service/ipc/client/shm_transport.h"
 
 // A fresh server name for each use, so tests never meet an earlier test's server.
 std::string UniqueServerName();

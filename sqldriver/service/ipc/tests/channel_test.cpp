@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/channel.h"
+#include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
-#include "sqldriver/service/packet.h"
 
 namespace {
 

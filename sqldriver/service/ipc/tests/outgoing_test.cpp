@@ -6,11 +6,11 @@
 #include "platform/tests/temp_dir.h"
 #include "sqldriver/runtime/list.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/outgoing_connection.h"
-#include "sqldriver/service/ipc/service_proxy.h"
+#include "sqldriver/service/ipc/client/outgoing_connection.h"
+#include "sqldriver/service/ipc/client/outgoing_service.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
-#include "sqldriver/service/outgoing_service.h"
 
 namespace {
 

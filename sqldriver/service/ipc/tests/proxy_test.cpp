@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/temp_dir.h"
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/handle_registry.h"
-#include "sqldriver/service/ipc/service_proxy.h"
+#include "sqldriver/service/ipc/client/handle_registry.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
-#include "sqldriver/service/request_context.h"
 
 namespace {
 

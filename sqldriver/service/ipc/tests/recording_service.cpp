@@ -2,10 +2,10 @@
 #include "sqldriver/service/ipc/tests/recording_service.h"
 
 #include "platform/thread.h"
+#include "sqldriver/driver/request_protocol.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_protocol.h"
 
 namespace {
 

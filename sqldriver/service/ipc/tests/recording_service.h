@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sqldriver/service/ipc/connection_service.h"
+#include "sqldriver/service/ipc/server/connection_service.h"
 
 // What the recording services of this process saw, in order.
 struct RecordedRequest {

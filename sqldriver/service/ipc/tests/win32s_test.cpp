@@ -5,9 +5,10 @@
 #include "platform/os_version.h"
 #include "platform/window.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/ipc/channel.h"
-#include "sqldriver/service/ipc/listener.h"
-#include "sqldriver/service/ipc/msg_transport.h"
+#include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/client/msg_transport.h"
+#include "sqldriver/service/ipc/server/listener.h"
+#include "sqldriver/service/ipc/server/win32s_serving.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
 

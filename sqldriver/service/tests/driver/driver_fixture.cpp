@@ -2,8 +2,8 @@
 #include "driver_fixture.h"
 
 #include "platform/endian.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_protocol.h"
+#include "sqldriver/driver/request_protocol.h"
+#include "sqldriver/runtime/packet.h"
 
 StubTest::StubTest() {
     ResetDoubles();

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "recording_backend.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/engine/engine_statement.h"
+#include "sqldriver/engine/session.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/driver_entry.h"
-#include "sqldriver/service/engine_statement.h"
 #include "sqldriver/service/handle_node.h"
-#include "sqldriver/service/request_context.h"
 #include "sqldriver/service/service_stub.h"
-#include "sqldriver/service/session.h"
 #include "test_doubles.h"
 
 // A context of capacity 50, current on the thread while the fixture lives.
@@ -42,6 +42,7 @@ class SessionTest : public ContextTest {
         session = new CKuvSession;
         session->Attach(connection, &server, &user, &password);
         connection->SetSession(session);
+        connection->SetParts(&TestParts());
         Doubles().log.clear();
     }
     ~SessionTest() override { delete connection; }
@@ -84,7 +85,7 @@ class StubTest : public ::testing::Test {
     Reply Handle(std::int32_t type, std::uint32_t handle);
 
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(65536);
-    CKuvDriverEntry* entry = new CKuvDriverEntry;
+    CKuvDriverEntry* entry = new CKuvDriverEntry(TestParts());
     CKuvHandleNode* root = new CKuvHandleNode(nullptr);
     CKuvServiceStub stub;
 };

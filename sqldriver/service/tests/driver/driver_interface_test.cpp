@@ -1,8 +1,8 @@
 // The defaults of the driver interface's bases.
 #include "driver_fixture.h"
+#include "sqldriver/driver/table_base.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/identifier.h"
-#include "sqldriver/service/table_base.h"
 #include "sqldriver/syntax/node.h"
 
 namespace {
@@ -108,6 +108,7 @@ TEST_F(DriverInterfaceTest, CloseTableLeavesABackEndTableToItsOwner) {
 
 TEST_F(DriverInterfaceTest, DefaultTableAccessIsRefusedUntilQueryEvaluationExists) {
     BareConnection connection;
+    connection.SetParts(&TestParts());
     CKuvTableBase* access = reinterpret_cast<CKuvTableBase*>(1);
     const CKuvIdentifier name("T"), empty;
     EXPECT_EQ(RaisedBy([&] { connection.OpenTable(&access, &name, &empty, &empty); }), 40975);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "driver_fixture.h"
-#include "sqldriver/service/request_context.h"
+#include "sqldriver/driver/request_context.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class EntryTest : public ContextTest {
         return std::find(log.begin(), log.end(), line) != log.end();
     }
 
-    CKuvDriverEntry entry;
+    CKuvDriverEntry entry{TestParts()};
     EKuvErrorCode raised = 0;
 };
 
@@ -91,7 +91,7 @@ TEST_F(EntryTest, SqlServerDigitsCheckPrepareOnTheEngineThenTranslate) {
         "begin-transaction 4 2", "prepare-node 18",
         "allocate-statement",    "prepare translated: SELECT * FROM T"};
     EXPECT_EQ(Doubles().log, expected);
-    EXPECT_EQ(AsConnection(connection)->Session()->Statements().Count(), 0);
+    EXPECT_EQ(KuvSessionOf(*AsConnection(connection))->Statements().Count(), 0);
     entry.FreeStatement(&context, &statement);
     EXPECT_EQ(statement, 0u);
 }
@@ -128,7 +128,7 @@ TEST_F(EntryTest, DisconnectChecksTheTransactionUnlessDigitFourIsOne) {
     Doubles().capabilities = 0x00200000;
     for (const char* digits : {"13013", "13003"}) {
         KuvServiceHandle connection = Connect(digits);
-        AsConnection(connection)->Session()->SetTransactionActive(1);
+        KuvSessionOf(*AsConnection(connection))->SetTransactionActive(1);
         const EKuvErrorCode code = RaisedBy([&] { entry.Disconnect(&context, &connection); });
         if (digits[3] == '1') {
             EXPECT_EQ(code, 0);
@@ -136,7 +136,7 @@ TEST_F(EntryTest, DisconnectChecksTheTransactionUnlessDigitFourIsOne) {
         } else {
             EXPECT_EQ(code, 9473);
             ASSERT_NE(connection, 0u);
-            AsConnection(connection)->Session()->SetTransactionActive(0);
+            KuvSessionOf(*AsConnection(connection))->SetTransactionActive(0);
             entry.Disconnect(&context, &connection);
         }
     }
@@ -161,7 +161,7 @@ TEST_F(EntryTest, EngineStatementIsFreedThroughTheSession) {
     KuvServiceHandle statement = 0;
     const CKuvUcStr text("INSERT INTO T VALUES (1)");
     entry.PrepareOnEngine(&context, connection, &statement, &text);
-    CKuvSession* session = AsConnection(connection)->Session();
+    CKuvSession* session = KuvSessionOf(*AsConnection(connection));
     EXPECT_EQ(session->Statements().Count(), 1);
     EXPECT_TRUE(Logged("outgoing-initialize"));
     entry.Execute(&context, statement);

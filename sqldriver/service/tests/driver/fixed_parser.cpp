@@ -7,16 +7,23 @@
 //   anything else               syntax error 14152 at position 1
 // Translating gives "translated: " and the text.
 #include "recording_backend.h"
-#include "sqldriver/parser/parser.h"
+#include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
-#include "sqldriver/service/engine_statement.h"
+#include "sqldriver/syntax/parser_base.h"
 #include "sqldriver/syntax/prepare_context.h"
 #include "test_nodes.h"
 
 namespace {
 
 constexpr EKuvErrorCode kWrongToken = 14152;
+
+class FixedParser : public CKuvParserBase {
+  public:
+    CKuvStatementNode* Parse() override;
+    int CheckSyntax() override;
+    int Translate(CKuvUcStr& out, CKuvNodeFactory* factory) override;
+};
 
 struct FixedText {
     const char* text;
@@ -97,17 +104,11 @@ CKuvNode* TestStatement::PrepareStatement(CKuvPrepareContext& context) {
     return new TestPlan;
 }
 
-void CKuvParser::SetText(const CKuvUcStr& text) {
-    text_ = text;
-    factory_ = nullptr;
+CKuvParserBase* NewFixedParser() {
+    return new FixedParser;
 }
 
-void CKuvParser::Reset() {
-    text_.Free();
-    factory_ = nullptr;
-}
-
-CKuvStatementNode* CKuvParser::Parse() {
+CKuvStatementNode* FixedParser::Parse() {
     const std::string text = Native(text_);
     Record(std::string("parse") + (factory_ ? "-with-factory " : " ") + text);
     factory_ = nullptr;
@@ -125,12 +126,12 @@ CKuvStatementNode* CKuvParser::Parse() {
     return nullptr;
 }
 
-int CKuvParser::CheckSyntax() {
+int FixedParser::CheckSyntax() {
     delete Parse();
     return 1;
 }
 
-int CKuvParser::Translate(CKuvUcStr& out, CKuvNodeFactory* factory) {
+int FixedParser::Translate(CKuvUcStr& out, CKuvNodeFactory* factory) {
     factory_ = factory;
     delete Parse();
     if (!dynamic_cast<RecordingFactory*>(factory)) return KuvRaise(kKuvErrInvalidArguments);

@@ -1,13 +1,13 @@
-// The recording back end, the test log, and the doubles of the back end's factory and of the
-// outgoing service that the tests link in place of the shipped seams.
+// The recording back end, the test log, the recording outgoing service, and the driver parts
+// the tests build their driver entries from.
 #include "recording_backend.h"
 
+#include "sqldriver/driver/driver_parts.h"
+#include "sqldriver/driver/service.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/outgoing_service.h"
-#include "sqldriver/service/service.h"
-#include "sqldriver/sqlserver/sqlsrv_driver.h"
+#include "sqldriver/tablecursors/table_cursors.h"
 
 TestDoubles& Doubles() {
     static TestDoubles doubles;
@@ -203,10 +203,6 @@ int RecordingDriver::Disconnect(CKuvConnectionBase** connection) {
     return 1;
 }
 
-CKuvDriver* KuvCreateSqlSrvDriver() {
-    return new RecordingDriver;
-}
-
 namespace {
 
 // The outgoing service of the tests: it only logs its start and end.
@@ -263,6 +259,16 @@ class RecordingService : public CKuvService {
 
 }  // namespace
 
-CKuvService* KuvCreateOutgoingService() {
-    return new RecordingService;
+// The table cursors are the shipped ones.
+const KuvDriverParts& TestParts() {
+    static const KuvDriverParts parts = {
+        .start_backend = nullptr,  // the tests start and stop no back end
+        .stop_backend = nullptr,
+        .make_driver = []() -> CKuvDriver* { return new RecordingDriver; },
+        .make_parser = NewFixedParser,
+        .make_outgoing_service = []() -> CKuvService* { return new RecordingService; },
+        .open_table_cursor = KuvOpenTableCursor,
+        .open_linked_table_cursor = KuvOpenLinkedTableCursor,
+    };
+    return parts;
 }

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "sqldriver/service/connection_base.h"
-#include "sqldriver/service/driver.h"
-#include "sqldriver/service/statement_base.h"
-#include "sqldriver/service/table_base.h"
+#include "sqldriver/driver/connection_base.h"
+#include "sqldriver/driver/driver.h"
+#include "sqldriver/driver/statement_base.h"
+#include "sqldriver/driver/table_base.h"
 #include "sqldriver/syntax/node_factory.h"
 #include "test_doubles.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "driver_fixture.h"
+#include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/identifier.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_protocol.h"
+#include "sqldriver/runtime/packet.h"
 
 namespace {
 
@@ -284,7 +284,7 @@ TEST_F(StubTest, PrepareFailingAtAnyStepLeavesNothingBehind) {
         EXPECT_EQ(reply.error, 52992) << step;
         EXPECT_EQ(reply.has_result, 0) << step;
         EXPECT_EQ(node->Count(), 0) << step;
-        EXPECT_EQ(open->Session()->Statements().Count(), 0) << step;
+        EXPECT_EQ(KuvSessionOf(*open)->Statements().Count(), 0) << step;
     }
     EXPECT_EQ(Count("free-statement"), 1);  // the back end's statement whose prepare failed
 }

@@ -1,10 +1,14 @@
-// What the test doubles did, in order, and the one call a test makes fail.
+// What the test doubles did, in order, and the one call a test makes fail; the driver parts
+// made of the doubles.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sqldriver/runtime/raise.h"
+
+class CKuvParserBase;
+struct KuvDriverParts;
 
 struct TestDoubles {
     std::vector<std::string> log;  // one line per call, e.g. "prepare SELECT * FROM T"
@@ -18,6 +22,11 @@ struct TestDoubles {
 };
 
 TestDoubles& Doubles();
+
+// The parts of the tests' driver entries: the recording back end (recording_backend.h), the
+// fixed parser (fixed_parser.cpp) and an outgoing service that logs its start and end.
+const KuvDriverParts& TestParts();
+CKuvParserBase* NewFixedParser();
 
 // Logs `line`; raises the failure code when the line's first word is `fail_call`.
 void Record(const std::string& line);

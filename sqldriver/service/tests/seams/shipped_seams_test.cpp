@@ -1,24 +1,26 @@
-// The shipped seams: without a back end, a parser or a client proxy, every request that needs
-// one is refused with 40975 "internal operation not supported".
+// The shipped parts: without a back end or a parser every request that needs one is refused
+// with 40975 "internal operation not supported"; linked servers are reached through the
+// client proxy.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
-#include "sqldriver/parser/parser.h"
+#include "sqldriver/driver/connection_base.h"
+#include "sqldriver/driver/driver_parts.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/request_protocol.h"
+#include "sqldriver/engine/session.h"
+#include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/service/connection_base.h"
+#include "sqldriver/server/shipped_parts.h"
 #include "sqldriver/service/driver_entry.h"
-#include "sqldriver/service/engine_statement.h"
 #include "sqldriver/service/handle_node.h"
-#include "sqldriver/service/outgoing_service.h"
-#include "sqldriver/service/packet.h"
-#include "sqldriver/service/request_context.h"
-#include "sqldriver/service/request_protocol.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/service_stub.h"
-#include "sqldriver/service/session.h"
-#include "sqldriver/sqlserver/sqlsrv_driver.h"
+#include "sqldriver/syntax/parser_base.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ class ConnectionBase : public CKuvConnectionBase {};
 TEST(ShippedSeamsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
     CKuvRequestContext start;
     start.Create(10);
-    CKuvDriverEntry entry;
+    CKuvDriverEntry entry(KuvShippedParts());
     ASSERT_EQ(RaisedBy([&] { entry.Initialize(&start); }), 0);
     CKuvHandleNode root(nullptr);
     CKuvServiceStub stub;
@@ -68,28 +70,36 @@ TEST(ShippedSeamsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
     EXPECT_EQ(entry.Terminate(&start), 1);
 }
 
-TEST(ShippedSeamsTest, ParserAndOutgoingServiceRefuse) {
-    CKuvParser parser;
-    parser.SetText(CKuvUcStr("SELECT 1"));
-    EXPECT_EQ(RaisedBy([&] { parser.Parse(); }), 40975);
-    EXPECT_EQ(RaisedBy([&] { parser.CheckSyntax(); }), 40975);
+TEST(ShippedSeamsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
+    const KuvDriverParts& parts = KuvShippedParts();
+    std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
+    parser->SetText(CKuvUcStr("SELECT 1"));
+    EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 40975);
+    EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 40975);
     CKuvUcStr out;
-    EXPECT_EQ(RaisedBy([&] { parser.Translate(out, nullptr); }), 40975);
-    EXPECT_EQ(RaisedBy([] { KuvCreateOutgoingService(); }), 40975);
-    EXPECT_EQ(KuvSqlSrvInit(), 0);
-    EXPECT_EQ(KuvSqlSrvExit(), 1);
-    EXPECT_EQ(KuvSqlSrvExit(), 1);
+    EXPECT_EQ(RaisedBy([&] { parser->Translate(out, nullptr); }), 40975);
+    std::unique_ptr<CKuvService> outgoing(parts.make_outgoing_service());
+    EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(outgoing.get()), nullptr);
+    EXPECT_EQ(parts.start_backend(), 0);
+    EXPECT_EQ(parts.stop_backend(), 1);
+    EXPECT_EQ(parts.stop_backend(), 1);
 }
 
 TEST(ShippedSeamsTest, EngineStatementCannotParseYet) {
-    ConnectionBase connection;
-    auto* session = new CKuvSession;
-    const CKuvUcStr text("INSERT INTO T VALUES (1)");
-    session->Attach(&connection, &text, &text, &text);
-    connection.SetSession(session);
-    EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 40975);
-    EXPECT_EQ(session->Statements().Count(), 0);
-    CKuvEngineStatement* statement = nullptr;
-    EXPECT_EQ(RaisedBy([&] { session->AllocateEngineStatement(&statement); }), 40975);
-    EXPECT_EQ(connection.OutgoingService(), nullptr);
+    CKuvRequestContext context;
+    context.Create(10);
+    KuvSetThreadSlot(kKuvSlotContext, static_cast<CKuvRequestContextBase*>(&context));
+    {
+        ConnectionBase connection;
+        connection.SetParts(&KuvShippedParts());
+        auto* session = new CKuvSession;
+        const CKuvUcStr text("INSERT INTO T VALUES (1)");
+        session->Attach(&connection, &text, &text, &text);
+        connection.SetSession(session);
+        EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 40975);
+        EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 40975);
+        EXPECT_EQ(session->Statements().Count(), 0);
+        EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(connection.OutgoingService()), nullptr);
+    }
+    KuvSetThreadSlot(kKuvSlotContext, nullptr);
 }

@@ -1,0 +1,27 @@
+// CKuvSessionBase, the SQL session a connection of the driver interface runs statements on when
+// its back end leaves them to the engine. The engine's CKuvSession (sqldriver/engine/session.h)
+// implements it and is the only kind a driver entry attaches. The connection owns its session
+// and deletes it through this base.
+#pragma once
+
+#include "sqldriver/runtime/object.h"
+
+class CKuvIdentifier;
+class CKuvStatementBase;
+class CKuvUcStr;
+
+class CKuvSessionBase : public CKuvObject {
+  public:
+    // Prepares, executes and frees a statement of `text`.
+    virtual int ExecuteImmediate(const CKuvUcStr* text) = 0;
+    // A new statement of the session, as a statement of the driver interface, into `*statement`
+    // (cleared first).
+    virtual int AllocateDriverStatement(CKuvStatementBase** statement) = 0;
+    // Frees a statement that AllocateDriverStatement gave (40971 for any other) and clears the
+    // caller's pointer once the session has freed it, so that a statement the session refuses
+    // to free stays reachable.
+    virtual int FreeDriverStatement(CKuvStatementBase** statement) = 0;
+    // The session's current catalog and schema.
+    virtual CKuvIdentifier& Catalog() = 0;
+    virtual CKuvIdentifier& Schema() = 0;
+};

@@ -1,0 +1,153 @@
+// The launcher's client side: its shared body, and locating, starting and attaching to a
+// driver.
+#include "sqldriver/service/ipc/client/launcher.h"
+
+#include <memory>
+
+#include "platform/os_version.h"
+#include "platform/wait.h"
+#include "sqldriver/runtime/file_search.h"
+#include "sqldriver/runtime/profile.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/client/driver_start.h"
+#include "sqldriver/service/ipc/client/launcher_body.h"
+#include "sqldriver/service/ipc/client/msg_transport.h"
+#include "sqldriver/service/ipc/client/shm_transport.h"
+#include "sqldriver/service/ipc/client/win32s.h"
+
+namespace {
+
+std::string Native(const CKuvUcStr& text) {
+    char buffer[260];
+    text.ToNative(buffer, sizeof buffer);
+    return buffer;
+}
+
+// Reads `key` of `section`: the value, or raises `missing` when it is absent or empty.
+CKuvUcStr RequiredValue(CKuvConfig& config, const CKuvUcStr& section, const char* key,
+                        EKuvErrorCode missing) {
+    CKuvUcStr value;
+    if (!config.GetValue(section, CKuvUcStr(key), &value) || value.Length() == 0) {
+        KuvRaise(missing);
+    }
+    return value;
+}
+
+}  // namespace
+
+CKuvLauncher::CKuvLauncher() {
+    try {
+        body_ = new Body;
+        body_->win32s = platform::os_flavour() == platform::OsFlavour::kWin32s;
+    } catch (const std::bad_alloc&) {
+        body_ = nullptr;
+    }
+}
+
+CKuvLauncher::CKuvLauncher(const CKuvLauncher& other) : CKuvObject(other), body_(other.body_) {
+    if (body_) ++body_->references;
+}
+
+CKuvLauncher& CKuvLauncher::operator=(const CKuvLauncher& other) {
+    if (other.body_) ++other.body_->references;
+    Release(body_);
+    body_ = other.body_;
+    return *this;
+}
+
+CKuvLauncher::~CKuvLauncher() {
+    Release(body_);
+    body_ = nullptr;
+}
+
+void CKuvLauncher::Release(Body* body) {
+    if (body && --body->references == 0) {
+        KuvReleaseChannel(body->channel);
+        delete body;
+    }
+}
+
+CKuvLauncher::Body& CKuvLauncher::TheBody() const {
+    if (!body_) KuvRaise(kKuvErrInsufficientMemory);
+    return *body_;
+}
+
+CKuvTransport* CKuvLauncher::LocateDriver(const CKuvUcStr& environment) {
+    Body& body = TheBody();
+    std::unique_ptr<CKuvTransport> transport;
+    if (!KuvTry([&] {
+            CKuvConfig config;
+            if (config.FindSection(environment) <= 0) KuvRaise(kKuvErrNoEnvironment);
+            const CKuvUcStr driver = RequiredValue(config, environment, "Driver", kKuvErrNoDriver);
+            std::string path = Native(RequiredValue(config, driver, "Path", kKuvErrNoDriverPath));
+            const std::string server = KuvServerName(path.c_str());
+            // Programs here carry no ".exe": the name is also looked for as written.
+            const std::string written = path;
+            if (!KuvNameHasDot(path.c_str())) path += ".exe";
+            CKuvFileSearch search;
+            char found[260];
+            if (!search.Find(path.c_str(), found, sizeof found) &&
+                !search.Find(written.c_str(), found, sizeof found)) {
+                KuvRaise(kKuvErrDriverFile);
+            }
+            if (body.win32s) {
+                transport = std::make_unique<CKuvMsgTransport>();
+            } else {
+                transport = std::make_unique<CKuvShmTransport>();
+            }
+            KuvChannel& channel = transport->Channel();
+            server.copy(channel.server_name, kKuvServerNameSize - 1);
+            if (body.win32s) {
+                KuvAttachServerWin32s(found, channel);
+                transport->OpenConnection();
+            } else {
+                KuvAttachServer(found, channel);
+                // A refused connect gives the attachment unit back, so that the server can
+                // still stop when it is idle.
+                if (!KuvTry([&] { transport->OpenConnection(); })) {
+                    (void)channel.attach.release(1);
+                    KuvRaise(KuvErrorCode());
+                }
+            }
+        })) {
+        transport.reset();
+        KuvRaise(KuvErrorCode());
+    }
+    return transport.release();
+}
+
+void KuvAttachServer(const std::string& path, KuvChannel& channel) {
+    const char* name = channel.server_name;
+    const bool done = KuvTry([&] {
+        channel.writer_lock = KuvCreateSemaphore(1, KuvObjectName(name, ".sww.sem"));
+        channel.request_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".sdr.sem"));
+        channel.reply_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".cdr.sem"));
+        channel.system =
+            KuvCreateSharedMemory(kKuvSystemBufferSize, KuvObjectName(name, ".sys.shm"));
+        for (;;) {
+            channel.attach = KuvCreateSemaphore(kKuvAttachUnits, KuvObjectName(name, ".sys.sem"));
+            if (!channel.attach.existed()) {
+                const platform::Process server = KuvStartDriver(path);
+                const platform::Waitable started[] = {channel.attach, server};
+                auto fired = platform::wait_any(started, platform::kInfinite);
+                if (!fired) KuvRaise(kKuvErrOperatingSystem);
+                if (*fired == 1) KuvRaise(kKuvErrNotADriver);
+                return;
+            }
+            const platform::Win32Error taken = channel.attach.take(KuvProtocolWait());
+            if (taken == platform::Win32Error::kSuccess) return;
+            if (taken != platform::Win32Error::kWaitTimeout) KuvRaise(kKuvErrOperatingSystem);
+            channel.attach = platform::NamedSemaphore();  // its server may be gone: ask again
+        }
+    });
+    if (!done) {
+        channel.attach = platform::NamedSemaphore();
+        channel.writer_lock = platform::NamedSemaphore();
+        channel.request_ready = platform::NamedSemaphore();
+        channel.reply_ready = platform::NamedSemaphore();
+        channel.system = platform::SharedMemory();
+        KuvRaise(KuvErrorCode());
+    }
+}

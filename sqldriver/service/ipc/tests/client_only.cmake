@@ -1,0 +1,13 @@
+# Fails when PROGRAM, which links the client library alone, carries a part of the server: the
+# parser, the request stub, the engine's session or the driver entry.
+#   cmake -DNM=<nm> -DPROGRAM=<program> -P client_only.cmake
+execute_process(COMMAND ${NM} -C ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${NM} could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "CKuv(Parser|ServiceStub|Session|DriverEntry)::[A-Za-z]+" server_parts
+    "${symbols}")
+if(server_parts)
+    list(REMOVE_DUPLICATES server_parts)
+    message(FATAL_ERROR "${PROGRAM} carries parts of the server: ${server_parts}")
+endif()

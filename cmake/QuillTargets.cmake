@@ -1,5 +1,13 @@
 # Helpers every folder uses to declare its targets the same way.
 #
+# Every target builds as unity units: its sources compiled 8 at a time as one unit, in the order
+# the target lists them. File-local names (anonymous namespaces, static functions, constants)
+# must therefore be unique within a target. QUILL_UNITY=OFF compiles each source alone, which
+# checks that every file includes what it uses.
+option(QUILL_UNITY "Build targets as unity units of 8 sources" ON)
+set(CMAKE_UNITY_BUILD ${QUILL_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+#
 #   quill_warnings(<target>)                      our warning set, warnings are errors
 #   quill_add_test(<label> SOURCES ... LIBS ...)  one GoogleTest executable per subsystem,
 #                                                 registered with CTest under <label>

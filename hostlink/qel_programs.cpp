@@ -48,10 +48,6 @@ bool fetch_list(QelItem** list) {
     return false;
 }
 
-bool link_ended(int answer) {
-    return answer < 0 || answer == 105;
-}
-
 int load_request(int code, const char* name) {
     if (name == nullptr) {
         qlk_set_errno(kErrnoNullArgument);

@@ -22,10 +22,6 @@ int advance(int at, int count) {
     return next > 0x7FFF ? kSlotCount : static_cast<int>(next);
 }
 
-bool link_ended(int answer) {
-    return answer < 0 || answer == 105;
-}
-
 // Sends the long string pending in slot 0 in 495-byte chunks, each with the continuation code.
 // False when the host answered 5 or the link failed.
 bool send_pending_string() {

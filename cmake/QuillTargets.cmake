@@ -2,11 +2,9 @@
 #
 #   quill_warnings(<target>)                      our warning set, warnings are errors
 #   quill_add_test(<label> SOURCES ... LIBS ...   one GoogleTest executable per subsystem,
-#                  [SHARDS <shard> <filter> ...]) registered with CTest under <label> (SHARDS:
-#                                                 see quill_register_test)
-#   quill_register_test(<exe> LABEL <label>       registers a GoogleTest executable with CTest
-#                       NAMESPACE <name>
-#                       [SHARDS <shard> <filter> ...])
+#                  [SHARDS ...])                  registered with CTest under <label>
+#   quill_register_test(<exe> LABEL <label>       a GoogleTest executable as CTest entries, split
+#       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
 #                                                 placed in <build>/bench/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append

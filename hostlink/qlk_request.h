@@ -46,11 +46,6 @@ bool put_alone(const QelItem* item);
 // qlk_status(qlk_transact(code)).
 int transact_status(int code);
 
-// Whether a status says the link is over: the host is lost (negative) or ended the link (105).
-inline bool link_ended(int status) {
-    return status < 0 || status == 105;
-}
-
 // The string of answer slot `slot`: inline (type 5), or at slot 0 a long string (type 25) read
 // in chunks with continuation code 28. Nothing for any other slot or a failed transfer.
 std::optional<std::string> answer_text(int slot);

@@ -1,12 +1,23 @@
 # Helpers every folder uses to declare its targets the same way.
 #
 #   quill_warnings(<target>)                      our warning set, warnings are errors
-#   quill_add_test(<label> SOURCES ... LIBS ...)  one GoogleTest executable per subsystem,
-#                                                 registered with CTest under <label>
+#   quill_add_test(<label> SOURCES ... LIBS ...   one GoogleTest executable per subsystem,
+#                  [SHARDS ...])                  registered with CTest under <label>
+#   quill_register_test(<exe> LABEL <label>       a GoogleTest executable as CTest entries, split
+#       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
 #                                                 placed in <build>/bench/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
+
+# Every target builds as unity units: its sources compiled 8 at a time as one unit, in the order
+# the target lists them, which costs far less compile time than one unit per source. File-local
+# names (anonymous namespaces, static functions, constants) must therefore be unique within a
+# target. QUILL_UNITY=OFF compiles each source alone: that build checks that every file includes
+# what it uses, which a unity unit can hide.
+option(QUILL_UNITY "Build targets as unity units of 8 sources" ON)
+set(CMAKE_UNITY_BUILD ${QUILL_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
 # Tests run their named objects (shared memory, semaphores, the runtime directory) in a namespace
 # of their own: QUILL_TEST_NAMESPACE, followed by the test's name. It carries a digest of the
@@ -25,14 +36,39 @@ function(quill_warnings target)
 endfunction()
 
 function(quill_add_test label)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SHARDS" ${ARGN})
     set(exe ${label}_tests)
     add_executable(${exe} ${ARG_SOURCES})
     quill_warnings(${exe})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES LABELS ${label}
-        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${label}")
+    quill_register_test(${exe} LABEL ${label} NAMESPACE ${label} SHARDS ${ARG_SHARDS})
+endfunction()
+
+# Registers GoogleTest executable <exe> as the CTest entry <exe>, labelled <label>, its named
+# objects in the namespace QUILL_TEST_NAMESPACE-<name>. SHARDS split a program with slow tests
+# into several entries that CTest runs in parallel: each <shard> is an entry <exe>_<shard> that
+# runs the tests its --gtest_filter patterns select (positive patterns, ":" between them), in a
+# namespace of its own, and the entry <exe> runs every other test. So each test runs exactly
+# once, and the program is compiled once.
+function(quill_register_test exe)
+    cmake_parse_arguments(ARG "" "LABEL;NAMESPACE" "SHARDS" ${ARGN})
+    set(shards ${ARG_SHARDS})
+    set(sharded "")
+    while(shards)
+        list(POP_FRONT shards shard filter)
+        add_test(NAME ${exe}_${shard} COMMAND ${exe} --gtest_filter=${filter})
+        set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${ARG_LABEL}
+            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}-${shard}")
+        list(APPEND sharded ${filter})
+    endwhile()
+    set(rest "")
+    if(sharded)
+        list(JOIN sharded ":" sharded)
+        set(rest --gtest_filter=-${sharded})
+    endif()
+    add_test(NAME ${exe} COMMAND ${exe} ${rest})
+    set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL}
+        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}")
 endfunction()
 
 function(quill_add_bench name)

@@ -43,7 +43,7 @@ float ZT_Camera_Data::aspect_ratio() const {
 
 namespace {
 
-float dot(const ZT_Vector3D& a, const ZT_Vector3D& b) {
+float dot_product(const ZT_Vector3D& a, const ZT_Vector3D& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
@@ -52,7 +52,7 @@ float dot(const ZT_Vector3D& a, const ZT_Vector3D& b) {
 ZT_Matrix ZT_Camera_Data::viewing_matrix() const {
     ZT_Matrix view;
     const ZT_Vector3D h = horizontal_axis(), v = vertical_axis(), a = viewing_axis();
-    if (dot(h, v) == 0.0f && dot(h, a) == 0.0f && dot(v, a) == 0.0f) {
+    if (dot_product(h, v) == 0.0f && dot_product(h, a) == 0.0f && dot_product(v, a) == 0.0f) {
         // p maps to (p.h, p.v, p.a).
         view.basis_x(ZT_Vector3D(h.x, v.x, a.x));
         view.basis_y(ZT_Vector3D(h.y, v.y, a.y));

@@ -36,8 +36,8 @@ struct Outline_Steps {
 };
 
 // Writes the outline points (count from Outline_Steps) into `out`.
-void outline(const ZT_Point3D& c, const ZT_Point3D& r, float start, float end,
-             const Outline_Steps& steps, ZT_Point3D* out) {
+void arc_outline(const ZT_Point3D& c, const ZT_Point3D& r, float start, float end,
+                 const Outline_Steps& steps, ZT_Point3D* out) {
     const auto at = [&](float angle) {
         float sine, cosine;
         ZD_SinCos(angle, &sine, &cosine);
@@ -66,7 +66,7 @@ void draw_arc(const ZT_Renderer* renderer, const ZT_Rendition* rendition, const 
     const Outline_Steps steps(r, start, end);
     ZT_Scratch_Array<ZT_Point3D, 128> points(steps.points);
     if (steps.points == 0 || points.data() == nullptr) return;
-    outline(c, r, start, end, steps, points.data());
+    arc_outline(c, r, start, end, steps, points.data());
     const int count = static_cast<int>(steps.points);
     if (colour == nullptr) {
         ZD_Draw<ZT_ACTION_DC_POLYLINE>(actions[ZT_ACTION_DC_POLYLINE], *rendition, count,
@@ -84,7 +84,7 @@ void draw_ellipse(const ZT_Renderer* renderer, const ZT_Rendition* rendition, co
     const bool closed = start == 0.0f && end == 360.0f;
     ZT_Scratch_Array<ZT_Point3D, 400> points(steps.points + 1);
     if (steps.points == 0 || points.data() == nullptr) return;
-    outline(c, r, start, end, steps, points.data());
+    arc_outline(c, r, start, end, steps, points.data());
     if (!closed) points[steps.points] = c;
     const int count = static_cast<int>(steps.points) + (closed ? 0 : 1);
     const ZT_Action_Entry* actions = renderer->actions;

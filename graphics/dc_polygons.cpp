@@ -22,7 +22,7 @@ struct Polygon_Call {
     const ZT_RGB32* colour;  // null: the plain polygon
 };
 
-void draw_triangle(const Polygon_Call& call, const ZT_Point3D* triangle) {
+void draw_polygon_triangle(const Polygon_Call& call, const ZT_Point3D* triangle) {
     const ZT_Action_Entry* actions = call.renderer->actions;
     if (call.colour == nullptr) {
         ZD_Draw<ZT_ACTION_DC_POLYTRIANGLE>(actions[ZT_ACTION_DC_POLYTRIANGLE], *call.rendition, 3,
@@ -36,13 +36,13 @@ void draw_triangle(const Polygon_Call& call, const ZT_Point3D* triangle) {
 void emit_triangle(void* data, int, int i, int j, int k) {
     const auto& call = *static_cast<const Polygon_Call*>(data);
     const ZT_Point3D triangle[3] = {call.points[i], call.points[j], call.points[k]};
-    draw_triangle(call, triangle);
+    draw_polygon_triangle(call, triangle);
 }
 
 void draw_polygon(const Polygon_Call& call, int count) {
     if (count <= 2) return;
     if (count == 3) {
-        draw_triangle(call, call.points);
+        draw_polygon_triangle(call, call.points);
         return;
     }
     // The face list: one loop of all the points.

@@ -93,6 +93,12 @@ class GDI_Device : public ZT_Device {
     void forget_objects();
 };
 
+// The GDI device that a renderer handed to the device's entries is; the entries change its
+// state (the polyline batch, the object cache) through it.
+inline GDI_Device& GDI_Device_Of(const ZT_Renderer* renderer) {
+    return const_cast<GDI_Device&>(static_cast<const GDI_Device&>(*renderer));
+}
+
 // The GDI device module's factory: a new device, or null when it cannot be allocated. The
 // caller deletes it through its virtual destructor.
 extern "C" ZT_Device* ZD_Device();

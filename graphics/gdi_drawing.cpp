@@ -27,10 +27,6 @@ using platform::GdiObject;
 constexpr int kXorMode = 7;
 constexpr int kCopyMode = 13;
 
-GDI_Device& gdi_device(const ZT_Renderer* renderer) {
-    return const_cast<GDI_Device&>(static_cast<const GDI_Device&>(*renderer));
-}
-
 std::int32_t line_key(const ZT_Rendition& rendition) {
     return rendition.line().serial ^ (rendition.misc().serial << 16);
 }
@@ -269,38 +265,38 @@ void draw_triangles(GDI_Device& device, const ZT_Rendition& rendition, int count
 
 void draw_dc_polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition, int count,
                       const ZT_Point3D* points) {
-    add_polyline(gdi_device(renderer), *rendition, 1, kGdiNoClip, count, points);
+    add_polyline(GDI_Device_Of(renderer), *rendition, 1, kGdiNoClip, count, points);
 }
 
 void draw_2d_polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                       const ZT_Polyline* polyline) {
     if (!near_hard_clip(*rendition, polyline->count, polyline->points, 1000.0f)) {
-        GDI_Flush_Batch(gdi_device(renderer));
+        GDI_Flush_Batch(GDI_Device_Of(renderer));
         ZD_Standard_Draw_2D_Polyline(renderer, rendition, polyline);
         return;
     }
-    add_polyline(gdi_device(renderer), *rendition, 3, rendition->transform().serial,
+    add_polyline(GDI_Device_Of(renderer), *rendition, 3, rendition->transform().serial,
                  polyline->count, polyline->points);
 }
 
 void draw_dc_polytriangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition, int count,
                           const ZT_Point3D* points) {
-    draw_triangles(gdi_device(renderer), *rendition, count, points, false);
+    draw_triangles(GDI_Device_Of(renderer), *rendition, count, points, false);
 }
 
 void draw_2d_polytriangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                           const ZT_Polytriangle* strip) {
     if (!near_hard_clip(*rendition, strip->count, strip->points, 500.0f)) {
-        GDI_Flush_Batch(gdi_device(renderer));
+        GDI_Flush_Batch(GDI_Device_Of(renderer));
         ZD_Standard_Draw_2D_Polytriangle(renderer, rendition, strip);
         return;
     }
-    draw_triangles(gdi_device(renderer), *rendition, strip->count, strip->points, true);
+    draw_triangles(GDI_Device_Of(renderer), *rendition, strip->count, strip->points, true);
 }
 
 void draw_dc_rectangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition, int left,
                        int right, int bottom, int top) {
-    GDI_Device& device = gdi_device(renderer);
+    GDI_Device& device = GDI_Device_Of(renderer);
     GDI_Flush_Batch(device);
     if (device.cache.attribute_key != face_key(*rendition)) select_brush(device, *rendition);
     remove_clip(device);
@@ -310,7 +306,7 @@ void draw_dc_rectangle(const ZT_Renderer* renderer, const ZT_Rendition* renditio
 
 void draw_dc_text(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                   const ZT_Point3D* point, const ZT_String* text) {
-    GDI_Device& device = gdi_device(renderer);
+    GDI_Device& device = GDI_Device_Of(renderer);
     GDI_Flush_Batch(device);
     ZT_Font_Object* font = rendition->text().font;
     if (font == nullptr) return;
@@ -420,13 +416,13 @@ void GDI_Flush_Batch(GDI_Device& device) {
 void GDI_Draw_Index8_Image(const ZT_Renderer* renderer, const ZT_Rendition*,
                            const ZT_Point3D* top_left, const ZT_Point3D* bottom_right,
                            int row_bytes, const std::uint8_t* pixels) {
-    draw_image(gdi_device(renderer), *top_left, *bottom_right, row_bytes, pixels, 8);
+    draw_image(GDI_Device_Of(renderer), *top_left, *bottom_right, row_bytes, pixels, 8);
 }
 
 void GDI_Draw_RGB32_Image(const ZT_Renderer* renderer, const ZT_Rendition*,
                           const ZT_Point3D* top_left, const ZT_Point3D* bottom_right, int row_bytes,
                           const ZT_RGB32* pixels) {
-    draw_image(gdi_device(renderer), *top_left, *bottom_right, row_bytes,
+    draw_image(GDI_Device_Of(renderer), *top_left, *bottom_right, row_bytes,
                reinterpret_cast<const std::uint8_t*>(pixels), 32);
 }
 

@@ -18,10 +18,6 @@ struct GDI_Buffer_Record {
     platform::BitmapInfo info;  // plain memory: one palette-index row
 };
 
-GDI_Device& gdi_device(const ZT_Renderer* renderer) {
-    return const_cast<GDI_Device&>(static_cast<const GDI_Device&>(*renderer));
-}
-
 int rounded_to_8(int width) {
     return (width + 7) / 8 * 8;
 }
@@ -71,7 +67,7 @@ void create_buffer(const ZT_Renderer* renderer, int width, int height, ZT_Image:
         ZD_Standard_Create_Frame_Buffer(renderer, width, height, format, result);
         return;
     }
-    GDI_Device& device = gdi_device(renderer);
+    GDI_Device& device = GDI_Device_Of(renderer);
     auto record = std::make_unique<GDI_Buffer_Record>();
     void* bits = nullptr;
     if (device.buffer_kind == 2) {
@@ -134,7 +130,7 @@ void display_buffer(const ZT_Renderer* renderer, const ZT_Point3D* top_left,
         ZD_Standard_Display_Frame_Buffer(renderer, top_left, bottom_right, buffer, column, row);
         return;
     }
-    GDI_Device& device = gdi_device(renderer);
+    GDI_Device& device = GDI_Device_Of(renderer);
     GDI_Flush_Batch(device);
     const platform::DeviceContext dc = device.context;
     const int x = static_cast<int>(top_left->x);

@@ -12,7 +12,7 @@ namespace {
 
 using apu::input;
 
-enum InputText : int {
+enum ArgumentText : int {
     kTextUnknownKeyword = 9,
     kTextNotInteger = 10,
     kTextNotNumber = 11,

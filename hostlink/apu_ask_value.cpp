@@ -15,7 +15,7 @@ namespace {
 
 using apu::input;
 
-enum InputText : int {
+enum AskValueText : int {
     kTextNoCalculator = 1,
     kTextExpressionPrompt = 2,
     kTextEvaluationFailed = 3,

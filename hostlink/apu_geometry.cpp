@@ -4,10 +4,12 @@
 #include <numbers>
 
 #include "hostlink/apu.h"
+#include "hostlink/apu_support.h"
 
 namespace {
 
-constexpr double kTiny = 1e-10;
+using apu::kTiny;
+
 constexpr double kCollinearCosine = 0.99999;
 constexpr double kUniformScaleTolerance = 0.00001;
 constexpr double kAxisLimit = 1.0 / 64.0;

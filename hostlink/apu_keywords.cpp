@@ -14,7 +14,7 @@
 namespace apu {
 namespace {
 
-enum InputText : int {
+enum KeywordText : int {
     kTextNoArgument = 7,
     kTextEmptyArgument = 8,
     kTextZero = 13,

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr double kTiny = 1e-10;
+using apu::kTiny;
+
 constexpr double kStraightBulge = 1e-7;
 constexpr int kPlainPolylineFlagsDefault = 8;
 constexpr int kNotPlainFlags = 0x58;

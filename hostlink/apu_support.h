@@ -1,5 +1,5 @@
-// Helpers the utility functions share: owned result lists, reading groups of an entity data
-// list, printing a module's message, and PICKBOX held at the value of APERTURE.
+// Helpers the utility functions share: the zero length, owned result lists, reading groups of an
+// entity data list, printing a module's message, and PICKBOX held at the value of APERTURE.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "hostlink/qel.h"
 
 namespace apu {
+
+// Lengths (and scales) below it count as zero in the utilities' geometry.
+inline constexpr double kTiny = 1e-10;
 
 struct ListRelease {
     void operator()(QelItem* list) const { qel_freelist(list); }

@@ -13,9 +13,10 @@
 namespace {
 
 using apu::input;
+using apu::kTiny;
 using apu::Point;
 
-enum InputText : int {
+enum UcsText : int {
     kTextUcsPrompt = 75,
     kTextUcsOptions = 76,
     kTextUcsKeywords = 77,
@@ -43,8 +44,6 @@ enum InputText : int {
     kTextEntity = 100,
     kTextEntityFromArguments = 101,
 };
-
-constexpr double kTiny = 1e-10;
 
 struct VariableDefault {
     const char* name;

@@ -41,7 +41,7 @@ std::int32_t answer_number(std::size_t offset) {
     return load_i32(current_area(), at(offset));
 }
 
-std::string_view answer_text(std::size_t offset) {
+std::string_view dialog_answer_text(std::size_t offset) {
     return read_record_text(current_area(), at(offset));
 }
 
@@ -93,11 +93,11 @@ bool look_up(const std::vector<T>& table, std::int32_t token, T& value) {
 }
 
 // A member that reads a text answer into the caller's buffer.
-int text_answer(int result, std::size_t offset, bool flagged, char* buffer, int length) {
+int dialog_text_answer(int result, std::size_t offset, bool flagged, char* buffer, int length) {
     copy_text("", buffer, length);
     if (result != 100) return qlk_status(result);
     if (flagged && answer_number(0) == 0) return RTFAULT;
-    copy_text(answer_text(offset), buffer, length);
+    copy_text(dialog_answer_text(offset), buffer, length);
     return RTNORM;
 }
 
@@ -182,7 +182,7 @@ int qel_dlg_get_tile(QelDialog handle, const char* key, char* buffer, int length
     put_number(4, handle);
     put_number(8, length);
     put_text(12, key);
-    return text_answer(send(), 4, true, buffer, length);
+    return dialog_text_answer(send(), 4, true, buffer, length);
 }
 
 int qel_dlg_action(QelDialog handle, const char* key, QelDlgCallback callback) {
@@ -208,7 +208,7 @@ int qel_dlg_get_attr(QelDialog handle, const char* key, const char* attribute, c
     put_number(4, handle);
     put_text(8, key, record::kKeyLimit);
     put_text(record::kLateTextOffset, attribute, record::kLateTextLimit);
-    return text_answer(send(), 0, false, buffer, length);
+    return dialog_text_answer(send(), 0, false, buffer, length);
 }
 
 int qel_dlg_get_attr_tile(QelTile tile, const char* attribute, char* buffer, int length) {
@@ -216,7 +216,7 @@ int qel_dlg_get_attr_tile(QelTile tile, const char* attribute, char* buffer, int
     begin(record::kGetTileAttribute);
     put_number(4, tile);
     put_text(8, attribute);
-    return text_answer(send(), 0, false, buffer, length);
+    return dialog_text_answer(send(), 0, false, buffer, length);
 }
 
 int qel_dlg_list_start(QelDialog handle, const char* key, int operation, int index) {

@@ -21,7 +21,7 @@ constexpr int kRequestVectors = 87;
 constexpr int kRequestDrawVector = 41;
 constexpr int kVectorListSlot = 4;
 
-int send_text(int code, const char* text) {
+int send_shown_text(int code, const char* text) {
     QelItem item{nullptr, static_cast<std::int16_t>(RV_STRING), {}};
     item.value.string = const_cast<char*>(text != nullptr ? text : "");
     begin_request(code);
@@ -32,11 +32,11 @@ int send_text(int code, const char* text) {
 }  // namespace
 
 int qel_showtext(const char* text) {
-    return send_text(kRequestShowText, text);
+    return send_shown_text(kRequestShowText, text);
 }
 
 int qel_alertbox(const char* text) {
-    return send_text(kRequestAlertBox, text);
+    return send_shown_text(kRequestAlertBox, text);
 }
 
 int qel_textscreen() {

@@ -174,8 +174,9 @@ void xmf_restore_pinned();
 
 // ---- Revision words --------------------------------------------------------------------------
 
-// Fills `buffer` (80 bytes) with "REV:%s/%s/%s/%s/%s\n", the revision words of the library's
-// source modules xmf, xmf_bio, xmf_ct, xmf_sprn and xmf_supp; returns `buffer`.
+// Fills `buffer` (kXmfRevisionTextSize bytes) with "REV:%s/%s/%s/%s/%s\n", the revision words of
+// the library's source modules xmf, xmf_bio, xmf_ct, xmf_sprn and xmf_supp; returns `buffer`.
+inline constexpr std::size_t kXmfRevisionTextSize = 80;
 char* xmf_revision_text(char* buffer);
 
 // The revision word of a revision-control identifier "$Id: <file> <revision> ... $":

@@ -18,7 +18,6 @@ using namespace xmf_detail;
 namespace {
 
 constexpr std::size_t kTextSize = 256;
-constexpr std::size_t kRevisionSize = 80;
 constexpr char kEllipsis[] = "...";
 
 // The texts of codes 1 to 18; codes 1 to 4 take a path.
@@ -80,7 +79,7 @@ void xmf_error(int code, ...) {
     char text[kTextSize];
     std::size_t used = 0;
     append(text, used, "XMFLIB :%2d ", code);
-    char revision[kRevisionSize];
+    char revision[kXmfRevisionTextSize];
     xmf_revision_text(revision);
     std::va_list args;
     va_start(args, code);

@@ -16,15 +16,14 @@ using namespace xmf_detail;
 
 namespace {
 
-constexpr std::size_t kRevisionSize = 80;
 constexpr char kIdPrefix[] = "$Id: ";
 constexpr char kNoRevision[] = "!!!";
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Copies identifier `id` into `word` (kRevisionSize bytes) and returns its revision word.
+// Copies identifier `id` into `word` (kXmfRevisionTextSize bytes) and returns its revision word.
 const char* revision_word(const char* id, char* word) {
-    std::snprintf(word, kRevisionSize, "%s", id);
+    std::snprintf(word, kXmfRevisionTextSize, "%s", id);
     return xmf_rcs_field(word);
 }
 
@@ -45,10 +44,11 @@ const char* xmf_rcs_field(char* id) {
 }
 
 char* xmf_revision_text(char* buffer) {
-    char words[5][kRevisionSize];
-    std::snprintf(buffer, kRevisionSize, "REV:%s/%s/%s/%s/%s\n", revision_word(kXmfId, words[0]),
-                  revision_word(kBioId, words[1]), revision_word(kCtId, words[2]),
-                  revision_word(kSprnId, words[3]), revision_word(kSuppId, words[4]));
+    char words[5][kXmfRevisionTextSize];
+    std::snprintf(buffer, kXmfRevisionTextSize, "REV:%s/%s/%s/%s/%s\n",
+                  revision_word(kXmfId, words[0]), revision_word(kBioId, words[1]),
+                  revision_word(kCtId, words[2]), revision_word(kSprnId, words[3]),
+                  revision_word(kSuppId, words[4]));
     return buffer;
 }
 

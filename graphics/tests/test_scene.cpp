@@ -18,8 +18,6 @@ int cube(int r, int g, int b) {
     return scene_cube(r, g, b);
 }
 
-constexpr int kWidth = kSceneWidth, kHeight = kSceneHeight;
-
 void draw_face(const ZT_Renderer* renderer, const ZT_Rendition& rendition,
                const std::vector<ZT_Point3D>& points, const std::vector<int>& face_list) {
     struct Cut {
@@ -48,7 +46,7 @@ void draw_test_scene(const ZT_Renderer* renderer) {
 
     // Background.
     r.set_face_color_index(cube(0, 0, 1));
-    draw<ZT_ACTION_DC_RECTANGLE>(renderer, r, 0, kWidth - 1, 0, kHeight - 1);
+    draw<ZT_ACTION_DC_RECTANGLE>(renderer, r, 0, kSceneWidth - 1, 0, kSceneHeight - 1);
 
     // A fan of thin lines, one running off the buffer.
     r.set_line_color_index(cube(5, 5, 5));

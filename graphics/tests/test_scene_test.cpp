@@ -18,16 +18,14 @@
 namespace zt_test {
 namespace {
 
-constexpr int kWidth = kSceneWidth, kHeight = kSceneHeight;
-
 class TestScene : public ::testing::Test {
   protected:
     void SetUp() override {
         device.requested.set_palette(scene_palette());
-        establish_window(device, 0, 0, kWidth, kHeight);
+        establish_window(device, 0, 0, kSceneWidth, kSceneHeight);
         renderer.reset(ZD_Renderer(&device));
         ASSERT_NE(renderer, nullptr);
-        renderer->requested.set_window_size({kWidth, kHeight});
+        renderer->requested.set_window_size({kSceneWidth, kSceneHeight});
         renderer->establish();
         ASSERT_TRUE(buffer_renderer().frame_buffer);
     }
@@ -58,8 +56,8 @@ TEST_F(TestScene, MatchesTheGoldenPicture) {
     ASSERT_EQ(read_png(TEST_SCENE_GOLDEN, golden), "")
         << "no golden picture: look at " << TEST_SCENE_OUTPUT << " and copy it to "
         << TEST_SCENE_GOLDEN;
-    ASSERT_EQ(golden.width, kWidth);
-    ASSERT_EQ(golden.height, kHeight);
+    ASSERT_EQ(golden.width, kSceneWidth);
+    ASSERT_EQ(golden.height, kSceneHeight);
     int differing = 0;
     for (std::size_t i = 0; i < drawn.rgb.size(); i += 3) {
         if (drawn.rgb[i] != golden.rgb[i] || drawn.rgb[i + 1] != golden.rgb[i + 1] ||

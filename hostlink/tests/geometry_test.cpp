@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 struct Vec {
     double x, y, z;
@@ -112,8 +112,8 @@ TEST(Geometry, RotationAboutAnAxisMatchesRodrigues) {
         Vec a, b;
     };
     const Case cases[] = {
-        {{1, 0, 0}, kPi / 2, {0, 0, 0}, {0, 0, 1}},
-        {{1, 0, 0}, kPi / 2, {0, 0, 1}, {0, 0, 0}},  // the axis turned round
+        {{1, 0, 0}, pi / 2, {0, 0, 0}, {0, 0, 1}},
+        {{1, 0, 0}, pi / 2, {0, 0, 1}, {0, 0, 0}},  // the axis turned round
         {{3, -1, 2}, 0.7, {1, 1, 1}, {2, 3, 4}},
         {{0, 5, 0}, -2.5, {0, 0, 0}, {1, 0, 0}},
         {{2, 2, 7}, 4.0, {1, 0, 0}, {1, 0, 5}},  // vertical through another point
@@ -134,13 +134,13 @@ TEST(Geometry, RotationAboutAnAxisMatchesRodrigues) {
     expect_near(on_axis, {0, 0, 5});
     const double c[3] = {1, 0, 0};
     const double d[3] = {0, -1, 0};
-    EXPECT_NEAR(apu_rotation_angle(a, b, c, d), 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(apu_rotation_angle(a, b, c, d), 3 * pi / 2, 1e-12);
     EXPECT_EQ(apu_rotation_angle(a, b, on_axis, d), 0.0);
 }
 
 TEST(Geometry, AnglesScalesAndPlanes) {
-    EXPECT_NEAR(apu_angle_normalize(-kPi / 2), 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(apu_angle_normalize(5 * kPi), kPi, 1e-12);
+    EXPECT_NEAR(apu_angle_normalize(-pi / 2), 3 * pi / 2, 1e-12);
+    EXPECT_NEAR(apu_angle_normalize(5 * pi), pi, 1e-12);
 
     struct ScaleCase {
         Vec sx, sy, sz;

@@ -24,7 +24,7 @@ using quillhost::HostReply;
 using quillhost::HostRequest;
 using quillhost::HostValue;
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 constexpr int kAskPoint = 8;
 constexpr int kAskReal = 10;
 constexpr int kAskString = 12;
@@ -173,9 +173,9 @@ TEST_F(InputTest, AnglesFromArgumentsInTheUsersUnits) {
         double radians;
     };
     const Case cases[] = {
-        {2, 0, 0, 'A', 100, kPi / 2},     {2, 1, 0, 'A', 100, 3 * kPi / 2},
-        {0, 0, kPi / 2, 'O', 0, kPi / 2}, {0, 0, kPi / 2, 'A', 0, 0},
-        {3, 0, 0, 'A', 1.5, 1.5},         {0, 0, 0, 'A', -90, 3 * kPi / 2},
+        {2, 0, 0, 'A', 100, pi / 2},    {2, 1, 0, 'A', 100, 3 * pi / 2},
+        {0, 0, pi / 2, 'O', 0, pi / 2}, {0, 0, pi / 2, 'A', 0, 0},
+        {3, 0, 0, 'A', 1.5, 1.5},       {0, 0, 0, 'A', -90, 3 * pi / 2},
     };
     for (const Case& c : cases) {
         variables_["AUNITS"] = HostValue::make_short(c.aunits);

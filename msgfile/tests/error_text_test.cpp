@@ -20,7 +20,7 @@ void use_recording_callback() {
 }
 
 std::string revision_line() {
-    char buffer[80];
+    char buffer[kXmfRevisionTextSize];
     return xmf_revision_text(buffer);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr char kSource[] = R"(
+constexpr char kMessagesSource[] = R"(
 module 0
 1 "Hello"
 2 "Value %d of %s\n"
@@ -30,7 +30,7 @@ class GetMessageTest : public XmfTest {
 protected:
     void SetUp() override {
         XmfTest::SetUp();
-        ASSERT_NE(open(compile(kSource)), -1);
+        ASSERT_NE(open(compile(kMessagesSource)), -1);
     }
 };
 XMF_ON_BOTH_FILE_SETS(GetMessageTest);
@@ -102,7 +102,7 @@ TEST_P(GetMessageTest, DescramblesATextOnlyOnItsFirstFetch) {
 
 TEST_P(GetMessageTest, ReportsANumberItsEntryDoesNotHold) {
     xmf_close();
-    Bytes file = compile(kSource);
+    Bytes file = compile(kMessagesSource);
     file[record_at(file, 0) + 1] = 9;  // message 0:1's record now says it is message 9
     ASSERT_NE(open(file), -1);
     EXPECT_STREQ(xmf_get_message(0, 1, nullptr), "");

@@ -15,7 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr char kSource[] = R"(
+constexpr char kEntrySource[] = R"(
 module 0
 1 "Hello"
 2 "World"
@@ -32,14 +32,14 @@ void set_record_length(Bytes& file, std::size_t entry, std::uint16_t length) {
     platform::store_be16(file.data() + record_at(file, entry) + 3, length);
 }
 
-struct Damage {
+struct EntryDamage {
     const char* name;
     void (*apply)(Bytes& file);
     int code;             // raised by fetching message 0:1
     bool others_fetched;  // whether message 0:2 still comes back
 };
 
-const Damage kDamages[] = {
+const EntryDamage kEntryDamages[] = {
     {"EntryLength0", [](Bytes& f) { set_entry_length(f, 0, 0); }, 15, true},
     {"EntryLength7", [](Bytes& f) { set_entry_length(f, 0, 7); }, 15, true},
     {"EntryLengthNegative", [](Bytes& f) { set_entry_length(f, 0, 0xFFFF); }, 15, true},
@@ -57,10 +57,10 @@ class MalformedTest : public XmfTest {};
 XMF_ON_BOTH_FILE_SETS(MalformedTest);
 
 TEST_P(MalformedTest, RefusesTheDamagedEntryAndServesTheRest) {
-    for (const Damage& damage : kDamages) {
+    for (const EntryDamage& damage : kEntryDamages) {
         SCOPED_TRACE(damage.name);
         recorded_texts().clear();
-        Bytes file = compile(kSource);
+        Bytes file = compile(kEntrySource);
         damage.apply(file);
         ASSERT_NE(open(file), -1);
         int length = 99;
@@ -75,7 +75,7 @@ TEST_P(MalformedTest, RefusesTheDamagedEntryAndServesTheRest) {
 }
 
 TEST_P(MalformedTest, AcceptsABytesRecordOfHeadOnly) {
-    Bytes file = compile(kSource);
+    Bytes file = compile(kEntrySource);
     set_record_length(file, 2, 8);
     ASSERT_NE(open(file), -1);
     int length = 99;
@@ -89,13 +89,13 @@ TEST_P(MalformedTest, AcceptsABytesRecordOfHeadOnly) {
 int throw_error(const char* text) { throw std::runtime_error(text); }
 
 TEST_P(MalformedTest, ACallbackThatThrowsLeavesTheLibrarySound) {
-    Bytes damaged = compile(kSource);
+    Bytes damaged = compile(kEntrySource);
     damaged[damaged.size() - 1] ^= 0x01;
     const std::string refused = dir_.write("refused.xmx", damaged);
     EXPECT_THROW(xmf_open(refused.c_str(), throw_error), std::runtime_error);
     EXPECT_EQ(xmf_file_info(), nullptr);
 
-    Bytes file = compile(kSource);
+    Bytes file = compile(kEntrySource);
     set_entry_offset(file, 0, static_cast<std::uint32_t>(file.size() - 10));
     const std::string path = dir_.write("body-beyond-file.xmx", file);
     ASSERT_NE(xmf_open(path.c_str(), throw_error), -1);

@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr char kSource[] = R"(
+constexpr char kOpenSource[] = R"(
 description "Open tests"
 charset "latin-1"
 language "es"
@@ -29,7 +29,7 @@ class OpenTest : public XmfTest {};
 XMF_ON_BOTH_FILE_SETS(OpenTest);
 
 TEST_P(OpenTest, ReturnsTheCheckValueAndKeepsTheHeaderNames) {
-    const Bytes file = compile(kSource);
+    const Bytes file = compile(kOpenSource);
     std::uint32_t expected = 0;
     for (std::size_t i = 0; i < 512; i += 4) expected ^= platform::load_le32(file.data() + i);
     EXPECT_EQ(open(file), static_cast<std::int32_t>(expected));
@@ -46,7 +46,7 @@ TEST_P(OpenTest, ReturnsTheCheckValueAndKeepsTheHeaderNames) {
 
 TEST_P(OpenTest, FindsTheBlockBehindOtherBytesAndUnderAnyCaseOrSeparator) {
     Bytes file(1000, 0x5A);  // as if a program came first
-    const Bytes block = compile(kSource);
+    const Bytes block = compile(kOpenSource);
     file.insert(file.end(), block.begin(), block.end());
     const std::string written = dir_.write("Program.EXE", file);
     std::string spelled = written.substr(0, written.size() - 11) + "program.exe";
@@ -57,7 +57,7 @@ TEST_P(OpenTest, FindsTheBlockBehindOtherBytesAndUnderAnyCaseOrSeparator) {
 
 // Each case damages a good file; every one is refused with its error and leaves the library
 // closed (a later fetch reports error 16).
-struct Damage {
+struct HeaderDamage {
     const char* name;
     void (*apply)(Bytes& file);
     int code;
@@ -67,7 +67,7 @@ void set_trailer_length(Bytes& file, std::uint32_t length) {
     platform::store_le32(file.data() + file.size() - xmx::kTrailerSize, length);
 }
 
-const Damage kDamages[] = {
+const HeaderDamage kHeaderDamages[] = {
     {"TrailerLengthZero", [](Bytes& f) { set_trailer_length(f, 0); }, 4},
     {"TrailerLengthBeyondFile",
      [](Bytes& f) { set_trailer_length(f, static_cast<std::uint32_t>(f.size() - 6)); }, 4},
@@ -82,13 +82,13 @@ const Damage kDamages[] = {
      11},
     {"Version2", [](Bytes& f) { platform::store_le16(f.data() + xmx::kVersionOffset, 2); }, 15},
     {"CharsetWithoutNul",
-     [](Bytes& f) { std::fill_n(f.begin() + xmx::kCharSetNameOffset, xmx::kCharSetNameSize, 'x'); }, 15},
+     [](Bytes& f) { std::fill_n(f.begin() + xmx::kCharSetNameOffset, xmx::kCharSetNameSize, 'x'); },
+     15},
     {"LanguageWithoutNul",
      [](Bytes& f) { std::fill_n(f.begin() + xmx::kLanguageOffset, xmx::kLanguageSize, 'x'); }, 15},
-    {"NoMessagesPerEntry", [](Bytes& f) { set_header_number(f, xmx::kN8MessagesPerEntry, 0); },
+    {"NoMessagesPerEntry", [](Bytes& f) { set_header_number(f, xmx::kN8MessagesPerEntry, 0); }, 15},
+    {"TablesBeyondBlock", [](Bytes& f) { set_header_number(f, xmx::kN9EntryCount, 0x40000000); },
      15},
-    {"TablesBeyondBlock",
-     [](Bytes& f) { set_header_number(f, xmx::kN9EntryCount, 0x40000000); }, 15},
     {"CharTableShort",
      [](Bytes& f) {
          set_header_number(f, xmx::kN1CharTableOffset,
@@ -106,10 +106,10 @@ const Damage kDamages[] = {
 class OpenDamageTest : public OpenTest {};
 
 TEST_P(OpenDamageTest, RefusesEveryDamagedFileWithItsError) {
-    for (const Damage& damage : kDamages) {
+    for (const HeaderDamage& damage : kHeaderDamages) {
         SCOPED_TRACE(damage.name);
         recorded_texts().clear();
-        Bytes file = compile(kSource);
+        Bytes file = compile(kOpenSource);
         damage.apply(file);
         EXPECT_EQ(open(file), -1);
         xmf_get_message(0, 1, nullptr);
@@ -128,14 +128,14 @@ TEST_P(OpenTest, MissingFileNamesThePath) {
 }
 
 TEST_P(OpenTest, FailedOpenClosesTheFileOpenBefore) {
-    ASSERT_NE(open(compile(kSource)), -1);
+    ASSERT_NE(open(compile(kOpenSource)), -1);
     EXPECT_EQ(xmf_open((dir_.path() / "absent.xmx").c_str(), record_error), -1);
     xmf_get_message(0, 1, nullptr);
     EXPECT_THAT(recorded_codes(), ElementsAre(1, 16));
 }
 
 TEST_P(OpenTest, TakesTheAlphabeticModeOnlyFrom1To3) {
-    Bytes file = compile(kSource);
+    Bytes file = compile(kOpenSource);
     const std::size_t mode_at = header_number(file, xmx::kN1CharTableOffset) + 256 * xmx::kCharEntrySize;
     platform::store_le16(file.data() + mode_at, 2);
     ASSERT_NE(open(file), -1);

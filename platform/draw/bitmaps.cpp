@@ -36,10 +36,6 @@ int dib_rows(const BitmapInfo& info) {
     return valid_side(rows) ? static_cast<int>(rows) : 0;
 }
 
-std::int64_t number(DeviceContext dc) {
-    return static_cast<std::int64_t>(dc);
-}
-
 // A block operation as a raster operation of pixel values, and whether it reads the source.
 struct BlockOperation {
     int rop = rop2::kCopyPen;
@@ -281,13 +277,13 @@ Result<GdiObject> create_compatible_bitmap(DeviceContext dc, std::int32_t width,
     bitmap.surface = std::make_shared<Surface>(width, height, bits);
     const GdiObject handle = detail::add_object(*state, std::move(bitmap));
     log_gdi_call("CreateCompatibleBitmap",
-                 {number(dc), width, height, static_cast<std::int64_t>(handle)});
+                 {handle_number(dc), width, height, static_cast<std::int64_t>(handle)});
     return handle;
 }
 
 Result<DibSection> create_dib_section(DeviceContext handle, const BitmapInfo& info, ColorUse use) {
-    log_gdi_call("CreateDIBSection", {number(handle), info.width, info.height, info.bit_count,
-                                      static_cast<std::int64_t>(use)});
+    log_gdi_call("CreateDIBSection", {handle_number(handle), info.width, info.height,
+                                      info.bit_count, static_cast<std::int64_t>(use)});
     if (!display_settings().dib_sections) {
         return detail::record_failure("CreateDIBSection", "", Win32Error::kNotSupported,
                                       "the display offers no DIB sections");
@@ -331,7 +327,7 @@ Result<DibSection> create_dib_section(DeviceContext handle, const BitmapInfo& in
 Result<std::uint32_t> set_dib_color_table(DeviceContext handle, std::uint32_t first,
                                           std::span<const RgbQuad> colors) {
     log_gdi_call("SetDIBColorTable",
-                 {number(handle), first, static_cast<std::int64_t>(colors.size())});
+                 {handle_number(handle), first, static_cast<std::int64_t>(colors.size())});
     detail::GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("SetDIBColorTable");
@@ -358,8 +354,8 @@ Result<BitmapDescription> bitmap_description(GdiObject handle) {
 
 Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceContext source_handle,
                    Point source, std::uint32_t operation) {
-    log_gdi_call("BitBlt", {number(dest_handle), dest.x, dest.y, size.width, size.height,
-                            number(source_handle), source.x, source.y, operation});
+    log_gdi_call("BitBlt", {handle_number(dest_handle), dest.x, dest.y, size.width, size.height,
+                            handle_number(source_handle), source.x, source.y, operation});
     BlockOperation op;
     if (!block_operation(operation, op)) {
         return detail::invalid_parameter("BitBlt", "unsupported raster operation");
@@ -412,7 +408,7 @@ Win32Error bit_blt(DeviceContext dest_handle, Point dest, Size size, DeviceConte
 
 Win32Error pat_blt(DeviceContext handle, Rect area, std::uint32_t operation) {
     log_gdi_call("PatBlt",
-                 {number(handle), area.left, area.top, area.right, area.bottom, operation});
+                 {handle_number(handle), area.left, area.top, area.right, area.bottom, operation});
     BlockOperation op;
     if (!block_operation(operation, op) || op.uses_source) {
         return detail::invalid_parameter("PatBlt", "not a pattern or destination operation");
@@ -428,9 +424,9 @@ Win32Error pat_blt(DeviceContext handle, Rect area, std::uint32_t operation) {
 Result<std::int32_t> set_dib_bits_to_device(DeviceContext handle, Point dest, Size size,
                                             Point source, const BitmapInfo& info,
                                             std::span<const std::uint8_t> bits, ColorUse use) {
-    log_gdi_call("SetDIBitsToDevice",
-                 {number(handle), dest.x, dest.y, size.width, size.height, source.x, source.y,
-                  info.width, info.height, info.bit_count, static_cast<std::int64_t>(use)});
+    log_gdi_call("SetDIBitsToDevice", {handle_number(handle), dest.x, dest.y, size.width,
+                                       size.height, source.x, source.y, info.width, info.height,
+                                       info.bit_count, static_cast<std::int64_t>(use)});
     detail::GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("SetDIBitsToDevice");
@@ -459,7 +455,7 @@ Result<std::int32_t> stretch_dib_bits(DeviceContext handle, Rect dest, Rect sour
                                       const BitmapInfo& info, std::span<const std::uint8_t> bits,
                                       ColorUse use, std::uint32_t operation) {
     log_gdi_call("StretchDIBits",
-                 {number(handle), dest.left, dest.top, dest.right, dest.bottom, source.left,
+                 {handle_number(handle), dest.left, dest.top, dest.right, dest.bottom, source.left,
                   source.top, source.right, source.bottom, info.width, info.height, info.bit_count,
                   static_cast<std::int64_t>(use), operation});
     BlockOperation op;
@@ -483,8 +479,8 @@ Result<std::int32_t> stretch_dib_bits(DeviceContext handle, Rect dest, Rect sour
 Result<std::int32_t> get_dib_bits(DeviceContext handle, GdiObject bitmap_handle,
                                   std::int32_t first_row, std::int32_t rows, BitmapInfo& info,
                                   std::span<std::uint8_t> bits, ColorUse use) {
-    log_gdi_call("GetDIBits", {number(handle), static_cast<std::int64_t>(bitmap_handle), first_row,
-                               rows, info.bit_count, static_cast<std::int64_t>(use)});
+    log_gdi_call("GetDIBits", {handle_number(handle), static_cast<std::int64_t>(bitmap_handle),
+                               first_row, rows, info.bit_count, static_cast<std::int64_t>(use)});
     detail::GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     auto* bitmap = detail::find_object<detail::BitmapData>(*state, bitmap_handle);

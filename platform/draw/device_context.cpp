@@ -21,13 +21,6 @@ using detail::GdiState;
 
 constexpr WindowHandle kDesktopWindow = 1;  // process 0, slot 1: never a real window
 
-std::int64_t number(GdiObject object) {
-    return static_cast<std::int64_t>(object);
-}
-std::int64_t number(DeviceContext dc) {
-    return static_cast<std::int64_t>(dc);
-}
-
 DcData new_context(GdiState& state, detail::DcKind kind, WindowHandle window,
                    std::shared_ptr<detail::Surface> surface) {
     DcData dc;
@@ -72,7 +65,7 @@ GdiObject* slot_for(DcData& dc, const detail::GdiEntry& entry) {
 
 template <class T, class Field>
 Result<T> set_attribute(const char* call, DeviceContext handle, T value, Field field) {
-    log_gdi_call(call, {number(handle), static_cast<std::int64_t>(value)});
+    log_gdi_call(call, {handle_number(handle), static_cast<std::int64_t>(value)});
     GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle(call);
@@ -109,17 +102,17 @@ Result<DeviceContext> get_dc(WindowHandle window) {
         dc = detail::add_context(*state,
                                  new_context(*state, detail::DcKind::kWindow, window, surface));
     }
-    log_gdi_call("GetDC", {window, number(dc)});
+    log_gdi_call("GetDC", {window, handle_number(dc)});
     return dc;
 }
 
 Win32Error release_dc(WindowHandle window, DeviceContext dc) {
-    log_gdi_call("ReleaseDC", {window, number(dc)});
+    log_gdi_call("ReleaseDC", {window, handle_number(dc)});
     return delete_dc(dc);
 }
 
 Win32Error delete_dc(DeviceContext handle) {
-    log_gdi_call("DeleteDC", {number(handle)});
+    log_gdi_call("DeleteDC", {handle_number(handle)});
     GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("DeleteDC");
@@ -135,7 +128,7 @@ Result<DeviceContext> create_compatible_dc(DeviceContext handle) {
     }
     const DeviceContext dc =
         detail::add_context(*state, new_context(*state, detail::DcKind::kMemory, 0, nullptr));
-    log_gdi_call("CreateCompatibleDC", {number(handle), number(dc)});
+    log_gdi_call("CreateCompatibleDC", {handle_number(handle), handle_number(dc)});
     return dc;
 }
 
@@ -181,7 +174,7 @@ ObjectType object_type(GdiObject object) {
 }
 
 Result<GdiObject> select_object(DeviceContext handle, GdiObject object) {
-    log_gdi_call("SelectObject", {number(handle), number(object)});
+    log_gdi_call("SelectObject", {handle_number(handle), handle_number(object)});
     GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     detail::GdiEntry* entry = detail::find_entry(*state, object);
@@ -229,7 +222,7 @@ Result<GdiObject> current_object(DeviceContext handle, ObjectType type) {
 }
 
 Win32Error delete_object(GdiObject object) {
-    log_gdi_call("DeleteObject", {number(object)});
+    log_gdi_call("DeleteObject", {handle_number(object)});
     GdiLock state;
     detail::GdiEntry* entry = detail::find_entry(*state, object);
     if (entry == nullptr) return detail::invalid_handle("DeleteObject");

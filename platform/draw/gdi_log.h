@@ -28,4 +28,10 @@ std::vector<GdiCall> take_gdi_log();
 void log_gdi_call(const char* name, std::initializer_list<std::int64_t> args);
 void log_gdi_call(const char* name, std::vector<std::int64_t> args);
 
+// A handle (device context, GDI object) as a logged argument: its number.
+template <typename Handle>
+std::int64_t handle_number(Handle handle) {
+    return static_cast<std::int64_t>(handle);
+}
+
 }  // namespace platform

@@ -16,6 +16,10 @@
 
 namespace platform::testing {
 
+// White and black as the readers return them.
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+inline constexpr std::uint32_t kBlack = 0x000000;
+
 // A colour reference as the 0xRRGGBB value the readers return.
 constexpr std::uint32_t packed(ColorRef color) {
     return (red_of(color) << 16) | (green_of(color) << 8) | blue_of(color);

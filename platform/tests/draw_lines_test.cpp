@@ -15,10 +15,9 @@ namespace platform {
 namespace {
 
 using testing::DrawTest;
+using testing::kBlack;
+using testing::kWhite;
 using testing::packed;
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 
 TEST(RasterOps, EachCodeIsItsTruthTable) {
     using Formula = std::function<std::uint32_t(std::uint32_t, std::uint32_t)>;

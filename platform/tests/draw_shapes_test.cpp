@@ -13,8 +13,8 @@ namespace {
 
 using testing::DrawTest;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
+using testing::kBlack;
+using testing::kWhite;
 
 std::vector<Point> block(int left, int top, int right, int bottom) {
     std::vector<Point> dots;

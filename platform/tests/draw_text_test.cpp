@@ -15,7 +15,7 @@ namespace {
 
 using testing::DrawTest;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using testing::kWhite;
 
 // The smallest rectangle holding every dot.
 Rect bounds_of(const std::vector<Point>& dots) {

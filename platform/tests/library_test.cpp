@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-int function_in_the_executable() {
+int executable_path_probe() {
     return 7;
 }
 
@@ -36,7 +36,7 @@ TEST(ModulePath, NamesTheExecutable) {
     auto executable = executable_path();
     ASSERT_TRUE(executable);
     EXPECT_EQ(std::filesystem::path(*executable).filename(), "platform_tests");
-    auto module = module_path_of(reinterpret_cast<const void*>(&function_in_the_executable));
+    auto module = module_path_of(reinterpret_cast<const void*>(&executable_path_probe));
     ASSERT_TRUE(module);
     EXPECT_EQ(*module, *executable);
 }

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-int function_in_the_executable() {
+int executable_module_probe() {
     return 1;
 }
 
@@ -17,7 +17,7 @@ constexpr StringResource kExecutableStrings[] = {{6, "Gestor de pruebas"}, {7, "
 const StringTableRegistration kExecutableTable(kExecutableStrings);
 
 TEST(ModuleHandle, OneModuleOneHandle) {
-    auto of_function = module_of(reinterpret_cast<const void*>(&function_in_the_executable));
+    auto of_function = module_of(reinterpret_cast<const void*>(&executable_module_probe));
     auto of_table = module_of(kExecutableStrings);
     ASSERT_TRUE(of_function && of_table);
     EXPECT_NE(*of_function, ModuleHandle{});

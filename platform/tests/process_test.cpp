@@ -119,15 +119,16 @@ TEST(ProcessChild, EndsWhenTold) {
     }
 }
 
-std::string unique_name() {
+std::string wait_object_name() {
     return std::string("wait-") + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 TEST(WaitAny, FiresForASemaphoreUnitAndThenForTheProcessEnd) {
-    auto units = NamedSemaphore::create_or_open(unique_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
     ASSERT_TRUE(units);
-    testing::ChildProcess child("ProcessChild.EndsWhenTold", {{"SEMAPHORE_NAME", unique_name()}});
+    testing::ChildProcess child("ProcessChild.EndsWhenTold",
+                                {{"SEMAPHORE_NAME", wait_object_name()}});
     auto process = Process::open(static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(process);
     const Waitable set[] = {*units, *process};
@@ -146,7 +147,7 @@ TEST(WaitAny, FiresForASemaphoreUnitAndThenForTheProcessEnd) {
 }
 
 TEST(WaitAny, FiresForTheEndOfAThread) {
-    auto units = NamedSemaphore::create_or_open(unique_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
     ASSERT_TRUE(units);
     auto thread = Thread::start(
         [](void*) -> std::uint32_t {
@@ -163,7 +164,7 @@ TEST(WaitAny, FiresForTheEndOfAThread) {
 }
 
 TEST(ThreadWatch, SeesTheEndOfAThreadOfAnotherProcess) {
-    const std::string name = unique_name();
+    const std::string name = wait_object_name();
     auto finish = Event::create_or_open(name, EventReset::kManual, false);
     ASSERT_TRUE(finish);
     testing::ChildProcess child("ProcessChild.RunsAThreadUntilTheEvent", {{"EVENT_NAME", name}});
@@ -202,8 +203,8 @@ TEST(ProcessChild, RunsAThreadUntilTheEvent) {
 }
 
 TEST(WaitAny, LowestSignalledIndexFiresAndOnlyItIsConsumed) {
-    auto first = NamedSemaphore::create_or_open(unique_name() + "1", 1, 1);
-    auto second = NamedSemaphore::create_or_open(unique_name() + "2", 1, 1);
+    auto first = NamedSemaphore::create_or_open(wait_object_name() + "1", 1, 1);
+    auto second = NamedSemaphore::create_or_open(wait_object_name() + "2", 1, 1);
     ASSERT_TRUE(first && second);
     const Waitable set[] = {*second, *first};
     EXPECT_EQ(*wait_any(set, 0), 0u);
@@ -216,7 +217,7 @@ TEST(WaitAny, BadSetsAreRefused) {
     const NamedSemaphore closed;
     const Waitable with_closed[] = {closed};
     EXPECT_EQ(wait_any(with_closed, 0).error(), Win32Error::kInvalidHandle);
-    auto units = NamedSemaphore::create_or_open(unique_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
     ASSERT_TRUE(units);
     const std::vector<Waitable> too_many(kMaximumWaitObjects + 1, Waitable(*units));
     EXPECT_EQ(wait_any(too_many, 0).error(), Win32Error::kInvalidParameter);

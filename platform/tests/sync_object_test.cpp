@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 // A name of this test in this process, for objects no other test meets.
-std::string unique_name(std::string_view suffix = "") {
+std::string sync_object_name(std::string_view suffix = "") {
     return std::string("sync-") + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(suffix);
 }
@@ -30,7 +30,7 @@ NamedSemaphore semaphore(const std::string& name, std::uint32_t initial, std::ui
 }
 
 TEST(NamedSemaphore, SecondHandleOpensTheSameSemaphore) {
-    const std::string name = unique_name(".sys.sem");
+    const std::string name = sync_object_name(".sys.sem");
     NamedSemaphore first = semaphore(name, 0, 3);
     EXPECT_FALSE(first.existed());
     EXPECT_EQ(last_error(), Win32Error::kSuccess);
@@ -64,7 +64,7 @@ TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
         SCOPED_TRACE(std::to_string(c.maximum) + "/" + std::to_string(c.initial) + "+" +
                      std::to_string(c.release));
         NamedSemaphore units =
-            semaphore(unique_name(std::to_string(c.maximum)), c.initial, c.maximum);
+            semaphore(sync_object_name(std::to_string(c.maximum)), c.initial, c.maximum);
         auto before = units.release(c.release);
         EXPECT_EQ(before.error(), c.expected);
         if (before) {
@@ -77,9 +77,9 @@ TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
 }
 
 TEST(NamedSemaphore, BadArgumentsAreRefused) {
-    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 0, 0).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 0, 0).error(),
               Win32Error::kInvalidParameter);
-    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 2, 1).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 2, 1).error(),
               Win32Error::kInvalidParameter);
     EXPECT_EQ(NamedSemaphore::create_or_open("", 0, 1).error(), Win32Error::kInvalidName);
     NamedSemaphore closed;
@@ -88,21 +88,21 @@ TEST(NamedSemaphore, BadArgumentsAreRefused) {
 }
 
 TEST(NamedSemaphore, NameOfAnEventIsRefused) {
-    auto event = Event::create_or_open(unique_name(), EventReset::kAuto, false);
+    auto event = Event::create_or_open(sync_object_name(), EventReset::kAuto, false);
     ASSERT_TRUE(event);
-    EXPECT_EQ(NamedSemaphore::create_or_open(unique_name(), 0, 1).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 0, 1).error(),
               Win32Error::kInvalidHandle);
 }
 
 TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
-    NamedSemaphore units = semaphore(unique_name(), 0, 1);
+    NamedSemaphore units = semaphore(sync_object_name(), 0, 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(units.take(60), Win32Error::kWaitTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }
 
 TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
-    const std::string name = unique_name();
+    const std::string name = sync_object_name();
     {
         NamedSemaphore first = semaphore(name, 1, 1);
         NamedSemaphore second = semaphore(name, 0, 1);
@@ -115,8 +115,8 @@ TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
 }
 
 TEST(Event, AutoResetLetsOneWaitThroughManualResetEvery) {
-    auto automatic = Event::create_or_open(unique_name("a"), EventReset::kAuto, true);
-    auto manual = Event::create_or_open(unique_name("m"), EventReset::kManual, false);
+    auto automatic = Event::create_or_open(sync_object_name("a"), EventReset::kAuto, true);
+    auto manual = Event::create_or_open(sync_object_name("m"), EventReset::kManual, false);
     ASSERT_TRUE(automatic && manual);
     EXPECT_EQ(automatic->wait(0), Win32Error::kSuccess);
     EXPECT_EQ(automatic->wait(0), Win32Error::kWaitTimeout);
@@ -126,14 +126,14 @@ TEST(Event, AutoResetLetsOneWaitThroughManualResetEvery) {
     EXPECT_EQ(manual->wait(0), Win32Error::kSuccess);
     ASSERT_EQ(manual->reset(), Win32Error::kSuccess);
     EXPECT_EQ(manual->wait(0), Win32Error::kWaitTimeout);
-    EXPECT_EQ(Event::open(unique_name("none")).error(), Win32Error::kFileNotFound);
-    EXPECT_TRUE(Event::open(unique_name("m"))->manual_reset());
+    EXPECT_EQ(Event::open(sync_object_name("none")).error(), Win32Error::kFileNotFound);
+    EXPECT_TRUE(Event::open(sync_object_name("m"))->manual_reset());
 }
 
 // Two processes: the existence rule and events.
 class SyncProcessTest : public ::testing::Test {
   protected:
-    const std::string name_ = unique_name();
+    const std::string name_ = sync_object_name();
 };
 
 TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {

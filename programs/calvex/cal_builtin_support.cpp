@@ -8,14 +8,6 @@
 namespace calvex {
 namespace {
 
-enum CalError : int {
-    kOneArgument = 4,
-    kVectorArgument = 11,
-    kRealArgument = 12,
-    kNoArguments = 25,
-    kUse = 26,
-};
-
 }  // namespace
 
 int argument_count() {

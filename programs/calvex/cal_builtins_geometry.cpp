@@ -12,25 +12,6 @@
 namespace calvex {
 namespace {
 
-enum CalError : int {
-    kNorZero = 30,
-    kPlaneSide = 36,
-    kAngCoincide = 37,
-    kAng2Coincide = 39,
-    kLinePoints = 40,
-    kOnAxis = 48,
-    kNorCollinear = 51,
-    kRotAxis = 53,
-    kNoIntersection = 54,
-    kParallel = 55,
-    kAngZero = 56,
-    kAng3Coincide = 57,
-    kPldCoincide = 58,
-    kNoPlane = 59,
-    kLine2dCoincide = 61,
-    kOnPlane = 62,
-};
-
 enum MaxText : int {
     kMaxTooFew = 1,
     kMaxNotScalar = 2,

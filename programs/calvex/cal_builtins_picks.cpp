@@ -12,11 +12,6 @@
 namespace calvex {
 namespace {
 
-enum CalError : int {
-    kNoIntersection = 54,
-    kLine2dCoincide = 61,
-};
-
 enum PromptText : int {
     kRadiusPrompt = 1,
     kNormalPrompt = 2,

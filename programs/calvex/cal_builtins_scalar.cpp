@@ -9,15 +9,6 @@
 namespace calvex {
 namespace {
 
-enum CalError : int {
-    kOneArgument = 4,
-    kArcRange = 13,
-    kRoundRange = 14,
-    kNegativeRoot = 15,
-    kTangentPole = 24,
-    kPositiveArgument = 38,
-};
-
 // One scalar in, a real out.
 template <typename F>
 void scalar(const char* name, F f) {

@@ -23,33 +23,6 @@ constexpr double kTiny = 1e-10;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kPi = 3.141592653589793;
 
-enum CalError : int {
-    kMissingParen = 5,
-    kComponentNotScalar = 6,
-    kVectorComma = 7,
-    kVectorBracket = 8,
-    kUnexpectedEnd = 9,
-    kSyntax = 10,
-    kPowerOperands = 16,
-    kNegativeBase = 17,
-    kDivisionByZero = 18,
-    kDivideOperands = 19,
-    kCrossOperands = 20,
-    kSameTypes = 21,
-    kUse = 26,
-    kAssignFailed = 29,
-    kUnknownVariable = 32,
-    kVariableType = 33,
-    kPointSyntax = 35,
-    kExpressionRange = 41,
-    kSymbolType = 43,
-    kNoValue = 45,
-    kComma = 49,
-    kTooManyArguments = 50,
-    kCvunitUse = 63,
-    kCvunitFailed = 64,
-};
-
 bool failed() {
     return cal_error_number() != 0;
 }

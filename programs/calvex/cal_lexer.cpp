@@ -16,16 +16,6 @@ constexpr double kMinute = 0.016666666666666666;
 constexpr double kSecond = 0.0002777777777777778;
 constexpr std::size_t kNumberText = 32;
 
-enum CalError : int {
-    kWrongReal = 1,
-    kIllegalCharacter = 2,
-    kIntegerRange = 3,
-    kUnexpectedEnd = 9,
-    kFeetInches = 22,
-    kQuotedTooLong = 31,
-    kDegreesMinutesSeconds = 34,
-};
-
 struct Lexer {
     const char* text = "";
     std::size_t cursor = 0;

@@ -18,10 +18,6 @@ enum ProgramText : int {
     kExpressionPrompt = 2,
 };
 
-enum CalError : int {
-    kNotString = 27,
-};
-
 struct Row {
     const char* name;
     int localised;  // message of module 37

@@ -8,14 +8,6 @@
 
 namespace {
 
-enum CalError : int {
-    kNotIdentifier = 42,
-    kTooManyFunctions = 44,
-    kNullFunction = 46,
-    kNameTooLong = 47,
-    kAlreadyRegistered = 60,
-};
-
 struct Entry {
     std::string name;  // upper case
     CalFunction function;
@@ -26,7 +18,7 @@ std::vector<Entry>& registry() {
     return entries;
 }
 
-bool is_letter(int c) {
+bool is_identifier_letter(int c) {
     return qel_isupper(c) != 0 || qel_islower(c) != 0;
 }
 
@@ -49,8 +41,9 @@ void cal_register_function(const char* name, CalFunction function) {
     std::string upper;
     for (const char* c = name; *c != 0; ++c) {
         const int mapped = qel_toupper(static_cast<unsigned char>(*c));
-        const bool fits = c == name ? is_letter(mapped)
-                                    : is_letter(mapped) || qel_isdigit(mapped) || mapped == '_';
+        const bool fits =
+            c == name ? is_identifier_letter(mapped)
+                      : is_identifier_letter(mapped) || qel_isdigit(mapped) || mapped == '_';
         if (!fits) {
             cal_error(kNotIdentifier, name);
             return;

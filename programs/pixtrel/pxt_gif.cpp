@@ -17,11 +17,11 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 
-void say(int number) {
+void say_gif(int number) {
     pxt_print(kPxtModuleGif, number);
 }
 
-bool read_bytes(std::FILE* stream, std::uint8_t* bytes, std::size_t count) {
+bool read_gif_bytes(std::FILE* stream, std::uint8_t* bytes, std::size_t count) {
     return std::fread(bytes, 1, count, stream) == count;
 }
 
@@ -35,8 +35,8 @@ struct ColourMap {
 void read_colour_map(std::FILE* stream, int entries, ColourMap& map) {
     for (int i = 0; i < entries; ++i) {
         std::uint8_t rgb[3];
-        if (!read_bytes(stream, rgb, 3)) {
-            say(14);
+        if (!read_gif_bytes(stream, rgb, 3)) {
+            say_gif(14);
             return;
         }
         map.red[i] = rgb[0];
@@ -50,15 +50,15 @@ void read_colour_map(std::FILE* stream, int entries, ColourMap& map) {
 bool skip_sub_blocks(std::FILE* stream, bool* counted = nullptr) {
     for (;;) {
         std::uint8_t length;
-        if (!read_bytes(stream, &length, 1)) {
-            say(19);
+        if (!read_gif_bytes(stream, &length, 1)) {
+            say_gif(19);
             return false;
         }
         if (length == 0) return true;
         if (counted) *counted = true;
         std::uint8_t data[255];
-        if (!read_bytes(stream, data, length)) {
-            say(20);
+        if (!read_gif_bytes(stream, data, length)) {
+            say_gif(20);
             return false;
         }
     }
@@ -93,8 +93,8 @@ class CodeReader {
     bool next_block() {
         if (ended_) return false;
         std::uint8_t length;
-        if (!read_bytes(stream_, &length, 1) || length == 0 ||
-            !read_bytes(stream_, block_, length)) {
+        if (!read_gif_bytes(stream_, &length, 1) || length == 0 ||
+            !read_gif_bytes(stream_, block_, length)) {
             ended_ = true;
             return false;
         }
@@ -158,7 +158,7 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
     while (!rows.done()) {
         const int code = reader.next(size);
         if (code < 0) {
-            say(21);
+            say_gif(21);
             return false;
         }
         if (code == clear) {
@@ -171,7 +171,7 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
         }
         if (previous < 0) {
             if (code > clear) {
-                say(23);
+                say_gif(23);
                 return false;
             }
             first = static_cast<std::uint8_t>(code);
@@ -180,7 +180,7 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
             continue;
         }
         if (code > next || (code == next && next >= kMaxCodes)) {
-            say(23);
+            say_gif(23);
             return false;
         }
         // The string of the code, last character first, onto the stack.
@@ -192,14 +192,14 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
         }
         while (walk >= clear) {
             if (depth >= kMaxCodes || prefix[walk] == walk) {
-                say(23);
+                say_gif(23);
                 return false;
             }
             stack[depth++] = suffix[walk];
             walk = prefix[walk];
         }
         if (depth >= kMaxCodes) {
-            say(23);
+            say_gif(23);
             return false;
         }
         stack[depth++] = static_cast<std::uint8_t>(walk);
@@ -218,11 +218,11 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
     }
     if (!ended) {
         const int code = reader.next(size);
-        if (code >= 0 && code != end) say(30);
+        if (code >= 0 && code != end) say_gif(30);
     }
     bool had_data = false;
     if (!reader.drain(&had_data)) return false;
-    if (had_data) say(22);
+    if (had_data) say_gif(22);
     return true;
 }
 
@@ -230,8 +230,8 @@ bool decode_image(std::FILE* stream, int min_size, RowWalker& rows) {
 // message.
 bool read_image(std::FILE* stream, const ColourMap& global, bool decode) {
     std::uint8_t descriptor[9];
-    if (!read_bytes(stream, descriptor, 9)) {
-        say(12);
+    if (!read_gif_bytes(stream, descriptor, 9)) {
+        say_gif(12);
         return false;
     }
     const int width = platform::load_le16(descriptor + 4);
@@ -241,8 +241,8 @@ bool read_image(std::FILE* stream, const ColourMap& global, bool decode) {
     const bool has_local = (packed & 0x80) != 0;
     if (has_local) read_colour_map(stream, 1 << ((packed & 7) + 1), local);
     std::uint8_t min_size;
-    if (!read_bytes(stream, &min_size, 1)) {
-        say(24);
+    if (!read_gif_bytes(stream, &min_size, 1)) {
+        say_gif(24);
         return false;
     }
     if (!decode) return skip_sub_blocks(stream);
@@ -250,11 +250,11 @@ bool read_image(std::FILE* stream, const ColourMap& global, bool decode) {
     const ColourMap& map = has_local ? local : global;
     pxt_map_palette(256, map.red, map.green, map.blue);
     if (min_size < 1 || min_size > 8) {
-        say(25);
+        say_gif(25);
         return false;
     }
     if (!pxt_matrix_alloc(width, height)) {
-        say(27);
+        say_gif(27);
         return false;
     }
     RowWalker rows(width, height, (packed & 0x40) != 0);
@@ -264,8 +264,8 @@ bool read_image(std::FILE* stream, const ColourMap& global, bool decode) {
 // An extension block after its "!": the label, then its sub-blocks skipped.
 bool read_extension(std::FILE* stream) {
     std::uint8_t label;
-    if (!read_bytes(stream, &label, 1)) {
-        say(31);
+    if (!read_gif_bytes(stream, &label, 1)) {
+        say_gif(31);
         return false;
     }
     if (label == 0x01) {
@@ -284,21 +284,21 @@ bool read_extension(std::FILE* stream) {
 
 int pxt_gif_read(std::FILE* stream) {
     std::uint8_t header[6];
-    if (!read_bytes(stream, header, 6)) {
-        say(1);
+    if (!read_gif_bytes(stream, header, 6)) {
+        say_gif(1);
         return 1;
     }
     if (std::memcmp(header, "GIF", 3) != 0) {
-        say(2);
+        say_gif(2);
         return 1;
     }
     if (std::memcmp(header + 3, "87a", 3) != 0 && std::memcmp(header + 3, "89a", 3) != 0) {
-        say(3);
+        say_gif(3);
         return 1;
     }
     std::uint8_t screen[7];
-    if (!read_bytes(stream, screen, 7)) {
-        say(4);
+    if (!read_gif_bytes(stream, screen, 7)) {
+        say_gif(4);
         return 1;
     }
     ColourMap global;
@@ -318,7 +318,7 @@ int pxt_gif_read(std::FILE* stream) {
     for (;;) {
         const int block = std::fgetc(stream);
         if (block == EOF) {
-            say(7);
+            say_gif(7);
             return 1;
         }
         if (block == ';') {

@@ -19,13 +19,13 @@ namespace {
 constexpr int kHeaderSize = 128;
 constexpr int kPaletteMarker = 12;
 
-void say(int number) {
+void say_pcx(int number) {
     pxt_print(kPxtModulePcx, number);
 }
 
-bool read_bytes(std::FILE* stream, std::uint8_t* bytes, std::size_t count) {
+bool read_pcx_bytes(std::FILE* stream, std::uint8_t* bytes, std::size_t count) {
     if (std::fread(bytes, 1, count, stream) == count) return true;
-    say(13);
+    say_pcx(13);
     return false;
 }
 
@@ -44,11 +44,11 @@ bool decode_runs(std::FILE* stream, std::vector<std::uint8_t>& data) {
     std::size_t filled = 0;
     while (filled < data.size()) {
         std::uint8_t byte;
-        if (!read_bytes(stream, &byte, 1)) return false;
+        if (!read_pcx_bytes(stream, &byte, 1)) return false;
         std::size_t count = 1;
         if ((byte & 0xC0) == 0xC0) {
             count = byte & 0x3F;
-            if (!read_bytes(stream, &byte, 1)) return false;
+            if (!read_pcx_bytes(stream, &byte, 1)) return false;
             const std::size_t remaining = data.size() - filled;
             if (count > remaining) {
                 pxt_print(kPxtModulePcx, 9, static_cast<int>(count), static_cast<long>(remaining));
@@ -64,14 +64,14 @@ bool decode_runs(std::FILE* stream, std::vector<std::uint8_t>& data) {
 
 int pxt_pcx_read(std::FILE* stream) {
     std::uint8_t header[kHeaderSize];
-    if (!read_bytes(stream, header, 1)) return 1;
+    if (!read_pcx_bytes(stream, header, 1)) return 1;
     if (header[0] != 10) {
-        say(1);
+        say_pcx(1);
         return 1;
     }
-    if (!read_bytes(stream, header + 1, kHeaderSize - 1)) return 1;
+    if (!read_pcx_bytes(stream, header + 1, kHeaderSize - 1)) return 1;
     if (header[2] != 1) {
-        say(2);
+        say_pcx(2);
         return 1;
     }
     const int bits = header[3];
@@ -83,7 +83,7 @@ int pxt_pcx_read(std::FILE* stream) {
     map_palette(header + 16, 16);
 
     if (bits == 1 && planes >= 5) {
-        say(3);
+        say_pcx(3);
         return 1;
     }
     const bool planar = bits == 1 && planes >= 1;
@@ -94,7 +94,7 @@ int pxt_pcx_read(std::FILE* stream) {
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     const int pixels_per_line = bytes_per_line * 8 / bits;
     if (xmin > xmax || ymin > ymax || width > pixels_per_line) {
-        say(14);
+        say_pcx(14);
         return 1;
     }
 
@@ -104,23 +104,23 @@ int pxt_pcx_read(std::FILE* stream) {
         if (line_bytes * height > static_cast<std::size_t>(kPxtMaxPixels)) throw std::bad_alloc();
         data.resize(line_bytes * height);
     } catch (const std::bad_alloc&) {
-        say(5);
+        say_pcx(5);
         return 1;
     }
     if (!decode_runs(stream, data)) return 1;
     if (bits == 8) {
         std::uint8_t marker;
-        if (!read_bytes(stream, &marker, 1)) return 1;
+        if (!read_pcx_bytes(stream, &marker, 1)) return 1;
         if (marker != kPaletteMarker) {
-            say(6);
+            say_pcx(6);
             return 1;
         }
         std::uint8_t palette[768];
-        if (!read_bytes(stream, palette, sizeof palette)) return 1;
+        if (!read_pcx_bytes(stream, palette, sizeof palette)) return 1;
         map_palette(palette, 256);
     }
     if (!pxt_matrix_alloc(width, height)) {
-        say(7);
+        say_pcx(7);
         return 1;
     }
 

@@ -22,7 +22,7 @@ constexpr int kMinIsBlack = 1;
 constexpr int kRgb = 2;
 constexpr int kPalette = 3;
 
-void say(int number) {
+void say_tiff(int number) {
     pxt_print(kPxtModuleTiff, number);
 }
 
@@ -85,7 +85,7 @@ int pxt_tiff_read(const char* path) {
         return 1;
     }
     if (samples != 1 && samples != 3 && samples != 4) {
-        say(5);
+        say_tiff(5);
         return 1;
     }
     std::uint32_t width = 0, length = 0;
@@ -93,7 +93,7 @@ int pxt_tiff_read(const char* path) {
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &length);
     pxt_set_aspect(1.0);
     if (!pxt_matrix_alloc(width, length)) {
-        say(8);
+        say_tiff(8);
         return 1;
     }
     // Only images of up to 8 bits fit the byte-wide matrix and the 256-entry palette.
@@ -105,7 +105,7 @@ int pxt_tiff_read(const char* path) {
         }
         map_grey_ramp(static_cast<int>(maxval));
     } else if (photometric == kRgb) {
-        say(16);
+        say_tiff(16);
         return 1;
     } else if (photometric == kPalette) {
         if (maxval >= 256) {
@@ -121,7 +121,7 @@ int pxt_tiff_read(const char* path) {
     const std::size_t needed = (std::size_t{width} * bits + 7) / 8;
     const tmsize_t scanline = TIFFScanlineSize(tiff.get());
     if (scanline <= 0 || static_cast<std::size_t>(scanline) < needed) {
-        say(21);
+        say_tiff(21);
         return 1;
     }
     std::vector<std::uint8_t> line(static_cast<std::size_t>(scanline));

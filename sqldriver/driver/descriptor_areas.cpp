@@ -12,17 +12,19 @@
 #include "sqldriver/types/value.h"
 #include "sqldriver/types/value_factory.h"
 
-namespace {
-
-enum : std::uint16_t { kItemCount = 0, kItemForm = 1, kItemType = 10 };
-
-// What the three bodies share: a reference count and `count` items in a counted block.
+// What the three bodies share: a reference count and `count` items in a counted block. Not in
+// the anonymous namespace: the bodies are the areas' own types, which must not derive from a
+// type of this file alone.
 template <class Item>
-struct SharedItems {
+struct KuvSharedAreaItems {
     std::uint32_t refs;
     std::int32_t count;
     Item* items;
 };
+
+namespace {
+
+enum : std::uint16_t { kAreaCount = 0, kAreaForm = 1, kAreaType = 10 };
 
 // A new body of `count` items (1 reference), or null after a raise: 40968 when the memory
 // cannot be had (nothing is left behind).
@@ -104,7 +106,7 @@ void delete_reference(CKuvAreaItem& item) {
 
 // ---- CKuvDDA ----
 
-struct CKuvDDA::Body : SharedItems<CKuvColumnDesc> {};
+struct CKuvDDA::Body : KuvSharedAreaItems<CKuvColumnDesc> {};
 
 CKuvDDA::CKuvDDA(int count) {
     if (count_allowed(count, kKuvMaxAreaItems)) body_ = new_body<Body>(count);
@@ -157,7 +159,7 @@ CKuvRowArea* CKuvDDA::BuildRowArea() const {
 
 std::uint32_t CKuvDDA::WriteTo(CKuvPacket& packet) {
     if (!body_) return packet.Size();
-    packet.PutLong(kItemCount, body_->count);
+    packet.PutLong(kAreaCount, body_->count);
     for (int i = 0; i < body_->count; ++i) body_->items[i].WriteTo(packet);
     return packet.Size();
 }
@@ -165,7 +167,7 @@ std::uint32_t CKuvDDA::WriteTo(CKuvPacket& packet) {
 int CKuvDDA::ReadFrom(CKuvPacket& packet) {
     Clear();
     std::int32_t count = 0;
-    if (!read_integer(packet, kItemCount, &count) || !count_read_allowed(count)) return 0;
+    if (!read_integer(packet, kAreaCount, &count) || !count_read_allowed(count)) return 0;
     Body* body = new_body<Body>(count);
     if (!body) return 0;
     body_ = body;
@@ -180,7 +182,7 @@ int CKuvDDA::ReadFrom(CKuvPacket& packet) {
 
 // ---- CKuvValueArea ----
 
-struct CKuvValueArea::Body : SharedItems<CKuvParamMessage> {
+struct CKuvValueArea::Body : KuvSharedAreaItems<CKuvParamMessage> {
     std::int32_t form;         // 1 full parameter items, 0 values only
     std::int32_t owns_values;  // 1 once values were read in the value form
 };
@@ -222,8 +224,8 @@ CKuvValueArea* CKuvValueArea::Clone() const {
 
 std::uint32_t CKuvValueArea::WriteTo(CKuvPacket& packet) {
     if (!body_) return packet.Size();
-    packet.PutLong(kItemCount, body_->count);
-    packet.PutLong(kItemForm, body_->form);
+    packet.PutLong(kAreaCount, body_->count);
+    packet.PutLong(kAreaForm, body_->form);
     for (int i = 0; i < body_->count; ++i) {
         CKuvParamMessage& item = body_->items[i];
         if (body_->form == 1) {
@@ -231,7 +233,7 @@ std::uint32_t CKuvValueArea::WriteTo(CKuvPacket& packet) {
             continue;
         }
         CKuvValue* value = nullptr;
-        if (item.Reference(&value)) KuvWriteTypedValue(packet, kItemType, value);
+        if (item.Reference(&value)) KuvWriteTypedValue(packet, kAreaType, value);
     }
     return packet.Size();
 }
@@ -239,7 +241,7 @@ std::uint32_t CKuvValueArea::WriteTo(CKuvPacket& packet) {
 int CKuvValueArea::ReadFrom(CKuvPacket& packet) {
     std::int32_t count = 0;
     std::int32_t form = 0;
-    if (!read_integer(packet, kItemCount, &count) || !read_integer(packet, kItemForm, &form)) {
+    if (!read_integer(packet, kAreaCount, &count) || !read_integer(packet, kAreaForm, &form)) {
         return 0;
     }
     if (form == 0) {
@@ -277,11 +279,11 @@ void CKuvValueArea::ReadValues(CKuvPacket& packet, int count) {
     for (int i = 0; i < count; ++i) {
         CKuvParamMessage& item = body_->items[i];
         delete_reference(item);
-        if (packet.Next() != kItemType) {
+        if (packet.Next() != kAreaType) {
             KuvRaise(kKuvErrInternal);
             return;
         }
-        CKuvValue* value = KuvReadValue(packet, kItemType);
+        CKuvValue* value = KuvReadValue(packet, kAreaType);
         if (!value) return;
         if (!item.SetReference(value)) delete value;
     }
@@ -289,7 +291,7 @@ void CKuvValueArea::ReadValues(CKuvPacket& packet, int count) {
 
 // ---- CKuvRowArea ----
 
-struct CKuvRowArea::Body : SharedItems<CKuvRowItem> {};
+struct CKuvRowArea::Body : KuvSharedAreaItems<CKuvRowItem> {};
 
 CKuvRowArea::CKuvRowArea(int count) {
     if (count < 1) {
@@ -339,7 +341,7 @@ int CKuvRowArea::ReadFrom2(CKuvPacket& packet) {
 
 std::uint32_t CKuvRowArea::Write(CKuvPacket& packet, bool data_only) {
     if (!body_ || body_->count <= 0) return packet.Size();
-    packet.PutLong(kItemCount, body_->count);
+    packet.PutLong(kAreaCount, body_->count);
     for (int i = 0; i < body_->count; ++i) {
         CKuvRowItem& item = body_->items[i];
         if (data_only) {
@@ -354,7 +356,7 @@ std::uint32_t CKuvRowArea::Write(CKuvPacket& packet, bool data_only) {
 int CKuvRowArea::Read(CKuvPacket& packet, bool data_only) {
     if (!body_) return 1;
     std::int32_t count = 0;
-    if (!read_integer(packet, kItemCount, &count)) return 0;
+    if (!read_integer(packet, kAreaCount, &count)) return 0;
     if (count != body_->count) return KuvRaise(kKuvErrInternal);
     for (int i = 0; i < count; ++i) {
         CKuvRowItem& item = body_->items[i];

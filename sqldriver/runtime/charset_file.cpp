@@ -18,7 +18,7 @@ const KuvDefinitionKind kCharSetFile = {"Character Sets", kKuvErrCharSetUndefine
                                         report};
 
 // Messages 3 on of the open file into `set`.
-void read_definition(CKuvMessageCursor& cursor, KuvCharSet* set) {
+void read_charset_definition(CKuvMessageCursor& cursor, KuvCharSet* set) {
     const auto invalid = [&] { KuvRaiseInvalidDefinition(kCharSetFile, set->name); };
     set->kind = cursor.NextByte();
     set->flags = cursor.NextByte();
@@ -41,6 +41,6 @@ void read_definition(CKuvMessageCursor& cursor, KuvCharSet* set) {
 }  // namespace
 
 KuvCharSet* KuvReadCharSetFile(const char* name, CKuvProfile* profile) {
-    return KuvReadDefinition<KuvCharSet>(kCharSetFile, name, profile, read_definition,
+    return KuvReadDefinition<KuvCharSet>(kCharSetFile, name, profile, read_charset_definition,
                                          KuvFreeCharSet);
 }

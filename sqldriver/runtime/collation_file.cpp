@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr int kRowUnits = 257;
+constexpr int kCollationRowUnits = 257;
 constexpr int kMaxExpansions = 127;
 
 const KuvDefinitionKind kCollationFile = {"Collations", kKuvErrCollationUndefined,
                                           kKuvErrCollationFileNotFound, kKuvErrCollationFileInvalid,
                                           KuvReportCollationError};
 
-void read_definition(CKuvMessageCursor& cursor, KuvCollation* collation) {
+void read_collation_definition(CKuvMessageCursor& cursor, KuvCollation* collation) {
     const auto invalid = [&] { KuvRaiseInvalidDefinition(kCollationFile, collation->name); };
     const int declared = cursor.NextByte();
     if (declared > kMaxExpansions) return invalid();
     KuvUnits message = cursor.NextUnits();
-    for (; message.Count() == kRowUnits; message = cursor.NextUnits()) {
+    for (; message.Count() == kCollationRowUnits; message = cursor.NextUnits()) {
         if (message[0] > 255) return invalid();
         std::uint16_t weights[256];
         message.CopyTo(weights, 1, 256);
@@ -42,6 +42,6 @@ void read_definition(CKuvMessageCursor& cursor, KuvCollation* collation) {
 }  // namespace
 
 KuvCollation* KuvReadCollationFile(const char* name, CKuvProfile* profile) {
-    return KuvReadDefinition<KuvCollation>(kCollationFile, name, profile, read_definition,
+    return KuvReadDefinition<KuvCollation>(kCollationFile, name, profile, read_collation_definition,
                                            KuvFreeCollation);
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kMessageGroup = 8;
-constexpr KuvConditionMessage kMessages[] = {
+constexpr int kCollationMessageGroup = 8;
+constexpr KuvConditionMessage kCollationMessages[] = {
     {kKuvErrCollationUndefined, 1, "collation name %s not defined in KUV.INI file"},
     {kKuvErrCollationFileNotFound, 2, "collation definition file %s not found"},
     {kKuvErrCollationFileInvalid, 3, "invalid format of the collation definition file %s"},
@@ -36,9 +36,9 @@ constinit const KuvCollation g_unicode = make_unicode();
 
 // The list changes under the lock; a collation in it is complete and is only read. The
 // default is read without the lock by every comparison.
-std::mutex g_lock;
-KuvCollation* g_loaded = nullptr;
-std::atomic<const KuvCollation*> g_default{&g_unicode};
+std::mutex g_collation_lock;
+KuvCollation* g_loaded_collations = nullptr;
+std::atomic<const KuvCollation*> g_default_collation{&g_unicode};
 
 void free_expansions(KuvCollation* collation) {
     KuvMemFree(collation->sources);
@@ -68,7 +68,8 @@ const KuvCollation* KuvCollationRef::Resolve() const {
 const KuvCollation* KuvLoadCollation(const char* name, CKuvProfile* profile) {
     if (!name) return KuvDefaultCollation();
     if (platform::equal_case_blind(name, "unicode")) return &g_unicode;
-    return KuvFindOrRead(g_lock, g_loaded, name, profile, KuvReadCollationFile, KuvFreeCollation);
+    return KuvFindOrRead(g_collation_lock, g_loaded_collations, name, profile, KuvReadCollationFile,
+                         KuvFreeCollation);
 }
 
 const KuvCollation* KuvFindCollation(const char* name) {
@@ -80,18 +81,18 @@ const KuvCollation* KuvGetCollation(const char* name) {
 
 const KuvCollation* KuvSetDefaultCollation(const char* name, CKuvProfile* profile) {
     const KuvCollation* collation = KuvLoadCollation(name, profile);
-    if (collation) g_default.store(collation);
+    if (collation) g_default_collation.store(collation);
     return collation;
 }
 
 const KuvCollation* KuvDefaultCollation() {
-    return g_default.load();
+    return g_default_collation.load();
 }
 
 void KuvFreeCollations() {
-    const std::lock_guard<std::mutex> hold(g_lock);
-    g_default.store(&g_unicode);
-    KuvFreeAll(g_loaded, KuvFreeCollation);
+    const std::lock_guard<std::mutex> hold(g_collation_lock);
+    g_default_collation.store(&g_unicode);
+    KuvFreeAll(g_loaded_collations, KuvFreeCollation);
 }
 
 const char* KuvCollationName(const KuvCollation* collation) {
@@ -102,9 +103,10 @@ const char* KuvDefaultCollationName() {
 }
 
 void KuvReportCollationError(std::int32_t code, const char* name) {
-    const KuvConditionMessage* message =
-        KuvFindConditionMessage(kMessages, static_cast<int>(std::size(kMessages)), code);
-    if (message) KuvRecordFormatted(code, kMessageGroup, message->index, message->fallback, name);
+    const KuvConditionMessage* message = KuvFindConditionMessage(
+        kCollationMessages, static_cast<int>(std::size(kCollationMessages)), code);
+    if (message)
+        KuvRecordFormatted(code, kCollationMessageGroup, message->index, message->fallback, name);
 }
 
 void KuvCollationSetRow(KuvCollation* collation, unsigned high, const std::uint16_t* weights) {

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t kListCandidateMax = 255;
 constexpr std::size_t kCandidateMax = 259;
-constexpr int kNameMax = 255;
+constexpr int kPathNameMax = 255;
 
 // Function-local, so the start-up that runs before main finds it made.
 std::string& DataDirectory() {
@@ -37,7 +37,7 @@ std::string& DataDirectory() {
     return directory;
 }
 
-int RaiseOsError(platform::Win32Error error) {
+int RaiseSearchError(platform::Win32Error error) {
     return KuvRaiseOsError(static_cast<std::uint32_t>(error));
 }
 
@@ -146,7 +146,7 @@ int CKuvFileSearch::FullPath(const CKuvUcStr& name, CKuvUcStr* path) {
     auto attributes = platform::file_attributes(text);
     if (!attributes) return KuvRaise(kKuvErrPathNotFound);
     auto full = platform::full_path(text);
-    if (!full) return RaiseOsError(full.error());
+    if (!full) return RaiseSearchError(full.error());
     if ((*attributes & platform::kAttributeDirectory) && full->back() != '/') *full += '/';
     return path->Assign(full->c_str());
 }
@@ -160,20 +160,20 @@ int CKuvFileSearch::Exists(const CKuvUcStr& name, int mode) {
 
 int CKuvFileSearch::Delete(const CKuvUcStr& name) {
     const platform::Win32Error error = platform::delete_file(Native(name));
-    return error == platform::Win32Error::kSuccess ? 1 : RaiseOsError(error);
+    return error == platform::Win32Error::kSuccess ? 1 : RaiseSearchError(error);
 }
 
 int CKuvFileSearch::Rename(const CKuvUcStr& from, const CKuvUcStr& to) {
     const platform::Win32Error error =
-        platform::move_file(Native(from, kNameMax), Native(to, kNameMax));
-    return error == platform::Win32Error::kSuccess ? 1 : RaiseOsError(error);
+        platform::move_file(Native(from, kPathNameMax), Native(to, kPathNameMax));
+    return error == platform::Win32Error::kSuccess ? 1 : RaiseSearchError(error);
 }
 
 int CKuvFileSearch::List(const CKuvUcStr& directory, const CKuvUcStr& extension) {
     EndList();
     const std::string pattern = Joined(Native(directory), ("*." + Native(extension)).c_str());
     auto entries = platform::find_files(pattern);
-    if (!entries) return RaiseOsError(entries.error());
+    if (!entries) return RaiseSearchError(entries.error());
     void* storage = KuvMemAlloc(sizeof(CKuvFileListing));
     if (!storage) return 0;
     listing_ = new (storage) CKuvFileListing{std::move(*entries), 0};
@@ -215,9 +215,9 @@ int CKuvFileSearch::EndList() {
 
 int CKuvFileSearch::FileTime(const CKuvUcStr& name, std::uint32_t time[2]) {
     if (!time) return KuvRaise(kKuvErrInvalidArguments);
-    auto entries = platform::find_files(Native(name, kNameMax));
-    if (!entries) return RaiseOsError(entries.error());
-    if (entries->empty()) return RaiseOsError(platform::Win32Error::kFileNotFound);
+    auto entries = platform::find_files(Native(name, kPathNameMax));
+    if (!entries) return RaiseSearchError(entries.error());
+    if (entries->empty()) return RaiseSearchError(platform::Win32Error::kFileNotFound);
     time[0] = entries->front().last_write.low();
     time[1] = entries->front().last_write.high();
     return 1;

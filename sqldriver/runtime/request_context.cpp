@@ -38,7 +38,7 @@ int clamped_capacity(int capacity) {
                                                                : capacity;
 }
 
-KuvCondition* new_records(int capacity) {
+KuvCondition* new_condition_records(int capacity) {
     return static_cast<KuvCondition*>(KuvMemCalloc(capacity + 1, sizeof(KuvCondition)));
 }
 
@@ -129,7 +129,7 @@ int CKuvRequestContextBase::CreateEmptyBody() {
 
 int CKuvRequestContextBase::Create(int capacity) {
     capacity = clamped_capacity(capacity);
-    KuvCondition* records = new_records(capacity);
+    KuvCondition* records = new_condition_records(capacity);
     if (!records) return 0;
     // Under a frame of its own (where every failure raises), so that the array is freed when
     // the body cannot be had.
@@ -145,7 +145,7 @@ int CKuvRequestContextBase::Create(int capacity) {
 int CKuvRequestContextBase::SetConditionCapacity(int capacity) {
     if (!body_) return KuvRaise(kKuvErrInvalidDescriptor);
     capacity = clamped_capacity(capacity);
-    KuvCondition* records = new_records(capacity);
+    KuvCondition* records = new_condition_records(capacity);
     if (!records) return 0;
     free_records(body_->conditions, body_->capacity);
     body_->conditions = records;

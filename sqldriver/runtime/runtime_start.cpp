@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kRuntimeMessages = "kuvloc.xmx";
 constexpr int kPathMax = 255;
 constexpr int kSearchPathMax = 511;
-constexpr int kNameMax = 256;
+constexpr int kSetNameMax = 256;
 
 // -1 not started, 0 start-up under way or failed, 1 started.
 std::atomic<int> g_state{-1};
@@ -72,8 +72,8 @@ void Start(CKuvConfig*& config) {
     ReadSettings(*config);
     OpenAlongSearchOrder(*g_reader, kRuntimeMessages, kKuvErrNoMessageFile);
     KuvLoadUnicodeTables(g_reader);
-    char names[kNameMax + 1];
-    char collation[kNameMax + 1];
+    char names[kSetNameMax + 1];
+    char collation[kSetNameMax + 1];
     CKuvUcStr value = Setting(*config, "Names");
     if (value.Length() == 0) value.Assign(g_reader->CharSetName());
     value.ToNative(names, sizeof names);

@@ -12,7 +12,7 @@
 #include "sqldriver/types/number_text.h"
 
 namespace {
-constexpr int kStringText = 32;
+constexpr int kApproxText = 32;
 }
 
 int CKuvApproxNumber::GetBinary(void* destination, int offset, int count) const {
@@ -87,8 +87,8 @@ int CKuvApproxNumber::GetText(char* buffer, int size) const {
 }
 
 int CKuvApproxNumber::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
-    if (!GetText(text, kStringText)) return 0;
+    char text[kApproxText];
+    if (!GetText(text, kApproxText)) return 0;
     out = text;
     return 1;
 }

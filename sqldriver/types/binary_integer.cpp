@@ -12,7 +12,7 @@
 #include "sqldriver/types/number_text.h"
 
 namespace {
-constexpr int kStringText = 32;
+constexpr int kIntegerText = 32;
 }
 
 template <class V>
@@ -93,8 +93,8 @@ int CKuvBinaryInteger<V>::GetText(char* buffer, int size) const {
 
 template <class V>
 int CKuvBinaryInteger<V>::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
-    if (!GetText(text, kStringText)) return 0;
+    char text[kIntegerText];
+    if (!GetText(text, kIntegerText)) return 0;
     out = text;
     return 1;
 }

@@ -18,11 +18,11 @@
 namespace {
 
 enum : std::uint16_t {
-    kItemDeclared = 0,
-    kItemVarying = 1,
-    kItemActual = 2,
-    kItemCapacity = 3,
-    kItemData = 4,
+    kBitDeclared = 0,
+    kBitVarying = 1,
+    kBitActual = 2,
+    kBitCapacity = 3,
+    kBitData = 4,
 };
 
 // The largest buffer a value holds: a concatenation of two values of the longest type.
@@ -371,12 +371,12 @@ int CKuvBitString::Relate(EKuvRelation relation, const CKuvBitString& other) con
 // ---- Packet form ---------------------------------------------------------------------------
 
 std::uint32_t CKuvBitString::Write(CKuvPacket& packet, bool full) const {
-    if (full && declared_ != 1) packet.PutLong(kItemDeclared, static_cast<std::int32_t>(declared_));
-    if (full && varying_) packet.PutShort(kItemVarying, static_cast<std::int16_t>(varying_));
+    if (full && declared_ != 1) packet.PutLong(kBitDeclared, static_cast<std::int32_t>(declared_));
+    if (full && varying_) packet.PutShort(kBitVarying, static_cast<std::int16_t>(varying_));
     if (!IsNull()) {
-        if (actual_) packet.PutLong(kItemActual, static_cast<std::int32_t>(actual_));
-        if (capacity_) packet.PutLong(kItemCapacity, static_cast<std::int32_t>(capacity_));
-        if (data_) packet.PutBytes(kItemData, data_, std::min(actual_ / 8 + 1, capacity_));
+        if (actual_) packet.PutLong(kBitActual, static_cast<std::int32_t>(actual_));
+        if (capacity_) packet.PutLong(kBitCapacity, static_cast<std::int32_t>(capacity_));
+        if (data_) packet.PutBytes(kBitData, data_, std::min(actual_ / 8 + 1, capacity_));
     }
     packet.PutLong(kKuvPacketEnd, kKuvTypeBit);
     return packet.Size();
@@ -403,20 +403,20 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
         std::int32_t number = 0;
         std::int16_t flag = 0;
         switch (id) {
-            case kItemDeclared:
+            case kBitDeclared:
                 if (packet.GetLong(&number))
                     declared_ = std::min(static_cast<std::uint32_t>(number), kKuvMaxBitLength);
                 break;
-            case kItemVarying:
+            case kBitVarying:
                 if (packet.GetShort(&flag)) varying_ = static_cast<std::uint16_t>(flag);
                 break;
-            case kItemActual:
+            case kBitActual:
                 packet.GetLong(&actual);
                 break;
-            case kItemCapacity:
+            case kBitCapacity:
                 packet.GetLong(&capacity);
                 break;
-            case kItemData: {
+            case kBitData: {
                 if (capacity <= 0 || static_cast<std::uint32_t>(capacity) > kMaxCapacity)
                     return KuvRaise(kKuvErrInternal);
                 auto* buffer =

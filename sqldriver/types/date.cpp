@@ -17,8 +17,8 @@
 #include "sqldriver/types/year_month_interval.h"
 
 namespace {
-constexpr int kStringText = 15;
-constexpr int kRecordSize = 8;
+constexpr int kDateText = 15;
+constexpr int kDateRecordSize = 8;
 }  // namespace
 
 int KuvMoveMonthCount(std::uint32_t* m, std::uint16_t day, std::int64_t months) {
@@ -72,9 +72,9 @@ int CKuvDate::SetBinaryRecord(const std::uint8_t* record) {
 }
 
 int CKuvDate::GetBinary(void* destination, int offset, int count) const {
-    std::uint8_t record[kRecordSize] = {};
+    std::uint8_t record[kDateRecordSize] = {};
     GetBinaryRecord(record);
-    return KuvCopyBinary(record, kRecordSize, destination, offset, count);
+    return KuvCopyBinary(record, kDateRecordSize, destination, offset, count);
 }
 
 int CKuvDate::Assign(const CKuvValue& other) {
@@ -98,7 +98,7 @@ int CKuvDate::Assign(const CKuvValue& other) {
 }
 
 int CKuvDate::SetString(const CKuvUcStr& text) {
-    char native[kStringText + 1];
+    char native[kDateText + 1];
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
@@ -125,7 +125,7 @@ int CKuvDate::GetText(char* buffer, int size) const {
 }
 
 int CKuvDate::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
+    char text[kDateText];
     if (!GetText(text, sizeof text)) return 0;
     out = text;
     return 1;
@@ -141,7 +141,7 @@ int CKuvDate::GetLiteral(CKuvUcStr& out) const {
         out = "null";
         return 0;
     }
-    char text[kStringText];
+    char text[kDateText];
     GetText(text, sizeof text);
     out = "DATE '";
     out.Append(text);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kStringText = 63;
+constexpr int kDayTimeText = 63;
 
 bool HasHours(int code) {
     return code == kKuvHour || code == kKuvHourToMinute || code == kKuvHourToSecond ||
@@ -29,9 +29,6 @@ bool HasMinutes(int code) {
 bool HasSeconds(int code) {
     return code == kKuvSecond || code == kKuvDayToSecond || code == kKuvHourToSecond ||
            code == kKuvMinuteToSecond;
-}
-bool IsYearMonthCode(int code) {
-    return KuvIntervalClass(code) == 1;
 }
 
 // The unit of the leading field in seconds; 0 for codes of no day-time qualifier.
@@ -69,7 +66,7 @@ void TrimFraction(char* text) {
 
 CKuvDayTimeInterval::CKuvDayTimeInterval(int code, int leading, int fractional)
     : CKuvInterval(0, leading, fractional) {
-    if (IsYearMonthCode(code)) {
+    if (KuvIntervalClass(code) == 1) {
         KuvRaiseError(kKuvErrInvalidArguments);
         return;
     }
@@ -81,7 +78,7 @@ CKuvDayTimeInterval* CKuvDayTimeInterval::Clone() const {
 }
 
 int CKuvDayTimeInterval::SetIntervalCode(int code) {
-    if (IsYearMonthCode(code)) return 0;
+    if (KuvIntervalClass(code) == 1) return 0;
     code_ = code;
     return 1;
 }
@@ -433,7 +430,7 @@ int CKuvDayTimeInterval::GetText(char* buffer, int size) const {
 }
 
 int CKuvDayTimeInterval::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
+    char text[kDayTimeText];
     if (!GetText(text, sizeof text)) return 0;
     out = text;
     return 1;

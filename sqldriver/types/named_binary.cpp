@@ -10,7 +10,7 @@
 
 namespace {
 // Items of the packet form.
-enum : std::uint16_t { kItemPresent = 0, kItemCode = 1, kItemName = 2, kItemData = 3 };
+enum : std::uint16_t { kNamedPresent = 0, kNamedCode = 1, kNamedName = 2, kNamedData = 3 };
 }  // namespace
 
 struct CKuvBinaryBlock::Body {
@@ -124,13 +124,13 @@ void CKuvNamedBinary::Clear() {
 }
 
 std::uint32_t CKuvNamedBinary::WriteTo(CKuvPacket& packet) {
-    if (!IsNull()) packet.PutLong(kItemPresent, 0);
-    packet.PutLong(kItemCode, code_);
-    if (name_.Length() > 0) packet.PutUcStr(kItemName, name_);
+    if (!IsNull()) packet.PutLong(kNamedPresent, 0);
+    packet.PutLong(kNamedCode, code_);
+    if (name_.Length() > 0) packet.PutUcStr(kNamedName, name_);
     const int size = GetBinarySize();
     if (!IsNull() && code_ >= 0 && code_ <= kKuvLastSentBinaryCode && size > 0) {
         std::uint8_t* slot = packet.NextValueSlot();
-        if (packet.PutBytes(kItemData, nullptr, static_cast<std::uint32_t>(size)) && slot) {
+        if (packet.PutBytes(kNamedData, nullptr, static_cast<std::uint32_t>(size)) && slot) {
             GetBinary(slot, 0, size);
         }
     }
@@ -145,17 +145,17 @@ int CKuvNamedBinary::ReadFrom(CKuvPacket& packet) {
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         std::int32_t number = 0;
         switch (id) {
-            case kItemPresent:
+            case kNamedPresent:
                 ClearNull();
                 present = true;
                 break;
-            case kItemCode:
+            case kNamedCode:
                 if (packet.GetLong(&number)) code_ = number;
                 break;
-            case kItemName:
+            case kNamedName:
                 name_ = packet.GetUcStr();
                 break;
-            case kItemData:
+            case kNamedData:
                 SetBlock(static_cast<int>(packet.ValueLength()), packet.Value());
                 if (!present) SetNull();
                 break;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::uint32_t kDefaultPrecision = 12;
-constexpr int kStringText = 32;
+constexpr int kScaledText = 32;
 
 std::uint32_t bounded(std::uint32_t n) {
     return n > kKuvMaxScale ? kKuvMaxScale : n;
@@ -114,8 +114,8 @@ int CKuvScaledNumber::GetText(char* buffer, int size) const {
 }
 
 int CKuvScaledNumber::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
-    if (!GetText(text, kStringText)) return 0;
+    char text[kScaledText];
+    if (!GetText(text, kScaledText)) return 0;
     out = text;
     return 1;
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kStringText = 32;
-constexpr int kRecordSize = 24;
-constexpr double kDay = 86400;
+constexpr int kTimeText = 32;
+constexpr int kTimeRecordSize = 24;
+constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
@@ -28,10 +28,10 @@ double KuvApplyTimeZone(const CKuvDayTimeInterval& displacement, double local) {
     const double d = displacement.Magnitude();
     if (displacement.IsNegative()) {
         const double s = local + d;
-        return s > kDay ? s - kDay : s;
+        return s > kSecondsPerDay ? s - kSecondsPerDay : s;
     }
     const double s = local - d;
-    return s < 0 ? s + kDay : s;
+    return s < 0 ? s + kSecondsPerDay : s;
 }
 
 double KuvRemoveTimeZone(const CKuvDayTimeInterval& displacement, double stored) {
@@ -39,10 +39,10 @@ double KuvRemoveTimeZone(const CKuvDayTimeInterval& displacement, double stored)
     const double d = displacement.Magnitude();
     if (!displacement.IsNegative()) {
         const double s = stored + d;
-        return s > kDay ? s - kDay : s;
+        return s > kSecondsPerDay ? s - kSecondsPerDay : s;
     }
     const double s = stored - d;
-    return s < 0 ? s + kDay : s;
+    return s < 0 ? s + kSecondsPerDay : s;
 }
 
 double KuvRoundSeconds(double s, int p) {
@@ -122,9 +122,9 @@ int CKuvTime::SetBinaryRecord(const std::uint8_t* record) {
 }
 
 int CKuvTime::GetBinary(void* destination, int offset, int count) const {
-    std::uint8_t record[kRecordSize] = {};
+    std::uint8_t record[kTimeRecordSize] = {};
     GetBinaryRecord(record);
-    return KuvCopyBinary(record, kRecordSize, destination, offset, count);
+    return KuvCopyBinary(record, kTimeRecordSize, destination, offset, count);
 }
 
 int CKuvTime::Assign(const CKuvValue& other) {
@@ -147,7 +147,7 @@ int CKuvTime::Assign(const CKuvValue& other) {
 }
 
 int CKuvTime::SetString(const CKuvUcStr& text) {
-    char native[kStringText + 1];
+    char native[kTimeText + 1];
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
@@ -198,7 +198,7 @@ int CKuvTime::GetText(char* buffer, int size) const {
 }
 
 int CKuvTime::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
+    char text[kTimeText];
     if (!GetText(text, sizeof text)) return 0;
     out = text;
     return 1;
@@ -352,10 +352,10 @@ CKuvTime* CKuvTime::AddInterval(const CKuvDayTimeInterval& interval) const {
     double s = seconds_;
     if (interval.IsNegative()) {
         s -= interval.Magnitude();
-        while (s < 0) s += kDay;
+        while (s < 0) s += kSecondsPerDay;
     } else {
         s += interval.Magnitude();
-        while (s > kDay) s -= kDay;
+        while (s > kSecondsPerDay) s -= kSecondsPerDay;
     }
     result->zone_.Assign(zone_);
     result->SetStoredSeconds(s);

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kPartText = 31;
-constexpr int kStringText = 63;
+constexpr int kTimestampText = 63;
 constexpr double kDay = 86400;
 
 }  // namespace
@@ -101,7 +101,7 @@ int CKuvTimestamp::Assign(const CKuvValue& other) {
 }
 
 int CKuvTimestamp::SetString(const CKuvUcStr& text) {
-    char native[kStringText + 1];
+    char native[kTimestampText + 1];
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
@@ -133,7 +133,7 @@ int CKuvTimestamp::GetText(char* buffer, int size) const {
 }
 
 int CKuvTimestamp::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
+    char text[kTimestampText];
     if (!GetText(text, sizeof text)) return 0;
     out = text;
     return 1;

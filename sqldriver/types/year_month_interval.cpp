@@ -14,7 +14,7 @@
 #include "sqldriver/types/text_input.h"
 
 namespace {
-constexpr int kStringText = 32;
+constexpr int kYearMonthText = 32;
 }  // namespace
 
 CKuvYearMonthInterval* CKuvYearMonthInterval::Clone() const {
@@ -221,7 +221,7 @@ int CKuvYearMonthInterval::GetText(char* buffer, int size) const {
 }
 
 int CKuvYearMonthInterval::GetString(CKuvUcStr& out) const {
-    char text[kStringText];
+    char text[kYearMonthText];
     if (IsNull()) return 0;
     GetText(text, sizeof text);
     out = text;

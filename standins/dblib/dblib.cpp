@@ -30,7 +30,7 @@ std::vector<std::string> g_trace;
 
 // ---- Call trace ------------------------------------------------------------------------------
 
-std::string quoted(const char* text) {
+std::string quoted_argument(const char* text) {
     return text == nullptr ? "null" : "\"" + std::string(text) + "\"";
 }
 
@@ -67,13 +67,16 @@ int report_error(DbProcess* dbproc, int severity, int number, const std::string&
     if (handler == nullptr) return DB_INT_CANCEL;
     trace([&] {
         return "error handler(" + std::to_string(severity) + ", " + std::to_string(number) + ", " +
-               quoted(text.c_str()) + ")";
+               quoted_argument(text.c_str()) + ")";
     });
     return handler(dbproc, severity, number, -1, text.c_str(), "");
 }
 
-// Reports of one connection, to the installed handlers.
-class HandlerReporter : public dblib::Reporter {
+}  // namespace
+
+// Reports of one connection, to the installed handlers. Not in the anonymous namespace: every
+// DbProcess holds one.
+class DbHandlerReporter : public dblib::Reporter {
   public:
     // Reports name no connection until `connection_opened`: a failing dbopen has none to give.
     void connection_opened(DbProcess* dbproc) { dbproc_ = dbproc; }
@@ -83,7 +86,7 @@ class HandlerReporter : public dblib::Reporter {
         trace([&] {
             return "message handler(" + std::to_string(message.number) + ", " +
                    std::to_string(message.state) + ", " + std::to_string(message.severity) + ", " +
-                   quoted(message.text.c_str()) + ")";
+                   quoted_argument(message.text.c_str()) + ")";
         });
         handler(dbproc_, message.number, message.state, message.severity, message.text.c_str());
     }
@@ -94,6 +97,8 @@ class HandlerReporter : public dblib::Reporter {
   private:
     DbProcess* dbproc_ = nullptr;
 };
+
+namespace {
 
 std::string default_server_directory() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -112,7 +117,7 @@ struct DbLogin {
 };
 
 struct DbProcess {
-    HandlerReporter reporter;
+    DbHandlerReporter reporter;
     std::unique_ptr<dblib::Connection> connection;
 };
 
@@ -178,7 +183,7 @@ DbLogin* dblogin() {
 DbRetCode dbsetlname(DbLogin* login, const char* value, int item) {
     // The password is never recorded.
     const auto call = [&] {
-        const std::string shown = item == DB_SET_PASSWORD ? "\"***\"" : quoted(value);
+        const std::string shown = item == DB_SET_PASSWORD ? "\"***\"" : quoted_argument(value);
         return "dbsetlname(" + shown + ", " + std::to_string(item) + ")";
     };
     std::string* field = nullptr;
@@ -220,7 +225,7 @@ DbRetCode dbsettime(int seconds) {
 }
 
 DbProcess* dbopen(DbLogin* login, const char* server) {
-    trace([&] { return "dbopen(" + quoted(server) + ")"; });
+    trace([&] { return "dbopen(" + quoted_argument(server) + ")"; });
     if (!g_started) {
         report_error(nullptr, DB_SEV_USAGE, DB_ERR_INIT, "dbopen: the library is not started");
         return nullptr;
@@ -253,7 +258,7 @@ void dbclose(DbProcess* dbproc) {
 // ---- Command batches -------------------------------------------------------------------------
 
 DbRetCode dbcmd(DbProcess* dbproc, const char* text) {
-    const auto call = [&] { return "dbcmd(" + quoted(text) + ")"; };
+    const auto call = [&] { return "dbcmd(" + quoted_argument(text) + ")"; };
     dblib::Connection* connection = connection_of(dbproc, "dbcmd");
     if (connection == nullptr || text == nullptr) return traced(DB_FAIL, call);
     connection->append_command(text);
@@ -271,7 +276,7 @@ DbRetCode dbfcmd(DbProcess* dbproc, const char* format, ...) {
     std::string text(size < 0 ? 0 : static_cast<std::size_t>(size), '\0');
     if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     va_end(arguments);
-    if (size < 0) return traced(DB_FAIL, [&] { return "dbfcmd(" + quoted(format) + ")"; });
+    if (size < 0) return traced(DB_FAIL, [&] { return "dbfcmd(" + quoted_argument(format) + ")"; });
     return dbcmd(dbproc, text.c_str());
 }
 

@@ -51,7 +51,7 @@ bool is_one_of(const Token& token, const auto& words) {
                        [&](std::string_view word) { return is_keyword(token, word); });
 }
 
-std::string quoted(std::string_view text, char quote) {
+std::string sql_quoted(std::string_view text, char quote) {
     std::string result(1, quote);
     for (char c : text) {
         result += c;
@@ -122,7 +122,7 @@ class Translator {
                               at(p).kind == TokenKind::kQuotedName);
     }
     std::string part_text(std::size_t p) const {
-        return at(p).kind == TokenKind::kQuotedName ? quoted(at(p).value(), '"')
+        return at(p).kind == TokenKind::kQuotedName ? sql_quoted(at(p).value(), '"')
                                                     : std::string(at(p).text);
     }
 
@@ -313,7 +313,7 @@ bool Translator::table_name(std::size_t first, std::size_t last, const std::vect
     if (parts.size() == 3) name.database = parts[0].value;
     std::string text = parts.back().text;
     if (!name.database.empty() && !platform::equal_case_blind(name.database, current_database_)) {
-        text = quoted(name.database, '"') + "." + text;
+        text = sql_quoted(name.database, '"') + "." + text;
         statement_.databases.push_back(name.database);
     }
     if (last != first || text != at(first).text) replace(first, last, text);
@@ -342,7 +342,7 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
             expect_table = in_from_list.inside();
         } else if (token.kind == TokenKind::kString) {
             if (const std::optional<DateTimeParts> parts = parse_datetime_text(token.value())) {
-                set_text(sig_[p], quoted(format_datetime_text(*parts), '\''));
+                set_text(sig_[p], sql_quoted(format_datetime_text(*parts), '\''));
             }
         } else if (token.kind == TokenKind::kHex) {
             const std::string digits(token.text.substr(2));
@@ -382,12 +382,12 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
                 type.pop_back();
             }
             convert_types_[p] = type;
-            replace(p + 2, comma - 1, quoted(type, '\''));
+            replace(p + 2, comma - 1, sql_quoted(type, '\''));
             in_from_list.open();  // the "(" after CONVERT
             p = comma - 1;
         } else if (is_keyword(token, "DATEPART") && op(p + 1, "(") &&
                    at(p + 2).kind == TokenKind::kWord && op(p + 3, ",")) {
-            set_text(sig_[p + 2], quoted(at(p + 2).text, '\''));
+            set_text(sig_[p + 2], sql_quoted(at(p + 2).text, '\''));
             in_from_list.open();
             p += 2;
         } else if (is_name(p) && !expect_table && !op(p + 1, ".")) {  // a plain name

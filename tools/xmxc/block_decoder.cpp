@@ -15,7 +15,7 @@ struct DecodeError {
     std::string text;
 };
 
-[[noreturn]] void fail(std::string text) {
+[[noreturn]] void fail_decoding(std::string text) {
     throw DecodeError{std::move(text)};
 }
 
@@ -26,8 +26,8 @@ class FieldReader {
 
     std::span<const std::uint8_t> range(std::uint64_t offset, std::uint64_t size) const {
         if (offset > bytes_.size() || size > bytes_.size() - offset) {
-            fail(std::to_string(size) + " bytes at block offset " + std::to_string(offset) +
-                 " lie outside the block");
+            fail_decoding(std::to_string(size) + " bytes at block offset " +
+                          std::to_string(offset) + " lie outside the block");
         }
         return bytes_.subspan(offset, size);
     }
@@ -50,7 +50,8 @@ class FieldReader {
                      std::string_view what) const {
         const auto field = range(offset, size);
         const void* nul = std::memchr(field.data(), 0, field.size());
-        if (terminated && nul == nullptr) fail("the " + std::string(what) + " field has no NUL");
+        if (terminated && nul == nullptr)
+            fail_decoding("the " + std::string(what) + " field has no NUL");
         const std::size_t length =
             nul ? static_cast<const std::uint8_t*>(nul) - field.data() : size;
         return std::string(reinterpret_cast<const char*>(field.data()), length);
@@ -81,7 +82,7 @@ class BlockDecoder {
     std::uint32_t number(HeaderNumber n) const { return out_.numbers[n]; }
 
     void decode_header() {
-        if (block_size() < kRecordsOffset) fail("the block is shorter than its header");
+        if (block_size() < kRecordsOffset) fail_decoding("the block is shorter than its header");
         MessageSource& source = out_.source;
         source.description.value =
             block_.text(kDescriptionOffset, kDescriptionSize, false, "description");
@@ -98,13 +99,15 @@ class BlockDecoder {
         const std::uint64_t n6 = number(kN6ModuleCount);
         const std::uint64_t n7 = number(kN7ModuleTableOffset);
         const std::uint64_t n9 = number(kN9EntryCount);
-        if (number(kN8MessagesPerEntry) == 0) fail("N8, the messages per entry, is 0");
-        if (n1 < kRecordsOffset) fail("N1 " + std::to_string(n1) + " lies inside the header");
-        if (n7 != n1 + kCharTableSize) fail("N7 is not N1 + 1538");
-        if (number(kN5ModuleTableSize) != kModuleEntrySize * n6) fail("N5 is not 6 x N6");
-        if (n4 != kModuleEntrySize * n6 + kMessageEntrySize * n9) fail("N4 is not N5 + 8 x N9");
+        if (number(kN8MessagesPerEntry) == 0) fail_decoding("N8, the messages per entry, is 0");
+        if (n1 < kRecordsOffset)
+            fail_decoding("N1 " + std::to_string(n1) + " lies inside the header");
+        if (n7 != n1 + kCharTableSize) fail_decoding("N7 is not N1 + 1538");
+        if (number(kN5ModuleTableSize) != kModuleEntrySize * n6) fail_decoding("N5 is not 6 x N6");
+        if (n4 != kModuleEntrySize * n6 + kMessageEntrySize * n9)
+            fail_decoding("N4 is not N5 + 8 x N9");
         if (n7 + n4 + kRevisionStampSize != block_size())
-            fail("the block length is not N7 + N4 + 32");
+            fail_decoding("the block length is not N7 + N4 + 32");
         source.per_entry.value = number(kN8MessagesPerEntry);
         if (number(kN14CacheBudget) != kNoBudget) source.budget.value = number(kN14CacheBudget);
         const auto stamp = block_.range(n7 + n4, kRevisionStampSize);
@@ -133,11 +136,12 @@ class BlockDecoder {
             const std::uint64_t first = block_.u32(at + 2);
             if (count == kVacantModule) continue;
             if (count < 0)
-                fail("module " + std::to_string(id) + " has message count " +
-                     std::to_string(count));
+                fail_decoding("module " + std::to_string(id) + " has message count " +
+                              std::to_string(count));
             const std::uint64_t entries = (count + per_entry - 1) / per_entry;
             if (first + entries > number(kN9EntryCount)) {
-                fail("the entries of module " + std::to_string(id) + " run past the message table");
+                fail_decoding("the entries of module " + std::to_string(id) +
+                              " run past the message table");
             }
             Module module{id, {}, 0};
             for (std::uint64_t index = 0; index < static_cast<std::uint64_t>(count); ++index) {
@@ -155,15 +159,16 @@ class BlockDecoder {
         const std::uint64_t at = message_table + kMessageEntrySize * index;
         const EntryInfo entry{block_.u16(at), block_.u16(at + 2), block_.u32(at + 4)};
         const std::string name = "message-table entry " + std::to_string(index);
-        if ((entry.flags & kEntryPresent) == 0) fail(name + " lacks the present flag");
-        if ((entry.flags & kEntryLoaded) != 0) fail(name + " is marked loaded");
+        if ((entry.flags & kEntryPresent) == 0) fail_decoding(name + " lacks the present flag");
+        if ((entry.flags & kEntryLoaded) != 0) fail_decoding(name + " is marked loaded");
         if (entry.length < kRecordHeadSize || entry.length > kMaxEntryLength) {
-            fail(name + " has length " + std::to_string(static_cast<std::int16_t>(entry.length)));
+            fail_decoding(name + " has length " +
+                          std::to_string(static_cast<std::int16_t>(entry.length)));
         }
-        if (entry.offset % 2 != 0) fail(name + " has an odd offset");
+        if (entry.offset % 2 != 0) fail_decoding(name + " has an odd offset");
         if (entry.offset < kRecordsOffset ||
             std::uint64_t{entry.offset} + entry.length > number(kN1CharTableOffset)) {
-            fail(name + " lies outside the record area");
+            fail_decoding(name + " lies outside the record area");
         }
         return entry;
     }
@@ -178,17 +183,18 @@ class BlockDecoder {
             const std::uint16_t head_number = records.be16(at);
             const auto length = static_cast<std::int16_t>(records.be16(at + 3));
             if (length < static_cast<std::int16_t>(kRecordHeadSize) || at + length > entry.length) {
-                fail("a record in the entry of " + name + " has length " + std::to_string(length));
+                fail_decoding("a record in the entry of " + name + " has length " +
+                              std::to_string(length));
             }
             if ((head_number & kNumberMask) == number) {
                 if ((records.u8(at) & kDescrambledBit) != 0)
-                    fail("the record of " + name + " is marked descrambled");
+                    fail_decoding("the record of " + name + " is marked descrambled");
                 return decode_message(records, at, records.u8(at + 2),
                                       static_cast<std::uint16_t>(length), name);
             }
             at += length + (length & 1);
         }
-        fail(name + " is not in its entry");
+        fail_decoding(name + " is not in its entry");
     }
 
     static Message decode_message(const FieldReader& records, std::uint64_t at, std::uint8_t kind,
@@ -203,8 +209,8 @@ class BlockDecoder {
         const std::size_t width = unit_width(kind);
         if (width != 0) {
             if (body.size() % width != 0)
-                fail("the kind " + std::to_string(kind) + " record of " + name +
-                     " holds a partial unit");
+                fail_decoding("the kind " + std::to_string(kind) + " record of " + name +
+                              " holds a partial unit");
             const FieldReader units(
                 std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
             for (std::size_t i = 0; i < body.size(); i += width) {
@@ -214,7 +220,7 @@ class BlockDecoder {
             }
         } else if (is_text_kind(kind)) {
             if (body.empty() || body.back() != '\0')
-                fail("the text of " + name + " does not end in NUL");
+                fail_decoding("the text of " + name + " does not end in NUL");
             body.pop_back();
             message.bytes = std::move(body);
         } else {

@@ -69,7 +69,7 @@ struct RuleError {
     Diagnostic diagnostic;
 };
 
-[[noreturn]] void fail(Rule rule, unsigned line, const std::string& detail = {}) {
+[[noreturn]] void fail_rule(Rule rule, unsigned line, const std::string& detail = {}) {
     std::string text(kRuleTexts[static_cast<std::size_t>(rule)]);
     if (!detail.empty()) text += " (" + detail + ")";
     throw RuleError{{line, std::move(text)}};
@@ -152,9 +152,9 @@ class BlockWriter {
   private:
     static void check_text(const Setting<std::string>& setting, std::size_t max, Rule rule) {
         if (setting.value.size() > max)
-            fail(rule, setting.line, std::to_string(setting.value.size()) + " bytes");
+            fail_rule(rule, setting.line, std::to_string(setting.value.size()) + " bytes");
         if (setting.value.find('\0') != std::string::npos)
-            fail(Rule::kNulInHeaderText, setting.line);
+            fail_rule(Rule::kNulInHeaderText, setting.line);
     }
 
     void check_header() const {
@@ -164,9 +164,9 @@ class BlockWriter {
         check_text(source_.language, kMaxLanguage, Rule::kLanguageLength);
         const std::uint16_t mode = source_.alpha_mode.value;
         if (mode < 1 || mode > 3)
-            fail(Rule::kAlphaMode, source_.alpha_mode.line, std::to_string(mode));
-        if (source_.per_entry.value == 0) fail(Rule::kPerEntry, source_.per_entry.line);
-        if (source_.budget.value == kNoBudget) fail(Rule::kBudget, source_.budget.line);
+            fail_rule(Rule::kAlphaMode, source_.alpha_mode.line, std::to_string(mode));
+        if (source_.per_entry.value == 0) fail_rule(Rule::kPerEntry, source_.per_entry.line);
+        if (source_.budget.value == kNoBudget) fail_rule(Rule::kBudget, source_.budget.line);
     }
 
     void plan_char_table() {
@@ -175,10 +175,10 @@ class BlockWriter {
         }
         std::array<bool, 256> given{};
         for (const CharOverride& override : source_.chars) {
-            if (override.entry.partner > 0xFF) fail(Rule::kCharPartner, override.line);
-            if (override.entry.collating_class > 0xFF) fail(Rule::kCharClass, override.line);
+            if (override.entry.partner > 0xFF) fail_rule(Rule::kCharPartner, override.line);
+            if (override.entry.collating_class > 0xFF) fail_rule(Rule::kCharClass, override.line);
             if (given[override.byte])
-                fail(Rule::kCharTwice, override.line, "byte " + std::to_string(override.byte));
+                fail_rule(Rule::kCharTwice, override.line, "byte " + std::to_string(override.byte));
             given[override.byte] = true;
             chars_[override.byte] = override.entry;
         }
@@ -187,17 +187,17 @@ class BlockWriter {
     void plan_modules() {
         for (const Module& module : source_.modules) {
             if (module.id > kMaxModuleId)
-                fail(Rule::kModuleId, module.line, std::to_string(module.id));
-            if (module.messages.size() > kMaxMessages) fail(Rule::kMessageCount, module.line);
+                fail_rule(Rule::kModuleId, module.line, std::to_string(module.id));
+            if (module.messages.size() > kMaxMessages) fail_rule(Rule::kMessageCount, module.line);
             sorted_.push_back(&module);
         }
         std::stable_sort(sorted_.begin(), sorted_.end(),
                          [](const Module* a, const Module* b) { return a->id < b->id; });
         for (std::size_t i = 1; i < sorted_.size(); ++i) {
             if (sorted_[i]->id == sorted_[i - 1]->id) {
-                fail(Rule::kModuleTwice, sorted_[i]->line,
-                     "module " + std::to_string(sorted_[i]->id) + ", first on line " +
-                         std::to_string(sorted_[i - 1]->line));
+                fail_rule(Rule::kModuleTwice, sorted_[i]->line,
+                          "module " + std::to_string(sorted_[i]->id) + ", first on line " +
+                              std::to_string(sorted_[i - 1]->line));
             }
         }
         if (!sorted_.empty()) modules_.resize(sorted_.back()->id + std::size_t{1});
@@ -210,8 +210,8 @@ class BlockWriter {
         const std::uint64_t limit = std::uint64_t{1} << (8 * width);
         for (const std::uint64_t unit : message.units) {
             if (unit >= limit)
-                fail(Rule::kUnitRange, message.line,
-                     message_name(module, index) + ": " + std::to_string(unit));
+                fail_rule(Rule::kUnitRange, message.line,
+                          message_name(module, index) + ": " + std::to_string(unit));
         }
     }
 
@@ -232,9 +232,9 @@ class BlockWriter {
                     check_units(*module, index);
                     const std::uint64_t length = record_length(message);
                     if (length > kMaxEntryLength) {
-                        fail(Rule::kRecordLength, message.line,
-                             message_name(*module, index) + ": " + std::to_string(length) +
-                                 " bytes");
+                        fail_rule(Rule::kRecordLength, message.line,
+                                  message_name(*module, index) + ": " + std::to_string(length) +
+                                      " bytes");
                     }
                     records_.push_back({&message, static_cast<std::uint16_t>(index + 1),
                                         static_cast<std::uint32_t>(offset),
@@ -251,13 +251,13 @@ class BlockWriter {
                     (records_end - entry_offset - kRecordHeadSize + width - 1) / width;
                 const std::uint64_t length = kRecordHeadSize + units * width;
                 if (length > kMaxEntryLength) {
-                    fail(Rule::kEntryLength, module->messages[first].line,
-                         message_name(*module, first) + " to " + std::to_string(end) + ": " +
-                             std::to_string(length) + " bytes");
+                    fail_rule(Rule::kEntryLength, module->messages[first].line,
+                              message_name(*module, first) + " to " + std::to_string(end) + ": " +
+                                  std::to_string(length) + " bytes");
                 }
                 offset = entry_offset + length + (length & 1);
                 if (offset > kMaxBlockLength)
-                    fail(Rule::kBlockLength, module->messages[first].line);
+                    fail_rule(Rule::kBlockLength, module->messages[first].line);
                 entries_.push_back({static_cast<std::uint32_t>(entry_offset),
                                     static_cast<std::uint16_t>(length), pinned});
             }
@@ -265,7 +265,7 @@ class BlockWriter {
         const std::uint64_t tables =
             kModuleEntrySize * modules_.size() + kMessageEntrySize * entries_.size();
         if (offset + kCharTableSize + tables + kRevisionStampSize > kMaxBlockLength)
-            fail(Rule::kBlockLength, 0);
+            fail_rule(Rule::kBlockLength, 0);
         record_area_end_ = static_cast<std::uint32_t>(offset);
     }
 

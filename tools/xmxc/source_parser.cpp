@@ -16,7 +16,7 @@ struct SourceError {
     std::string text;
 };
 
-[[noreturn]] void fail(std::string text) {
+[[noreturn]] void fail_parsing(std::string text) {
     throw SourceError{std::move(text)};
 }
 
@@ -62,17 +62,18 @@ std::string read_string(std::string_view line, std::size_t& pos) {
             case 'x': {
                 const int high = pos + 1 < line.size() ? hex_digit(line[pos + 1]) : -1;
                 const int low = pos + 2 < line.size() ? hex_digit(line[pos + 2]) : -1;
-                if (high < 0 || low < 0) fail("bad escape \\x: it takes two hexadecimal digits");
+                if (high < 0 || low < 0)
+                    fail_parsing("bad escape \\x: it takes two hexadecimal digits");
                 value += static_cast<char>(high * 16 + low);
                 pos += 2;
                 break;
             }
             default:
-                fail(std::string("bad escape \\") + line[pos] +
-                     " (known: \\n \\t \\\\ \\\" \\xHH)");
+                fail_parsing(std::string("bad escape \\") + line[pos] +
+                             " (known: \\n \\t \\\\ \\\" \\xHH)");
         }
     }
-    fail("unterminated string");
+    fail_parsing("unterminated string");
 }
 
 bool is_blank(char c) {
@@ -120,13 +121,13 @@ std::uint64_t parse_number(std::string_view word, std::uint64_t max, std::string
     const auto [end, status] =
         std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (status == std::errc::result_out_of_range)
-        fail(std::string(what) + " '" + std::string(word) + "' is too large");
+        fail_parsing(std::string(what) + " '" + std::string(word) + "' is too large");
     if (status != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-        fail("bad " + std::string(what) + " '" + std::string(word) + "'");
+        fail_parsing("bad " + std::string(what) + " '" + std::string(word) + "'");
     }
     if (value > max) {
-        fail(std::string(what) + " " + std::string(word) + " is out of range (at most " +
-             std::to_string(max) + ")");
+        fail_parsing(std::string(what) + " " + std::string(word) + " is out of range (at most " +
+                     std::to_string(max) + ")");
     }
     return value;
 }
@@ -141,7 +142,8 @@ std::uint8_t parse_hex_byte(std::string_view word) {
     for (const char c : digits) {
         const int digit = hex_digit(c);
         if (digit < 0 || digits.size() > 2) {
-            fail("bad byte '" + std::string(word) + "': bytes are one or two hexadecimal digits");
+            fail_parsing("bad byte '" + std::string(word) +
+                         "': bytes are one or two hexadecimal digits");
         }
         value = value * 16 + digit;
     }
@@ -157,24 +159,25 @@ class Statement {
     const Token& peek() const { return tokens_[next_]; }
 
     const Token& take(std::string_view expected) {
-        if (at_end()) fail("expected " + std::string(expected));
+        if (at_end()) fail_parsing("expected " + std::string(expected));
         return tokens_[next_++];
     }
     std::string take_string(std::string_view expected) {
         const Token& token = take(expected);
         if (!token.is_string)
-            fail("expected " + std::string(expected) + ", found '" + token.text + "'");
+            fail_parsing("expected " + std::string(expected) + ", found '" + token.text + "'");
         return token.text;
     }
     std::string_view take_word(std::string_view expected) {
         const Token& token = take(expected);
-        if (token.is_string) fail("expected " + std::string(expected) + ", found a string");
+        if (token.is_string) fail_parsing("expected " + std::string(expected) + ", found a string");
         return token.text;
     }
     void end() const {
         if (at_end()) return;
-        fail("unexpected " + (peek().is_string ? std::string("string") : "'" + peek().text + "'") +
-             " at the end of the statement");
+        fail_parsing("unexpected " +
+                     (peek().is_string ? std::string("string") : "'" + peek().text + "'") +
+                     " at the end of the statement");
     }
 
   private:
@@ -200,7 +203,7 @@ class SourceParser {
         Statement statement(tokenize(line));
         if (statement.at_end()) return;
         if (statement.peek().is_string)
-            fail("a statement starts with a keyword or a message number");
+            fail_parsing("a statement starts with a keyword or a message number");
         const std::string keyword = statement.peek().text;
         if (keyword[0] >= '0' && keyword[0] <= '9') return message(statement);
         static constexpr struct {
@@ -217,19 +220,19 @@ class SourceParser {
             if (known.name != keyword) continue;
             statement.take_word(keyword);
             if (known.handler != &SourceParser::module && !source_.modules.empty()) {
-                fail("'" + keyword + "': header statements come before the first module");
+                fail_parsing("'" + keyword + "': header statements come before the first module");
             }
             return (this->*known.handler)(statement);
         }
-        fail("unknown statement '" + keyword + "'");
+        fail_parsing("unknown statement '" + keyword + "'");
     }
 
   private:
     template <typename T>
     void set(Setting<T>& setting, T value, std::string_view keyword) {
         if (setting.line != 0) {
-            fail("'" + std::string(keyword) + "' given twice (first on line " +
-                 std::to_string(setting.line) + ")");
+            fail_parsing("'" + std::string(keyword) + "' given twice (first on line " +
+                         std::to_string(setting.line) + ")");
         }
         setting = {std::move(value), line_};
     }
@@ -275,16 +278,16 @@ class SourceParser {
             std::string_view name;
             std::string_view value;
             if (!split_option(word, name, value))
-                fail("bad char field '" + std::string(word) + "'");
+                fail_parsing("bad char field '" + std::string(word) + "'");
             static constexpr std::string_view kFields[] = {"flags", "partner", "class"};
             std::uint16_t* const targets[] = {&override.entry.flags, &override.entry.partner,
                                               &override.entry.collating_class};
             std::size_t field = 0;
             while (field < 3 && kFields[field] != name) ++field;
             if (field == 3)
-                fail("unknown char field '" + std::string(name) +
-                     "' (known: flags, partner, class)");
-            if (given[field]) fail("char field '" + std::string(name) + "' given twice");
+                fail_parsing("unknown char field '" + std::string(name) +
+                             "' (known: flags, partner, class)");
+            if (given[field]) fail_parsing("char field '" + std::string(name) + "' given twice");
             given[field] = true;
             *targets[field] = static_cast<std::uint16_t>(parse_number(value, 0xFFFF, name));
         }
@@ -300,12 +303,12 @@ class SourceParser {
     void message(Statement& statement) {
         const auto number =
             parse_number(statement.take_word("a message number"), 0xFFFFFFFFu, "message number");
-        if (source_.modules.empty()) fail("message before the first 'module' statement");
+        if (source_.modules.empty()) fail_parsing("message before the first 'module' statement");
         Module& module = source_.modules.back();
         if (number != module.messages.size() + 1) {
-            fail("message number " + std::to_string(number) + " where " +
-                 std::to_string(module.messages.size() + 1) +
-                 " is expected (numbers run from 1 without gaps)");
+            fail_parsing("message number " + std::to_string(number) + " where " +
+                         std::to_string(module.messages.size() + 1) +
+                         " is expected (numbers run from 1 without gaps)");
         }
         Message message;
         message.line = line_;
@@ -334,10 +337,10 @@ class SourceParser {
             std::string_view name;
             std::string_view value;
             if (word == "pinned") {
-                if (message.pinned) fail("'pinned' given twice");
+                if (message.pinned) fail_parsing("'pinned' given twice");
                 message.pinned = true;
             } else if (split_option(word, name, value) && name == "kind") {
-                if (kind_given) fail("'kind' given twice");
+                if (kind_given) fail_parsing("'kind' given twice");
                 kind_given = true;
                 message.kind = static_cast<std::uint8_t>(parse_number(value, 0xFF, "kind"));
             } else {

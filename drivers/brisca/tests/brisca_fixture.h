@@ -18,6 +18,7 @@ namespace brisca::testing {
 
 // Packed 0xRRGGBB values of the host palette's entries used here.
 inline constexpr std::uint32_t kBlack = 0x000000;
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kRed = 0xFF0000;   // entry 1
 inline constexpr std::uint32_t kBlue = 0x0000FF;  // entry 5
 

@@ -12,8 +12,6 @@
 namespace brisca::testing {
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
 struct ShownBox {
     std::string text;
     std::string caption;

@@ -18,8 +18,6 @@
 namespace brisca::testing {
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
 TEST_F(BriscaTest, ScanLineWithRepeatsIsReadBack) {
     OrbelPacket write(OREQ_RENDER_WRITE_SCANLINE);
     write.set_short(4, 5);

@@ -119,7 +119,9 @@ TEST(UcStrTest, Search) {
     EXPECT_EQ(s.FindCharNative('c'), 2);
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int comparison_sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 TEST(UcStrTest, CompareAgreesWithU16String) {
     const char* texts[] = {"", "a", "b", "ab", "abc", "B", "\\U+00E9", "\\U+00C9"};
@@ -127,10 +129,11 @@ TEST(UcStrTest, CompareAgreesWithU16String) {
         for (const char* y : texts) {
             const CKuvUcStr a(x), b(y);
             const std::u16string ma = text_of(a), mb = text_of(b);
-            EXPECT_EQ(sign(a.Compare(b)), sign(ma.compare(mb))) << x << " " << y;
+            EXPECT_EQ(comparison_sign(a.Compare(b)), comparison_sign(ma.compare(mb)))
+                << x << " " << y;
             EXPECT_EQ(a == b, ma == mb);
             EXPECT_EQ(a < b, ma < mb);
-            EXPECT_EQ(sign(a.Compare(y)), sign(ma.compare(mb)));
+            EXPECT_EQ(comparison_sign(a.Compare(y)), comparison_sign(ma.compare(mb)));
         }
     }
     EXPECT_LT(CKuvUcStr().Compare(CKuvUcStr("a")), 0);

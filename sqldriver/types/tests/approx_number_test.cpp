@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string name_of(const CKuvValue& value) {
+std::string approx_type_name(const CKuvValue& value) {
     CKuvUcStr name;
     value.GetTypeName(name);
     char text[40];
@@ -57,13 +57,13 @@ TEST(ApproxNumberTest, IntegerConversions) {
 }
 
 TEST(ApproxNumberTest, TypeNamesAndPrecisions) {
-    EXPECT_EQ(name_of(CKuvDouble()), "DOUBLE PRECISION");
-    EXPECT_EQ(name_of(CKuvReal()), "REAL");
-    EXPECT_EQ(name_of(CKuvFloat()), "FLOAT");
-    EXPECT_EQ(name_of(CKuvFloat(20)), "FLOAT(20)");
-    EXPECT_EQ(name_of(CKuvFloat(16)), "FLOAT");
-    EXPECT_EQ(name_of(CKuvFloat(40)), "FLOAT(32)");
-    EXPECT_EQ(name_of(CKuvFloat(static_cast<std::uint32_t>(-3))), "FLOAT(32)");
+    EXPECT_EQ(approx_type_name(CKuvDouble()), "DOUBLE PRECISION");
+    EXPECT_EQ(approx_type_name(CKuvReal()), "REAL");
+    EXPECT_EQ(approx_type_name(CKuvFloat()), "FLOAT");
+    EXPECT_EQ(approx_type_name(CKuvFloat(20)), "FLOAT(20)");
+    EXPECT_EQ(approx_type_name(CKuvFloat(16)), "FLOAT");
+    EXPECT_EQ(approx_type_name(CKuvFloat(40)), "FLOAT(32)");
+    EXPECT_EQ(approx_type_name(CKuvFloat(static_cast<std::uint32_t>(-3))), "FLOAT(32)");
     EXPECT_EQ(CKuvDouble().GetPrecision(), 64);
     EXPECT_EQ(CKuvReal().GetPrecision(), 32);
     EXPECT_EQ(CKuvReal().GetBinarySize(), 8);

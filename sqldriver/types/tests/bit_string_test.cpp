@@ -20,7 +20,7 @@ using kuv_string_test::Digits;
 using kuv_string_test::Native;
 using Codes = std::vector<EKuvErrorCode>;
 
-std::string Literal(const CKuvValue& value) {
+std::string BitLiteral(const CKuvValue& value) {
     CKuvUcStr out;
     value.GetLiteral(out);
     return Native(out);
@@ -64,7 +64,7 @@ TEST(BitStringTest, LiteralsAndTypeNames) {
         {"101", "B'101'"},  // not a whole number of hexadecimal digits
         {"110010101", "B'110010101'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Literal(Bits(c.bits)), c.literal) << c.bits;
+    for (const Case& c : cases) EXPECT_EQ(BitLiteral(Bits(c.bits)), c.literal) << c.bits;
     CKuvBitString null_value;
     CKuvUcStr out;
     EXPECT_EQ(null_value.GetLiteral(out), 0);

@@ -29,13 +29,13 @@
 
 namespace {
 
-struct Case {
+struct DatetimeCase {
     std::function<std::string()> ours;  // an SQL expression: our literal, or "error"
     std::string theirs;                 // PostgreSQL's expression of the same value
     const char* difference = nullptr;   // why the two deliberately disagree
 };
 
-std::string literal_of(const CKuvValue& value) {
+std::string engine_literal(const CKuvValue& value) {
     CKuvUcStr out;
     value.GetLiteral(out);
     char text[128] = {};
@@ -51,7 +51,7 @@ std::function<std::string()> literal(const char* text, Args... args) {
         std::string answer = "error";
         KuvTry([&] {
             value.SetText(text, 64);
-            answer = literal_of(value);
+            answer = engine_literal(value);
         });
         return answer;
     };
@@ -63,7 +63,7 @@ std::function<std::string()> computed(std::function<CKuvValue*()> op) {
         std::string answer = "error";
         KuvTry([&] {
             std::unique_ptr<CKuvValue> result(op());
-            answer = literal_of(*result);
+            answer = engine_literal(*result);
         });
         return answer;
     };
@@ -76,7 +76,7 @@ std::shared_ptr<T> parsed(const char* text, Args... args) {
     return value;
 }
 
-std::vector<Case> cases() {
+std::vector<DatetimeCase> datetime_cases() {
     using DT = CKuvDayTimeInterval;
     using YM = CKuvYearMonthInterval;
     auto date = [](const char* t) { return parsed<CKuvDate>(t); };
@@ -205,7 +205,7 @@ TEST(DatetimePostgresTest, LiteralsAndArithmeticAgree) {
     if (!unavailable.empty()) GTEST_SKIP() << unavailable;
     PostgresCluster cluster;
     ASSERT_EQ(cluster.Start(), "");
-    const std::vector<Case> table = cases();
+    const std::vector<DatetimeCase> table = datetime_cases();
     std::vector<std::string> ours;
     std::ostringstream script;
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -35,6 +35,7 @@ using kuv_value_test::Block;
 using kuv_value_test::Holding;
 using kuv_value_test::Literal;
 using kuv_value_test::Longs;
+using kuv_value_test::Of;
 using kuv_value_test::TypeName;
 using kuv_value_test::Value;
 
@@ -42,11 +43,6 @@ struct TypeCase {
     const char* type_name;
     std::function<Value()> make;  // a value of the type holding data
 };
-
-template <class T, class... Args>
-std::function<Value()> Of(const char* text, Args... args) {
-    return [=] { return Holding(new T(args...), text); };
-}
 
 std::function<Value()> Varying(std::uint32_t length, const char* text) {
     return [=] {

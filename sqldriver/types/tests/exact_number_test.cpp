@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string name_of(const CKuvValue& value) {
+std::string exact_type_name(const CKuvValue& value) {
     CKuvUcStr name;
     value.GetTypeName(name);
     char text[40];
@@ -125,14 +125,14 @@ TEST(ExactNumberTest, SmallintAndIntegerStores) {
 }
 
 TEST(ExactNumberTest, TypeNamesAndAttributes) {
-    EXPECT_EQ(name_of(CKuvNumeric(12, 0)), "NUMERIC");
-    EXPECT_EQ(name_of(CKuvNumeric(12, 2)), "NUMERIC(12,2)");
-    EXPECT_EQ(name_of(CKuvNumeric(10)), "NUMERIC(10)");
-    EXPECT_EQ(name_of(CKuvDecimal(8, 3)), "DECIMAL(8,3)");
-    EXPECT_EQ(name_of(CKuvDecimal(40, 50)), "DECIMAL(32,32)");
-    EXPECT_EQ(name_of(CKuvNumeric(static_cast<std::uint32_t>(-1), 5)), "NUMERIC(32,5)");
-    EXPECT_EQ(name_of(CKuvSmallint()), "SMALLINT");
-    EXPECT_EQ(name_of(CKuvInteger()), "INTEGER");
+    EXPECT_EQ(exact_type_name(CKuvNumeric(12, 0)), "NUMERIC");
+    EXPECT_EQ(exact_type_name(CKuvNumeric(12, 2)), "NUMERIC(12,2)");
+    EXPECT_EQ(exact_type_name(CKuvNumeric(10)), "NUMERIC(10)");
+    EXPECT_EQ(exact_type_name(CKuvDecimal(8, 3)), "DECIMAL(8,3)");
+    EXPECT_EQ(exact_type_name(CKuvDecimal(40, 50)), "DECIMAL(32,32)");
+    EXPECT_EQ(exact_type_name(CKuvNumeric(static_cast<std::uint32_t>(-1), 5)), "NUMERIC(32,5)");
+    EXPECT_EQ(exact_type_name(CKuvSmallint()), "SMALLINT");
+    EXPECT_EQ(exact_type_name(CKuvInteger()), "INTEGER");
     EXPECT_EQ(CKuvNumeric(10, 2).GetDisplayLength(), 12);
     EXPECT_EQ(CKuvSmallint().GetDisplayLength(), 6);
     EXPECT_EQ(CKuvInteger().GetBinarySize(), 4);

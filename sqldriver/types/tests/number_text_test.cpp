@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string text_of(const CKuvValue& value, int size = 64) {
+std::string text_within(const CKuvValue& value, int size = 64) {
     char buffer[64] = {};
     value.GetText(buffer, size);
     return buffer;
@@ -69,7 +69,7 @@ TEST(NumberTextTest, ApproximateLayout) {
     for (const auto& c : cases) {
         CKuvDouble value;
         value.SetDouble(c.value);
-        EXPECT_EQ(text_of(value), c.text) << c.value;
+        EXPECT_EQ(text_within(value), c.text) << c.value;
     }
 }
 
@@ -97,9 +97,9 @@ TEST(NumberTextTest, ExactLayouts) {
         {true, 1.5, 10, 2, "1.5"},
     };
     for (const auto& c : cases) {
-        const std::string text = c.decimal
-                                     ? text_of(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
-                                     : text_of(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
+        const std::string text =
+            c.decimal ? text_within(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
+                      : text_within(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
         EXPECT_EQ(text, c.text) << c.value << (c.decimal ? " DECIMAL(" : " NUMERIC(") << c.precision
                                 << "," << c.scale << ")";
     }
@@ -108,7 +108,7 @@ TEST(NumberTextTest, ExactLayouts) {
 TEST(NumberTextTest, CutTexts) {
     CKuvDouble value;
     value.SetDouble(123.456);
-    EXPECT_EQ(text_of(value, 5), "123.");
+    EXPECT_EQ(text_within(value, 5), "123.");
     value.SetDouble(1.0 / 3.0);
     CKuvUcStr string;
     EXPECT_EQ(value.GetString(string), 1);

@@ -30,6 +30,7 @@ namespace {
 
 using kuv_value_test::Holding;
 using kuv_value_test::Literal;
+using kuv_value_test::Of;
 using kuv_value_test::Value;
 
 // The six objects of a family, in the order > >= = <= < <>.
@@ -62,12 +63,7 @@ Family Bit() {
                CKuvBitLessOp, CKuvBitNotEqualOp>();
 }
 
-template <class T, class... Args>
-std::function<Value()> Of(const char* text, Args... args) {
-    return [=] { return Holding(new T(args...), text); };
-}
-
-std::function<Value()> Varying(const char* text) {
+std::function<Value()> VaryingOf(const char* text) {
     return [=] {
         auto* value = new CKuvCharString(10);
         value->SetVarying();
@@ -75,7 +71,7 @@ std::function<Value()> Varying(const char* text) {
     };
 }
 
-std::function<Value()> ZonedTime(const char* text) {
+std::function<Value()> ZonedTimeOf(const char* text) {
     return [=] {
         auto* value = new CKuvTime();
         value->SetWithTimeZone(1);
@@ -83,7 +79,7 @@ std::function<Value()> ZonedTime(const char* text) {
     };
 }
 
-std::function<Value()> Bits(const char* digits) {
+std::function<Value()> BitsOf(const char* digits) {
     return [=] {
         auto* value = new CKuvBitString(8);
         value->SetVarying();
@@ -114,16 +110,16 @@ TEST(CompareOpTest, FamilyByOperatorTable) {
          equal},
         {"NULL ? 1", Numeric, Of<CKuvInteger>(nullptr), Of<CKuvInteger>("1"), none},
         {"1 ? NULL", Numeric, Of<CKuvInteger>("1"), Of<CKuvDouble>(nullptr), none},
-        {"number ? text", Numeric, Of<CKuvInteger>("1"), Varying("1"), foreign},
-        {"'abd' ? 'abc'", Char, Varying("abd"), Varying("abc"), greater},
-        {"'a' padded ? 'a'", Char, Of<CKuvCharString>("a", 3u), Varying("a"), equal},
-        {"'' ? 'a'", Char, Varying(""), Varying("a"), less},
-        {"NULL ? 'a'", Char, Varying(nullptr), Varying("a"), none},
-        {"'a' ? NULL", Char, Varying("a"), Of<CKuvCharString>(nullptr, 3u), none},
+        {"number ? text", Numeric, Of<CKuvInteger>("1"), VaryingOf("1"), foreign},
+        {"'abd' ? 'abc'", Char, VaryingOf("abd"), VaryingOf("abc"), greater},
+        {"'a' padded ? 'a'", Char, Of<CKuvCharString>("a", 3u), VaryingOf("a"), equal},
+        {"'' ? 'a'", Char, VaryingOf(""), VaryingOf("a"), less},
+        {"NULL ? 'a'", Char, VaryingOf(nullptr), VaryingOf("a"), none},
+        {"'a' ? NULL", Char, VaryingOf("a"), Of<CKuvCharString>(nullptr, 3u), none},
         {"DATE", Datetime, Of<CKuvDate>("2000-01-02"), Of<CKuvDate>("2000-01-01"), greater},
         {"TIME", Datetime, Of<CKuvTime>("10:00:00", 0), Of<CKuvTime>("10:00:01", 0), less},
-        {"TIME WITH TIME ZONE, one moment", Datetime, ZonedTime("10:00:00+05:00"),
-         ZonedTime("07:00:00+02:00"), equal},
+        {"TIME WITH TIME ZONE, one moment", Datetime, ZonedTimeOf("10:00:00+05:00"),
+         ZonedTimeOf("07:00:00+02:00"), equal},
         {"TIMESTAMP", Datetime, Of<CKuvTimestamp>("2000-01-01 00:00:00", 0),
          Of<CKuvTimestamp>("1999-12-31 23:59:59", 0), greater},
         {"NULL DATE", Datetime, Of<CKuvDate>(nullptr), Of<CKuvDate>("2000-01-01"), none},
@@ -138,9 +134,9 @@ TEST(CompareOpTest, FamilyByOperatorTable) {
         {"not an interval", Interval, Of<CKuvInteger>("1"), Of<CKuvInteger>("1"), foreign},
         {"year-month ? day-time", Interval, Of<CKuvYearMonthInterval>("1", kKuvYear, 4),
          Of<CKuvDayTimeInterval>("1", kKuvDay, 4, 0), foreign},
-        {"B'101' ? B'100'", Bit, Bits("101"), Bits("100"), greater},
-        {"B'10' ? B'10'", Bit, Bits("10"), Bits("10"), equal},
-        {"NULL bits", Bit, Bits(nullptr), Bits("1"), none},
+        {"B'101' ? B'100'", Bit, BitsOf("101"), BitsOf("100"), greater},
+        {"B'10' ? B'10'", Bit, BitsOf("10"), BitsOf("10"), equal},
+        {"NULL bits", Bit, BitsOf(nullptr), BitsOf("1"), none},
     };
     for (const CompareCase& c : cases) {
         const Family family = c.family();
@@ -328,7 +324,7 @@ TEST(ArithOpTest, ResultsOfEachClass) {
          Arith<CKuvNumericAddOp>(),
          dbl,
          Of<CKuvInteger>("1"),
-         Varying("1"),
+         VaryingOf("1"),
          {"null", kKuvErrInvalidArguments}},
     };
     for (const ArithCase& c : cases) {
@@ -367,8 +363,8 @@ TEST(ConcatOpTest, CharactersAndBits) {
     CKuvCharConcatOp chars;
     auto roomy = std::make_unique<CKuvCharString>(20);
     roomy->SetVarying();
-    const Value ab = Varying("ab")();
-    const Value cd = Varying("cd ")();
+    const Value ab = VaryingOf("ab")();
+    const Value cd = VaryingOf("cd ")();
     chars.Apply(*roomy, *ab, *cd);
     EXPECT_EQ(Literal(*roomy), "'abcd '");
     EXPECT_TRUE(conditions.Take().empty());
@@ -381,8 +377,8 @@ TEST(ConcatOpTest, CharactersAndBits) {
     CKuvBitConcatOp bits;
     CKuvBitString joined(16);
     joined.SetVarying();
-    const Value b101 = Bits("101")();
-    const Value b01 = Bits("01")();
+    const Value b101 = BitsOf("101")();
+    const Value b01 = BitsOf("01")();
     bits.Apply(joined, *b101, *b01);
     EXPECT_EQ(kuv_string_test::Digits(joined), "10101");
     EXPECT_EQ(Raised([&] { bits.Apply(joined, *ab, *b01); }), kKuvErrInvalidArguments);

@@ -24,14 +24,14 @@ enum Mode {
     kDigits,  // the same significant digits and decimal exponent
 };
 
-struct Case {
+struct NumberCase {
     std::string sql;                    // a PostgreSQL expression
     std::function<std::string()> ours;  // our answer; "error" for a raise
     Mode mode;
     const char* difference = nullptr;  // why the answers deliberately differ
 };
 
-std::string text_of(const CKuvValue& value) {
+std::string engine_text(const CKuvValue& value) {
     char text[64] = {};
     value.GetText(text, sizeof text);
     return text;
@@ -54,7 +54,7 @@ std::function<std::string()> stored(const char* literal, std::uint32_t p = 12,
             value = std::make_unique<T>();
         }
         value->SetText(literal, 64);
-        return text_of(*value);
+        return engine_text(*value);
     };
 }
 
@@ -64,7 +64,7 @@ CKuvDouble dbl(const char* literal) {
     return value;
 }
 
-std::string truth(int answer) {
+std::string boolean_text(int answer) {
     return answer ? "true" : "false";
 }
 
@@ -125,14 +125,14 @@ std::string sixteen(const std::string& expression) {
     return "to_char((" + expression + ")::float8, '9.999999999999999EEEE')";
 }
 
-std::vector<Case> cases() {
-    auto print = [](const char* literal) { return [=] { return text_of(dbl(literal)); }; };
+std::vector<NumberCase> number_cases() {
+    auto print = [](const char* literal) { return [=] { return engine_text(dbl(literal)); }; };
     // x op y, printed (as SQL text) or in full.
     auto binary = [](const char* a, char op, const char* b, bool printed = true) {
         return [=] {
             const CKuvDouble x = dbl(a), y = dbl(b);
             const CKuvDouble r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
-            return printed ? text_of(r) : exact(r);
+            return printed ? engine_text(r) : exact(r);
         };
     };
     return {
@@ -196,7 +196,7 @@ std::vector<Case> cases() {
              CKuvInteger v;
              v.SetLong(-2147483647 - 1);
              v /= -1;
-             return text_of(v);
+             return engine_text(v);
          },
          kText},
         {"32767::smallint + 1::smallint",
@@ -204,7 +204,7 @@ std::vector<Case> cases() {
              CKuvSmallint v;
              v.SetShort(32767);
              v += std::int16_t{1};
-             return text_of(v);
+             return engine_text(v);
          },
          kText},
         {"2000000000 * 2",
@@ -212,7 +212,7 @@ std::vector<Case> cases() {
              CKuvInteger v;
              v.SetLong(2000000000);
              v *= 2;
-             return text_of(v);
+             return engine_text(v);
          },
          kText},
         {"7 / 2",
@@ -228,18 +228,18 @@ std::vector<Case> cases() {
              CKuvSmallint a;
              a.SetShort(-7);
              a /= 2;
-             return text_of(a);
+             return engine_text(a);
          },
          kText},
         // Comparisons.
         {"0.1::float8 + 0.2 = 0.3",
-         [] { return truth((dbl("0.1") + dbl("0.2")).Equal(dbl("0.3"))); }, kText},
+         [] { return boolean_text((dbl("0.1") + dbl("0.2")).Equal(dbl("0.3"))); }, kText},
         {"1.0001::numeric(10,4) > 1.00::numeric(10,2)",
          [] {
              CKuvNumeric a(10, 4), b(10, 2);
              a.SetText("1.0001", 6);
              b.SetText("1.00", 4);
-             return truth(a.GreaterThan(b));
+             return boolean_text(a.GreaterThan(b));
          },
          kText},
         {"3.00::numeric(5,2) = 3",
@@ -248,14 +248,14 @@ std::vector<Case> cases() {
              a.SetText("3.00", 4);
              CKuvInteger three;
              three.SetLong(3);
-             return truth(a.Equal(three));
+             return boolean_text(a.Equal(three));
          },
          kText},
         {"1.00::numeric(5,2) < 1.0000001::float8",
          [] {
              CKuvNumeric a(5, 2);
              a.SetText("1.00", 4);
-             return truth(a.LessThan(1.0000001));
+             return boolean_text(a.LessThan(1.0000001));
          },
          kText},
     };
@@ -267,7 +267,7 @@ TEST(PostgresDifferentialTest, NumericLiteralsAndExpressionsAgree) {
     PostgresCluster cluster;
     const std::string failure = cluster.Start();
     ASSERT_EQ(failure, "");
-    const std::vector<Case> table = cases();
+    const std::vector<NumberCase> table = number_cases();
     std::ostringstream script;
     script << "SET extra_float_digits = 3;\n";
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -276,7 +276,7 @@ TEST(PostgresDifferentialTest, NumericLiteralsAndExpressionsAgree) {
     const auto rows = cluster.Query(script.str());
     ASSERT_FALSE(rows.empty()) << "psql answered nothing";
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const Case& c = table[i];
+        const NumberCase& c = table[i];
         const auto row = rows.find(std::to_string(i));
         const std::string theirs = row == rows.end() ? "error" : row->second;
         const std::string ours = guarded(c.ours);

@@ -23,13 +23,13 @@ using kuv_string_test::Native;
 using kuv_string_test::Seen;
 using kuv_string_test::Varying;
 
-struct Case {
+struct StringCase {
     std::string sql;   // a PostgreSQL expression giving text
     std::string ours;  // what our values give
 };
 
 // CAST(literal AS type name) with the value as PostgreSQL prints it.
-Case printed(const CKuvValue& value) {
+StringCase printed(const CKuvValue& value) {
     CKuvUcStr literal, type;
     value.GetLiteral(literal);
     value.GetTypeName(type);
@@ -45,8 +45,8 @@ std::string truth(int answer) {
     return answer ? "true" : "false";
 }
 
-std::vector<Case> cases() {
-    std::vector<Case> table;
+std::vector<StringCase> string_cases() {
+    std::vector<StringCase> table;
     CKuvCharString national = Chars("nat", 8, true);
     national.SetNational();
     for (const CKuvCharString& value :
@@ -109,7 +109,7 @@ TEST(StringPostgresDifferentialTest, PrintedLiteralsAndOperationsAgree) {
     if (!unavailable.empty()) GTEST_SKIP() << unavailable;
     PostgresCluster cluster;
     ASSERT_EQ(cluster.Start(), "");
-    const std::vector<Case> table = cases();
+    const std::vector<StringCase> table = string_cases();
     std::ostringstream script;
     script << "SET client_encoding = 'UTF8';\n";
     for (std::size_t i = 0; i < table.size(); ++i)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,12 @@ Value Holding(T* value, const char* text) {
             << text;
     }
     return owned;
+}
+
+// A maker of a new T(args...) holding `text`.
+template <class T, class... Args>
+std::function<Value()> Of(const char* text, Args... args) {
+    return [=] { return Holding(new T(args...), text); };
 }
 
 inline std::string Text(const CKuvUcStr& text) {

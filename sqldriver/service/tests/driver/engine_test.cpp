@@ -17,8 +17,6 @@ class EngineTest : public SessionTest {
     }
 };
 
-}  // namespace
-
 TEST_F(EngineTest, ExecutingAQueryIsRefusedWithoutTouchingTheConnection) {
     CKuvEngineStatement* statement = Prepared("SELECT * FROM T");
     Doubles().log.clear();
@@ -142,3 +140,5 @@ TEST_F(EngineTest, CursorStatesAreRecordedInTheContext) {
     EXPECT_EQ(context.CursorOpen(), 0);
     EXPECT_EQ(context.CursorAttribute(), 1);
 }
+
+}  // namespace

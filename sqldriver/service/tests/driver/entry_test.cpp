@@ -33,8 +33,6 @@ class EntryTest : public ContextTest {
     EKuvErrorCode raised = 0;
 };
 
-}  // namespace
-
 TEST_F(EntryTest, IdentificationTextNeedsThePrefixAndThirteenCharacters) {
     struct Case {
         const char* text;
@@ -183,3 +181,5 @@ TEST_F(EntryTest, NullArgumentsAreRefused) {
     EXPECT_EQ(RaisedBy([&] { entry.GetInfo(&context, 0, 0, &value); }), 40971);
     EXPECT_EQ(RaisedBy([&] { entry.Execute(nullptr, 1); }), 40971);
 }
+
+}  // namespace

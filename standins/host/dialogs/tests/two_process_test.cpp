@@ -30,7 +30,7 @@ tile ok button
 end
 )";
 
-const char* const kScript = R"(run main
+const char* const kNestedScript = R"(run main
 press open
 expect_pixel swatch 0 0 3
 expect_pixel swatch 25 8 5
@@ -49,7 +49,7 @@ TEST(DialogsAcrossProcesses, ACallbackRunsANestedDialogAndDrawsIntoTheOuter) {
     std::ofstream(directory / "test.qdl") << kDialogs;
     DialogService service(directory.string());
     std::string error;
-    auto script = parse_script(kScript, error);
+    auto script = parse_script(kNestedScript, error);
     ASSERT_TRUE(script) << error;
     service.set_script(*script);
     DialogLink door(service);

@@ -122,11 +122,6 @@ inline bool link_ended(int answer) {
 // negative unchanged, any other prints "Quillmark rejected function" and gives -3.
 int map_answer(int answer);
 
-// Whether a status says the link is over: the host is lost (negative) or ended the link (105).
-inline bool link_ended(int status) {
-    return status < 0 || status == 105;
-}
-
 // The text of the link's message `number` (qlk_texts.h), formatted with the arguments.
 std::string format_text(int number, ...);
 

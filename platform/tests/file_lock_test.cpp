@@ -8,18 +8,20 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/tests/child_process.h"
-#include "platform/tests/temp_dir.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
 constexpr std::uint64_t kMutexOffset = 1000000;  // where the callers lock
 
-class FileLockTest : public testing::TempDirTest {
+class FileLockTest : public quill::testing::TempDirTest {
   protected:
+    FileLockTest() { dir_.leave("kuv.ini"); }  // the file every test opens and locks
+
     File open_shared(FileAccess access = FileAccess::kReadWrite) {
-        auto file = File::open(path("kuv.ini"), access, Disposition::kOpenAlways);
+        auto file = File::open(dir_.path("kuv.ini"), access, Disposition::kOpenAlways);
         EXPECT_TRUE(file) << last_error_text();
         return file ? std::move(*file) : File();
     }
@@ -106,8 +108,8 @@ TEST_F(FileLockTest, RetryFailsAtOnceForOtherErrors) {
 
 TEST_F(FileLockTest, ProcessesExcludeEachOther) {
     File mine = open_shared();
-    testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold",
-                                {{"LOCK_FILE", path("kuv.ini")}});
+    quill::testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold",
+                                       {{"LOCK_FILE", dir_.path("kuv.ini")}});
     ASSERT_EQ(child.receive(), "locked");
     EXPECT_EQ(try_lock_range(mine, kMutexOffset, 2), Win32Error::kLockViolation);
     EXPECT_EQ(lock_range_with_retry(mine, kMutexOffset, 1, 200), LockOutcome::kTimedOut);
@@ -121,19 +123,19 @@ TEST_F(FileLockTest, ProcessesExcludeEachOther) {
 
 // The child of ProcessesExcludeEachOther.
 TEST(FileLockChild, HoldsRangeUntilTold) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto file =
         File::open(std::getenv("LOCK_FILE"), FileAccess::kReadWrite, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     ASSERT_EQ(try_lock_range(*file, kMutexOffset, 1), Win32Error::kSuccess);
-    testing::child_send("locked");
-    ASSERT_EQ(testing::child_receive(), "release");
+    quill::testing::child_send("locked");
+    ASSERT_EQ(quill::testing::child_receive(), "release");
     ASSERT_EQ(unlock_range(*file, kMutexOffset, 1), Win32Error::kSuccess);
-    testing::child_send("released");
-    ASSERT_EQ(testing::child_receive(), "try");
-    testing::child_send(try_lock_range(*file, kMutexOffset, 1) == Win32Error::kLockViolation
-                            ? "refused"
-                            : "granted");
+    quill::testing::child_send("released");
+    ASSERT_EQ(quill::testing::child_receive(), "try");
+    quill::testing::child_send(try_lock_range(*file, kMutexOffset, 1) == Win32Error::kLockViolation
+                                   ? "refused"
+                                   : "granted");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
-#include "platform/tests/child_process.h"
+#include "testing/child_process.h"
 
 namespace platform {
 namespace {
@@ -137,7 +137,7 @@ class SyncProcessTest : public ::testing::Test {
 };
 
 TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
-    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "new");
     NamedSemaphore opened = semaphore(name_, 0, 5);
     EXPECT_TRUE(opened.existed());
@@ -149,7 +149,7 @@ TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
 }
 
 TEST_F(SyncProcessTest, KilledHolderLeavesAStaleSemaphoreThatIsMadeAgain) {
-    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "new");
     kill(child.pid(), SIGKILL);
     EXPECT_FALSE(child.finish());
@@ -161,19 +161,19 @@ TEST_F(SyncProcessTest, KilledHolderLeavesAStaleSemaphoreThatIsMadeAgain) {
 // Creates the semaphore SYNC_NAME with one unit released, says whether it was new, and waits
 // to be killed (or for the parent to go).
 TEST(SyncChild, HoldsASemaphore) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto units = NamedSemaphore::create_or_open(std::getenv("SYNC_NAME"), 0, 5);
     ASSERT_TRUE(units);
     ASSERT_TRUE(units->release(1));
-    testing::child_send(units->existed() ? "existed" : "new");
-    testing::child_receive();
+    quill::testing::child_send(units->existed() ? "existed" : "new");
+    quill::testing::child_receive();
 }
 
 TEST_F(SyncProcessTest, EventsOfBothKindsWorkAcrossProcesses) {
     auto automatic = Event::create_or_open(name_ + "a", EventReset::kAuto, false);
     auto manual = Event::create_or_open(name_ + "m", EventReset::kManual, false);
     ASSERT_TRUE(automatic && manual);
-    testing::ChildProcess child("SyncChild.WaitsForEvents", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.WaitsForEvents", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "open");
     ASSERT_EQ(automatic->set(), Win32Error::kSuccess);
     EXPECT_EQ(child.receive(), "auto once");
@@ -186,25 +186,26 @@ TEST_F(SyncProcessTest, EventsOfBothKindsWorkAcrossProcesses) {
 
 // Opens the two events of SYNC_NAME and reports how its waits on them went.
 TEST(SyncChild, WaitsForEvents) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     const std::string name = std::getenv("SYNC_NAME");
     auto automatic = Event::open(name + "a");
     auto manual = Event::open(name + "m");
     ASSERT_TRUE(automatic && manual);
-    testing::child_send("open");
+    quill::testing::child_send("open");
     ASSERT_EQ(automatic->wait(20000), Win32Error::kSuccess);
-    testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once"
-                                                                       : "auto twice");
+    quill::testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once"
+                                                                              : "auto twice");
     ASSERT_EQ(manual->wait(20000), Win32Error::kSuccess);
-    testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice" : "manual once");
+    quill::testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice"
+                                                                       : "manual once");
 }
 
 TEST_F(SyncProcessTest, NamespacesKeepParallelRunsApart) {
     const std::string pid = std::to_string(getpid());
-    testing::ChildProcess one("SyncChild.HoldsASemaphore",
-                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-one-" + pid}});
-    testing::ChildProcess two("SyncChild.HoldsASemaphore",
-                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-two-" + pid}});
+    quill::testing::ChildProcess one("SyncChild.HoldsASemaphore",
+                                     {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-one-" + pid}});
+    quill::testing::ChildProcess two("SyncChild.HoldsASemaphore",
+                                     {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-two-" + pid}});
     EXPECT_EQ(one.receive(), "new");
     EXPECT_EQ(two.receive(), "new");
     EXPECT_FALSE(semaphore(name_, 0, 5).existed());  // this run's own namespace

@@ -19,9 +19,8 @@ target_sources(runtime_tests PRIVATE
     tests/profile_test.cpp
     tests/runtime_start_test.cpp
     tests/xmx_reader_test.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/child_process.cpp
 )
 target_compile_definitions(runtime_tests PRIVATE
     KUV_DATA_DIR="$<TARGET_PROPERTY:kuv_data,KUV_DATA_DIR>")
-target_link_libraries(runtime_tests PRIVATE xmx_compiler)
+target_link_libraries(runtime_tests PRIVATE xmx_compiler quill_testing)
 add_dependencies(runtime_tests kuv_data)

@@ -80,7 +80,7 @@ class ProgramTest : public ImageTest {
         answers_.install(session);
         session.set_answer(57, [this](const HostRequest& request) {
             const auto name = qlk::read_string(request.area, qlk::value_offset(1));
-            const std::string file = path(name ? std::string(*name) : std::string());
+            const std::string file = dir_.path(name ? std::string(*name) : std::string());
             if (!std::filesystem::exists(file)) return HostReply{5, {}};
             return HostReply{4, {HostValue::make_string(file)}};
         });
@@ -341,7 +341,7 @@ TEST_F(ProgramTest, TheFrameCarriesTheTypedNameAndIsPlacedByTheUser) {
 }
 
 TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {
-    put("bad.gif", "GIF89a\x01");
+    dir_.write("bad.gif", "GIF89a\x01");
     session_.add_action(HostAction::load());
     call(kGifin);
     call(kGifin);

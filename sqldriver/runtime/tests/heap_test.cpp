@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/runtime/tests/on_new_thread.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -199,32 +198,19 @@ TEST(HeapTest, ExhaustionRaisesOrReturnsNull) {
     KuvMemFree(block);
 }
 
-class MemoryLogTest : public ::testing::Test {
+class MemoryLogTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kuv-memlog-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "memory.log").string();
-        KuvMemSetLogFile(path_.c_str());
+        dir_.leave("memory.log");
+        KuvMemSetLogFile(dir_.path("memory.log").c_str());
     }
-    void TearDown() override {
-        KuvMemSetLogFile(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string log() const {
-        std::ifstream in(path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void TearDown() override { KuvMemSetLogFile(nullptr); }
+    std::string log() const { return dir_.read("memory.log"); }
     static std::string address(const void* p) {
         char text[32];
         std::snprintf(text, sizeof text, "%08lX", reinterpret_cast<unsigned long>(p));
         return text;
     }
-    std::filesystem::path dir_;
-    std::string path_;
 };
 
 // The heap is shared by the whole test program, so the golden texts are written for a heap
@@ -265,7 +251,7 @@ TEST_F(MemoryLogTest, GoldenText) {
 TEST_F(MemoryLogTest, NoLogFileWritesNothing) {
     KuvMemSetLogFile(nullptr);
     KuvMemReport("Nothing");
-    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path("memory.log")));
 }
 
 }  // namespace

@@ -23,9 +23,6 @@ int record_message(DbProcess*, DbInt number, int state, int severity, const char
 }  // namespace
 
 void DblibTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dblib-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     ASSERT_EQ(dbinit(), DB_SUCCEED);
     dberrhandle(record_error);
     dbmsghandle(record_message);
@@ -38,8 +35,11 @@ void DblibTest::TearDown() {
     for (DbLogin* login : logins_) dbfreelogin(login);
     dberrhandle(nullptr);
     dbmsghandle(nullptr);
-    std::filesystem::remove_all(dir_);
-    EXPECT_FALSE(std::filesystem::exists(dir_));
+    // The databases stay in their server directory; a journal left once every connection has
+    // closed, or anything else, fails the test.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        if (entry.path().extension() == ".db") dir_.leave(entry.path().filename().string());
+    }
 }
 
 DbProcess* DblibTest::open(const std::string& user) {
@@ -47,14 +47,14 @@ DbProcess* DblibTest::open(const std::string& user) {
     EXPECT_NE(login, nullptr);
     logins_.push_back(login);
     EXPECT_EQ(dbsetlname(login, user.c_str(), DB_SET_USER), DB_SUCCEED);
-    DbProcess* dbproc = dbopen(login, dir_.c_str());
+    DbProcess* dbproc = dbopen(login, dir_.path().c_str());
     EXPECT_NE(dbproc, nullptr);
     if (dbproc != nullptr) connections_.push_back(dbproc);
     return dbproc;
 }
 
 std::string DblibTest::database_file(std::string_view name) const {
-    return dir_ + "/" + std::string(name) + ".db";
+    return dir_.path(std::string(name) + ".db");
 }
 
 bool DblibTest::run(DbProcess* dbproc, const std::string& batch, std::vector<ResultSet>* results) {

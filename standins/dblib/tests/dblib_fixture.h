@@ -1,5 +1,6 @@
-// Test fixture of the stand-in: a temporary server directory per test, the library started with
-// handlers that record what they receive, and helpers that run a batch and read its results.
+// Test fixture of the stand-in: a temporary server directory per test, which at the end may hold
+// database files and nothing else, the library started with handlers that record what they
+// receive, and helpers that run a batch and read its results.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "standins/dblib/dblib.h"
+#include "testing/temp_dir.h"
 
 namespace dblib::testing {
 
@@ -29,7 +31,7 @@ struct ResultSet {
     int count = -1;
 };
 
-class DblibTest : public ::testing::Test {
+class DblibTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,7 +58,6 @@ class DblibTest : public ::testing::Test {
     // The numbers of the reports since the last call.
     std::vector<int> take_numbers();
 
-    std::string dir_;
     std::vector<DbLogin*> logins_;
     std::vector<DbProcess*> connections_;
 };

@@ -135,8 +135,10 @@ TEST_F(WindowTest, SendFromAnotherThreadBlocksUntilTheOwnerHandlesIt) {
         },
         &sender);
     ASSERT_TRUE(thread);
-    sleep_ms(30);
-    EXPECT_EQ(sender.answered, 0);  // nobody has handled it yet
+    // The wait returns once the sent message is in this thread's queue: from then on the
+    // sender waits for its answer, which nobody has given yet.
+    ASSERT_EQ(*wait_any({}, kInfinite, WaitInput::kMessages), 0u);
+    EXPECT_EQ(sender.answered, 0);
     Message next;
     ASSERT_TRUE(get_message(next));  // handles the sent message, then returns the post
     EXPECT_EQ(next.id, message::kUser + 9);

@@ -2,16 +2,18 @@
 // existence rule across processes (openers keep an object, a killed holder's object is stale),
 // events of both kinds across processes, and namespaces kept apart.
 #include <gtest/gtest.h>
+#include <linux/futex.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
+#include "platform/syscalls.h"
 #include "testing/child_process.h"
 
 namespace platform {
@@ -94,11 +96,32 @@ TEST(NamedSemaphore, NameOfAnEventIsRefused) {
               Win32Error::kInvalidHandle);
 }
 
+// The futex sleeps of a test, recorded on their way to the real call: the time each was limited
+// to, in nanoseconds (-1 for none).
+std::vector<long long> futex_sleeps;
+
 TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
     NamedSemaphore units = semaphore(unique_name(), 0, 1);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(units.take(60), Win32Error::kWaitTimeout);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    futex_sleeps.clear();
+    static const auto real_futex = syscalls().futex;
+    syscalls().futex = [](std::uint32_t* word, int operation, std::uint32_t value,
+                          const struct timespec* timeout) {
+        if ((operation & FUTEX_CMD_MASK) == FUTEX_WAIT) {
+            futex_sleeps.push_back(
+                timeout == nullptr ? -1 : timeout->tv_sec * 1000000000LL + timeout->tv_nsec);
+        }
+        return real_futex(word, operation, value, timeout);
+    };
+    const Win32Error taken = units.take(60);
+    restore_syscalls();
+    EXPECT_EQ(taken, Win32Error::kWaitTimeout);
+    // It slept on the semaphore until the kernel ended the sleep, each time for no longer than
+    // what was left of the 60 ms.
+    ASSERT_FALSE(futex_sleeps.empty()) << "gave up without waiting";
+    for (const long long limit : futex_sleeps) {
+        EXPECT_GT(limit, 0);
+        EXPECT_LE(limit, 60000000);
+    }
 }
 
 TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,20 @@ class DblibTest : public quill::testing::TempDirTest {
 
     std::vector<DbLogin*> logins_;
     std::vector<DbProcess*> connections_;
+};
+
+// The store's lock waits, recorded instead of slept while the object lives. The store sleeps
+// through the platform's nanosleep (store_vfs.h), so a lock wait is a series of sleeps, which
+// come here: a test checks how long the store meant to wait, and no time passes.
+class LockWaits {
+  public:
+    LockWaits();
+    ~LockWaits();  // the platform sleeps again
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    std::size_t count() const;       // the sleeps asked for
+    std::uint32_t total_ms() const;  // their sum
 };
 
 // The value of column `column` of the current row as text.

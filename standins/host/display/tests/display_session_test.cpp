@@ -11,6 +11,7 @@
 #include "drivers/common/orbel_requests.h"
 #include "platform/thread.h"
 #include "platform/timer_callbacks.h"
+#include "platform/wait.h"
 #include "standins/host/display/host_service_table.h"
 #include "testing/temp_dir.h"
 
@@ -65,7 +66,8 @@ TEST_F(VexlistSession, ThreadTimersRunBetweenRequests) {
     timer_firings = 0;
     auto timer = platform::set_thread_timer(1, &count_firing);
     ASSERT_TRUE(timer);
-    platform::sleep_ms(5);
+    // The wait returns once the timer is due; nothing runs it until the next request.
+    ASSERT_EQ(*platform::wait_any({}, platform::kInfinite, platform::WaitInput::kMessages), 0u);
     EXPECT_EQ(timer_firings, 0);
     session->send(OREQ_QUERY_7);
     EXPECT_GE(timer_firings, 1);

@@ -21,6 +21,7 @@ struct Plan {
     int calls = 0;
     bool fired = false;
     bool done = false;  // the last run ended before its fault
+    std::set<std::string> spared;
     std::set<std::string> failed;
 };
 Plan plan;
@@ -72,6 +73,7 @@ struct Faulty<Entry, How> {
 
 template <auto Entry, Failure How = Failure::kAnswer>
 void wrap(Syscalls& table, const char* name) {
+    if (plan.spared.count(name) != 0) return;
     Faulty<Entry, How>::name = name;
     table.*Entry = &Faulty<Entry, How>::call;
 }
@@ -112,9 +114,10 @@ void wrap_all(Syscalls& table) {
 
 }  // namespace
 
-FaultLoop::FaultLoop(int errno_value) {
+FaultLoop::FaultLoop(int errno_value, const std::set<std::string>& spared) {
     plan = Plan{};
     plan.errno_value = errno_value;
+    plan.spared = spared;
     real = platform::syscalls();
     wrap_all(platform::syscalls());
 }
@@ -122,7 +125,7 @@ FaultLoop::FaultLoop(int errno_value) {
 FaultLoop::~FaultLoop() {
     counting = false;
     plan = Plan{};
-    platform::restore_syscalls();
+    platform::syscalls() = real;
 }
 
 bool FaultLoop::arm(int fail_at, Persistence persistence) {

@@ -31,9 +31,10 @@ class FaultLoop {
   public:
     enum Persistence { kOnce, kFromThenOn };
 
-    // Wraps the entries of the table; they make the real calls until the loop is armed.
-    explicit FaultLoop(int errno_value);
-    ~FaultLoop();  // restores the call table
+    // Wraps the entries of the table but those `spared` (by name); they make the real calls
+    // until the loop is armed.
+    explicit FaultLoop(int errno_value, const std::set<std::string>& spared = {});
+    ~FaultLoop();  // puts the call table back as it was
     FaultLoop(const FaultLoop&) = delete;
     FaultLoop& operator=(const FaultLoop&) = delete;
 

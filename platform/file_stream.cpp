@@ -13,10 +13,10 @@
 namespace platform {
 namespace {
 
-constexpr mode_t kCreateMode = 0666;  // less the umask, as fopen creates
+constexpr mode_t kNewStreamMode = 0666;  // less the umask, as fopen creates
 
 // The open(2) flags of a stream mode; -1 for a mode outside the table.
-int mode_flags(const char* mode) {
+int stream_open_flags(const char* mode) {
     const bool update = std::strchr(mode, '+') != nullptr;  // Reading and writing both.
     switch (mode[0]) {
         case 'r':
@@ -33,12 +33,12 @@ int mode_flags(const char* mode) {
 }  // namespace
 
 std::FILE* open_stream(const char* path, const char* mode) {
-    const int flags = mode_flags(mode);
+    const int flags = stream_open_flags(mode);
     if (flags < 0) {
         detail::record_failure("fopen", path, Win32Error::kInvalidParameter, mode);
         return nullptr;
     }
-    const int fd = retry_on_eintr([&] { return syscalls().open(path, flags, kCreateMode); });
+    const int fd = retry_on_eintr([&] { return syscalls().open(path, flags, kNewStreamMode); });
     if (fd < 0) {
         detail::record_errno_failure("open", path, errno);
         return nullptr;

@@ -97,30 +97,30 @@ int store_sleep(sqlite3_vfs*, int microseconds) {
 }
 
 template <class Function>
-void route(sqlite3_vfs* unix_vfs, const char* name, Function function) {
+void route_to_platform(sqlite3_vfs* unix_vfs, const char* name, Function function) {
     unix_vfs->xSetSystemCall(unix_vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(function));
 }
 
-void set_up() {
+void set_up_store_vfs() {
     sqlite3_vfs* unix_vfs = sqlite3_vfs_find("unix");
     sqlite_fcntl = reinterpret_cast<Fcntl>(unix_vfs->xGetSystemCall(unix_vfs, "fcntl"));
-    route(unix_vfs, "open", store_open);
-    route(unix_vfs, "close", store_close);
-    route(unix_vfs, "read", store_read);
-    route(unix_vfs, "pread64", store_pread);
-    route(unix_vfs, "write", store_write);
-    route(unix_vfs, "pwrite64", store_pwrite);
-    route(unix_vfs, "stat", store_stat);
-    route(unix_vfs, "fstat", store_fstat);
-    route(unix_vfs, "lstat", store_lstat);
-    route(unix_vfs, "ftruncate", store_ftruncate);
-    route(unix_vfs, "fcntl", store_fcntl);
-    route(unix_vfs, "unlink", store_unlink);
-    route(unix_vfs, "mkdir", store_mkdir);
-    route(unix_vfs, "getcwd", store_getcwd);
-    route(unix_vfs, "readlink", store_readlink);
-    route(unix_vfs, "mmap", store_mmap);
-    route(unix_vfs, "munmap", store_munmap);
+    route_to_platform(unix_vfs, "open", store_open);
+    route_to_platform(unix_vfs, "close", store_close);
+    route_to_platform(unix_vfs, "read", store_read);
+    route_to_platform(unix_vfs, "pread64", store_pread);
+    route_to_platform(unix_vfs, "write", store_write);
+    route_to_platform(unix_vfs, "pwrite64", store_pwrite);
+    route_to_platform(unix_vfs, "stat", store_stat);
+    route_to_platform(unix_vfs, "fstat", store_fstat);
+    route_to_platform(unix_vfs, "lstat", store_lstat);
+    route_to_platform(unix_vfs, "ftruncate", store_ftruncate);
+    route_to_platform(unix_vfs, "fcntl", store_fcntl);
+    route_to_platform(unix_vfs, "unlink", store_unlink);
+    route_to_platform(unix_vfs, "mkdir", store_mkdir);
+    route_to_platform(unix_vfs, "getcwd", store_getcwd);
+    route_to_platform(unix_vfs, "readlink", store_readlink);
+    route_to_platform(unix_vfs, "mmap", store_mmap);
+    route_to_platform(unix_vfs, "munmap", store_munmap);
     static sqlite3_vfs vfs = *unix_vfs;
     vfs.zName = kStoreVfs;
     vfs.xSleep = store_sleep;
@@ -131,7 +131,7 @@ void set_up() {
 
 const char* store_vfs() {
     static std::once_flag once;
-    std::call_once(once, set_up);
+    std::call_once(once, set_up_store_vfs);
     return kStoreVfs;
 }
 

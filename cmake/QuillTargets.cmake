@@ -57,8 +57,10 @@ function(quill_register_test exe)
     while(shards)
         list(POP_FRONT shards shard filter)
         add_test(NAME ${exe}_${shard} COMMAND ${exe} --gtest_filter=${filter})
+        # A filter that no longer matches a test (a test renamed) would pass having run nothing.
         set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${ARG_LABEL}
-            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}-${shard}")
+            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}-${shard}"
+            FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
         list(APPEND sharded ${filter})
     endwhile()
     set(rest "")

@@ -11,6 +11,7 @@
 #include "hostlink/qlk_link.h"
 #include "hostlink/qlk_request.h"
 #include "hostlink/qlk_texts.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -236,5 +237,5 @@ void qel_exit(int /*status*/) {
         if (!text.empty()) abort_box(text.c_str());
     }
     end_process(1);
-    std::exit(1);
+    platform::end_program(1);
 }

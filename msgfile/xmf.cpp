@@ -181,16 +181,17 @@ std::int32_t xmf_open(const char* path, XmfErrorHandler on_error) {
     }
     std::int64_t base = 0;
     if (xmf_find_block(s.file, &base) != 0) return -1;
-    if (s.io.seek(s.file, base, SEEK_SET) != 0) {
+    s.base = s.io.seek(s.file, base, SEEK_SET) == 0 ? s.io.tell(s.file) : -1;
+    if (s.base < 0) {
         xmf_error(4, path);
         return -1;
     }
-    s.base = s.io.tell(s.file);
     if (xmf_read_header(s.file) != 0) return -1;
-    if (s.io.seek(s.file, s.base + number(xmx::kN1CharTableOffset), SEEK_SET) != 0 ||
-        read_char_table(s.file) != 0) {
+    if (s.io.seek(s.file, s.base + number(xmx::kN1CharTableOffset), SEEK_SET) != 0) {
+        xmf_error(2, path);
         return -1;
     }
+    if (read_char_table(s.file) != 0) return -1;
     const std::size_t modules = number(xmx::kN6ModuleCount);
     const std::size_t entries = number(xmx::kN9EntryCount);
     try {

@@ -1,4 +1,5 @@
-// The two file-access sets (C streams; the Windows calls over platform::File), their selection
+// The two file-access sets (C streams of platform::open_stream; the Windows calls over
+// platform::File), their selection
 // by the platform's version word, and the reads that turn little-endian numbers into host order.
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "msgfile/xmf_state.h"
 #include "platform/endian.h"
 #include "platform/file.h"
+#include "platform/file_stream.h"
 #include "platform/os_version.h"
 #include "platform/path.h"
 
@@ -21,7 +23,8 @@ namespace {
 std::FILE* stream(XmfFile* file) { return reinterpret_cast<std::FILE*>(file); }
 
 XmfFile* stream_open(const char* path) {
-    return reinterpret_cast<XmfFile*>(std::fopen(platform::native_path(path).c_str(), "rb"));
+    return reinterpret_cast<XmfFile*>(
+        platform::open_stream(platform::native_path(path).c_str(), "rb"));
 }
 int stream_close(XmfFile* file) { return std::fclose(stream(file)); }
 std::size_t stream_read(XmfFile* file, void* buffer, std::size_t size, std::size_t count) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "msgfile/xmf_state.h"
+#include "platform/process.h"
 
 namespace xmf_detail {
 
@@ -105,5 +106,5 @@ void xmf_error(int code, ...) {
 int xmf_default_error_handler(const char* text) {
     std::printf("%s\n\n", text);
     xmf_close();
-    std::exit(1);
+    platform::end_program(1);
 }

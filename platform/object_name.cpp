@@ -1,8 +1,6 @@
 // The per-user, per-namespace names of named objects.
 #include "platform/object_name.h"
 
-#include <cstdlib>
-
 #include "platform/syscalls.h"
 
 namespace platform {
@@ -16,7 +14,7 @@ void append_component(std::string& name, std::string_view part) {
 
 std::string object_name(std::string_view base) {
     std::string name = "quill-" + std::to_string(syscalls().getuid()) + "-";
-    const char* space = std::getenv("QUILL_NAMESPACE");
+    const char* space = syscalls().getenv("QUILL_NAMESPACE");
     if (space != nullptr && space[0] != '\0') {
         append_component(name, space);
         name += '-';

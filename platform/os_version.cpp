@@ -2,14 +2,15 @@
 #include "platform/os_version.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string_view>
+
+#include "platform/syscalls.h"
 
 namespace platform {
 namespace {
 
 OsFlavour flavour_from_environment() {
-    const char* value = std::getenv("QUILL_OS");
+    const char* value = syscalls().getenv("QUILL_OS");
     if (value == nullptr) return OsFlavour::kWindowsNT;
     const std::string_view name(value);
     if (name == "95") return OsFlavour::kWindows95;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -166,6 +167,11 @@ void exit_process(std::uint32_t exit_code) {
     detail::remove_endpoint();
     std::fflush(nullptr);
     _exit(static_cast<int>(exit_code));
+}
+
+void end_program(int status) {
+    syscalls().exit(status);
+    std::abort();
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Processes: starting a program detached (CreateProcess), opening a process by id
 // (OpenProcess), asking whether it is alive, waiting for its end, ending it (TerminateProcess)
-// and ending the calling process (ExitProcess).
+// and ending the calling process (ExitProcess), or the program as the C library's exit does.
 //
 // A process is followed through a pidfd, so a handle keeps naming the same process even after
 // its id is used again. A program started here is this process's child: a handle that is
@@ -82,5 +82,10 @@ class Process {
 // Ends the calling process at once with `exit_code` (the layer's endpoint is removed and
 // standard streams are flushed first; other threads do not run on, destructors do not run).
 [[noreturn]] void exit_process(std::uint32_t exit_code);
+
+// Ends the program with `status` as the C library's exit does (the functions registered with
+// atexit and the destructors of static objects run, streams are flushed), through the call
+// table's exit entry. A replacement entry that returns makes it abort.
+[[noreturn]] void end_program(int status);
 
 }  // namespace platform

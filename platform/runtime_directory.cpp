@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/object_name.h"
 #include "platform/os_failure.h"
@@ -13,7 +12,7 @@
 namespace platform {
 
 Result<std::string> runtime_directory() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    const char* base = syscalls().getenv("XDG_RUNTIME_DIR");
     std::string path = base != nullptr && base[0] == '/' ? base : "/tmp";
     path += "/" + object_name("runtime");
     if (syscalls().mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {

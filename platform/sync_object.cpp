@@ -151,9 +151,13 @@ void SyncObject::close() {
     if (fd_ < 0) return;
     {
         const Gate gate(fd_);
-        // The last holder takes the name away, as the original's last handle does.
+        // The last holder takes the name away, as the original's last handle does. Another
+        // holder lets go of the object before the gate, so that a holder closing after it finds
+        // itself the last even while this descriptor is still open.
         if (gate.held() && lock_byte(fd_, kHolderByte, F_WRLCK, false) == 0) {
             syscalls().shm_unlink(name_.c_str());
+        } else if (gate.held()) {
+            lock_byte(fd_, kHolderByte, F_UNLCK, false);
         }
     }
     if (words_ != nullptr) syscalls().munmap(std::exchange(words_, nullptr), kObjectSize);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <linux/futex.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ Syscalls real_syscalls() {
     table.close = ::close;
     table.read = ::read;
     table.write = ::write;
+    table.pread = ::pread;
+    table.pwrite = ::pwrite;
     table.lseek = ::lseek;
     table.fstat = ::fstat;
     table.stat = ::stat;
@@ -77,6 +80,8 @@ Syscalls real_syscalls() {
     table.sendmsg = ::sendmsg;
     table.recvmsg = ::recvmsg;
     table.getuid = ::getuid;
+    table.getenv = ::getenv;
+    table.exit = ::exit;
     return table;
 }
 

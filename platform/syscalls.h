@@ -41,6 +41,8 @@ struct Syscalls {
     int (*close)(int fd);
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+    ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
+    ssize_t (*pwrite)(int fd, const void* buffer, std::size_t count, off_t offset);
     off_t (*lseek)(int fd, off_t offset, int whence);
     int (*fstat)(int fd, struct stat* status);
     int (*stat)(const char* path, struct stat* status);
@@ -97,8 +99,12 @@ struct Syscalls {
     int (*setsockopt)(int fd, int level, int option, const void* value, socklen_t length);
     ssize_t (*sendmsg)(int fd, const struct msghdr* message, int flags);
     ssize_t (*recvmsg)(int fd, struct msghdr* message, int flags);
-    // Identity.
+    // Identity and environment. getenv answers null for a variable that is not set.
     uid_t (*getuid)();
+    char* (*getenv)(const char* name);
+    // Ending the program as the C library's exit does. A test that swaps it must not return
+    // from its replacement (it throws, or ends the thread).
+    void (*exit)(int status);
 };
 
 // The live table.

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/syscalls.h"
+
 namespace platform {
 namespace {
 
 // The factor of QUILL_WAIT_SCALE, or 1 when it is unset or not a positive finite number.
 double wait_scale() {
-    const char* text = std::getenv("QUILL_WAIT_SCALE");
+    const char* text = syscalls().getenv("QUILL_WAIT_SCALE");
     if (text == nullptr || text[0] == '\0') return 1.0;
     char* end = nullptr;
     const double scale = std::strtod(text, &end);

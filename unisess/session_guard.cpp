@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/os_version.h"
+#include "platform/process.h"
 
 namespace unisess {
 namespace {
@@ -28,7 +29,7 @@ void write_to_stderr(const char* text, const char* caption, unsigned /*style*/) 
 }
 
 void exit_process(int exit_code) {
-    std::exit(exit_code);
+    platform::end_program(exit_code);
 }
 
 MessageBoxFunction message_box = write_to_stderr;

@@ -26,7 +26,7 @@ int load_string(int id, char* buffer, int size);
 
 // Test hooks: the message box (text, caption, style bits) and the process end. Null restores
 // the defaults: "caption: text" on standard error (the platform has no message boxes yet), and
-// the run-time library's exit.
+// the run-time library's exit through the platform (platform::end_program).
 using MessageBoxFunction = void (*)(const char* text, const char* caption, unsigned style);
 using EndProcessFunction = void (*)(int exit_code);
 void set_message_box(MessageBoxFunction function);

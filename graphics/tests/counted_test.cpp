@@ -11,7 +11,7 @@
 #include "graphics/tests/recording_device.h"
 #include "graphics/zt.h"
 #include "platform/syscalls.h"
-#include "platform/tests/child_process.h"
+#include "testing/child_process.h"
 
 namespace zt_test {
 namespace {
@@ -187,15 +187,15 @@ TEST_F(CounterBlockTest, WithoutTheBlockRenditionsCountNothing) {
 }
 
 TEST(CounterBlockChild, LoadsTheLibrary) {
-    if (!platform::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
-    platform::testing::child_send(std::to_string(live_net_renditions()));
-    platform::testing::child_receive();
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    quill::testing::child_send(std::to_string(live_net_renditions()));
+    quill::testing::child_receive();
 }
 
 TEST_F(CounterBlockTest, LoadingInASecondProcessResetsTheCounters) {
     ZT_Rendition rendition(&device);
     ASSERT_GT(live_net_renditions(), 0);
-    platform::testing::ChildProcess child("CounterBlockChild.LoadsTheLibrary", {});
+    quill::testing::ChildProcess child("CounterBlockChild.LoadsTheLibrary", {});
     EXPECT_EQ(child.receive(), "0");
     EXPECT_EQ(live_net_renditions(), 0);  // the same block, zeroed by the child's load
     child.send("done");

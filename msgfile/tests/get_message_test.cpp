@@ -36,7 +36,7 @@ protected:
 XMF_ON_BOTH_FILE_SETS(GetMessageTest);
 
 TEST_P(GetMessageTest, NumbersZeroAndMinusOneNeverReadTheFile) {
-    std::filesystem::resize_file(dir_.path() / "messages.xmx", 0);
+    std::filesystem::resize_file(dir_.path("messages.xmx"), 0);
     int length = 99;
     EXPECT_EQ(xmf_get_message(77, 0, &length), nullptr);
     EXPECT_EQ(length, 0);

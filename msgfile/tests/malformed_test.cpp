@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "msgfile/tests/xmf_fixture.h"
 #include "msgfile/xmx_format.h"
@@ -118,35 +121,53 @@ module 2
 3 kind=12 "twelve"
 )";
 
-// Opens the file and fetches every message and a few beyond; touches every byte each fetch
-// claims to give, so the sanitizers see any read past the loaded copy.
-void open_and_fetch_everything(const std::string& path) {
-    if (xmf_open(path.c_str(), record_error) == -1) return;
-    unsigned sum = 0;
+// What the corpus gives back: the first `length` bytes of each text, by module and number.
+using Fetched = std::map<std::pair<int, int>, std::string>;
+
+// Opens the file and fetches every message and a few beyond; copies every byte each fetch
+// claims to give, so the sanitizers see any read past the loaded copy. Nothing when the open
+// is refused.
+Fetched fetch_everything(const std::string& path) {
+    Fetched fetched;
+    if (xmf_open(path.c_str(), record_error) == -1) return fetched;
     for (int module = -1; module <= 4; ++module) {
         for (int number = -1; number <= 4; ++number) {
             int length = 0;
             const char* text = xmf_get_message(module, number, &length);
-            for (int i = 0; text != nullptr && i < length; ++i) sum += static_cast<unsigned char>(text[i]);
+            if (text != nullptr && length > 0)
+                fetched[{module, number}] = std::string(text, length);
         }
     }
     xmf_close();
-    EXPECT_GE(sum, 0u);
+    return fetched;
 }
 
+// Every cut of the file is refused at its open; the whole file gives every text, unharmed.
 TEST_P(MalformedTest, SurvivesEveryTruncation) {
     const Bytes file = compile(kCorpusSource);
     for (std::size_t size = 0; size < file.size(); ++size) {
         recorded_texts().clear();
-        open_and_fetch_everything(dir_.write("cut.xmx", Bytes(file.begin(), file.begin() + size)));
+        const Fetched fetched =
+            fetch_everything(dir_.write("cut.xmx", Bytes(file.begin(), file.begin() + size)));
         EXPECT_THAT(recorded_codes(), ElementsAre(4)) << size;
+        EXPECT_TRUE(fetched.empty()) << size;
     }
+    recorded_texts().clear();
+    const Fetched whole = {
+        {{0, 1}, "Hello"},
+        {{0, 2}, "World %d"},
+        {{0, 3}, "\x01\x02"},
+        {{2, 1}, std::string("A\0", 2)},  // kind 9: units 0x41 0x42 in host order, length 2
+        {{2, 2}, "raw"},
+        {{2, 3}, "twelve"},
+    };
+    EXPECT_EQ(fetch_everything(dir_.write("cut.xmx", file)), whole);
 }
 
 // Every bit but those of the 256 character-table entries: a flip there changes how a byte is
 // classified, never a length, an offset or a count the reader follows.
 TEST(MalformedCorpus, SurvivesEverySingleBitFlip) {
-    TempDir dir;
+    quill::testing::TempDir dir;
     const Bytes file = compile(kCorpusSource);
     const std::size_t char_table = header_number(file, xmx::kN1CharTableOffset);
     std::size_t refused = 0;
@@ -155,8 +176,10 @@ TEST(MalformedCorpus, SurvivesEverySingleBitFlip) {
         Bytes flipped = file;
         flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
         recorded_texts().clear();
-        const std::string path = dir.write("flipped.xmx", flipped);
-        open_and_fetch_everything(path);
+        for (const auto& [entry, text] : fetch_everything(dir.write("flipped.xmx", flipped))) {
+            // A damaged length never gives more than the file holds.
+            EXPECT_LE(text.size(), file.size()) << "bit " << bit;
+        }
         refused += !recorded_texts().empty();
     }
     EXPECT_GT(refused, 0u);

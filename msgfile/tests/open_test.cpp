@@ -120,7 +120,7 @@ TEST_P(OpenDamageTest, RefusesEveryDamagedFileWithItsError) {
 XMF_ON_BOTH_FILE_SETS(OpenDamageTest);
 
 TEST_P(OpenTest, MissingFileNamesThePath) {
-    const std::string missing = (dir_.path() / "absent.xmx").string();
+    const std::string missing = dir_.path("absent.xmx");
     EXPECT_EQ(xmf_open(missing.c_str(), record_error), -1);
     ASSERT_THAT(recorded_codes(), ElementsAre(1));
     EXPECT_THAT(recorded_texts()[0],
@@ -129,7 +129,7 @@ TEST_P(OpenTest, MissingFileNamesThePath) {
 
 TEST_P(OpenTest, FailedOpenClosesTheFileOpenBefore) {
     ASSERT_NE(open(compile(kOpenSource)), -1);
-    EXPECT_EQ(xmf_open((dir_.path() / "absent.xmx").c_str(), record_error), -1);
+    EXPECT_EQ(xmf_open(dir_.path("absent.xmx").c_str(), record_error), -1);
     xmf_get_message(0, 1, nullptr);
     EXPECT_THAT(recorded_codes(), ElementsAre(1, 16));
 }

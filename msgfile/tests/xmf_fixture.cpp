@@ -1,11 +1,7 @@
 // The shared pieces of the message-file library's tests.
 #include "msgfile/tests/xmf_fixture.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "msgfile/xmx_format.h"
 #include "platform/endian.h"
@@ -58,29 +54,6 @@ std::vector<int> recorded_codes() {
     }
     return codes;
 }
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xmf-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    for (const auto& file : files_) std::filesystem::remove(file);
-    EXPECT_TRUE(std::filesystem::is_empty(path_)) << path_;
-    std::filesystem::remove(path_);
-}
-
-std::string TempDir::write(const std::string& name, const Bytes& bytes) {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    EXPECT_TRUE(out) << "cannot write " << file;
-    if (std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
-    return file.string();
-}
-
 
 void XmfTest::SetUp() {
     platform::set_os_flavour(GetParam());

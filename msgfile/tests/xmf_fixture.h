@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "msgfile/xmf.h"
 #include "platform/os_version.h"
+#include "testing/temp_dir.h"
 
 namespace xmf_test {
 
@@ -34,19 +34,6 @@ std::vector<std::string>& recorded_texts();
 // The codes of the recorded texts ("XMFLIB :%2d ..."), in order.
 std::vector<int> recorded_codes();
 
-// A unique directory that must be empty again when the test ends.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string write(const std::string& name, const Bytes& bytes);
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::vector<std::filesystem::path> files_;
-};
-
 // Runs a test with the file-access set of the parameter's operating-system flavour: the C
 // streams of Windows NT, or the Windows calls of Windows 95.
 class XmfTest : public ::testing::TestWithParam<platform::OsFlavour> {
@@ -57,7 +44,7 @@ protected:
     // Writes `file` as messages.xmx and opens it with the recording callback.
     std::int32_t open(const Bytes& file);
 
-    TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 std::string flavour_name(const ::testing::TestParamInfo<platform::OsFlavour>& info);

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -41,17 +41,18 @@ TEST(Wildcard, MatchesAsTheOriginal) {
     }
 }
 
-class DirectorySearchTest : public testing::TempDirTest {};
+class DirectorySearchTest : public quill::testing::TempDirTest {};
 
 TEST_F(DirectorySearchTest, ListsMatchingEntriesWithTheirDetails) {
-    put("Kuv.ini", "12345");
-    put("other.INI", "");
-    put("readme.txt", "x");
-    std::filesystem::create_directory(path("sub.ini"));
+    dir_.write("Kuv.ini", "12345");
+    dir_.write("other.INI", "");
+    dir_.write("readme.txt", "x");
+    std::filesystem::create_directory(dir_.path("sub.ini"));
+    dir_.leave("sub.ini");
     const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path("Kuv.ini").c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, dir_.path("Kuv.ini").c_str(), times, 0), 0);
 
-    auto found = find_files(dir_ + "\\*.INI");
+    auto found = find_files(dir_.path() + "\\*.INI");
     ASSERT_TRUE(found) << last_error_text();
     ASSERT_EQ(found->size(), 3u);
     EXPECT_EQ((*found)[0].name, "Kuv.ini");
@@ -64,16 +65,16 @@ TEST_F(DirectorySearchTest, ListsMatchingEntriesWithTheirDetails) {
 }
 
 TEST_F(DirectorySearchTest, FindsOneNameCaseBlindInACaseBlindDirectory) {
-    std::filesystem::create_directory(path("Config"));
-    put("Config/kuv.ini", "");
-    auto found = find_files(path("CONFIG/KUV.INI"));
+    std::filesystem::create_directory(dir_.path("Config"));
+    dir_.write("Config/kuv.ini", "");
+    auto found = find_files(dir_.path("CONFIG/KUV.INI"));
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ((*found)[0].name, "kuv.ini");
 }
 
 TEST_F(DirectorySearchTest, ListsDotEntriesForStar) {
-    auto found = find_files(path("*"));
+    auto found = find_files(dir_.path("*"));
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ((*found)[0].name, ".");
@@ -81,10 +82,10 @@ TEST_F(DirectorySearchTest, ListsDotEntriesForStar) {
 }
 
 TEST_F(DirectorySearchTest, NoMatchIsAnEmptyListAndAMissingDirectoryAnError) {
-    auto none = find_files(path("*.ini"));
+    auto none = find_files(dir_.path("*.ini"));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
-    EXPECT_EQ(find_files(path("missing/*.ini")).error(), Win32Error::kPathNotFound);
+    EXPECT_EQ(find_files(dir_.path("missing/*.ini")).error(), Win32Error::kPathNotFound);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -300,8 +301,8 @@ TEST_P(BitmapTest, PngOfADrawingReadsBackWithTheSamePixels) {
     const Point triangle[] = {{1, 1}, {14, 2}, {6, 7}};
     ASSERT_EQ(polygon(dc_, triangle), Win32Error::kSuccess);
     ASSERT_EQ(text_out(dc_, {2, 0}, "Q"), Win32Error::kSuccess);
-    const std::string png = path("drawing.png");
-    const std::string ppm = path("drawing.ppm");
+    const std::string png = dir_.path("drawing.png");
+    const std::string ppm = dir_.path("drawing.ppm");
     ASSERT_EQ(write_png(dc_, png), Win32Error::kSuccess);
     ASSERT_EQ(std::system(("pngtopnm '" + png + "' > '" + ppm + "' 2>/dev/null").c_str()), 0);
     int width = 0;

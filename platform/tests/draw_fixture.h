@@ -1,6 +1,6 @@
 // Test fixture of the drawing services: a memory context with a bitmap of the display's depth
 // (chosen per test), the display settings put back at teardown, readers of what the surface
-// shows, and a temporary directory. Fixtures deriving from it call DrawTest::SetUp first.
+// shows, and a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/display_settings.h"
 #include "platform/draw/palettes.h"
-#include "platform/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform::testing {
 
@@ -25,10 +25,8 @@ constexpr std::uint32_t packed(ColorRef color) {
     return (red_of(color) << 16) | (green_of(color) << 8) | blue_of(color);
 }
 
-class DrawTest : public TempDirTest {
+class DrawTest : public quill::testing::TempDirTest {
   protected:
-    void SetUp() override { TempDirTest::SetUp(); }
-
     // Sets the display to `depth` bits and makes the memory context with a bitmap of `size`.
     void make_surface(int depth, Size size = {32, 24}) {
         DisplaySettings settings;
@@ -52,7 +50,6 @@ class DrawTest : public TempDirTest {
             release_dc(0, screen_);
         }
         set_display_settings(DisplaySettings{});
-        TempDirTest::TearDown();
     }
 
     // The colour of every dot, 0xRRGGBB, rows top to bottom.

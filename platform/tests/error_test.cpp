@@ -8,8 +8,8 @@
 
 #include "platform/file.h"
 #include "platform/syscalls.h"
-#include "platform/tests/temp_dir.h"
 #include "platform/thread.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -77,17 +77,14 @@ TEST(LastError, IsKeptPerThread) {
 }
 
 // Faults injected through the table reach the caller as mapped errors, with the call named.
-class FaultInjection : public testing::TempDirTest {
+class FaultInjection : public quill::testing::TempDirTest {
   protected:
-    void TearDown() override {
-        restore_syscalls();
-        TempDirTest::TearDown();
-    }
+    void TearDown() override { restore_syscalls(); }
 };
 
 TEST_F(FaultInjection, FailingReadGivesTheMappedError) {
-    put("f.bin", "abc");
-    auto file = File::open(path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
+    dir_.write("f.bin", "abc");
+    auto file = File::open(dir_.path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     syscalls().read = [](int, void*, std::size_t) -> ssize_t {
         errno = EIO;
@@ -96,7 +93,7 @@ TEST_F(FaultInjection, FailingReadGivesTheMappedError) {
     char buffer[3];
     EXPECT_EQ(file->read(buffer, 3).error(), Win32Error::kGenFailure);
     EXPECT_EQ(last_error(), Win32Error::kGenFailure);
-    EXPECT_NE(last_error_text().find("read(\"" + path("f.bin") + "\")"), std::string::npos);
+    EXPECT_NE(last_error_text().find("read(\"" + dir_.path("f.bin") + "\")"), std::string::npos);
     EXPECT_NE(last_error_text().find("errno 5"), std::string::npos);
 
     restore_syscalls();
@@ -104,8 +101,8 @@ TEST_F(FaultInjection, FailingReadGivesTheMappedError) {
 }
 
 TEST_F(FaultInjection, InterruptedCallsAreRetried) {
-    put("f.bin", "abc");
-    auto file = File::open(path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
+    dir_.write("f.bin", "abc");
+    auto file = File::open(dir_.path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     static int interruptions;
     interruptions = 2;
@@ -122,8 +119,9 @@ TEST_F(FaultInjection, InterruptedCallsAreRetried) {
 }
 
 TEST_F(FaultInjection, FullDiskOnWrite) {
-    auto file = File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
+    auto file = File::open(dir_.path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
     ASSERT_TRUE(file);
+    dir_.leave("f.bin");
     syscalls().write = [](int, const void*, std::size_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
@@ -136,8 +134,9 @@ TEST_F(FaultInjection, OpenRefusedByTheSystem) {
         errno = EMFILE;
         return -1;
     };
-    EXPECT_EQ(File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways).error(),
-              Win32Error::kTooManyOpenFiles);
+    EXPECT_EQ(
+        File::open(dir_.path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways).error(),
+        Win32Error::kTooManyOpenFiles);
 }
 
 TEST_F(FaultInjection, ThreadThatCannotStart) {

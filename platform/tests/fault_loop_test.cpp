@@ -1,16 +1,14 @@
 // Scenarios run under the fault loop: whichever call fails, once or from then on, each ends in a
-// clean error (returned, and the same as the last error, with a text) or in success, and leaves
-// no descriptor open.
-#include "platform/tests/fault_loop.h"
-
+// clean error (returned, and the same as the last error, with a text) or in success, leaves no
+// descriptor, shared mapping or named object behind, and every call the scenario's services
+// make through the table was failed at least once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "platform/directory_search.h"
 #include "platform/event.h"
@@ -18,20 +16,13 @@
 #include "platform/file_lock.h"
 #include "platform/named_semaphore.h"
 #include "platform/shared_memory.h"
-#include "platform/tests/temp_dir.h"
 #include "platform/wait.h"
+#include "testing/fault_loop.h"
+#include "testing/os_resources.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
-
-int open_descriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
 
 // Writes, reads back, locks, sizes, truncates, renames, lists and deletes one file.
 Win32Error file_scenario(const std::string& dir) {
@@ -98,58 +89,67 @@ void expect_clean(Win32Error outcome) {
 }
 
 // Runs `scenario` with each of its calls failing (errno `errno_value`), once only and from then
-// on; checks that every outcome is clean and leaks no descriptor, then runs `after` (a check or
-// a clean-up of what the run left). Returns the fewest runs of the two kinds.
+// on; checks that every outcome is clean, then runs `after` (a clean-up of what the run was
+// allowed to leave, or a check) and checks that nothing else of the system was left.
 template <class Scenario, class After>
-int fail_every_call(int errno_value, Scenario scenario, After after) {
-    const int descriptors = open_descriptors();
-    int fewest = INT_MAX;
-    for (const auto persistence : {testing::FaultLoop::kOnce, testing::FaultLoop::kFromThenOn}) {
-        testing::FaultLoop loop(errno_value);
-        int runs = 0;
-        for (int n = 1; loop.arm(n, persistence); ++n, ++runs) {
-            const Win32Error outcome = scenario();
-            loop.disarm();
-            SCOPED_TRACE("call " + std::to_string(n) + " failed, giving " + error_name(outcome));
-            expect_clean(outcome);
-            EXPECT_EQ(open_descriptors(), descriptors);
-            after();
-        }
-        fewest = std::min(fewest, runs);
-    }
-    return fewest;
+quill::testing::FaultReport fail_every_call(int errno_value, Scenario scenario, After after) {
+    const quill::testing::OsResources before = quill::testing::OsResources::now();
+    return quill::testing::fail_every_call(errno_value, scenario, [&](Win32Error outcome) {
+        SCOPED_TRACE("giving " + error_name(outcome));
+        expect_clean(outcome);
+        after();
+        EXPECT_EQ(quill::testing::leaked(before, quill::testing::OsResources::now()), "");
+    });
 }
 
-class FaultLoopTest : public testing::TempDirTest {
+// Whether each of `entries` was failed: a service that bypassed the table for one of them would
+// never see its failure.
+void expect_failed(const quill::testing::FaultReport& report,
+                   std::initializer_list<const char*> entries) {
+    for (const char* entry : entries) EXPECT_TRUE(report.failed(entry)) << entry;
+}
+
+class FaultLoopTest : public quill::testing::TempDirTest {
   protected:
     void empty_directory() {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
             std::filesystem::remove_all(entry.path());
         }
     }
 };
 
 TEST_F(FaultLoopTest, FileScenarioFailsCleanlyAtEveryCall) {
-    const int runs = fail_every_call(
-        EIO, [&] { return file_scenario(dir_); }, [&] { empty_directory(); });
-    EXPECT_GT(runs, 15);  // every call of the scenario was failed once
+    const auto report = fail_every_call(
+        EIO, [&] { return file_scenario(dir_.path()); }, [&] { empty_directory(); });
+    EXPECT_GE(report.faulted_runs, 30);  // every call of the scenario was failed, both ways
+    expect_failed(report, {"open", "write", "lseek", "read", "fcntl_lock", "fstat", "ftruncate",
+                           "close", "rename", "opendir", "readdir", "unlink"});
 }
 
 TEST_F(FaultLoopTest, SharedMemoryScenarioFailsCleanlyAtEveryCall) {
     const std::string name = "fault-loop-" + std::to_string(getpid()) + ".shm";
-    fail_every_call(
+    const auto report = fail_every_call(
         ENOMEM, [&] { return shared_memory_scenario(name); }, [&] { SharedMemory::remove(name); });
+    expect_failed(report,
+                  {"shm_open", "fstat", "ftruncate", "mmap", "munmap", "close", "shm_unlink"});
 }
 
 TEST_F(FaultLoopTest, SyncScenarioFailsCleanlyAndLeavesNoObjectBehind) {
     const std::string name = "fault-loop-" + std::to_string(getpid());
-    fail_every_call(
+    const auto report = fail_every_call(
         EIO, [&] { return sync_scenario(name); },
         [&] {
-            auto fresh = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
-            ASSERT_TRUE(fresh);
-            EXPECT_FALSE(fresh->existed());
+            // A name whose removal was failed may stay, but no live object: each opens as new
+            // (and goes with the fresh handle).
+            auto units = NamedSemaphore::create_or_open(name + ".sem", 0, 2);
+            ASSERT_TRUE(units);
+            EXPECT_FALSE(units->existed());
+            auto event = Event::create_or_open(name + ".evt", EventReset::kAuto, false);
+            ASSERT_TRUE(event);
+            EXPECT_FALSE(event->existed());
         });
+    expect_failed(report, {"shm_open", "fstat", "ftruncate", "mmap", "munmap", "close",
+                           "fcntl_lock", "shm_unlink"});
 }
 
 }  // namespace

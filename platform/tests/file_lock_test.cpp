@@ -4,22 +4,45 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
 
-#include "platform/tests/child_process.h"
-#include "platform/tests/temp_dir.h"
+#include "platform/syscalls.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
 constexpr std::uint64_t kMutexOffset = 1000000;  // where the callers lock
 
-class FileLockTest : public testing::TempDirTest {
+// The pauses between lock attempts, in milliseconds, recorded instead of slept (the platform
+// sleeps through the table's nanosleep); `at_retry_pause` runs at each.
+std::vector<std::uint32_t> retry_pauses;
+std::function<void()> at_retry_pause;
+
+void record_retry_pauses() {
+    retry_pauses.clear();
+    syscalls().nanosleep = [](const struct timespec* duration, struct timespec*) {
+        retry_pauses.push_back(
+            static_cast<std::uint32_t>(duration->tv_sec * 1000 + duration->tv_nsec / 1000000));
+        if (at_retry_pause) at_retry_pause();
+        return 0;
+    };
+}
+
+class FileLockTest : public quill::testing::TempDirTest {
   protected:
+    FileLockTest() { dir_.leave("kuv.ini"); }  // the file every test opens and locks
+    ~FileLockTest() override {
+        restore_syscalls();
+        at_retry_pause = nullptr;
+    }
+
     File open_shared(FileAccess access = FileAccess::kReadWrite) {
-        auto file = File::open(path("kuv.ini"), access, Disposition::kOpenAlways);
+        auto file = File::open(dir_.path("kuv.ini"), access, Disposition::kOpenAlways);
         EXPECT_TRUE(file) << last_error_text();
         return file ? std::move(*file) : File();
     }
@@ -78,11 +101,10 @@ TEST_F(FileLockTest, RetryTimesOutWhileHeld) {
     File holder = open_shared();
     File waiter = open_shared();
     ASSERT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kSuccess);
-    const auto start = std::chrono::steady_clock::now();
+    record_retry_pauses();
     EXPECT_EQ(lock_range_with_retry(waiter, kMutexOffset, 1, 300), LockOutcome::kTimedOut);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(300));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    // Four attempts with a pause after each of the first three: the budget, spent.
+    EXPECT_EQ(retry_pauses, (std::vector<std::uint32_t>{100, 100, 100}));
     EXPECT_EQ(last_error(), Win32Error::kLockViolation);
 }
 
@@ -90,12 +112,13 @@ TEST_F(FileLockTest, RetryIsGrantedOnceReleased) {
     File holder = open_shared();
     File waiter = open_shared();
     ASSERT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kSuccess);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        unlock_range(holder, kMutexOffset, 1);
-    });
+    // The holder lets go during the waiter's second pause.
+    record_retry_pauses();
+    at_retry_pause = [&] {
+        if (retry_pauses.size() == 2) unlock_range(holder, kMutexOffset, 1);
+    };
     EXPECT_EQ(lock_range_with_retry(waiter, kMutexOffset, 1, 5000), LockOutcome::kGranted);
-    releaser.join();
+    EXPECT_EQ(retry_pauses.size(), 2u) << "granted at the attempt after the release";
     EXPECT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kLockViolation);
 }
 
@@ -106,8 +129,8 @@ TEST_F(FileLockTest, RetryFailsAtOnceForOtherErrors) {
 
 TEST_F(FileLockTest, ProcessesExcludeEachOther) {
     File mine = open_shared();
-    testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold",
-                                {{"LOCK_FILE", path("kuv.ini")}});
+    quill::testing::ChildProcess child("FileLockChild.HoldsRangeUntilTold",
+                                       {{"LOCK_FILE", dir_.path("kuv.ini")}});
     ASSERT_EQ(child.receive(), "locked");
     EXPECT_EQ(try_lock_range(mine, kMutexOffset, 2), Win32Error::kLockViolation);
     EXPECT_EQ(lock_range_with_retry(mine, kMutexOffset, 1, 200), LockOutcome::kTimedOut);
@@ -121,19 +144,19 @@ TEST_F(FileLockTest, ProcessesExcludeEachOther) {
 
 // The child of ProcessesExcludeEachOther.
 TEST(FileLockChild, HoldsRangeUntilTold) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto file =
         File::open(std::getenv("LOCK_FILE"), FileAccess::kReadWrite, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     ASSERT_EQ(try_lock_range(*file, kMutexOffset, 1), Win32Error::kSuccess);
-    testing::child_send("locked");
-    ASSERT_EQ(testing::child_receive(), "release");
+    quill::testing::child_send("locked");
+    ASSERT_EQ(quill::testing::child_receive(), "release");
     ASSERT_EQ(unlock_range(*file, kMutexOffset, 1), Win32Error::kSuccess);
-    testing::child_send("released");
-    ASSERT_EQ(testing::child_receive(), "try");
-    testing::child_send(try_lock_range(*file, kMutexOffset, 1) == Win32Error::kLockViolation
-                            ? "refused"
-                            : "granted");
+    quill::testing::child_send("released");
+    ASSERT_EQ(quill::testing::child_receive(), "try");
+    quill::testing::child_send(try_lock_range(*file, kMutexOffset, 1) == Win32Error::kLockViolation
+                                   ? "refused"
+                                   : "granted");
 }
 
 }  // namespace

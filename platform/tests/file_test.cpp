@@ -10,12 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using testing::TempDirTest;
+using quill::testing::TempDirTest;
 
 std::string content_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,9 +62,9 @@ TEST_F(FileTest, DispositionsFollowTheOriginal) {
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string name = path("f.bin");
+        const std::string name = dir_.path("f.bin");
         std::filesystem::remove(name);
-        if (c.file_exists) put("f.bin", "old");
+        if (c.file_exists) dir_.write("f.bin", "old");
         set_last_error(Win32Error::kGenFailure);
         auto file = File::open(name, c.access, c.disposition);
         EXPECT_EQ(error_name(last_error()), error_name(c.error));
@@ -83,31 +83,33 @@ TEST_F(FileTest, DispositionsFollowTheOriginal) {
 }
 
 TEST_F(FileTest, MissingDirectoryIsPathNotFound) {
-    auto file = File::open(path("none/f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways);
+    auto file =
+        File::open(dir_.path("none/f.bin"), FileAccess::kReadWrite, Disposition::kCreateAlways);
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error(), Win32Error::kPathNotFound);
     EXPECT_NE(last_error_text().find("none/f.bin"), std::string::npos);
 }
 
 TEST_F(FileTest, DirectoryCannotBeOpened) {
-    auto file = File::open(dir_, FileAccess::kRead, Disposition::kOpenExisting);
+    auto file = File::open(dir_.path(), FileAccess::kRead, Disposition::kOpenExisting);
     EXPECT_EQ(file.error(), Win32Error::kAccessDenied);
 }
 
 TEST_F(FileTest, BackslashesAndCaseBlindNames) {
-    std::filesystem::create_directory(path("Data"));
-    put("Data/kuv.ini", "[KUV]");
-    auto file = File::open(dir_ + "\\DATA\\KUV.INI", FileAccess::kRead, Disposition::kOpenExisting);
+    std::filesystem::create_directory(dir_.path("Data"));
+    dir_.write("Data/kuv.ini", "[KUV]");
+    auto file =
+        File::open(dir_.path() + "\\DATA\\KUV.INI", FileAccess::kRead, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->path(), path("Data/kuv.ini"));
+    EXPECT_EQ(file->path(), dir_.path("Data/kuv.ini"));
     char text[5];
     EXPECT_EQ(*file->read(text, 5), 5u);
     EXPECT_EQ(std::string(text, 5), "[KUV]");
 }
 
 TEST_F(FileTest, ReadIsShortAtTheEnd) {
-    put("f.bin", "abcdef");
-    auto file = File::open(path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
+    dir_.write("f.bin", "abcdef");
+    auto file = File::open(dir_.path("f.bin"), FileAccess::kRead, Disposition::kOpenExisting);
     ASSERT_TRUE(file);
     char buffer[16];
     EXPECT_EQ(*file->read(buffer, 4), 4u);
@@ -117,9 +119,10 @@ TEST_F(FileTest, ReadIsShortAtTheEnd) {
 }
 
 TEST_F(FileTest, SeekTellSizeTruncate) {
-    auto file = File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
+    auto file = File::open(dir_.path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file->write("0123456789", 10), 10u);
+    dir_.leave("f.bin");
     EXPECT_EQ(*file->size(), 10u);
     EXPECT_EQ(*file->seek(2, SeekOrigin::kBegin), 2u);
     EXPECT_EQ(*file->seek(3, SeekOrigin::kCurrent), 5u);
@@ -135,7 +138,7 @@ TEST_F(FileTest, SeekTellSizeTruncate) {
     EXPECT_EQ(*file->tell(), 4u);
     EXPECT_EQ(file->truncate(6), Win32Error::kSuccess);
     EXPECT_EQ(file->close(), Win32Error::kSuccess);
-    EXPECT_EQ(content_of(path("f.bin")), std::string("0123\0\0", 6));
+    EXPECT_EQ(content_of(dir_.path("f.bin")), std::string("0123\0\0", 6));
 }
 
 TEST_F(FileTest, OperationsOnAClosedFileFail) {
@@ -148,8 +151,9 @@ TEST_F(FileTest, OperationsOnAClosedFileFail) {
 }
 
 TEST_F(FileTest, MoveTransfersOwnership) {
-    auto opened = File::open(path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
+    auto opened = File::open(dir_.path("f.bin"), FileAccess::kReadWrite, Disposition::kCreateNew);
     ASSERT_TRUE(opened);
+    dir_.leave("f.bin");
     File first = std::move(*opened);
     File second = std::move(first);
     EXPECT_FALSE(first.is_open());
@@ -158,7 +162,7 @@ TEST_F(FileTest, MoveTransfersOwnership) {
 }
 
 TEST_F(FileTest, LastWriteTimeIsAFileTime) {
-    const std::string name = put("f.bin", "x");
+    const std::string name = dir_.write("f.bin", "x");
     // 2001-09-09 01:46:40.5 UTC: Unix time 1000000000.5.
     const struct timespec times[2] = {{1000000000, 500000000}, {1000000000, 500000000}};
     ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
@@ -171,36 +175,36 @@ TEST_F(FileTest, LastWriteTimeIsAFileTime) {
 }
 
 TEST_F(FileTest, AttributesOfNames) {
-    put("plain.txt", "x");
-    put("locked.txt", "x");
-    std::filesystem::permissions(path("locked.txt"), std::filesystem::perms::owner_write,
+    dir_.write("plain.txt", "x");
+    dir_.write("locked.txt", "x");
+    std::filesystem::permissions(dir_.path("locked.txt"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_EQ(*file_attributes(path("plain.txt")), kAttributeNormal);
-    EXPECT_EQ(*file_attributes(path("LOCKED.TXT")), kAttributeReadOnly);
-    EXPECT_EQ(*file_attributes(dir_), kAttributeDirectory);
-    EXPECT_TRUE(file_exists(path("Plain.txt")));
-    EXPECT_TRUE(is_directory(dir_ + "\\"));
-    EXPECT_FALSE(is_directory(path("plain.txt")));
-    EXPECT_TRUE(is_read_only(path("locked.txt")));
-    EXPECT_FALSE(file_exists(path("gone.txt")));
+    EXPECT_EQ(*file_attributes(dir_.path("plain.txt")), kAttributeNormal);
+    EXPECT_EQ(*file_attributes(dir_.path("LOCKED.TXT")), kAttributeReadOnly);
+    EXPECT_EQ(*file_attributes(dir_.path()), kAttributeDirectory);
+    EXPECT_TRUE(file_exists(dir_.path("Plain.txt")));
+    EXPECT_TRUE(is_directory(dir_.path() + "\\"));
+    EXPECT_FALSE(is_directory(dir_.path("plain.txt")));
+    EXPECT_TRUE(is_read_only(dir_.path("locked.txt")));
+    EXPECT_FALSE(file_exists(dir_.path("gone.txt")));
     EXPECT_EQ(last_error(), Win32Error::kFileNotFound);
-    EXPECT_EQ(file_attributes(path("gone/x.txt")).error(), Win32Error::kPathNotFound);
+    EXPECT_EQ(file_attributes(dir_.path("gone/x.txt")).error(), Win32Error::kPathNotFound);
 }
 
 TEST_F(FileTest, DeleteAndMove) {
-    put("a.txt", "a");
-    put("b.txt", "b");
-    EXPECT_EQ(move_file(path("A.TXT"), path("b.txt")), Win32Error::kAlreadyExists);
-    EXPECT_EQ(move_file(path("A.TXT"), path("c.txt")), Win32Error::kSuccess);
-    EXPECT_EQ(content_of(path("c.txt")), "a");
-    EXPECT_EQ(move_file(path("c.txt"), path("B.txt"), true), Win32Error::kSuccess);
-    EXPECT_EQ(content_of(path("b.txt")), "a");
-    EXPECT_EQ(move_file(path("c.txt"), path("d.txt")), Win32Error::kFileNotFound);
+    dir_.write("a.txt", "a");
+    dir_.write("b.txt", "b");
+    EXPECT_EQ(move_file(dir_.path("A.TXT"), dir_.path("b.txt")), Win32Error::kAlreadyExists);
+    EXPECT_EQ(move_file(dir_.path("A.TXT"), dir_.path("c.txt")), Win32Error::kSuccess);
+    EXPECT_EQ(content_of(dir_.path("c.txt")), "a");
+    EXPECT_EQ(move_file(dir_.path("c.txt"), dir_.path("B.txt"), true), Win32Error::kSuccess);
+    EXPECT_EQ(content_of(dir_.path("b.txt")), "a");
+    EXPECT_EQ(move_file(dir_.path("c.txt"), dir_.path("d.txt")), Win32Error::kFileNotFound);
 
-    EXPECT_EQ(delete_file(path("B.TXT")), Win32Error::kSuccess);
-    EXPECT_FALSE(std::filesystem::exists(path("b.txt")));
-    EXPECT_EQ(delete_file(path("b.txt")), Win32Error::kFileNotFound);
-    EXPECT_EQ(delete_file(dir_), Win32Error::kAccessDenied);
+    EXPECT_EQ(delete_file(dir_.path("B.TXT")), Win32Error::kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path("b.txt")));
+    EXPECT_EQ(delete_file(dir_.path("b.txt")), Win32Error::kFileNotFound);
+    EXPECT_EQ(delete_file(dir_.path()), Win32Error::kAccessDenied);
 }
 
 }  // namespace

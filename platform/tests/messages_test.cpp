@@ -21,11 +21,11 @@
 #include "platform/messages.h"
 #include "platform/process.h"
 #include "platform/runtime_directory.h"
-#include "platform/tests/child_process.h"
-#include "platform/tests/temp_dir.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
 #include "platform/window.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -135,8 +135,10 @@ TEST_F(WindowTest, SendFromAnotherThreadBlocksUntilTheOwnerHandlesIt) {
         },
         &sender);
     ASSERT_TRUE(thread);
-    sleep_ms(30);
-    EXPECT_EQ(sender.answered, 0);  // nobody has handled it yet
+    // The wait returns once the sent message is in this thread's queue: from then on the
+    // sender waits for its answer, which nobody has given yet.
+    ASSERT_EQ(*wait_any({}, kInfinite, WaitInput::kMessages), 0u);
+    EXPECT_EQ(sender.answered, 0);
     Message next;
     ASSERT_TRUE(get_message(next));  // handles the sent message, then returns the post
     EXPECT_EQ(next.id, message::kUser + 9);
@@ -171,22 +173,22 @@ TEST(RegisteredMessage, OneIdPerNameInEveryProcess) {
     EXPECT_EQ(register_message("").error(), Win32Error::kInvalidParameter);
     EXPECT_EQ(register_message("two\nlines").error(), Win32Error::kInvalidParameter);
 
-    testing::ChildProcess child("MessageChild.RegistersAName", {});
+    quill::testing::ChildProcess child("MessageChild.RegistersAName", {});
     EXPECT_EQ(child.receive(), std::to_string(*id));
     EXPECT_TRUE(child.finish());
 }
 
 TEST(MessageChild, RegistersAName) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto id = register_message("Qmrk_Qel_Test");
     ASSERT_TRUE(id);
-    testing::child_send(std::to_string(*id));
+    quill::testing::child_send(std::to_string(*id));
 }
 
 TEST(CrossProcessPost, ReachesAThreadAndAWindowOfAnotherProcess) {
     auto id = register_message("qmrk_qel_CROSS");
     ASSERT_TRUE(id);
-    testing::ChildProcess child("MessageChild.ServesPosts", {});
+    quill::testing::ChildProcess child("MessageChild.ServesPosts", {});
     std::istringstream where(child.receive());
     ThreadId thread = 0;
     WindowHandle window = 0;
@@ -217,7 +219,7 @@ TEST(CrossProcessPost, OneFromAnotherUserIsDropped) {
     peek_message(next, PeekMode::kRemove);  // this thread's queue and the process's endpoint
     auto path = detail::endpoint_path(current_process_id());
     ASSERT_TRUE(path);
-    testing::ChildProcess child(
+    quill::testing::ChildProcess child(
         "MessageChild.PostsAsAnotherUser",
         {{"ENDPOINT_PATH", *path}, {"PARENT_THREAD", std::to_string(current_thread_id())}});
     EXPECT_EQ(child.receive(), "sent");
@@ -232,7 +234,7 @@ TEST(CrossProcessPost, OneFromAnotherUserIsDropped) {
 
 // Connects to ENDPOINT_PATH, becomes the user "nobody" and posts to PARENT_THREAD.
 TEST(MessageChild, PostsAsAnotherUser) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -244,7 +246,7 @@ TEST(MessageChild, PostsAsAnotherUser) {
     store_le32(post + 4, static_cast<std::uint32_t>(std::stoul(std::getenv("PARENT_THREAD"))));
     store_le32(post + 8, message::kUser + 7);
     ASSERT_EQ(send(fd, post, sizeof post, 0), static_cast<ssize_t>(sizeof post));
-    testing::child_send("sent");
+    quill::testing::child_send("sent");
 }
 
 std::string served;
@@ -261,7 +263,7 @@ std::intptr_t serving_procedure(WindowHandle window, std::uint32_t id, std::uint
 
 // Makes a hidden window, reports its thread and window, and reports what it got until a quit.
 TEST(MessageChild, ServesPosts) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto id = register_message("QMRK_QEL_cross");
     ASSERT_TRUE(id);
     ASSERT_EQ(register_window_class({"qmrk_wserver_class", serving_procedure, 0}),
@@ -269,8 +271,8 @@ TEST(MessageChild, ServesPosts) {
     auto window =
         create_window("qmrk_wserver_class", "qmrk_server_window", window_style::kDisabled);
     ASSERT_TRUE(window);
-    testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window) + " " +
-                        std::to_string(parent_process_id()));
+    quill::testing::child_send(std::to_string(current_thread_id()) + " " + std::to_string(*window) +
+                               " " + std::to_string(parent_process_id()));
     Message next;
     while (get_message(next)) {
         if (next.window == 0 && next.id == *id) {
@@ -279,7 +281,7 @@ TEST(MessageChild, ServesPosts) {
         }
         dispatch_message(next);
     }
-    testing::child_send(served + "quit");
+    quill::testing::child_send(served + "quit");
 }
 
 TEST(MessageWait, WakesForAnEventAMessageAndTheOtherProcessEnd) {
@@ -288,7 +290,7 @@ TEST(MessageWait, WakesForAnEventAMessageAndTheOtherProcessEnd) {
     ASSERT_TRUE(event);
     Message next;
     peek_message(next, PeekMode::kRemove);  // this thread's queue exists before the child posts
-    testing::ChildProcess child(
+    quill::testing::ChildProcess child(
         "MessageChild.SignalsItsParent",
         {{"EVENT_NAME", name}, {"PARENT_THREAD", std::to_string(current_thread_id())}});
     auto process = Process::open(static_cast<ProcessId>(child.pid()));
@@ -314,12 +316,12 @@ TEST(MessageWait, WakesForAnEventAMessageAndTheOtherProcessEnd) {
 
 // Sets EVENT_NAME, posts to PARENT_THREAD, or ends, as the parent says.
 TEST(MessageChild, SignalsItsParent) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto event = Event::open(std::getenv("EVENT_NAME"));
     ASSERT_TRUE(event);
     const auto parent =
         static_cast<ThreadId>(std::strtoul(std::getenv("PARENT_THREAD"), nullptr, 10));
-    for (std::string line; (line = testing::child_receive()) != "end" && !line.empty();) {
+    for (std::string line; (line = quill::testing::child_receive()) != "end" && !line.empty();) {
         if (line == "set") {
             ASSERT_EQ(event->set(), Win32Error::kSuccess);
         }
@@ -330,7 +332,7 @@ TEST(MessageChild, SignalsItsParent) {
 }
 
 TEST(ExitProcess, EndsTheProcessInsideAHandlerOfASentMessage) {
-    testing::ChildProcess child("MessageChild.EndsInsideDestroy", {});
+    quill::testing::ChildProcess child("MessageChild.EndsInsideDestroy", {});
     const auto process = static_cast<ProcessId>(child.pid());
     auto endpoint = detail::endpoint_path(process);
     ASSERT_TRUE(endpoint);
@@ -343,7 +345,7 @@ TEST(ExitProcess, EndsTheProcessInsideAHandlerOfASentMessage) {
 std::intptr_t ending_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
                                std::intptr_t lparam) {
     if (id == message::kDestroy) {
-        testing::child_send("destroying");
+        quill::testing::child_send("destroying");
         exit_process(0);
     }
     return default_window_procedure(window, id, wparam, lparam);
@@ -352,7 +354,7 @@ std::intptr_t ending_procedure(WindowHandle window, std::uint32_t id, std::uintp
 // As a server stops: a second thread sends kDestroy to the main thread's window, whose
 // procedure ends the process.
 TEST(MessageChild, EndsInsideDestroy) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     ASSERT_EQ(register_window_class({"ending_class", ending_procedure, 0}), Win32Error::kSuccess);
     static WindowHandle window = *create_window("ending_class", "", 0);
     auto listener = Thread::start(
@@ -368,13 +370,12 @@ TEST(MessageChild, EndsInsideDestroy) {
 }
 
 // The runtime directory under a private XDG_RUNTIME_DIR of the test.
-class RuntimeDirectoryTest : public testing::TempDirTest {
+class RuntimeDirectoryTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         const char* saved = std::getenv("XDG_RUNTIME_DIR");
         saved_ = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     }
     void TearDown() override {
         if (saved_) {
@@ -382,7 +383,6 @@ class RuntimeDirectoryTest : public testing::TempDirTest {
         } else {
             unsetenv("XDG_RUNTIME_DIR");
         }
-        TempDirTest::TearDown();
     }
     std::optional<std::string> saved_;
 };
@@ -390,7 +390,7 @@ class RuntimeDirectoryTest : public testing::TempDirTest {
 TEST_F(RuntimeDirectoryTest, IsPrivateAndRefusedWhenNot) {
     auto made = runtime_directory();
     ASSERT_TRUE(made) << last_error_text();
-    EXPECT_EQ(made->rfind(dir_ + "/quill-", 0), 0u);
+    EXPECT_EQ(made->rfind(dir_.path() + "/quill-", 0), 0u);
     struct stat status {};
     ASSERT_EQ(lstat(made->c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -398,10 +398,12 @@ TEST_F(RuntimeDirectoryTest, IsPrivateAndRefusedWhenNot) {
     chmod(made->c_str(), 0755);
     EXPECT_EQ(runtime_directory().error(), Win32Error::kAccessDenied);
     std::filesystem::remove(*made);
-    std::filesystem::create_directory(path("elsewhere"));
-    chmod(path("elsewhere").c_str(), 0700);
-    std::filesystem::create_directory_symlink(path("elsewhere"), *made);
+    std::filesystem::create_directory(dir_.path("elsewhere"));
+    chmod(dir_.path("elsewhere").c_str(), 0700);
+    std::filesystem::create_directory_symlink(dir_.path("elsewhere"), *made);
     EXPECT_EQ(runtime_directory().error(), Win32Error::kAccessDenied);
+    dir_.leave("elsewhere");
+    dir_.leave(std::filesystem::path(*made).filename().string());  // the link in its place
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/tests/child_process.h"
+#include "testing/child_process.h"
 
 namespace platform {
 namespace {
@@ -44,7 +44,8 @@ TEST(OsVersion, EnvironmentSelectsTheFlavour) {
         const char* flavour;
     } cases[] = {{"nt", "0"}, {"95", "1"}, {"win32s", "2"}, {"other", "0"}};
     for (const auto& c : cases) {
-        testing::ChildProcess child("OsVersionChild.ReportsTheFlavour", {{"QUILL_OS", c.setting}});
+        quill::testing::ChildProcess child("OsVersionChild.ReportsTheFlavour",
+                                           {{"QUILL_OS", c.setting}});
         EXPECT_EQ(child.receive(), c.flavour) << "QUILL_OS=" << c.setting;
         EXPECT_TRUE(child.finish());
     }
@@ -52,8 +53,8 @@ TEST(OsVersion, EnvironmentSelectsTheFlavour) {
 
 // The child of EnvironmentSelectsTheFlavour.
 TEST(OsVersionChild, ReportsTheFlavour) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
-    testing::child_send(std::to_string(static_cast<int>(os_flavour())));
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    quill::testing::child_send(std::to_string(static_cast<int>(os_flavour())));
 }
 
 }  // namespace

@@ -7,16 +7,16 @@
 
 #include <filesystem>
 
-#include "platform/tests/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using PathTest = testing::TempDirTest;
+using PathTest = quill::testing::TempDirTest;
 
 TEST_F(PathTest, FindsEachComponentCaseBlind) {
-    std::filesystem::create_directories(path("Data/Sub"));
-    put("Data/Sub/kuv.ini", "");
+    std::filesystem::create_directories(dir_.path("Data/Sub"));
+    dir_.write("Data/Sub/kuv.ini", "");
     const struct {
         const char* given;
         const char* found;
@@ -30,16 +30,16 @@ TEST_F(PathTest, FindsEachComponentCaseBlind) {
         {"data/./sub/../SUB", "Data/./Sub/../Sub"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(native_path(dir_ + "/" + c.given), dir_ + "/" + c.found) << c.given;
+        EXPECT_EQ(native_path(dir_.path() + "/" + c.given), dir_.path() + "/" + c.found) << c.given;
     }
 }
 
 TEST_F(PathTest, RelativeNamesAreLookedUpInTheCurrentDirectory) {
-    put("Mixed.Case", "");
+    dir_.write("Mixed.Case", "");
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
     EXPECT_EQ(native_path("MIXED.CASE"), "Mixed.Case");
-    EXPECT_EQ(*full_path(".\\mixed.case"), dir_ + "/Mixed.Case");
+    EXPECT_EQ(*full_path(".\\mixed.case"), dir_.path() + "/Mixed.Case");
     std::filesystem::current_path(previous);
 }
 

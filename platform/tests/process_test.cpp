@@ -14,31 +14,32 @@
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
 #include "platform/syscalls.h"
-#include "platform/tests/child_process.h"
-#include "platform/tests/temp_dir.h"
 #include "platform/thread.h"
 #include "platform/thread_watch.h"
 #include "platform/wait.h"
 #include "platform/wait_scale.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using ProcessStartTest = testing::TempDirTest;
+using ProcessStartTest = quill::testing::TempDirTest;
 
 TEST_F(ProcessStartTest, FailuresMapToTheCallersErrors) {
-    put("plain.txt", "not a program");
-    chmod(put("garbage", "\x01\x02 not an executable format").c_str(), 0755);
-    std::filesystem::create_directory(path("folder"));
+    dir_.write("plain.txt", "not a program");
+    chmod(dir_.write("garbage", "\x01\x02 not an executable format").c_str(), 0755);
+    std::filesystem::create_directory(dir_.path("folder"));
+    dir_.leave("folder");
     const struct {
         std::string program;
         Win32Error expected;
     } cases[] = {
-        {path("missing"), Win32Error::kFileNotFound},
-        {path("no-dir/program"), Win32Error::kPathNotFound},
-        {path("plain.txt"), Win32Error::kAccessDenied},
-        {path("folder"), Win32Error::kAccessDenied},
-        {path("garbage"), Win32Error::kBadFormat},
+        {dir_.path("missing"), Win32Error::kFileNotFound},
+        {dir_.path("no-dir/program"), Win32Error::kPathNotFound},
+        {dir_.path("plain.txt"), Win32Error::kAccessDenied},
+        {dir_.path("folder"), Win32Error::kAccessDenied},
+        {dir_.path("garbage"), Win32Error::kBadFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -77,7 +78,7 @@ TEST(Process, StartedProgramRunsAndEnds) {
 }
 
 TEST(Process, OpenFollowsAProcessToItsEnd) {
-    testing::ChildProcess child("ProcessChild.EndsWhenTold", {});
+    quill::testing::ChildProcess child("ProcessChild.EndsWhenTold", {});
     auto opened = Process::open(static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(opened) << last_error_text();
     EXPECT_TRUE(opened->alive());
@@ -93,7 +94,7 @@ TEST(Process, OpenFollowsAProcessToItsEnd) {
 }
 
 TEST(Process, TerminateEndsAProgramThatWouldNotEnd) {
-    testing::ChildProcess child("ProcessChild.EndsWhenTold", {});
+    quill::testing::ChildProcess child("ProcessChild.EndsWhenTold", {});
     auto opened = Process::open(static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(opened) << last_error_text();
     EXPECT_EQ(opened->terminate(), Win32Error::kSuccess);
@@ -105,14 +106,14 @@ TEST(Process, TerminateEndsAProgramThatWouldNotEnd) {
 
 // Ends when the parent says so, after doing what SEMAPHORE_NAME asks: release one unit of it.
 TEST(ProcessChild, EndsWhenTold) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     std::optional<NamedSemaphore> units;
     if (const char* name = std::getenv("SEMAPHORE_NAME")) {
         auto opened = NamedSemaphore::create_or_open(name, 0, 1);
         ASSERT_TRUE(opened);
         units = std::move(*opened);
     }
-    for (std::string line; (line = testing::child_receive()) != "end" && !line.empty();) {
+    for (std::string line; (line = quill::testing::child_receive()) != "end" && !line.empty();) {
         if (line == "release") {
             ASSERT_TRUE(units->release(1));
         }
@@ -127,8 +128,8 @@ std::string wait_object_name() {
 TEST(WaitAny, FiresForASemaphoreUnitAndThenForTheProcessEnd) {
     auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
     ASSERT_TRUE(units);
-    testing::ChildProcess child("ProcessChild.EndsWhenTold",
-                                {{"SEMAPHORE_NAME", wait_object_name()}});
+    quill::testing::ChildProcess child("ProcessChild.EndsWhenTold",
+                                       {{"SEMAPHORE_NAME", wait_object_name()}});
     auto process = Process::open(static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(process);
     const Waitable set[] = {*units, *process};
@@ -167,7 +168,8 @@ TEST(ThreadWatch, SeesTheEndOfAThreadOfAnotherProcess) {
     const std::string name = wait_object_name();
     auto finish = Event::create_or_open(name, EventReset::kManual, false);
     ASSERT_TRUE(finish);
-    testing::ChildProcess child("ProcessChild.RunsAThreadUntilTheEvent", {{"EVENT_NAME", name}});
+    quill::testing::ChildProcess child("ProcessChild.RunsAThreadUntilTheEvent",
+                                       {{"EVENT_NAME", name}});
     const auto thread = static_cast<ThreadId>(std::stoul(child.receive()));
     const auto process = static_cast<ProcessId>(child.pid());
     auto watch = ThreadWatch::open(process, thread);
@@ -188,7 +190,7 @@ TEST(ThreadWatch, SeesTheEndOfAThreadOfAnotherProcess) {
 
 // Reports the id of a thread that ends once the event EVENT_NAME is set, and ends when told.
 TEST(ProcessChild, RunsAThreadUntilTheEvent) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto finish = Event::open(std::getenv("EVENT_NAME"));
     ASSERT_TRUE(finish);
     auto thread = Thread::start(
@@ -197,9 +199,9 @@ TEST(ProcessChild, RunsAThreadUntilTheEvent) {
         },
         &*finish);
     ASSERT_TRUE(thread);
-    testing::child_send(std::to_string(thread->id()));
+    quill::testing::child_send(std::to_string(thread->id()));
     EXPECT_EQ(*thread->join(), 0u);
-    testing::child_receive();
+    quill::testing::child_receive();
 }
 
 TEST(WaitAny, LowestSignalledIndexFiresAndOnlyItIsConsumed) {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/object_name.h"
-#include "platform/tests/child_process.h"
+#include "testing/child_process.h"
 
 namespace platform {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(SharedMemoryTest, AnotherProcessSharesTheData) {
     auto memory = SharedMemory::create_or_open(name_, 4096);
     ASSERT_TRUE(memory);
     std::memcpy(memory->data(), "from parent", 12);
-    testing::ChildProcess child("SharedMemoryChild.AnswersThroughTheObject", {{"SHM_NAME", name_}});
+    quill::testing::ChildProcess child("SharedMemoryChild.AnswersThroughTheObject",
+                                       {{"SHM_NAME", name_}});
     EXPECT_EQ(child.receive(), "existed from parent");
     EXPECT_TRUE(child.finish());
     EXPECT_STREQ(static_cast<const char*>(memory->data()) + 100, "from child");
@@ -106,12 +107,12 @@ TEST_F(SharedMemoryTest, AnotherProcessSharesTheData) {
 
 // The child of AnotherProcessSharesTheData.
 TEST(SharedMemoryChild, AnswersThroughTheObject) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto memory = SharedMemory::create_or_open(std::getenv("SHM_NAME"), 4096);
     ASSERT_TRUE(memory);
     std::strcpy(static_cast<char*>(memory->data()) + 100, "from child");
-    testing::child_send(std::string(memory->existed() ? "existed " : "created ") +
-                        static_cast<const char*>(memory->data()));
+    quill::testing::child_send(std::string(memory->existed() ? "existed " : "created ") +
+                               static_cast<const char*>(memory->data()));
 }
 
 }  // namespace

@@ -2,17 +2,19 @@
 // existence rule across processes (openers keep an object, a killed holder's object is stale),
 // events of both kinds across processes, and namespaces kept apart.
 #include <gtest/gtest.h>
+#include <linux/futex.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
-#include "platform/tests/child_process.h"
+#include "platform/syscalls.h"
+#include "testing/child_process.h"
 
 namespace platform {
 namespace {
@@ -94,11 +96,32 @@ TEST(NamedSemaphore, NameOfAnEventIsRefused) {
               Win32Error::kInvalidHandle);
 }
 
+// The futex sleeps of a test, recorded on their way to the real call: the time each was limited
+// to, in nanoseconds (-1 for none).
+std::vector<long long> futex_sleeps;
+
 TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
     NamedSemaphore units = semaphore(sync_object_name(), 0, 1);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(units.take(60), Win32Error::kWaitTimeout);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    futex_sleeps.clear();
+    static const auto real_futex = syscalls().futex;
+    syscalls().futex = [](std::uint32_t* word, int operation, std::uint32_t value,
+                          const struct timespec* timeout) {
+        if ((operation & FUTEX_CMD_MASK) == FUTEX_WAIT) {
+            futex_sleeps.push_back(
+                timeout == nullptr ? -1 : timeout->tv_sec * 1000000000LL + timeout->tv_nsec);
+        }
+        return real_futex(word, operation, value, timeout);
+    };
+    const Win32Error taken = units.take(60);
+    restore_syscalls();
+    EXPECT_EQ(taken, Win32Error::kWaitTimeout);
+    // It slept on the semaphore until the kernel ended the sleep, each time for no longer than
+    // what was left of the 60 ms.
+    ASSERT_FALSE(futex_sleeps.empty()) << "gave up without waiting";
+    for (const long long limit : futex_sleeps) {
+        EXPECT_GT(limit, 0);
+        EXPECT_LE(limit, 60000000);
+    }
 }
 
 TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
@@ -137,7 +160,7 @@ class SyncProcessTest : public ::testing::Test {
 };
 
 TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
-    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "new");
     NamedSemaphore opened = semaphore(name_, 0, 5);
     EXPECT_TRUE(opened.existed());
@@ -149,7 +172,7 @@ TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {
 }
 
 TEST_F(SyncProcessTest, KilledHolderLeavesAStaleSemaphoreThatIsMadeAgain) {
-    testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.HoldsASemaphore", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "new");
     kill(child.pid(), SIGKILL);
     EXPECT_FALSE(child.finish());
@@ -161,19 +184,19 @@ TEST_F(SyncProcessTest, KilledHolderLeavesAStaleSemaphoreThatIsMadeAgain) {
 // Creates the semaphore SYNC_NAME with one unit released, says whether it was new, and waits
 // to be killed (or for the parent to go).
 TEST(SyncChild, HoldsASemaphore) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     auto units = NamedSemaphore::create_or_open(std::getenv("SYNC_NAME"), 0, 5);
     ASSERT_TRUE(units);
     ASSERT_TRUE(units->release(1));
-    testing::child_send(units->existed() ? "existed" : "new");
-    testing::child_receive();
+    quill::testing::child_send(units->existed() ? "existed" : "new");
+    quill::testing::child_receive();
 }
 
 TEST_F(SyncProcessTest, EventsOfBothKindsWorkAcrossProcesses) {
     auto automatic = Event::create_or_open(name_ + "a", EventReset::kAuto, false);
     auto manual = Event::create_or_open(name_ + "m", EventReset::kManual, false);
     ASSERT_TRUE(automatic && manual);
-    testing::ChildProcess child("SyncChild.WaitsForEvents", {{"SYNC_NAME", name_}});
+    quill::testing::ChildProcess child("SyncChild.WaitsForEvents", {{"SYNC_NAME", name_}});
     ASSERT_EQ(child.receive(), "open");
     ASSERT_EQ(automatic->set(), Win32Error::kSuccess);
     EXPECT_EQ(child.receive(), "auto once");
@@ -186,25 +209,26 @@ TEST_F(SyncProcessTest, EventsOfBothKindsWorkAcrossProcesses) {
 
 // Opens the two events of SYNC_NAME and reports how its waits on them went.
 TEST(SyncChild, WaitsForEvents) {
-    if (!testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     const std::string name = std::getenv("SYNC_NAME");
     auto automatic = Event::open(name + "a");
     auto manual = Event::open(name + "m");
     ASSERT_TRUE(automatic && manual);
-    testing::child_send("open");
+    quill::testing::child_send("open");
     ASSERT_EQ(automatic->wait(20000), Win32Error::kSuccess);
-    testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once"
-                                                                       : "auto twice");
+    quill::testing::child_send(automatic->wait(0) == Win32Error::kWaitTimeout ? "auto once"
+                                                                              : "auto twice");
     ASSERT_EQ(manual->wait(20000), Win32Error::kSuccess);
-    testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice" : "manual once");
+    quill::testing::child_send(manual->wait(0) == Win32Error::kSuccess ? "manual twice"
+                                                                       : "manual once");
 }
 
 TEST_F(SyncProcessTest, NamespacesKeepParallelRunsApart) {
     const std::string pid = std::to_string(getpid());
-    testing::ChildProcess one("SyncChild.HoldsASemaphore",
-                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-one-" + pid}});
-    testing::ChildProcess two("SyncChild.HoldsASemaphore",
-                              {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-two-" + pid}});
+    quill::testing::ChildProcess one("SyncChild.HoldsASemaphore",
+                                     {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-one-" + pid}});
+    quill::testing::ChildProcess two("SyncChild.HoldsASemaphore",
+                                     {{"SYNC_NAME", name_}, {"QUILL_NAMESPACE", "ns-two-" + pid}});
     EXPECT_EQ(one.receive(), "new");
     EXPECT_EQ(two.receive(), "new");
     EXPECT_FALSE(semaphore(name_, 0, 5).existed());  // this run's own namespace

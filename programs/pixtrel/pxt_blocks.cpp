@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hostlink/qel.h"
+#include "platform/file_stream.h"
 #include "platform/path.h"
 #include "programs/pixtrel/pxt_engine.h"
 #include "programs/pixtrel/pxt_messages.h"
@@ -202,7 +203,7 @@ bool pxt_frame_body(const char* label) {
 }
 
 bool pxt_import(const char* path, const char* label, int (*decoder)(std::FILE* stream)) {
-    std::FILE* stream = std::fopen(platform::native_path(path).c_str(), "rb");
+    std::FILE* stream = platform::open_stream(platform::native_path(path).c_str(), "rb");
     if (stream == nullptr) {
         pxt_print(kPxtModuleProgram, kMessageCannotOpen, path);
         return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/module_path.h"
 #include "platform/path.h"
@@ -104,8 +105,9 @@ std::string SearchOrder(const char* name) {
         const std::string candidate = directory + name;
         if (candidate.size() <= kCandidateMax && IsFile(candidate)) return Absolute(candidate);
     }
-    const char* lists[] = {KuvSearchPath(), std::getenv("KUV"), std::getenv("QMRK"),
-                           std::getenv("PATH")};
+    const char* lists[] = {KuvSearchPath(), platform::environment_variable("KUV"),
+                           platform::environment_variable("QMRK"),
+                           platform::environment_variable("PATH")};
     for (const char* list : lists) {
         const std::string found = SearchList(list, name);
         if (!found.empty()) return Absolute(found);

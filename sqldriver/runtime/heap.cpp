@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_stream.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 
@@ -373,7 +374,7 @@ void KuvSetHeapPages(const KuvHeapPages* pages) {
 void KuvMemReport(const char* heading) {
     locked([&] {
         if (g_heap.log_path[0] == '\0') return Outcome::kDone;
-        std::FILE* log = std::fopen(g_heap.log_path, "a");
+        std::FILE* log = platform::open_stream(g_heap.log_path, "a");
         if (!log) return Outcome::kDone;
         std::fprintf(log, "%s\n%s\n", heading ? heading : "", std::string(55, '-').c_str());
         report_own_pages(log);

@@ -14,6 +14,7 @@
 #include "standins/dblib/catalogue.h"
 #include "standins/dblib/server_errors.h"
 #include "standins/dblib/server_types.h"
+#include "standins/dblib/store_vfs.h"
 
 namespace dblib {
 namespace {
@@ -156,7 +157,7 @@ Connection::Handle* Connection::handle_for(std::string_view name, bool create) {
     handle->name = std::string(name);
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int code = sqlite3_open_v2(database_path(name).c_str(), &handle->db, flags, nullptr);
+    int code = sqlite3_open_v2(database_path(name).c_str(), &handle->db, flags, store_vfs());
     if (code == SQLITE_OK) {
         apply_timeout(*handle);
         code = run_store_text(handle->db, "PRAGMA journal_mode=WAL");

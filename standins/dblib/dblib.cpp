@@ -11,6 +11,7 @@
 #include <set>
 #include <type_traits>
 
+#include "platform/environment.h"
 #include "platform/path.h"
 #include "standins/dblib/connection.h"
 #include "standins/dblib/conversions.h"
@@ -101,9 +102,9 @@ class DbHandlerReporter : public dblib::Reporter {
 namespace {
 
 std::string default_server_directory() {
-    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* data = platform::environment_variable("XDG_DATA_HOME");
     if (data != nullptr && *data != '\0') return std::string(data) + "/quill/dblib";
-    const char* home = std::getenv("HOME");
+    const char* home = platform::environment_variable("HOME");
     return std::string(home != nullptr ? home : ".") + "/.local/share/quill/dblib";
 }
 

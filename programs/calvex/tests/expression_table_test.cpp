@@ -6,16 +6,14 @@
 // without a message. Typed expressions that fail are asked again (a cancel ends the command).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/temp_dir.h"
 
 namespace calvex::testing {
 namespace {
@@ -495,37 +493,19 @@ void expect_case(const Case& c, const Block& block, bool typed) {
     }
 }
 
-class ExpressionTableTest : public ::testing::Test {
+class ExpressionTableTest : public quill::testing::TempDirTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("calvex-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Runs quillhost with calvex on the fixture: the transcript.
     std::string run_quillhost(const std::string& script) {
-        write("drawing.json", kDrawing);
-        write("table.script", script);
+        const std::string drawing = dir_.write("drawing.json", kDrawing);
+        const std::string commands = dir_.write("table.script", script);
+        const std::string transcript = dir_.path("transcript");
+        dir_.leave("transcript");
         const std::string command = std::string(QUILLHOST) + " --programs " + CALVEX_DIR +
-                                    " --transcript " + (dir_ / "transcript").string() + " " +
-                                    (dir_ / "drawing.json").string() + " " +
-                                    (dir_ / "table.script").string();
+                                    " --transcript " + transcript + " " + drawing + " " + commands;
         EXPECT_EQ(std::system(command.c_str()), 0);
-        std::ifstream file(dir_ / "transcript");
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return dir_.read("transcript");
     }
-
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-    }
-
-    std::filesystem::path dir_;
 };
 
 TEST_F(ExpressionTableTest, FromLispAndFromTheCommandLine) {

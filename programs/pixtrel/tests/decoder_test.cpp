@@ -86,7 +86,7 @@ class DecoderTest : public ImageTest, public ::testing::WithParamInterface<Netpb
 
     // The form the encoder chose, so that each case covers what it is named after.
     void expect_form(const NetpbmCase& c) {
-        const std::string file = read_file(path(file_of(c.format)));
+        const std::string file = read_file(dir_.path(file_of(c.format)));
         if (c.format == Format::kGif) {
             // netpbm writes 89a only when the file needs it (a comment).
             const bool commented = std::string(c.encode).find("-comment") != std::string::npos;
@@ -96,7 +96,7 @@ class DecoderTest : public ImageTest, public ::testing::WithParamInterface<Netpb
             EXPECT_EQ(file[3], c.bits);
             EXPECT_EQ(file[65], c.planes);
         } else {
-            TIFF* tiff = TIFFOpen(path(file_of(c.format)).c_str(), "r");
+            TIFF* tiff = TIFFOpen(dir_.path(file_of(c.format)).c_str(), "r");
             ASSERT_NE(tiff, nullptr);
             std::uint16_t bits = 0;
             TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
@@ -121,9 +121,9 @@ TEST_P(DecoderTest, MatchesNetpbm) {
 TEST_P(DecoderTest, TruncatedAndCorruptedFiles) {
     const NetpbmCase& c = GetParam();
     make_file(c);
-    const std::string whole = read_file(path(file_of(c.format)));
+    const std::string whole = read_file(dir_.path(file_of(c.format)));
     for (std::size_t length = 0; length < whole.size(); ++length) {
-        put("cut", whole.substr(0, length));
+        dir_.write("cut", whole.substr(0, length));
         pxt_reset_image();
         const int result = decode(c.format, "cut");
         if (c.format != Format::kTiff) {
@@ -133,7 +133,7 @@ TEST_P(DecoderTest, TruncatedAndCorruptedFiles) {
     for (std::size_t at = 0; at < whole.size(); ++at) {
         std::string bad = whole;
         bad[at] = static_cast<char>(bad[at] ^ 0xFF);
-        put("bad", bad);
+        dir_.write("bad", bad);
         pxt_reset_image();
         decode(c.format, "bad");
     }
@@ -148,7 +148,7 @@ class GifTest : public ImageTest {
     std::string small_gif() {
         write_ppm("in.ppm", 5, 10, [](int row, int col) { return test_colour(row * 5 + col); });
         EXPECT_TRUE(run("ppmtogif in.ppm > t.gif"));
-        return read_file(path("t.gif"));
+        return read_file(dir_.path("t.gif"));
     }
 };
 
@@ -160,7 +160,7 @@ TEST_F(GifTest, AspectByte) {
     } cases[] = {{0, 1.0}, {49, 1.0}, {1, 0.25}, {113, 2.0}};
     for (const auto& c : cases) {
         gif[12] = static_cast<char>(c.byte);
-        put("a.gif", gif);
+        dir_.write("a.gif", gif);
         pxt_reset_image();
         ASSERT_EQ(decode_gif("a.gif"), 0);
         EXPECT_EQ(pxt_image().aspect, c.aspect) << int(c.byte);
@@ -172,13 +172,13 @@ TEST_F(GifTest, TheFirstOfTwoImagesWithoutTheTrailerFails) {
     const RgbImage expected = netpbm_image("giftopnm t.gif");
     const std::size_t map = 3u * (2u << (static_cast<std::uint8_t>(gif[10]) & 7));
     const std::string image = gif.substr(13 + map, gif.size() - 14 - map);
-    put("two.gif", gif.substr(0, gif.size() - 1) + image + ";");
+    dir_.write("two.gif", gif.substr(0, gif.size() - 1) + image + ";");
     ASSERT_EQ(decode_gif("two.gif"), 0);
     EXPECT_TRUE(decoded_image() == expected);
 
-    put("open.gif", gif.substr(0, gif.size() - 1));
+    dir_.write("open.gif", gif.substr(0, gif.size() - 1));
     EXPECT_NE(decode_gif("open.gif"), 0);
-    put("none.gif", gif.substr(0, 13 + map) + ";");
+    dir_.write("none.gif", gif.substr(0, 13 + map) + ";");
     EXPECT_NE(decode_gif("none.gif"), 0);
 }
 
@@ -198,19 +198,19 @@ std::string run_pcx(int xmax, int bytes_per_line) {
 }
 
 TEST_F(PcxTest, RunsAndDimensions) {
-    put("run.pcx", run_pcx(4, 5));
+    dir_.write("run.pcx", run_pcx(4, 5));
     ASSERT_EQ(decode_pcx("run.pcx"), 0);
     EXPECT_EQ(pxt_image().cols, 5);
     EXPECT_EQ(pxt_image().pixels, std::vector<std::uint8_t>(5, 7));
     EXPECT_EQ(pxt_image().palette[7].green, 7);
 
-    put("wide.pcx", run_pcx(5, 5));  // six pixels wanted from lines of five
+    dir_.write("wide.pcx", run_pcx(5, 5));  // six pixels wanted from lines of five
     EXPECT_NE(decode_pcx("wide.pcx"), 0);
     std::string reversed = run_pcx(4, 5);
     reversed[4] = 9;  // xmin 9 > xmax 4
-    put("reversed.pcx", reversed);
+    dir_.write("reversed.pcx", reversed);
     EXPECT_NE(decode_pcx("reversed.pcx"), 0);
-    put("long.pcx", run_pcx(3, 4));  // a run of five where four bytes are left
+    dir_.write("long.pcx", run_pcx(3, 4));  // a run of five where four bytes are left
     EXPECT_NE(decode_pcx("long.pcx"), 0);
 }
 

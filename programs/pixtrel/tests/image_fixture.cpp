@@ -1,6 +1,7 @@
 // The decoder and engine fixture: PNM files written and read, netpbm run, decoders called.
 #include "programs/pixtrel/tests/image_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,6 @@ PxtRgb test_colour(int index) {
 }
 
 void ImageTest::SetUp() {
-    TempDirTest::SetUp();
     const auto self = platform::executable_path();
     ASSERT_TRUE(self.ok());
     ASSERT_NE(xmf_open(self->c_str(), nullptr), -1);
@@ -29,7 +29,6 @@ void ImageTest::SetUp() {
 void ImageTest::TearDown() {
     pxt_reset_image();
     xmf_close();
-    TempDirTest::TearDown();
 }
 
 std::string ImageTest::write_ppm(const std::string& name, int cols, int rows,
@@ -43,7 +42,7 @@ std::string ImageTest::write_ppm(const std::string& name, int cols, int rows,
             data += static_cast<char>(c.blue);
         }
     }
-    return put(name, data);
+    return dir_.write(name, data);
 }
 
 std::string ImageTest::write_pgm(const std::string& name, int cols, int rows, int maxval,
@@ -53,12 +52,17 @@ std::string ImageTest::write_pgm(const std::string& name, int cols, int rows, in
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) data += static_cast<char>(grey(row, col));
     }
-    return put(name, data);
+    return dir_.write(name, data);
 }
 
 bool ImageTest::run(const std::string& command) {
-    const std::string line = "cd '" + dir_ + "' && ( " + command + " ) 2>>tools.log";
-    return std::system(line.c_str()) == 0;
+    const std::string line = "cd '" + dir_.path() + "' && ( " + command + " ) 2>>tools.log";
+    const std::vector<std::string> before = dir_.unexpected();
+    const bool ran = std::system(line.c_str()) == 0;
+    for (const std::string& made : dir_.unexpected()) {
+        if (std::find(before.begin(), before.end(), made) == before.end()) dir_.leave(made);
+    }
+    return ran;
 }
 
 RgbImage ImageTest::netpbm_image(const std::string& command) {
@@ -68,7 +72,7 @@ RgbImage ImageTest::netpbm_image(const std::string& command) {
         ADD_FAILURE() << "netpbm failed: " << command;
         return image;
     }
-    std::ifstream file(path("netpbm.ppm"), std::ios::binary);
+    std::ifstream file(dir_.path("netpbm.ppm"), std::ios::binary);
     std::string magic;
     int maxval = 0;
     file >> magic >> image.cols >> image.rows >> maxval;
@@ -106,15 +110,15 @@ int decode_stream(const std::string& path, int (*decoder)(std::FILE*)) {
 }  // namespace
 
 int ImageTest::decode_gif(const std::string& name) {
-    return decode_stream(path(name), pxt_gif_read);
+    return decode_stream(dir_.path(name), pxt_gif_read);
 }
 
 int ImageTest::decode_pcx(const std::string& name) {
-    return decode_stream(path(name), pxt_pcx_read);
+    return decode_stream(dir_.path(name), pxt_pcx_read);
 }
 
 int ImageTest::decode_tiff(const std::string& name) {
-    return pxt_tiff_read(path(name).c_str());
+    return pxt_tiff_read(dir_.path(name).c_str());
 }
 
 }  // namespace pixtrel::testing

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_dir.h"
 #include "programs/pixtrel/pxt_engine.h"
+#include "testing/temp_dir.h"
 
 namespace pixtrel::testing {
 
@@ -35,7 +35,7 @@ struct RgbImage {
 // A distinct colour for each of 256 indices.
 PxtRgb test_colour(int index);
 
-class ImageTest : public platform::testing::TempDirTest {
+class ImageTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,6 +48,7 @@ class ImageTest : public platform::testing::TempDirTest {
                           const std::function<int(int row, int col)>& grey);
 
     // Runs a shell command in the directory (its standard error to tools.log); true on exit 0.
+    // What the command makes there (the images of the tests, netpbm's output) is named as left.
     bool run(const std::string& command);
 
     // The image that `command` writes as PNM on its standard output.

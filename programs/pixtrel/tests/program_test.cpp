@@ -72,7 +72,7 @@ class ProgramTest : public ImageTest, public qlk::testing::ProgramHost {
     void answer_file_lookups(HostSession& session) {
         session.set_answer(57, [this](const HostRequest& request) {
             const auto name = qlk::read_string(request.area, qlk::value_offset(1));
-            const std::string file = path(name ? std::string(*name) : std::string());
+            const std::string file = dir_.path(name ? std::string(*name) : std::string());
             if (!std::filesystem::exists(file)) return HostReply{5, {}};
             return HostReply{4, {HostValue::make_string(file)}};
         });
@@ -301,7 +301,7 @@ TEST_F(ProgramTest, TheFrameCarriesTheTypedNameAndIsPlacedByTheUser) {
 }
 
 TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {
-    put("bad.gif", "GIF89a\x01");
+    dir_.write("bad.gif", "GIF89a\x01");
     session_.add_action(HostAction::load());
     call(kGifin);
     call(kGifin);

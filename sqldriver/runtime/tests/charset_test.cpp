@@ -16,6 +16,7 @@
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/tests/text_fixture.h"
 #include "sqldriver/runtime/unicode_tables.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -230,17 +231,17 @@ class CharSetLoadTest : public ::testing::Test {
   protected:
     // Loads set `name` through a profile naming `file` for it.
     EKuvErrorCode Load(const char* name, const std::string& file) {
-        const std::string ini = dir_.Write(
+        const std::string ini = dir_.write(
             "test.ini", "[Character Sets]\r\n" + std::string(name) + " = " + file + "\r\n");
         CKuvProfile profile(ini.c_str());
         return RaisedBy([&] { KuvLoadCharSet(name, &profile); });
     }
     std::string Make(const std::vector<std::string>& messages) {
-        return dir_.Write("set.xmx", kuv_test::CompileMessages(definition(messages)));
+        return dir_.write("set.xmx", kuv_test::CompileMessages(definition(messages)));
     }
     void TearDown() override { KuvFreeCharSets(); }
 
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
     CurrentContext context_;
 };
 
@@ -274,11 +275,11 @@ TEST_F(CharSetLoadTest, MalformedFilesAreRefusedWith40990) {
 }
 
 TEST_F(CharSetLoadTest, NamesWithoutKeyOrFileAreReported) {
-    EXPECT_EQ(Load("present", dir_.At("none.xmx")), kKuvErrCharSetFileNotFound);
+    EXPECT_EQ(Load("present", dir_.path("none.xmx")), kKuvErrCharSetFileNotFound);
     EXPECT_EQ(context_.LastText(),
-              "character set definition file " + dir_.At("none.xmx") + " not found");
+              "character set definition file " + dir_.path("none.xmx") + " not found");
     EXPECT_EQ(Load("present", "x"), kKuvErrCharSetFileNotFound);
-    const std::string ini = dir_.Write("test.ini", "[Character Sets]\r\nother = x\r\n");
+    const std::string ini = dir_.write("test.ini", "[Character Sets]\r\nother = x\r\n");
     CKuvProfile profile(ini.c_str());
     EXPECT_EQ(RaisedBy([&] { KuvLoadCharSet("absent", &profile); }), kKuvErrCharSetUndefined);
     EXPECT_EQ(context_.LastText(), "character set name absent not defined in KUV.INI file");

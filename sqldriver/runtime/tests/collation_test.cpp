@@ -13,6 +13,7 @@
 #include "sqldriver/runtime/profile.h"
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/tests/text_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -191,15 +192,15 @@ class CollationLoadTest : public ::testing::Test {
   protected:
     EKuvErrorCode Load(const char* name, const std::vector<std::string>& messages) {
         const std::string file =
-            dir_.Write("c.xmx", kuv_test::CompileMessages(collation_source(messages)));
+            dir_.write("c.xmx", kuv_test::CompileMessages(collation_source(messages)));
         const std::string ini =
-            dir_.Write("test.ini", "[Collations]\r\n" + std::string(name) + " = " + file + "\r\n");
+            dir_.write("test.ini", "[Collations]\r\n" + std::string(name) + " = " + file + "\r\n");
         CKuvProfile profile(ini.c_str());
         return RaisedBy([&] { loaded_ = KuvLoadCollation(name, &profile); });
     }
     void TearDown() override { KuvFreeCollations(); }
 
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
     CurrentContext context_;
     const KuvCollation* loaded_ = nullptr;
 };
@@ -231,12 +232,12 @@ TEST_F(CollationLoadTest, MalformedFilesAreRefusedWith40993) {
 
 TEST_F(CollationLoadTest, NamesWithoutKeyOrFileAreReported) {
     const std::string ini =
-        dir_.Write("test.ini", "[Collations]\r\nmissing = " + dir_.At("none.xmx") + "\r\n");
+        dir_.write("test.ini", "[Collations]\r\nmissing = " + dir_.path("none.xmx") + "\r\n");
     CKuvProfile profile(ini.c_str());
     EXPECT_EQ(RaisedBy([&] { KuvLoadCollation("missing", &profile); }),
               kKuvErrCollationFileNotFound);
     EXPECT_EQ(context_.LastText(),
-              "collation definition file " + dir_.At("none.xmx") + " not found");
+              "collation definition file " + dir_.path("none.xmx") + " not found");
     EXPECT_EQ(RaisedBy([&] { KuvLoadCollation("absent", &profile); }), kKuvErrCollationUndefined);
     EXPECT_EQ(context_.LastText(), "collation name absent not defined in KUV.INI file");
 }

@@ -1,12 +1,10 @@
-// Shared pieces of the tests of files, message-file readers, the profile and start-up: a unique
-// temporary directory per test that must be empty again at teardown, compiled message files,
-// and the code a piece of code raises.
+// Shared pieces of the tests of files, message-file readers, the profile and start-up: compiled
+// message files, the code a piece of code raises, and a scoped environment variable.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,31 +40,6 @@ class ScopedEnv {
   private:
     const char* name_;
     std::optional<std::string> old_;
-};
-
-// A directory of its own for one test; it removes what the test wrote and expects nothing else
-// left in it at teardown.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // The path of `name` in the directory, as text.
-    std::string At(const std::string& name) const;
-    // Writes `bytes` as file `name` (sub-directories made as needed) and returns its path.
-    std::string Write(const std::string& name, std::string_view bytes);
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes);
-    // The bytes of file `name`.
-    std::string Read(const std::string& name) const;
-    // Marks a file or directory the test made some other way, so teardown removes it.
-    void Adopt(const std::string& name);
-
-  private:
-    std::filesystem::path path_;
-    std::vector<std::filesystem::path> made_;
 };
 
 }  // namespace kuv_test

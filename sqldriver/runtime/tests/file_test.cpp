@@ -5,19 +5,20 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/tests/child_process.h"
 #include "sqldriver/runtime/file.h"
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 using kuv_test::RaisedBy;
-using platform::testing::ChildProcess;
+using quill::testing::ChildProcess;
 
 class KuvFileTest : public ::testing::Test {
   protected:
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 TEST_F(KuvFileTest, OpenFlagsChooseAccessAndCreation) {
@@ -39,27 +40,27 @@ TEST_F(KuvFileTest, OpenFlagsChooseAccessAndCreation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << (c.exists ? " existing" : ""));
-        std::filesystem::remove(dir_.At("f.txt"));
-        const std::string path = c.exists ? dir_.Write("f.txt", "old") : dir_.At("f.txt");
+        std::filesystem::remove(dir_.path("f.txt"));
+        const std::string path = c.exists ? dir_.write("f.txt", "old") : dir_.path("f.txt");
         CKuvFile file;
         EXPECT_EQ(RaisedBy([&] { file.OpenA(path.c_str(), c.flags); }), c.open);
         EXPECT_EQ(file.IsOpen(), c.open == 0);
         if (c.open != 0) continue;
-        dir_.Adopt("f.txt");
+        dir_.leave("f.txt");
         EXPECT_EQ(RaisedBy([&] { file.Write("new", 3); }), c.write);
         file.Close();
-        EXPECT_EQ(dir_.Read("f.txt"), c.after);
+        EXPECT_EQ(dir_.read("f.txt"), c.after);
     }
     CKuvFile file;
     EXPECT_EQ(RaisedBy([&] { file.OpenA(nullptr, 0); }), 40971);
     EXPECT_EQ(RaisedBy([&] { file.Write("x", 1); }), 40972) << "not open";
-    file.OpenA(dir_.At("f.txt").c_str(), 0);
-    EXPECT_EQ(RaisedBy([&] { file.OpenA(dir_.At("f.txt").c_str(), 0); }), 40972) << "open";
+    file.OpenA(dir_.path("f.txt").c_str(), 0);
+    EXPECT_EQ(RaisedBy([&] { file.OpenA(dir_.path("f.txt").c_str(), 0); }), 40972) << "open";
 }
 
 TEST_F(KuvFileTest, SeekOriginsAndReadsAtTheEnd) {
     CKuvFile file;
-    file.OpenA(dir_.Write("digits", "0123456789").c_str(), 0);
+    file.OpenA(dir_.write("digits", "0123456789").c_str(), 0);
     const struct {
         std::int32_t distance;
         int origin;
@@ -88,7 +89,7 @@ TEST_F(KuvFileTest, SeekOriginsAndReadsAtTheEnd) {
 
 TEST_F(KuvFileTest, LinesSkipEmptyLinesAndClonesShareTheBody) {
     CKuvFile file;
-    file.OpenA(dir_.Write("lines", "a\r\n\r\nb c\n\x1a").c_str(), 0);
+    file.OpenA(dir_.write("lines", "a\r\n\r\nb c\n\x1a").c_str(), 0);
     CKuvUcStr line;
     EXPECT_EQ(file.ReadLine(&line), 1);
     EXPECT_EQ(line, "a");
@@ -100,19 +101,19 @@ TEST_F(KuvFileTest, LinesSkipEmptyLinesAndClonesShareTheBody) {
     delete clone;
 
     CKuvFile empty;
-    empty.OpenA(dir_.Write("empty", "").c_str(), 0);
+    empty.OpenA(dir_.write("empty", "").c_str(), 0);
     EXPECT_EQ(RaisedBy([&] { empty.ReadLine(&line); }), 40980);
 
     CKuvFile out;
-    out.OpenA(dir_.At("written").c_str(), kKuvFileCreate | kKuvFileReadWrite);
-    dir_.Adopt("written");
+    out.OpenA(dir_.path("written").c_str(), kKuvFileCreate | kKuvFileReadWrite);
+    dir_.leave("written");
     out.WriteLine(CKuvUcStr("x = 1"));
     out.Close();
-    EXPECT_EQ(dir_.Read("written"), "x = 1\r\n");
+    EXPECT_EQ(dir_.read("written"), "x = 1\r\n");
 }
 
 TEST_F(KuvFileTest, LocksHeldByAnotherProcessTimeOut) {
-    const std::string path = dir_.Write("shared", "data");
+    const std::string path = dir_.write("shared", "data");
     CKuvFile file;
     file.OpenA(path.c_str(), kKuvFileReadWrite);
     file.SetTimeout(0);  // clamped to 1 s
@@ -139,14 +140,14 @@ TEST_F(KuvFileTest, LocksHeldByAnotherProcessTimeOut) {
 }
 
 TEST(KuvFileChild, HoldsALock) {
-    if (!platform::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     CKuvFile file;
     ASSERT_EQ(file.OpenA(std::getenv("KUV_LOCK_FILE"), kKuvFileReadWrite), 1);
     ASSERT_EQ(file.Lock(1000000, 2), 1);
-    platform::testing::child_send("locked");
-    platform::testing::child_receive();
+    quill::testing::child_send("locked");
+    quill::testing::child_receive();
     file.Unlock(1000000, 2);
-    platform::testing::child_send("released");
+    quill::testing::child_send("released");
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/runtime/tests/on_new_thread.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -82,26 +81,48 @@ TEST(HeapTest, RandomOperationsAgreeWithModel) {
     EXPECT_EQ(KuvMemBlockCount(), base_count);
 }
 
+// Where a block lands depends on what the process took and gave back before: the search runs on
+// from the last block handed out, and after a free from the newest chunk. So the test first takes
+// small blocks (plugs) until it holds three blocks side by side, and plugs every free block the
+// search meets before its hole; the plugs go back at the end.
 TEST(HeapTest, SplitsOnlyWhenTheRemainderCanHoldABlock) {
-    // Carve a free block of 40 + header bytes between two live ones.
-    void* before = KuvMemAlloc(8);
-    void* hole = KuvMemAlloc(40 + kKuvHeapHeaderSize + 8);
-    void* after = KuvMemAlloc(8);
+    constexpr std::size_t kMostPlugs = 1 << 16;
+    std::vector<void*> plugs;
+    const auto behind = [](void* block, std::uint32_t size) {
+        return static_cast<char*>(block) + size + kKuvHeapHeaderSize;
+    };
+    // Carve a free block of 40 + header + 8 bytes between two live ones.
+    constexpr std::uint32_t kHoleSize = 40 + kKuvHeapHeaderSize + 8;
+    void* before = nullptr;
+    void* hole = nullptr;
+    void* after = nullptr;
+    for (;;) {
+        before = KuvMemAlloc(8);
+        hole = KuvMemAlloc(kHoleSize);
+        after = KuvMemAlloc(8);
+        if (hole == behind(before, 8) && after == behind(hole, kHoleSize)) break;
+        plugs.insert(plugs.end(), {before, hole, after});
+        ASSERT_LT(plugs.size(), kMostPlugs);
+    }
     KuvMemFree(hole);
-    // The hole is now a free block of 40 + header + 8 usable bytes: taking 8 leaves a remainder
-    // of exactly a header and 40 bytes, which is split off.
-    void* small = KuvMemAlloc(8);
-    EXPECT_EQ(small, hole);
+    // Taking 8 from the hole leaves a remainder of exactly a header and 40 bytes, which is split
+    // off.
+    void* small = nullptr;
+    while ((small = KuvMemAlloc(8)) != hole) {
+        plugs.push_back(small);
+        ASSERT_LT(plugs.size(), kMostPlugs);
+    }
     void* rest = KuvMemAlloc(40);
-    EXPECT_EQ(static_cast<char*>(rest), static_cast<char*>(hole) + 8 + kKuvHeapHeaderSize);
+    EXPECT_EQ(rest, behind(hole, 8));
     KuvMemFree(rest);
     KuvMemFree(small);
-    // Taking 24 from it leaves too little to split: the whole block is handed out.
+    // Taking 48 from it leaves too little to split: the whole block is handed out.
     void* whole = KuvMemAlloc(40 + 8);
     EXPECT_EQ(whole, hole);
     void* next = KuvMemAlloc(8);
-    EXPECT_NE(static_cast<char*>(next), static_cast<char*>(whole) + 48 + kKuvHeapHeaderSize);
+    EXPECT_NE(next, behind(whole, 48));
     for (void* p : {before, after, whole, next}) KuvMemFree(p);
+    for (void* p : plugs) KuvMemFree(p);
     EXPECT_EQ(KuvMemCheck(), 1);
 }
 
@@ -199,32 +220,19 @@ TEST(HeapTest, ExhaustionRaisesOrReturnsNull) {
     KuvMemFree(block);
 }
 
-class MemoryLogTest : public ::testing::Test {
+class MemoryLogTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kuv-memlog-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        path_ = (dir_ / "memory.log").string();
-        KuvMemSetLogFile(path_.c_str());
+        dir_.leave("memory.log");
+        KuvMemSetLogFile(dir_.path("memory.log").c_str());
     }
-    void TearDown() override {
-        KuvMemSetLogFile(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string log() const {
-        std::ifstream in(path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void TearDown() override { KuvMemSetLogFile(nullptr); }
+    std::string log() const { return dir_.read("memory.log"); }
     static std::string address(const void* p) {
         char text[32];
         std::snprintf(text, sizeof text, "%08lX", reinterpret_cast<unsigned long>(p));
         return text;
     }
-    std::filesystem::path dir_;
-    std::string path_;
 };
 
 // The heap is shared by the whole test program, so the golden texts are written for a heap
@@ -265,7 +273,7 @@ TEST_F(MemoryLogTest, GoldenText) {
 TEST_F(MemoryLogTest, NoLogFileWritesNothing) {
     KuvMemSetLogFile(nullptr);
     KuvMemReport("Nothing");
-    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path("memory.log")));
 }
 
 }  // namespace

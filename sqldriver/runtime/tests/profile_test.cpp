@@ -9,15 +9,16 @@
 #include <string>
 
 #include "platform/os_version.h"
-#include "platform/tests/child_process.h"
 #include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/profile.h"
 #include "sqldriver/runtime/tests/file_fixture.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 using kuv_test::RaisedBy;
-using platform::testing::ChildProcess;
+using quill::testing::ChildProcess;
 
 // The value of a key, or "<none>".
 std::string Value(CKuvProfile& profile, const char* section, const char* key) {
@@ -38,7 +39,7 @@ class ProfileTest : public ::testing::Test {
         platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
         KuvSetDataDirectory(nullptr);
     }
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
@@ -55,11 +56,11 @@ TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
     EXPECT_EQ(plain.GetEntry(3, &key, &value), 0);
     EXPECT_EQ(plain.FindSection(CKuvUcStr("missing")), -1);
 
-    kuv_test::TempDir home;
+    quill::testing::TempDir home;
     KuvSetDataDirectory("");
-    kuv_test::ScopedEnv kuv("KUV", home.path().string());
-    std::filesystem::copy_file(KUV_DATA_DIR "/kuv.ini", home.At("kuv.ini"));
-    home.Adopt("kuv.ini");
+    kuv_test::ScopedEnv kuv("KUV", home.path());
+    std::filesystem::copy_file(KUV_DATA_DIR "/kuv.ini", home.path("kuv.ini"));
+    home.leave("kuv.ini");
     CKuvConfig nt;
     EXPECT_EQ(Value(nt, "REMOTE", "Path"), "remote\\querrin_nt.exe") << "REMOTE.WinNT first";
     EXPECT_EQ(Value(nt, "QUERRIN", "Path"), "querrin");
@@ -71,7 +72,7 @@ TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {
 }
 
 TEST_F(ProfileTest, SyntaxOfValuesSectionsAndBadLines) {
-    const std::string path = dir_.Write("syntax.ini",
+    const std::string path = dir_.write("syntax.ini",
                                         "; comment\r\n"
                                         "[  Spaced Name  ]\r\n"
                                         "  quoted =  ' a b '   \r\n"
@@ -94,7 +95,7 @@ TEST_F(ProfileTest, SyntaxOfValuesSectionsAndBadLines) {
                          "[s]\r\nno equals sign\r\n", "[s]\r\ntext [t]\r\n"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
-        CKuvProfile broken(dir_.Write("bad.ini", text).c_str());
+        CKuvProfile broken(dir_.write("bad.ini", text).c_str());
         EXPECT_EQ(RaisedBy([&] { broken.SelectSection("s"); }), 40965);
         EXPECT_EQ(broken.SelectSection("s"), -1) << "not read again until the file changes";
     }
@@ -109,7 +110,7 @@ TEST_F(ProfileTest, FileNamesWithoutExtensionGetIni) {
 }
 
 TEST_F(ProfileTest, WritesRewriteTheFileInItsOwnForm) {
-    const std::string path = dir_.Write("w.ini",
+    const std::string path = dir_.write("w.ini",
                                         "; settings\r\n"
                                         " \r\n"
                                         "[A]\r\n"
@@ -128,7 +129,7 @@ TEST_F(ProfileTest, WritesRewriteTheFileInItsOwnForm) {
     EXPECT_EQ(profile.WriteValueA("C", "first", "f"), 1) << "right after the header";
     EXPECT_EQ(profile.WriteValueA("D", "new", "n"), 1);
     EXPECT_EQ(profile.WriteValueA("D", "absent", ""), 0) << "nothing to remove";
-    EXPECT_EQ(dir_.Read("w.ini"),
+    EXPECT_EQ(dir_.read("w.ini"),
               "; settings\r\n"
               " \r\n"
               "[A]\r\n"
@@ -142,18 +143,18 @@ TEST_F(ProfileTest, WritesRewriteTheFileInItsOwnForm) {
               "new = n\r\n");
     EXPECT_EQ(Value(profile, "A", "three"), "3");
 
-    CKuvProfile created(dir_.At("created.ini").c_str());
+    CKuvProfile created(dir_.path("created.ini").c_str());
     EXPECT_EQ(created.WriteValueA("S", "k", "v"), 1);
-    dir_.Adopt("created.ini");
-    EXPECT_EQ(dir_.Read("created.ini"), " \r\n[S]\r\nk = v\r\n");
+    dir_.leave("created.ini");
+    EXPECT_EQ(dir_.read("created.ini"), " \r\n[S]\r\nk = v\r\n");
 }
 
 TEST_F(ProfileTest, CacheFollowsTheFileTime) {
-    const std::string path = dir_.Write("c.ini", "[s]\r\nk = old\r\n");
+    const std::string path = dir_.write("c.ini", "[s]\r\nk = old\r\n");
     Touch(path, -100);
     CKuvProfile reader(path.c_str());
     EXPECT_EQ(Value(reader, "s", "k"), "old");
-    dir_.Write("c.ini", "[s]\r\nk = new\r\n");
+    dir_.write("c.ini", "[s]\r\nk = new\r\n");
     Touch(path, -100);
     EXPECT_EQ(Value(reader, "s", "k"), "old") << "same time: the cache is used";
     Touch(path, -50);
@@ -169,14 +170,14 @@ TEST_F(ProfileTest, CacheFollowsTheFileTime) {
 TEST_F(ProfileTest, WritesNeverLoseAnUpdate) {
     // A write after an invalid load leaves the file alone.
     const std::string broken = "[s]\r\nbroken line\r\n";
-    const std::string bad_path = dir_.Write("bad.ini", broken);
+    const std::string bad_path = dir_.write("bad.ini", broken);
     CKuvProfile bad(bad_path.c_str());
     EXPECT_EQ(RaisedBy([&] { bad.SelectSection("s"); }), 40965);
     EXPECT_EQ(RaisedBy([&] { bad.WriteValueA("s", "k", "v"); }), 40965);
-    EXPECT_EQ(dir_.Read("bad.ini"), broken);
+    EXPECT_EQ(dir_.read("bad.ini"), broken);
 
     // A write from a stale cache keeps what another writer wrote meanwhile.
-    const std::string path = dir_.Write("shared.ini", "[s]\r\na = 1\r\n");
+    const std::string path = dir_.write("shared.ini", "[s]\r\na = 1\r\n");
     Touch(path, -100);
     CKuvProfile first(path.c_str());
     CKuvProfile second(path.c_str());
@@ -184,17 +185,17 @@ TEST_F(ProfileTest, WritesNeverLoseAnUpdate) {
     EXPECT_EQ(second.WriteValueA("s", "b", "2"), 1);
     Touch(path, -100);  // the same time as first's cache holds
     EXPECT_EQ(first.WriteValueA("s", "c", "3"), 1);
-    EXPECT_EQ(dir_.Read("shared.ini"), " \r\n[s]\r\na = 1\r\nb = 2\r\nc = 3\r\n");
+    EXPECT_EQ(dir_.read("shared.ini"), " \r\n[s]\r\na = 1\r\nb = 2\r\nc = 3\r\n");
 }
 
 TEST_F(ProfileTest, EnvironmentsAreAddedAndRemoved) {
     KuvSetDataDirectory("");
-    kuv_test::ScopedEnv kuv("KUV", dir_.path().string());
+    kuv_test::ScopedEnv kuv("KUV", dir_.path());
     CKuvConfig missing;
     EXPECT_EQ(RaisedBy([&] { missing.SelectSection("KUV"); }), 45075);
     EXPECT_EQ(RaisedBy([&] { missing.RemoveEnvironmentA("x"); }), 45075);
 
-    dir_.Write("kuv.ini",
+    dir_.write("kuv.ini",
                "[ENVIRONMENTS]\r\nold = ' '\r\n[old]\r\nDriver = DRV\r\n"
                "[DRV]\r\nPath = querrin\r\n");
     CKuvConfig config;
@@ -202,14 +203,14 @@ TEST_F(ProfileTest, EnvironmentsAreAddedAndRemoved) {
     EXPECT_EQ(config.AddEnvironmentA("other", "NO-DRIVER"), 0);
     EXPECT_EQ(config.RemoveEnvironmentA("old"), 1);
     EXPECT_EQ(config.RemoveEnvironmentA("old"), 0);
-    EXPECT_EQ(dir_.Read("kuv.ini"),
+    EXPECT_EQ(dir_.read("kuv.ini"),
               " \r\n[ENVIRONMENTS]\r\nnew =  \r\n \r\n \r\n[DRV]\r\nPath = querrin\r\n"
               " \r\n[new.WinNT]\r\nDriver = drv\r\n");
     EXPECT_EQ(Value(config, "new", "Driver"), "drv");
 }
 
 TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
-    const std::string path = dir_.Write("two.ini", "[s]\r\nstart = 0\r\n");
+    const std::string path = dir_.write("two.ini", "[s]\r\nstart = 0\r\n");
     constexpr int kKeys = 15;
     {
         ChildProcess a("ProfileChild.WritesKeys", {{"KUV_PROFILE", path}, {"KUV_PREFIX", "a"}});
@@ -230,8 +231,8 @@ TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
 }
 
 TEST(ProfileChild, WritesKeys) {
-    if (!platform::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
-    platform::testing::child_receive();
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    quill::testing::child_receive();
     const std::string prefix = std::getenv("KUV_PREFIX");
     for (int i = 0; i < 15; ++i) {
         CKuvProfile profile(std::getenv("KUV_PROFILE"));

@@ -8,7 +8,6 @@
 #include <regex>
 #include <string>
 
-#include "platform/tests/child_process.h"
 #include "sqldriver/runtime/error_codes.h"
 #include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/message_text.h"
@@ -17,10 +16,12 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/runtime/xmx_reader.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using platform::testing::ChildProcess;
+using quill::testing::ChildProcess;
 
 std::string MessageText(int group, int index, const char* fallback) {
     CKuvUcStr text;
@@ -40,13 +41,13 @@ class RuntimeStartTest : public ::testing::Test {
     }
 
     int RestartWith(const std::string& kuv_section) {
-        dir_.Write("kuv.ini", "[KUV]\r\n" + kuv_section);
-        if (!kuv_) kuv_.emplace("KUV", dir_.path().string());
+        dir_.write("kuv.ini", "[KUV]\r\n" + kuv_section);
+        if (!kuv_) kuv_.emplace("KUV", dir_.path());
         KuvLibraryTerm();
         return KuvLibraryInit();
     }
 
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
     std::optional<kuv_test::ScopedEnv> kuv_;
 };
 
@@ -69,10 +70,10 @@ TEST_F(RuntimeStartTest, StartedFromTheBuildTree) {
 }
 
 TEST_F(RuntimeStartTest, SettingsOfSectionKuv) {
-    ASSERT_EQ(RestartWith("Memmax = 5000000\r\nPath = " + dir_.At("a") + ";b\r\n"), 1);
+    ASSERT_EQ(RestartWith("Memmax = 5000000\r\nPath = " + dir_.path("a") + ";b\r\n"), 1);
     EXPECT_EQ(KuvMemMax(), 5000000);
-    EXPECT_EQ(std::string(KuvSearchPath()), dir_.At("a") + ";b");
-    const std::string probe = dir_.Write("a/kuv-path-probe.dat", "");
+    EXPECT_EQ(std::string(KuvSearchPath()), dir_.path("a") + ";b");
+    const std::string probe = dir_.write("a/kuv-path-probe.dat", "");
     char found[300];
     CKuvFileSearch search;
     ASSERT_EQ(search.Find("kuv-path-probe.dat", found, sizeof found), 1);
@@ -99,11 +100,11 @@ TEST_F(RuntimeStartTest, MissingMessageFileFailsWith40994) {
 }
 
 TEST_F(RuntimeStartTest, EachStopWritesAReportIntoTheMemoryLog) {
-    ASSERT_EQ(RestartWith("Memlog = " + dir_.At("mem.log") + "\r\n"), 1);
-    dir_.Adopt("mem.log");
+    ASSERT_EQ(RestartWith("Memlog = " + dir_.path("mem.log") + "\r\n"), 1);
+    dir_.leave("mem.log");
     EXPECT_EQ(KuvRuntimeStop(), 1);
     EXPECT_EQ(KuvRuntimeStop(), 1);
-    const std::string log = dir_.Read("mem.log");
+    const std::string log = dir_.read("mem.log");
     const std::regex finish(
         "\nFinish: /[^\n]*runtime_tests at [A-Z][a-z]{2} [A-Z][a-z]{2} "
         "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
@@ -113,13 +114,13 @@ TEST_F(RuntimeStartTest, EachStopWritesAReportIntoTheMemoryLog) {
 }
 
 TEST_F(RuntimeStartTest, ServerMessageFileOpenedOnce) {
-    dir_.Write("server.xmx", kuv_test::CompileMessages("module 0\nmodule 1\n1 \"server text\"\n"));
-    ChildProcess child("RuntimeStartChild.ServerMessages", {{"KUV", dir_.path().string()}});
+    dir_.write("server.xmx", kuv_test::CompileMessages("module 0\nmodule 1\n1 \"server text\"\n"));
+    ChildProcess child("RuntimeStartChild.ServerMessages", {{"KUV", dir_.path()}});
     EXPECT_TRUE(child.finish());
 }
 
 TEST(RuntimeStartChild, ServerMessages) {
-    if (!platform::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
     CKuvUcStr text;
     ASSERT_EQ(KuvOpenServerMessages("server.xmx"), 1);
     KuvServerMessageText(1, 1, nullptr, &text);

@@ -20,6 +20,7 @@
 #include "sqldriver/runtime/unicode_class.h"
 #include "sqldriver/runtime/unicode_tables.h"
 #include "sqldriver/runtime/xmx_reader.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -227,12 +228,12 @@ class UnicodeLoadTest : public ::testing::Test {
   protected:
     EKuvErrorCode Load(const std::string& source) {
         CKuvXmxReader reader;
-        const std::string path = dir_.Write("kuvloc.xmx", kuv_test::CompileMessages(source));
+        const std::string path = dir_.write("kuvloc.xmx", kuv_test::CompileMessages(source));
         EXPECT_EQ(reader.Open(path.c_str()), 1);
         return RaisedBy([&] { KuvLoadUnicodeTables(&reader); });
     }
     UnicodeTablesState unloaded_{false};
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 TEST_F(UnicodeLoadTest, ARelatedCharacterComposesItsBaseAndMark) {

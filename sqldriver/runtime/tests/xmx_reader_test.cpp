@@ -11,6 +11,7 @@
 #include "sqldriver/runtime/tests/file_fixture.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/runtime/xmx_reader.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ module 2
 class XmxReaderTest : public ::testing::Test {
   protected:
     std::string Make(const std::string& source, const std::string& name = "m.xmx") {
-        return dir_.Write(name, CompileMessages(source));
+        return dir_.write(name, CompileMessages(source));
     }
-    kuv_test::TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 TEST_F(XmxReaderTest, ReadsTextsAndNumberKindsInHostOrder) {
@@ -107,12 +108,12 @@ TEST_F(XmxReaderTest, MalformedFilesLeaveTheReaderClosed) {
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
         CKuvXmxReader reader;
-        EXPECT_EQ(reader.Open(dir_.Write("bad.xmx", bytes).c_str()), 0);
+        EXPECT_EQ(reader.Open(dir_.write("bad.xmx", bytes).c_str()), 0);
         EXPECT_EQ(KuvErrorCode(), 40972);
         EXPECT_FALSE(reader.IsOpen());
     }
     CKuvXmxReader reader;
-    EXPECT_EQ(reader.Open(dir_.At("missing.xmx").c_str()), 0);
+    EXPECT_EQ(reader.Open(dir_.path("missing.xmx").c_str()), 0);
     EXPECT_EQ(KuvErrorCode(), 45090);
 }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -67,11 +66,14 @@ std::string PostgresCluster::Unavailable() {
 }
 
 std::string PostgresCluster::Start() {
-    char pattern[] = "/tmp/quill-pg-XXXXXX";
-    if (!mkdtemp(pattern)) return "mkdtemp failed";
-    directory_ = pattern;
-    if (geteuid() == 0 && chown(directory_.c_str(), kNobody, kNogroup) != 0)
-        return "chown of " + directory_ + " failed";
+    directory_ = temp_.path("cluster");
+    temp_.leave("cluster");
+    if (mkdir(directory_.c_str(), 0700) != 0) return "mkdir of " + directory_ + " failed";
+    // The unprivileged user passes through the temporary directory to its own.
+    if (geteuid() == 0 && (chmod(temp_.path().c_str(), 0711) != 0 ||
+                           chown(directory_.c_str(), kNobody, kNogroup) != 0)) {
+        return "handing " + directory_ + " to the unprivileged user failed";
+    }
     const std::string data = directory_ + "/data", log = directory_ + "/log";
     if (run({bin("initdb"), "-D", data, "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C",
              "--no-sync"},
@@ -111,9 +113,5 @@ PostgresCluster::~PostgresCluster() {
         run({bin("pg_ctl"), "-D", directory_ + "/data", "-m", "immediate", "-w", "-t", "60",
              "stop"},
             directory_ + "/log", true);
-    }
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
     }
 }

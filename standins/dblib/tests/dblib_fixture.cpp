@@ -2,6 +2,9 @@
 #include "standins/dblib/tests/dblib_fixture.h"
 
 #include <filesystem>
+#include <numeric>
+
+#include "platform/syscalls.h"
 
 #include "standins/dblib/conversions.h"
 
@@ -9,6 +12,7 @@ namespace dblib::testing {
 namespace {
 
 std::vector<Report> g_reports;
+std::vector<std::uint32_t> g_lock_waits;  // milliseconds, while a LockWaits lives
 
 int record_error(DbProcess*, int severity, int number, int, const char* text, const char*) {
     g_reports.push_back({number, severity, 0, text == nullptr ? "" : text, false});
@@ -23,9 +27,6 @@ int record_message(DbProcess*, DbInt number, int state, int severity, const char
 }  // namespace
 
 void DblibTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dblib-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     ASSERT_EQ(dbinit(), DB_SUCCEED);
     dberrhandle(record_error);
     dbmsghandle(record_message);
@@ -38,8 +39,11 @@ void DblibTest::TearDown() {
     for (DbLogin* login : logins_) dbfreelogin(login);
     dberrhandle(nullptr);
     dbmsghandle(nullptr);
-    std::filesystem::remove_all(dir_);
-    EXPECT_FALSE(std::filesystem::exists(dir_));
+    // The databases stay in their server directory; a journal left once every connection has
+    // closed, or anything else, fails the test.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        if (entry.path().extension() == ".db") dir_.leave(entry.path().filename().string());
+    }
 }
 
 DbProcess* DblibTest::open(const std::string& user) {
@@ -47,14 +51,14 @@ DbProcess* DblibTest::open(const std::string& user) {
     EXPECT_NE(login, nullptr);
     logins_.push_back(login);
     EXPECT_EQ(dbsetlname(login, user.c_str(), DB_SET_USER), DB_SUCCEED);
-    DbProcess* dbproc = dbopen(login, dir_.c_str());
+    DbProcess* dbproc = dbopen(login, dir_.path().c_str());
     EXPECT_NE(dbproc, nullptr);
     if (dbproc != nullptr) connections_.push_back(dbproc);
     return dbproc;
 }
 
 std::string DblibTest::database_file(std::string_view name) const {
-    return dir_ + "/" + std::string(name) + ".db";
+    return dir_.path(std::string(name) + ".db");
 }
 
 bool DblibTest::run(DbProcess* dbproc, const std::string& batch, std::vector<ResultSet>* results) {
@@ -106,6 +110,27 @@ std::vector<int> DblibTest::take_numbers() {
     std::vector<int> numbers;
     for (const Report& report : take_reports()) numbers.push_back(report.number);
     return numbers;
+}
+
+LockWaits::LockWaits() {
+    g_lock_waits.clear();
+    platform::syscalls().nanosleep = [](const struct timespec* duration, struct timespec*) {
+        g_lock_waits.push_back(
+            static_cast<std::uint32_t>(duration->tv_sec * 1000 + duration->tv_nsec / 1000000));
+        return 0;
+    };
+}
+
+LockWaits::~LockWaits() {
+    platform::restore_syscalls();
+}
+
+std::size_t LockWaits::count() const {
+    return g_lock_waits.size();
+}
+
+std::uint32_t LockWaits::total_ms() const {
+    return std::accumulate(g_lock_waits.begin(), g_lock_waits.end(), std::uint32_t{0});
 }
 
 std::string column_text(DbProcess* dbproc, int column) {

@@ -1,14 +1,18 @@
-// Test fixture of the stand-in: a temporary server directory per test, the library started with
-// handlers that record what they receive, and helpers that run a batch and read its results.
+// Test fixture of the stand-in: a temporary server directory per test, which at the end may hold
+// database files and nothing else, the library started with handlers that record what they
+// receive, and helpers that run a batch and read its results.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "standins/dblib/dblib.h"
+#include "testing/temp_dir.h"
 
 namespace dblib::testing {
 
@@ -29,7 +33,7 @@ struct ResultSet {
     int count = -1;
 };
 
-class DblibTest : public ::testing::Test {
+class DblibTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,9 +60,22 @@ class DblibTest : public ::testing::Test {
     // The numbers of the reports since the last call.
     std::vector<int> take_numbers();
 
-    std::string dir_;
     std::vector<DbLogin*> logins_;
     std::vector<DbProcess*> connections_;
+};
+
+// The store's lock waits, recorded instead of slept while the object lives. The store sleeps
+// through the platform's nanosleep (store_vfs.h), so a lock wait is a series of sleeps, which
+// come here: a test checks how long the store meant to wait, and no time passes.
+class LockWaits {
+  public:
+    LockWaits();
+    ~LockWaits();  // the platform sleeps again
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    std::size_t count() const;       // the sleeps asked for
+    std::uint32_t total_ms() const;  // their sum
 };
 
 // The value of column `column` of the current row as text.

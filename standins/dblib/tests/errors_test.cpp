@@ -1,8 +1,6 @@
 // Errors and messages: the server's numbers, states and severities for failing statements,
 // delivered to the handlers on the calling thread before the failing call returns, and the
 // error handler's answer to a time-out.
-#include <chrono>
-
 #include "standins/dblib/tests/dblib_fixture.h"
 
 namespace dblib::testing {
@@ -91,10 +89,10 @@ TEST_F(Errors, ContinueAfterTimeOutWaitsAnotherPeriod) {
     ASSERT_TRUE(hold_write_lock(holder));
     dberrhandle(continue_once);
     g_timeouts = 0;
-    const auto start = std::chrono::steady_clock::now();
+    LockWaits waits;
     EXPECT_FALSE(run(waiter, "insert into t values (2)"));
     EXPECT_EQ(g_timeouts, 2);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
+    EXPECT_EQ(waits.total_ms(), 2000u) << "two whole time-outs of 1 s";
 }
 
 }  // namespace

@@ -92,13 +92,11 @@ TEST_F(GoldenTexts, EveryTextExecutes) {
 }
 
 TEST_F(GoldenTexts, TransactSqlParserReadsThem) {
-    const std::string list = dir_ + "/texts.txt";
-    {
-        std::ofstream file(list);
-        for (const Golden& golden : kGolden) {
-            if (golden.parser_reads) file << golden.text << '\n';
-        }
+    std::string texts;
+    for (const Golden& golden : kGolden) {
+        if (golden.parser_reads) texts += std::string(golden.text) + '\n';
     }
+    const std::string list = dir_.write("texts.txt", texts);
     const std::string command =
         "/usr/bin/python3 -c \"import sys, sqlglot\n"
         "for line in open(sys.argv[1]):\n"

@@ -37,7 +37,7 @@ TEST_F(Login, BackEndSequenceFindsUserAndDatabase) {
     EXPECT_EQ(dbsetlname(login, "Kuv", DB_SET_USER), DB_SUCCEED);
     EXPECT_EQ(dbsetlname(login, "secret-word", DB_SET_PASSWORD), DB_SUCCEED);
     EXPECT_EQ(dbsetlname(login, "us_english", DB_SET_LANGUAGE), DB_SUCCEED);
-    DbProcess* dbproc = dbopen(login, dir_.c_str());
+    DbProcess* dbproc = dbopen(login, dir_.path().c_str());
     ASSERT_NE(dbproc, nullptr);
     connections_.push_back(dbproc);
 
@@ -54,7 +54,7 @@ TEST_F(Login, BackEndSequenceFindsUserAndDatabase) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "dbsetlname(\"***\", 3) = 1"), trace.end());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "dbcmd(\"select DB_NAME()\") = 1"),
               trace.end());
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), {}};
         EXPECT_EQ(bytes.find("secret-word"), std::string::npos) << entry.path();
@@ -80,24 +80,24 @@ TEST_F(Login, ServerDirectoryIsCreatedPrivate) {
     DbLogin* login = dblogin();
     logins_.push_back(login);
     ASSERT_EQ(dbsetlname(login, "KUV", DB_SET_USER), DB_SUCCEED);
-    const std::string server = dir_ + "\\servers\\main";  // either separator
+    const std::string server = dir_.path() + "\\servers\\main";  // either separator
     DbProcess* dbproc = dbopen(login, server.c_str());
     ASSERT_NE(dbproc, nullptr);
     connections_.push_back(dbproc);
     struct stat status {};
-    ASSERT_EQ(stat((dir_ + "/servers/main").c_str(), &status), 0);
+    ASSERT_EQ(stat((dir_.path() + "/servers/main").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
-    EXPECT_TRUE(std::filesystem::exists(dir_ + "/servers/main/master.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() + "/servers/main/master.db"));
+    dir_.leave("servers");
 }
 
 TEST_F(Login, RefusedLoginsReportWithoutConnection) {
     DbLogin* login = dblogin();
     logins_.push_back(login);
-    EXPECT_EQ(dbopen(login, dir_.c_str()), nullptr);  // no user name
+    EXPECT_EQ(dbopen(login, dir_.path().c_str()), nullptr);  // no user name
     EXPECT_EQ(dbsetlname(login, std::string(31, 'u').c_str(), DB_SET_USER), DB_FAIL);
     EXPECT_EQ(dbsetlname(login, std::string(30, 'u').c_str(), DB_SET_USER), DB_SUCCEED);
-    const std::string file = dir_ + "/plain-file";
-    std::ofstream(file) << "x";
+    const std::string file = dir_.write("plain-file", "x");
     EXPECT_EQ(dbopen(login, file.c_str()), nullptr);  // not a directory
     EXPECT_EQ(take_numbers(), (std::vector<int>{DB_ERR_ARGUMENT, DB_ERR_OPEN}));
 }

@@ -1,7 +1,6 @@
 // Transactions: BEGIN, COMMIT and ROLLBACK TRAN, rollback on close (checked with the sqlite3
 // tool on the database file), nesting, and locks between connections: a writer past the time-out
 // gives 10024, readers do not block each other.
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -71,10 +70,12 @@ TEST_F(Transaction, WriterPastTheTimeOutGets10024) {
     DbProcess* waiter = open();
     ASSERT_TRUE(hold_write_lock(holder));
     take_reports();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(run(waiter, "insert into t values (2)"));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    {
+        LockWaits waits;
+        EXPECT_FALSE(run(waiter, "insert into t values (2)"));
+        EXPECT_GT(waits.count(), 1u) << "the waiter tried again and again";
+        EXPECT_EQ(waits.total_ms(), 1000u) << "for the whole time-out";
+    }
     const std::vector<Report> reports = take_reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, DB_ERR_TIMEOUT);
@@ -94,10 +95,12 @@ TEST_F(Transaction, ReadersDoNotBlockEachOtherNorAWriter) {
     ASSERT_TRUE(run(first, "BEGIN TRAN"));
     EXPECT_EQ(rows(first, "select a from t"), (Rows{{"1"}}));
     ASSERT_TRUE(run(second, "BEGIN TRAN"));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(rows(second, "select a from t"), (Rows{{"1"}}));
-    EXPECT_TRUE(run(writer, "insert into t values (2)"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    {
+        LockWaits waits;
+        EXPECT_EQ(rows(second, "select a from t"), (Rows{{"1"}}));
+        EXPECT_TRUE(run(writer, "insert into t values (2)"));
+        EXPECT_EQ(waits.count(), 0u) << "nobody waited for a lock";
+    }
     // Each reader keeps the snapshot it began with.
     EXPECT_EQ(rows(first, "select count(*) from t"), (Rows{{"1"}}));
     EXPECT_TRUE(run(first, "COMMIT TRAN"));

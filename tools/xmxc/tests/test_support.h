@@ -1,12 +1,10 @@
-// Helpers shared by the message compiler's tests: compiling a source that must compile, reading
-// block fields, and a unique temporary directory per test.
+// Helpers shared by the message compiler's tests: compiling a source that must compile and
+// reading block fields.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,27 +45,5 @@ inline std::vector<std::uint8_t> plain_body(const std::vector<std::uint8_t>& blo
     if (is_scrambled_kind(block[offset + 2])) scramble(body.data(), body.size(), length);
     return body;
 }
-
-// A directory of its own for one test, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "xmxc-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 }  // namespace xmx::testing

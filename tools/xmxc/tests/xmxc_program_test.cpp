@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "testing/temp_dir.h"
 #include "tools/xmxc/block_decoder.h"
 #include "tools/xmxc/dump_listing.h"
 #include "tools/xmxc/file_io.h"
@@ -34,35 +34,34 @@ class XmxcProgram : public ::testing::Test {
   protected:
     // Runs `program` (xmxc unless given) with `args` in the test's directory.
     Outcome run(const std::string& args, const std::string& program = XMXC_PROGRAM) {
-        const std::string command = "cd '" + dir_.file("") + "' && '" + program + "' " + args +
-                                    " >'" + dir_.file("stdout") + "' 2>'" + dir_.file("stderr") +
+        const std::string command = "cd '" + dir_.path() + "' && '" + program + "' " + args +
+                                    " >'" + dir_.path("stdout") + "' 2>'" + dir_.path("stderr") +
                                     "'";
         const int status = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = text_of("stdout");
         outcome.err = text_of("stderr");
-        std::filesystem::remove(dir_.file("stdout"));
-        std::filesystem::remove(dir_.file("stderr"));
+        std::filesystem::remove(dir_.path("stdout"));
+        std::filesystem::remove(dir_.path("stderr"));
         return outcome;
     }
 
     std::string text_of(const std::string& name) const {
-        const auto bytes = read_whole_file(dir_.file(name));
+        const auto bytes = read_whole_file(dir_.path(name));
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
     Bytes bytes_of(const std::string& name) const {
-        return read_whole_file(dir_.file(name)).value_or(Bytes{});
+        return read_whole_file(dir_.path(name)).value_or(Bytes{});
     }
-    void write(const std::string& name, std::string_view text) {
-        std::ofstream(dir_.file(name), std::ios::binary) << text;
-    }
+    void write(const std::string& name, std::string_view text) { dir_.write(name, text); }
     std::string copy_of_program() {
-        std::filesystem::copy_file(XMXC_PROGRAM, dir_.file("program"));
-        return dir_.file("program");
+        std::filesystem::copy_file(XMXC_PROGRAM, dir_.path("program"));
+        dir_.leave("program");
+        return dir_.path("program");
     }
 
-    TempDir dir_;
+    quill::testing::TempDir dir_;
 };
 
 TEST_F(XmxcProgram, AppendKeepsTheProgramAndEndsWithTheBlock) {
@@ -97,6 +96,7 @@ TEST_F(XmxcProgram, OutputFileHoldsTheBlockAlone) {
     write("messages.msg", kSource);
     const Outcome written = run("messages.msg -o messages.xmx");
     ASSERT_EQ(written.status, 0) << written.err;
+    dir_.leave("messages.xmx");
     const Bytes file = bytes_of("messages.xmx");
     EXPECT_EQ(file, compile_ok(kSource));
     const Outcome dumped = run("--dump messages.xmx");
@@ -120,7 +120,7 @@ TEST_F(XmxcProgram, FailedCompileChangesNothing) {
     EXPECT_EQ(written.status, 1);
     EXPECT_EQ(written.err, appended.err);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.file(""))) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -144,7 +144,7 @@ TEST_F(XmxcProgram, UsageAndUnreadableInput) {
               "xmxc: text.msg: the file does not end in an XMX trailer\n");
     EXPECT_EQ(run("missing.msg -o out.xmx").err, "xmxc: cannot read missing.msg\n");
     EXPECT_EQ(run("--append missing.bin text.msg").status, 1);
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("missing.bin")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path("missing.bin")));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // server name, and logins that differ.
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_dir.h"
 #include "sqldriver/runtime/list.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/outgoing_connection.h"
@@ -11,15 +10,15 @@
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-class OutgoingTest : public platform::testing::TempDirTest {
+class OutgoingTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         RecordingService::Reset();
-        driver_ = put(server_.name(), "");
+        driver_ = dir_.write(server_.name(), "");
         context_.Create(10);
     }
     void TearDown() override {
@@ -27,13 +26,12 @@ class OutgoingTest : public platform::testing::TempDirTest {
         if (proxy_) KuvTry([&] { proxy_->Terminate(&context_); });
         proxy_.reset();
         kuv_.reset();
-        TempDirTest::TearDown();
     }
     // kuv.ini: environment "linked" served by the recording server, with `keys` in its section.
     void Configure(const std::string& keys) {
-        put("kuv.ini",
-            "[linked]\nDriver = RECORDING\n" + keys + "[RECORDING]\nPath = " + driver_ + "\n");
-        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.c_str());
+        dir_.write("kuv.ini", "[linked]\nDriver = RECORDING\n" + keys +
+                                  "[RECORDING]\nPath = " + driver_ + "\n");
+        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.path().c_str());
         proxy_.reset(static_cast<CKuvServiceProxy*>(KuvCreateOutgoingService()));
         ASSERT_EQ(RaisedBy([&] { proxy_->Initialize(&context_); }), 0);
     }

@@ -12,36 +12,32 @@
 #include <thread>
 #include <typeinfo>
 
-#include "platform/tests/child_process.h"
-#include "platform/tests/temp_dir.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using platform::testing::ChildProcess;
-using platform::testing::is_child_process;
+using quill::testing::ChildProcess;
+using quill::testing::is_child_process;
 
 // A kuv.ini naming querrin as the driver of environment "demo", found through KUV.
-class QuerrinTest : public platform::testing::TempDirTest {
+class QuerrinTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        put("kuv.ini",
-            "[KUV]\nDebug = No\n[demo]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
-            "\n[nodriver]\nOther = 1\n[nopath]\nDriver = EMPTY\n[EMPTY]\nPath = \"\"\n"
-            "[absent]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
-        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.c_str());
+        dir_.write("kuv.ini",
+                   "[KUV]\nDebug = No\n[demo]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
+                   "\n[nodriver]\nOther = 1\n[nopath]\nDriver = EMPTY\n[EMPTY]\nPath = \"\"\n"
+                   "[absent]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
+        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.path().c_str());
         context_.Create(10);
     }
-    void TearDown() override {
-        kuv_.reset();
-        TempDirTest::TearDown();
-    }
+    void TearDown() override { kuv_.reset(); }
     // A transport of environment `name`, or the code that refused it.
     std::unique_ptr<CKuvTransport> Locate(const char* name, EKuvErrorCode* code = nullptr) {
         std::unique_ptr<CKuvTransport> transport;
@@ -175,8 +171,8 @@ TEST(ChannelChild, ConnectsAndWaits) {
                   transport.OpenConnection();
               }),
               0);
-    platform::testing::child_send("connected");
-    platform::testing::child_receive();
+    quill::testing::child_send("connected");
+    quill::testing::child_receive();
 }
 
 TEST(ChannelProcesses, AKilledClientIsCleanedUpAndItsUnitGivenBack) {
@@ -210,8 +206,8 @@ TEST(ChannelChild, Serves) {
     CKuvLauncher launcher;
     const std::string path = std::string("/opt/") + std::getenv("SERVER_NAME");
     ASSERT_EQ(RaisedBy([&] { launcher.Start(CKuvUcStr(path.c_str())); }), 0);
-    platform::testing::child_send("serving");
-    platform::testing::child_receive();
+    quill::testing::child_send("serving");
+    quill::testing::child_receive();
 }
 
 TEST(ChannelProcesses, SixtyFourClientsAreServedAtOnceEachOnItsOwnThread) {

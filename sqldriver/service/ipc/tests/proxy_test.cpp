@@ -2,7 +2,6 @@
 // the recording service, located through a test kuv.ini.
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_dir.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -11,6 +10,7 @@
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -34,21 +34,17 @@ TEST(HandleRegistry, KeysAreUniqueAndChildrenGoWithTheirOwner) {
     EXPECT_EQ(RaisedBy([&] { registry.At(1); }), kKuvErrInvalidArguments);
 }
 
-class ProxyTest : public platform::testing::TempDirTest {
+class ProxyTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         RecordingService::Reset();
         // The driver "executable" carries the server's name, so the client derives it too.
-        const std::string driver = put(server_.name(), "");
-        put("kuv.ini", "[env]\nDriver = RECORDING\n[RECORDING]\nPath = " + driver + "\n");
-        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.c_str());
+        const std::string driver = dir_.write(server_.name(), "");
+        dir_.write("kuv.ini", "[env]\nDriver = RECORDING\n[RECORDING]\nPath = " + driver + "\n");
+        kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.path().c_str());
         context_.Create(10);
     }
-    void TearDown() override {
-        kuv_.reset();
-        TempDirTest::TearDown();
-    }
+    void TearDown() override { kuv_.reset(); }
     KuvServiceHandle Connect() {
         KuvServiceHandle key = 0;
         const CKuvUcStr env("env");

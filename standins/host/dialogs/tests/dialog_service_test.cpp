@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "hostlink/qlk_dialog_record.h"
 #include "standins/host/dialogs/dialog_link.h"
 #include "standins/host/link/tests/in_process_host.h"
+#include "testing/temp_dir.h"
 
 namespace quillhost::dialogs {
 namespace {
@@ -110,12 +109,8 @@ class DialogServiceTest : public testing::InProcessLinkTest {
   protected:
     void SetUp() override {
         InProcessLinkTest::SetUp();
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("dialogs-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-        std::ofstream(directory_ / "test.qdl") << kDialogFile;
-        service_ = std::make_unique<DialogService>(directory_.string());
+        directory_.write("test.qdl", kDialogFile);
+        service_ = std::make_unique<DialogService>(directory_.path());
         door_ = std::make_unique<DialogLink>(*service_);
         session_.set_dialogs(door_.get());
         session_.set_observer([this](qlk::ConstArea area) {
@@ -127,16 +122,12 @@ class DialogServiceTest : public testing::InProcessLinkTest {
         seen.clear();
         start_link();
     }
-    void TearDown() override {
-        InProcessLinkTest::TearDown();
-        std::filesystem::remove_all(directory_);
-    }
 
     static std::int32_t field(const qlk::AreaBytes& area, std::size_t offset) {
         return qlk::load_i32(area, 2 + offset);
     }
 
-    std::filesystem::path directory_;
+    quill::testing::TempDir directory_;
     std::unique_ptr<DialogService> service_;
     std::unique_ptr<DialogLink> door_;
     std::vector<qlk::AreaBytes> requests_;

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "hostlink/tests/test_program.h"
 #include "standins/host/dialogs/dialog_link.h"
 #include "standins/host/link/link_host.h"
+#include "testing/temp_dir.h"
 
 namespace quillhost::dialogs {
 namespace {
@@ -43,11 +42,9 @@ done 7
 )";
 
 TEST(DialogsAcrossProcesses, ACallbackRunsANestedDialogAndDrawsIntoTheOuter) {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("dialogs-two-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
-    std::ofstream(directory / "test.qdl") << kDialogs;
-    DialogService service(directory.string());
+    quill::testing::TempDir directory;
+    directory.write("test.qdl", kDialogs);
+    DialogService service(directory.path());
     std::string error;
     auto script = parse_script(kNestedScript, error);
     ASSERT_TRUE(script) << error;
@@ -77,7 +74,6 @@ TEST(DialogsAcrossProcesses, ACallbackRunsANestedDialogAndDrawsIntoTheOuter) {
     const bool left = (*host)->serve_until_left();
     const bool ended = (*host)->wait_for_end();
     if (!ended) ::kill(static_cast<pid_t>((*host)->program().id()), SIGKILL);
-    std::filesystem::remove_all(directory);
     ASSERT_TRUE(left);
     EXPECT_TRUE(ended);
 

@@ -6,14 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "drivers/common/orbel_requests.h"
 #include "platform/thread.h"
 #include "platform/timer_callbacks.h"
+#include "platform/wait.h"
 #include "standins/host/display/host_service_table.h"
+#include "testing/temp_dir.h"
 
 namespace quillhost {
 namespace {
@@ -66,7 +66,8 @@ TEST_F(VexlistSession, ThreadTimersRunBetweenRequests) {
     timer_firings = 0;
     auto timer = platform::set_thread_timer(1, &count_firing);
     ASSERT_TRUE(timer);
-    platform::sleep_ms(5);
+    // The wait returns once the timer is due; nothing runs it until the next request.
+    ASSERT_EQ(*platform::wait_any({}, platform::kInfinite, platform::WaitInput::kMessages), 0u);
     EXPECT_EQ(timer_firings, 0);
     session->send(OREQ_QUERY_7);
     EXPECT_GE(timer_firings, 1);
@@ -111,16 +112,15 @@ std::string run(const std::string& command) {
 }
 
 TEST(DriverProbe, DrawsAScriptIntoAPngThatPngtopnmReads) {
-    const auto directory =
-        std::filesystem::temp_directory_path() / ("driver-probe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
-    const auto script = directory / "session.txt";
-    const auto png = directory / "drawn.png";
-    std::ofstream(script) << "5 s2=0 s4=0 s6=99 s8=0 s10=7\nresize 100 40\n"
-                             "5 s2=0 s4=0 s6=99 s8=0 s10=7\n";
+    quill::testing::TempDir directory;
+    const std::string script = directory.write("session.txt",
+                                               "5 s2=0 s4=0 s6=99 s8=0 s10=7\nresize 100 40\n"
+                                               "5 s2=0 s4=0 s6=99 s8=0 s10=7\n");
+    const std::string png = directory.path("drawn.png");
+    directory.leave("drawn.png");
     const std::string probe = DRIVER_PROBE;
-    const std::string replies = run(probe + " --driver " + PLAINDA_LIBRARY + " --script " +
-                                    script.string() + " --png " + png.string() + " --replies");
+    const std::string replies = run(probe + " --driver " + PLAINDA_LIBRARY + " --script " + script +
+                                    " --png " + png + " --replies");
     // 100 x 40 is too small for a text area: the right edge is the width - 1 (+12 = 0x63);
     // cells of 18 x 21 give 5 columns and 1 row.
     EXPECT_EQ(replies,
@@ -129,9 +129,8 @@ TEST(DriverProbe, DrawsAScriptIntoAPngThatPngtopnmReads) {
               "+44=12 +46=15\n5 unchanged\n")
         << replies;
     // pngtopnm's plain output: header "P3 100 40 255", then the pixels row by row.
-    const std::string pnm = run("pngtopnm -plain " + png.string());
+    const std::string pnm = run("pngtopnm -plain " + png);
     ASSERT_EQ(pnm.rfind("P3\n100 40\n255\n", 0), 0u) << pnm.substr(0, 40);
-    std::filesystem::remove_all(directory);
 
     EXPECT_NE(run(probe + " --help").find("usage: driver_probe"), std::string::npos);
     EXPECT_NE(std::system((probe + " --bad 2>/dev/null").c_str()), 0);

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/process.h"
-#include "platform/tests/temp_dir.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/packet.h"
@@ -19,6 +18,7 @@
 #include "standins/host/kuvsql/sql_client.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/table_printer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -48,12 +48,13 @@ TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
               "100 | x\n");
 }
 
-class KuvsqlProgram : public platform::testing::TempDirTest {
+class KuvsqlProgram : public quill::testing::TempDirTest {
   protected:
     // Runs kuvsql with `arguments` in the fixture's directory; its output and exit status.
     std::pair<std::string, int> Run(const std::string& arguments) {
-        put("kuv.ini", "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
-        const std::string command = "cd " + dir_ + " && KUV=" + dir_ +
+        dir_.write("kuv.ini",
+                   "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+        const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
                                     " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " " + arguments +
                                     " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
@@ -66,7 +67,7 @@ class KuvsqlProgram : public platform::testing::TempDirTest {
 };
 
 TEST_F(KuvsqlProgram, WithoutABackEndTheConnectIsRefusedWithItsCondition) {
-    put("script.sql", "select 1;");
+    dir_.write("script.sql", "select 1;");
     const auto [output, status] = Run("script.sql");
     EXPECT_EQ(output, "SQLSTATE A0015, code 40975: internal operation not supported\n");
     EXPECT_EQ(status, 1);
@@ -118,14 +119,13 @@ class UnopenableQueries : public KuvConnectionService {
 };
 
 // kuvsql's session against a server of this process, found through a kuv.ini of the fixture.
-class KuvsqlClientTest : public platform::testing::TempDirTest {
+class KuvsqlClientTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         const std::string name = "Kuvsql" + std::to_string(platform::current_process_id());
-        put(name, "");
-        put("kuv.ini", "[default]\nDriver = FAKE\n[FAKE]\nPath = " + path(name) + "\n");
-        setenv("KUV", dir_.c_str(), 1);
+        dir_.write(name, "");
+        dir_.write("kuv.ini", "[default]\nDriver = FAKE\n[FAKE]\nPath = " + dir_.path(name) + "\n");
+        setenv("KUV", dir_.path().c_str(), 1);
         KuvSetStartupError(0);
         KuvSetConnectionServiceFactory(UnopenableQueries::Make);
         ASSERT_TRUE(KuvTry([&] { server_.Start(CKuvUcStr(("/opt/" + name).c_str())); }));
@@ -133,7 +133,6 @@ class KuvsqlClientTest : public platform::testing::TempDirTest {
     void TearDown() override {
         KuvSetConnectionServiceFactory(nullptr);
         unsetenv("KUV");
-        TempDirTest::TearDown();
     }
     CKuvLauncher server_;
 };

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 #include "platform/wait.h"
 #include "platform/window.h"
 #include "standins/host/link/link_host.h"
+#include "testing/temp_dir.h"
 
 extern char** environ;
 
@@ -178,13 +178,11 @@ TEST(BufferNumbers, ALiveHostsBufferIsRefusedAndAnEndedHostsIsTakenOver) {
 }
 
 TEST(Handshake, AProgramThatNeverAnswersIsEnded) {
-    const std::string folder = ::testing::TempDir() + "silent-" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    const std::string program = folder + "/silent", pid_file = folder + "/pid";
-    {
-        std::ofstream script(program);
-        script << "#!/bin/sh\necho $$ > " << pid_file << "\nexec sleep 60\n";
-    }
+    quill::testing::TempDir folder;
+    const std::string pid_file = folder.path("pid");
+    folder.leave("pid");  // written by the program
+    const std::string program =
+        folder.write("silent", "#!/bin/sh\necho $$ > " + pid_file + "\nexec sleep 60\n");
     ASSERT_EQ(chmod(program.c_str(), 0700), 0);
     setenv("QUILL_WAIT_SCALE", "0.05", 1);  // the grace after the quit message
     HostSession session(session_options());
@@ -200,7 +198,6 @@ TEST(Handshake, AProgramThatNeverAnswersIsEnded) {
     if (auto silent = platform::Process::open(pid)) {  // not yet reaped
         EXPECT_EQ(silent->wait(5000), platform::Win32Error::kSuccess);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // The host role for the next test: starts the program in event mode, serves it up to its first

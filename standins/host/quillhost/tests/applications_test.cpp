@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "hostlink/qel.h"
-#include "platform/tests/temp_dir.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/model_answers.h"
+#include "testing/temp_dir.h"
 
 namespace quillhost {
 namespace {
@@ -82,20 +82,20 @@ TEST_F(ApplicationsTest, RefusesProgramsItCannotFind) {
 // name in the search path: the stand-in is linked into the test's folder under that name. A hard
 // link (a copy when the folder is on another file system) keeps the name the program sees as its
 // own, which a symbolic one would not, so both sides register the same handshake message.
-class CalculatorTest : public platform::testing::TempDirTest {
+class CalculatorTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         std::error_code not_linked;
-        std::filesystem::create_hard_link(QEL_CALCULATOR_DOUBLE, path("calvex"), not_linked);
-        if (not_linked) std::filesystem::copy_file(QEL_CALCULATOR_DOUBLE, path("calvex"));
+        std::filesystem::create_hard_link(QEL_CALCULATOR_DOUBLE, dir_.path("calvex"), not_linked);
+        if (not_linked) std::filesystem::copy_file(QEL_CALCULATOR_DOUBLE, dir_.path("calvex"));
+        dir_.leave("calvex");
     }
 };
 
 TEST_F(CalculatorTest, TheUtilitiesEvaluateExpressionsThroughCalvex) {
     model::HostModel model;
     model::LispEvaluator lisp{model};
-    Applications programs{model, lisp, {{dir_, program_folder().search_path[0]}}};
+    Applications programs{model, lisp, {{dir_.path(), program_folder().search_path[0]}}};
     const auto run = [&](const std::string& form) {
         return model::print_lisp(lisp.evaluate(model::read_lisp(form).at(0)));
     };

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 
 #include "hostlink/apu.h"
 #include "hostlink/qel.h"
 #include "standins/host/link/tests/in_process_host.h"
 #include "standins/host/quillhost/model_answers.h"
+#include "testing/temp_dir.h"
 
 namespace quillhost {
 namespace {
@@ -619,22 +618,18 @@ TEST_F(ModelAnswersTest, DisplayAndHelpAreRecorded) {
 // Support files: looked up in the drawing's folder, then the support path, case-blind; the
 // file dialog answered from the script.
 TEST_F(ModelAnswersTest, LocatesFilesAndAnswersTheFileDialog) {
-    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) /
-                                       ("quillhost-files-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root / "drawing");
-    std::filesystem::create_directories(root / "support");
-    std::ofstream(root / "drawing" / "maps.pth") << "x";
-    std::ofstream(root / "support" / "maps.pth") << "y";
-    std::ofstream(root / "support" / "Render.XMX") << "z";
-    ASSERT_TRUE(model_.variables().update("DWGPREFIX", (root / "drawing").string() + "/"));
-    model_.set_support_path({(root / "support").string()});
+    quill::testing::TempDir root;
+    const std::string in_drawing = root.write("drawing/maps.pth", "x");
+    const std::string by_path = root.write("support/maps.pth", "y");
+    const std::string render = root.write("support/Render.XMX", "z");
+    ASSERT_TRUE(model_.variables().update("DWGPREFIX", root.path("drawing/")));
+    model_.set_support_path({root.path("support")});
 
     char path[512];
     ASSERT_EQ(qel_locatefile("maps.pth", path, sizeof path), RTNORM);
-    EXPECT_EQ(std::string(path), (root / "drawing" / "maps.pth").string()) << "drawing first";
+    EXPECT_EQ(std::string(path), in_drawing) << "drawing first";
     ASSERT_EQ(qel_locatefile("render.xmx", path, sizeof path), RTNORM);
-    EXPECT_EQ(std::string(path), (root / "support" / "Render.XMX").string());
-    const std::string by_path = (root / "support" / "maps.pth").string();
+    EXPECT_EQ(std::string(path), render);
     ASSERT_EQ(qel_locatefile(by_path.c_str(), path, sizeof path), RTNORM);
     EXPECT_EQ(std::string(path), by_path);
     EXPECT_EQ(qel_locatefile("missing.pth", path, sizeof path), RTFAULT);
@@ -654,7 +649,6 @@ TEST_F(ModelAnswersTest, LocatesFilesAndAnswersTheFileDialog) {
     EXPECT_EQ(chosen.type, RV_SHORT) << "the user will type the name";
     EXPECT_EQ(qel_filedialog("Save image", nullptr, "png", 0, &chosen), RTFAULT);
     EXPECT_EQ(model_.output().front(), "[file dialog \"Save image\" \"plan\" png]");
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

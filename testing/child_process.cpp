@@ -1,5 +1,5 @@
 // The test binary re-run as a child: spawning, the line channel over pipes, waiting.
-#include "platform/tests/child_process.h"
+#include "testing/child_process.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -12,10 +12,10 @@
 
 extern char** environ;
 
-namespace platform::testing {
+namespace quill::testing {
 namespace {
 
-constexpr const char* kChildFlag = "PLATFORM_TEST_CHILD";
+constexpr const char* kChildFlag = "QUILL_TEST_CHILD";
 constexpr int kChildReadFd = 3;   // the child reads the parent's lines here
 constexpr int kChildWriteFd = 4;  // and writes its own here
 
@@ -107,4 +107,4 @@ std::string child_receive() {
     return read_line(kChildReadFd);
 }
 
-}  // namespace platform::testing
+}  // namespace quill::testing

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::testing {
+namespace quill::testing {
 
 class ChildProcess {
   public:
@@ -44,4 +44,4 @@ bool is_child_process();
 void child_send(const std::string& line);
 std::string child_receive();
 
-}  // namespace platform::testing
+}  // namespace quill::testing

@@ -3,12 +3,13 @@
 #   demo   Release build, then run the examples on their embedded defaults
 #   test   Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test
 #   bench  Release build with the benchmarks, then run them
+#   format format every C++ source of the tree with clang-format (.clang-format)
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 
-.PHONY: all setup build demo test bench clean
+.PHONY: all setup build demo test bench format clean
 
 all: build
 
@@ -31,6 +32,9 @@ bench: setup
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILL_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*; do echo "== $$b"; "$$b" || exit 1; done
+
+format: setup
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

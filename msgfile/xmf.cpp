@@ -24,7 +24,9 @@ namespace {
 constexpr char kEmptyText[] = "";
 constexpr std::size_t kCheckBytes = 512;
 
-std::uint32_t number(std::size_t index) { return state().numbers[index]; }
+std::uint32_t number(std::size_t index) {
+    return state().numbers[index];
+}
 
 // Releases the file and the tables; what xmf_close and a failed xmf_open leave behind.
 void release() {
@@ -234,9 +236,9 @@ const char* xmf_get_message(int module, int number_wanted, int* length) {
         xmf_error(7, module, number_wanted);
         return kEmptyText;
     }
-    const std::uint64_t index = std::uint64_t{owner.first_entry} +
-                                static_cast<std::uint32_t>(number_wanted - 1) /
-                                    number(xmx::kN8MessagesPerEntry);
+    const std::uint64_t index =
+        std::uint64_t{owner.first_entry} +
+        static_cast<std::uint32_t>(number_wanted - 1) / number(xmx::kN8MessagesPerEntry);
     if (index >= s.entries.size()) {
         xmf_error(15);
         return kEmptyText;

@@ -20,29 +20,38 @@ namespace {
 
 // ---- C streams, the set of Windows NT ----
 
-std::FILE* stream(XmfFile* file) { return reinterpret_cast<std::FILE*>(file); }
+std::FILE* stream(XmfFile* file) {
+    return reinterpret_cast<std::FILE*>(file);
+}
 
 XmfFile* stream_open(const char* path) {
     return reinterpret_cast<XmfFile*>(
         platform::open_stream(platform::native_path(path).c_str(), "rb"));
 }
-int stream_close(XmfFile* file) { return std::fclose(stream(file)); }
+int stream_close(XmfFile* file) {
+    return std::fclose(stream(file));
+}
 std::size_t stream_read(XmfFile* file, void* buffer, std::size_t size, std::size_t count) {
     return std::fread(buffer, size, count, stream(file));
 }
 int stream_seek(XmfFile* file, std::int64_t offset, int whence) {
     return fseeko(stream(file), static_cast<off_t>(offset), whence);
 }
-std::int64_t stream_tell(XmfFile* file) { return ftello(stream(file)); }
+std::int64_t stream_tell(XmfFile* file) {
+    return ftello(stream(file));
+}
 
-// ---- The Windows calls (OpenFile, _lclose, _lread, _llseek), the set of Windows 95 and Win32s ----
+// ---- The Windows calls (OpenFile, _lclose, _lread, _llseek), the set of Windows 95 and Win32s
+// ----
 
 // The handle record xmf_lopen allocates.
 struct WindowsHandle {
     platform::File file;
 };
 
-platform::File& windows_file(XmfFile* file) { return reinterpret_cast<WindowsHandle*>(file)->file; }
+platform::File& windows_file(XmfFile* file) {
+    return reinterpret_cast<WindowsHandle*>(file)->file;
+}
 
 XmfFile* xmf_lopen(const char* path) {
     auto opened = platform::File::open(path, platform::FileAccess::kRead,
@@ -106,7 +115,9 @@ int xmf_init_io() {
     return first == 0x34 || first == 0x12 ? 0 : -1;
 }
 
-const XmfFileAccess& xmf_file_access() { return state().io; }
+const XmfFileAccess& xmf_file_access() {
+    return state().io;
+}
 
 std::size_t xmf_read_u16(XmfFile* file, std::uint16_t* value) {
     return xmf_read_array(file, value, 1, sizeof *value);

@@ -8,7 +8,9 @@ extern const char kCtId[] = "$Id: xmf_ct.cpp 1.3 2026/12/16 18:50:00 quill Exp $
 
 namespace {
 
-XmxCharEntry& entry_of(int c) { return state().chars[static_cast<std::size_t>(c & 0xFF)]; }
+XmxCharEntry& entry_of(int c) {
+    return state().chars[static_cast<std::size_t>(c & 0xFF)];
+}
 
 }  // namespace
 
@@ -45,11 +47,17 @@ int read_char_table(XmfFile* file) {
 
 using namespace xmf_detail;
 
-int xmf_char_class(int c) { return entry_of(c).collating_class; }
+int xmf_char_class(int c) {
+    return entry_of(c).collating_class;
+}
 
-int xmf_char_type(int c) { return entry_of(c).type_flags; }
+int xmf_char_type(int c) {
+    return entry_of(c).type_flags;
+}
 
-int xmf_char_partner(int c) { return entry_of(c).case_partner; }
+int xmf_char_partner(int c) {
+    return entry_of(c).case_partner;
+}
 
 int xmf_char_kind(int code) {
     if (state().alpha_mode != xmx::kTwoByteAlphaMode) return 0;
@@ -74,4 +82,6 @@ int xmf_set_alpha_mode(int mode) {
     return mode;
 }
 
-int xmf_alpha_mode() { return state().alpha_mode; }
+int xmf_alpha_mode() {
+    return state().alpha_mode;
+}

@@ -45,7 +45,9 @@ constexpr const char* kErrorTexts[] = {
 };
 constexpr int kLastCode = static_cast<int>(std::size(kErrorTexts)) - 1;
 
-bool takes_path(int code) { return code >= 1 && code <= 4; }
+bool takes_path(int code) {
+    return code >= 1 && code <= 4;
+}
 
 // Advances `used` past what vsnprintf wrote into `text`, never beyond its last byte.
 void append(char* text, std::size_t& used, const char* format, std::va_list args) {

@@ -37,10 +37,10 @@ struct XmxModuleEntry {
 // One message-table entry: the file's fields, and the loaded copy beside them (the file format
 // keeps the copy's address in the offset field; here the offset stays the file's).
 struct XmxMessageEntry {
-    std::uint16_t flags = 0;   // xmx::kEntryPresent, kEntryLoaded (memory only), kEntryPinned
-    std::int16_t length = 0;   // bytes of the entry's records
-    std::uint32_t offset = 0;  // of the entry's first record, from the block base
-    Block block;               // the loaded copy while kEntryLoaded is set
+    std::uint16_t flags = 0;     // xmx::kEntryPresent, kEntryLoaded (memory only), kEntryPinned
+    std::int16_t length = 0;     // bytes of the entry's records
+    std::uint32_t offset = 0;    // of the entry's first record, from the block base
+    Block block;                 // the loaded copy while kEntryLoaded is set
     std::size_t block_size = 0;  // bytes of records in `block`, as counted against the budget
 };
 
@@ -57,9 +57,9 @@ struct State {
     XmfErrorHandler on_error = xmf_default_error_handler;
     XmfFileAccess io{};
     XmfFile* file = nullptr;
-    std::string path;                 // as the caller gave it, for error texts
-    std::int64_t block_length = 0;    // L, from the trailer
-    std::int64_t base = 0;            // file position of the block's first byte
+    std::string path;               // as the caller gave it, for error texts
+    std::int64_t block_length = 0;  // L, from the trailer
+    std::int64_t base = 0;          // file position of the block's first byte
     std::array<std::uint32_t, xmx::kNumberCount> numbers{};  // N0..N15
     std::vector<XmxModuleEntry> modules;
     std::vector<XmxMessageEntry> entries;

@@ -19,7 +19,9 @@ namespace {
 constexpr char kIdPrefix[] = "$Id: ";
 constexpr char kNoRevision[] = "!!!";
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // Copies identifier `id` into `word` (kXmfRevisionTextSize bytes) and returns its revision word.
 const char* revision_word(const char* id, char* word) {

@@ -128,11 +128,11 @@ inline constexpr std::int32_t kMaxEntryLength = 32767;
 inline constexpr std::size_t kRecordHeadSize = 8;
 inline constexpr std::uint16_t kNumberMask = 0x7FFF;
 inline constexpr std::uint8_t kDescrambledBit = 0x80;  // top bit of the head's first byte
-inline constexpr std::uint8_t kKindBytes = 7;         // plain bytes
-inline constexpr std::uint8_t kKindUnits16 = 9;       // plain 16-bit units
-inline constexpr std::uint8_t kKindUnits32 = 10;      // scrambled 32-bit units
-inline constexpr std::uint8_t kKindUnits64 = 11;      // scrambled 64-bit units
-inline constexpr std::uint8_t kKindRawText = 1;       // scrambled bytes without terminator
+inline constexpr std::uint8_t kKindBytes = 7;          // plain bytes
+inline constexpr std::uint8_t kKindUnits16 = 9;        // plain 16-bit units
+inline constexpr std::uint8_t kKindUnits32 = 10;       // scrambled 32-bit units
+inline constexpr std::uint8_t kKindUnits64 = 11;       // scrambled 64-bit units
+inline constexpr std::uint8_t kKindRawText = 1;        // scrambled bytes without terminator
 
 // Trailer and revision stamp.
 inline constexpr std::size_t kTrailerSize = 7;

@@ -30,7 +30,7 @@ constexpr int kPerModule = 25000;  // a module holds at most 32767 messages
 
 // A directory of compiled files, made on first use and removed at exit.
 class Files {
-public:
+  public:
     ~Files() { std::filesystem::remove_all(dir_); }
 
     // The path of a file of `messages` messages whose texts are `text_size` bytes long.
@@ -43,15 +43,15 @@ public:
             std::fprintf(stderr, "xmf_bench: %s\n", compiled.error.c_str());
             std::exit(1);
         }
-        const std::string path = dir() + "/m" + std::to_string(messages) + "-" +
-                                 std::to_string(text_size) + ".xmx";
+        const std::string path =
+            dir() + "/m" + std::to_string(messages) + "-" + std::to_string(text_size) + ".xmx";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(compiled.bytes.data()),
                    static_cast<std::streamsize>(compiled.bytes.size()));
         return paths_.emplace(key, path).first->second;
     }
 
-private:
+  private:
     static std::string source(int messages, int text_size) {
         std::string text;
         const std::string body(static_cast<std::size_t>(text_size), 'x');
@@ -64,7 +64,8 @@ private:
 
     const std::string& dir() {
         if (dir_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "xmf-bench-XXXXXX").string();
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "xmf-bench-XXXXXX").string();
             if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
             dir_ = pattern;
         }
@@ -129,7 +130,9 @@ void read_like_open(const char* path) {
     std::uint8_t header[xmx::kHeaderSize];
     std::fseek(file, base, SEEK_SET);
     std::fread(header, 1, sizeof header, file);
-    auto number = [&](std::size_t n) { return platform::load_le32(header + xmx::kNumbersOffset + 4 * n); };
+    auto number = [&](std::size_t n) {
+        return platform::load_le32(header + xmx::kNumbersOffset + 4 * n);
+    };
     static std::vector<std::uint8_t> bytes;
     bytes.resize(std::max<std::size_t>(xmx::kCharTableSize, number(xmx::kN4IndexTablesSize)));
     std::fseek(file, base + static_cast<long>(number(xmx::kN1CharTableOffset)), SEEK_SET);
@@ -161,13 +164,22 @@ void measure_open(benchmark::State& state, const std::string& path) {
 void BM_OpenEntries(benchmark::State& state) {
     measure_open(state, files().get(static_cast<int>(state.range(0)), 16));
 }
-BENCHMARK(BM_OpenEntries)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()
+BENCHMARK(BM_OpenEntries)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_OpenTextSize(benchmark::State& state) {
     measure_open(state, files().get(1000, static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_OpenTextSize)->Arg(16)->Arg(1024)->Arg(16384)->UseManualTime()
+BENCHMARK(BM_OpenTextSize)
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,9 +29,13 @@ std::string source(int count, int record_length, const char* budget, int pinned 
 }
 
 // Fetches message `n` of module 0 and marks it in the cache.
-void fetch_and_mark(int n) { const_cast<char*>(xmf_get_message(0, n, nullptr))[0] = '#'; }
+void fetch_and_mark(int n) {
+    const_cast<char*>(xmf_get_message(0, n, nullptr))[0] = '#';
+}
 
-bool still_cached(int n) { return xmf_get_message(0, n, nullptr)[0] == '#'; }
+bool still_cached(int n) {
+    return xmf_get_message(0, n, nullptr)[0] == '#';
+}
 
 class CacheTest : public XmfTest {};
 XMF_ON_BOTH_FILE_SETS(CacheTest);
@@ -61,9 +65,9 @@ TEST_P(CacheTest, EntriesOf60BytesUnderABudgetOf100FlushOnEveryLoad) {
 TEST_P(CacheTest, AFlushLowersTheCountByWhatItFrees) {
     ASSERT_NE(open(compile(source(8, 30, "100"))), -1);
     for (int n = 1; n <= 3; ++n) fetch_and_mark(n);  // 90 bytes
-    fetch_and_mark(4);                                // 120: flushes 1 to 3, keeps 30
-    fetch_and_mark(5);                                // 60
-    fetch_and_mark(6);                                // 90
+    fetch_and_mark(4);                               // 120: flushes 1 to 3, keeps 30
+    fetch_and_mark(5);                               // 60
+    fetch_and_mark(6);                               // 90
     EXPECT_TRUE(still_cached(4));
     EXPECT_TRUE(still_cached(5));
     EXPECT_TRUE(still_cached(6));

@@ -36,7 +36,7 @@ TEST(CharTable, StartsAsPlainAscii) {
 }
 
 class CharKind : public testing::Test {
-protected:
+  protected:
     // A two-byte alphabet: 0x81 leads valid pairs, 0x82 is a lead byte of no valid pair, 0x40
     // may follow a lead byte.
     void SetUp() override {

@@ -43,17 +43,18 @@ TEST(ErrorText, FormatsEachCodeWithItsArguments) {
     xmf_error(0);
     xmf_error(19);
     const std::string rev = "\n" + revision_line() + "\n";
-    EXPECT_THAT(recorded_texts(),
-                testing::ElementsAre(
-                    "XMFLIB : 5 Odd malloc buffer: 00ab" + rev,
-                    "XMFLIB : 9 Token count (4) does not match specified element count 5\n"
-                    "Message 6:7" + rev,
-                    "XMFLIB :10 Error loading header of message 1:2 from compiled messge file." +
-                        rev,
-                    "XMFLIB :12 Error reading file index table." + rev,
-                    "XMFLIB :14 Error getting 4096 bytes of memory." + rev,
-                    "XMFLIB :18 Invalid module id 40" + rev,
-                    "XMFLIB : 0 Unknown error type." + rev, "XMFLIB :19 Unknown error type." + rev));
+    EXPECT_THAT(
+        recorded_texts(),
+        testing::ElementsAre(
+            "XMFLIB : 5 Odd malloc buffer: 00ab" + rev,
+            "XMFLIB : 9 Token count (4) does not match specified element count 5\n"
+            "Message 6:7" +
+                rev,
+            "XMFLIB :10 Error loading header of message 1:2 from compiled messge file." + rev,
+            "XMFLIB :12 Error reading file index table." + rev,
+            "XMFLIB :14 Error getting 4096 bytes of memory." + rev,
+            "XMFLIB :18 Invalid module id 40" + rev, "XMFLIB : 0 Unknown error type." + rev,
+            "XMFLIB :19 Unknown error type." + rev));
 }
 
 TEST(ErrorText, KeepsTheTailOfAPathTooLongForTheText) {

@@ -27,7 +27,7 @@ module 3
 )";
 
 class GetMessageTest : public XmfTest {
-protected:
+  protected:
     void SetUp() override {
         XmfTest::SetUp();
         ASSERT_NE(open(compile(kMessagesSource)), -1);
@@ -49,10 +49,9 @@ TEST_P(GetMessageTest, RefusesModulesAndNumbersOutsideTheFile) {
         int module, number, code;
     };
     const Case cases[] = {
-        {4, 1, 18},    // N6: one beyond the last module
-        {-1, 1, 18},
-        {1, 1, 7},     // vacant module
-        {0, 3, 7},     // beyond the module's count
+        {4, 1, 18},              // N6: one beyond the last module
+        {-1, 1, 18}, {1, 1, 7},  // vacant module
+        {0, 3, 7},               // beyond the module's count
         {0, -2, 7},
     };
     for (const Case& c : cases) {

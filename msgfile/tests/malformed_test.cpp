@@ -89,7 +89,9 @@ TEST_P(MalformedTest, AcceptsABytesRecordOfHeadOnly) {
 
 // The rendering library's callback unwinds instead of returning: nothing may leak or stay
 // half-done when it throws, at open or at a load.
-int throw_error(const char* text) { throw std::runtime_error(text); }
+int throw_error(const char* text) {
+    throw std::runtime_error(text);
+}
 
 TEST_P(MalformedTest, ACallbackThatThrowsLeavesTheLibrarySound) {
     Bytes damaged = compile(kEntrySource);

@@ -136,7 +136,8 @@ TEST_P(OpenTest, FailedOpenClosesTheFileOpenBefore) {
 
 TEST_P(OpenTest, TakesTheAlphabeticModeOnlyFrom1To3) {
     Bytes file = compile(kOpenSource);
-    const std::size_t mode_at = header_number(file, xmx::kN1CharTableOffset) + 256 * xmx::kCharEntrySize;
+    const std::size_t mode_at =
+        header_number(file, xmx::kN1CharTableOffset) + 256 * xmx::kCharEntrySize;
     platform::store_le16(file.data() + mode_at, 2);
     ASSERT_NE(open(file), -1);
     EXPECT_EQ(xmf_alpha_mode(), 2);
@@ -164,8 +165,8 @@ TEST(FileSetSelection, FollowsTheVersionWordsTopBit) {
 }
 
 TEST_P(OpenTest, ReadsLittleEndianNumbersInHostOrder) {
-    const std::string path =
-        dir_.write("numbers.bin", {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x01, 0x00, 0x02, 0x00, 0xFF});
+    const std::string path = dir_.write(
+        "numbers.bin", {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x01, 0x00, 0x02, 0x00, 0xFF});
     ASSERT_EQ(xmf_init_io(), 0);
     const XmfFileAccess& io = xmf_file_access();
     XmfFile* file = io.open(path.c_str());

@@ -24,9 +24,9 @@ Bytes compile(std::string_view source);
 // Fields of a compiled file whose block starts at byte 0 (a file of its own).
 std::uint32_t header_number(const Bytes& file, std::size_t n);
 void set_header_number(Bytes& file, std::size_t n, std::uint32_t value);
-std::size_t module_entry_at(const Bytes& file, std::size_t module);    // byte offset
-std::size_t message_entry_at(const Bytes& file, std::size_t entry);    // byte offset
-std::size_t record_at(const Bytes& file, std::size_t entry);           // of the entry's first record
+std::size_t module_entry_at(const Bytes& file, std::size_t module);  // byte offset
+std::size_t message_entry_at(const Bytes& file, std::size_t entry);  // byte offset
+std::size_t record_at(const Bytes& file, std::size_t entry);         // of the entry's first record
 
 // The error callback of the tests: keeps each text and returns.
 int record_error(const char* text);
@@ -37,7 +37,7 @@ std::vector<int> recorded_codes();
 // Runs a test with the file-access set of the parameter's operating-system flavour: the C
 // streams of Windows NT, or the Windows calls of Windows 95.
 class XmfTest : public ::testing::TestWithParam<platform::OsFlavour> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -52,8 +52,8 @@ std::string flavour_name(const ::testing::TestParamInfo<platform::OsFlavour>& in
 }  // namespace xmf_test
 
 // Instantiates the XmfTest-derived suite `suite` for both file-access sets.
-#define XMF_ON_BOTH_FILE_SETS(suite)                                                   \
-    INSTANTIATE_TEST_SUITE_P(FileSets, suite,                                          \
-                             ::testing::Values(platform::OsFlavour::kWindowsNT,        \
-                                               platform::OsFlavour::kWindows95),       \
-                             ::xmf_test::flavour_name)
+#define XMF_ON_BOTH_FILE_SETS(suite)                                                         \
+    INSTANTIATE_TEST_SUITE_P(                                                                \
+        FileSets, suite,                                                                     \
+        ::testing::Values(platform::OsFlavour::kWindowsNT, platform::OsFlavour::kWindows95), \
+        ::xmf_test::flavour_name)

@@ -6,9 +6,7 @@
 #include "hostlink/qel.h"
 
 namespace calvex {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int argument_count() {
     return cal_arguments().count;

@@ -48,9 +48,9 @@ class CKuvDiagArea : public CKuvObject {
 
     int Count() const;
     int Capacity() const;
-    EKuvErrorCode Code(int i) const;            // -1 on failure
-    const CKuvUcStr* Message(int i) const;      // null on failure
-    const char* State(int i) const;             // "" on failure
+    EKuvErrorCode Code(int i) const;        // -1 on failure
+    const CKuvUcStr* Message(int i) const;  // null on failure
+    const char* State(int i) const;         // "" on failure
     int GetNumericItem(int i, int item, long* out) const;
     int GetConditionItem(int i, int item, CKuvUcStr* target) const;
 

@@ -164,7 +164,8 @@ constexpr KuvErrorEntry kErrors[] = {
     {14130, "37050", 125, "missing table value constructor"},
     {14131, "37051", 126, "missing SELECT keyword"},
     {14132, "37052", 127, "missing column name"},
-    {14133, "37053", 128, "selection list contains set functions and columns references but GROUP BY clause was missed"},
+    {14133, "37053", 128,
+     "selection list contains set functions and columns references but GROUP BY clause was missed"},
     {14134, "37054", 129, "scalar expression expected"},
     {14135, "37055", 130, "element cannot be in parenthesis"},
     {14136, "37056", 131, "wrong overlaps operand degree"},
@@ -335,7 +336,8 @@ constexpr KuvErrorEntry kErrors[] = {
     {45064, "B0008", 250, "not a FLAT model .EXP file"},
     {45065, "B0009", 251, "invalid .EXP file format"},
     {45066, "B0010", 252, "-OFFSET not multiple of 4K"},
-    {45067, "B0011", 253, "these parameters not supported in protected mode driver: -NOPAGE and -REALBREAK or -OFFSET"},
+    {45067, "B0011", 253,
+     "these parameters not supported in protected mode driver: -NOPAGE and -REALBREAK or -OFFSET"},
     {45068, "B0012", 254, "out of physical memory"},
     {45069, "B0013", 255, "out of swap space"},
     {45070, "B0014", 256, "unable to grow LDT"},
@@ -401,7 +403,8 @@ constexpr OsErrorEntry kOsErrors[] = {
     {30, 29, "the system cannot read from the specified device"},
     {31, 30, "a device attached to the system is not functioning"},
     {32, 31, "the process cannot access the file because it is being used by another process"},
-    {33, 32, "the process cannot access the file because another process has locked a portion of the file"},
+    {33, 32,
+     "the process cannot access the file because another process has locked a portion of the file"},
     {34, 33, "the wrong diskette is in the drive"},
     {36, 34, "too many files opened for sharing"},
     {38, 35, "reached end of file"},
@@ -457,7 +460,9 @@ constexpr OsErrorEntry kOsErrors[] = {
     {998, 72, "invalid access to memory location"},
     {1001, 73, "recursion too deep, stack overflowed"},
     {1005, 74, "the volume does not contain a recognized file system"},
-    {1006, 75, "the volume for a file has been externally altered such that the opened file is no longer valid"},
+    {1006, 75,
+     "the volume for a file has been externally altered such that the opened file is no longer "
+     "valid"},
     {1113, 76, "no mapping for the Unicode character exists in the target multi-byte code page"},
     {1117, 77, "the request could not be performed because of an I/O device error"},
     {1127, 78, "while accessing the hard disk, a disk operation failed even after retries"},
@@ -469,8 +474,12 @@ constexpr OsErrorEntry kOsErrors[] = {
 
 }  // namespace
 
-const KuvErrorEntry* KuvErrorTable() { return kErrors; }
-int KuvErrorTableSize() { return static_cast<int>(std::size(kErrors)); }
+const KuvErrorEntry* KuvErrorTable() {
+    return kErrors;
+}
+int KuvErrorTableSize() {
+    return static_cast<int>(std::size(kErrors));
+}
 
 const KuvErrorEntry* KuvFindError(EKuvErrorCode code) {
     const auto* end = std::end(kErrors);

@@ -51,20 +51,32 @@ enum class Outcome { kDone, kNoMemory, kCorrupt };
 KuvHeapBlock* header_of(void* data) {
     return reinterpret_cast<KuvHeapBlock*>(static_cast<char*>(data) - kKuvHeapHeaderSize);
 }
-void* data_of(KuvHeapBlock* block) { return reinterpret_cast<char*>(block) + kKuvHeapHeaderSize; }
+void* data_of(KuvHeapBlock* block) {
+    return reinterpret_cast<char*>(block) + kKuvHeapHeaderSize;
+}
 
 // True when `block` exists and is not the first block of its chunk, so it lies in the same chunk
 // as the block before it in the chunk list.
-bool in_same_chunk(const KuvHeapBlock* block) { return block && block->previous; }
+bool in_same_chunk(const KuvHeapBlock* block) {
+    return block && block->previous;
+}
 
-void* system_pages(std::size_t bytes) { return std::calloc(1, bytes); }
-void release_system_pages(void* pages) { std::free(pages); }
+void* system_pages(std::size_t bytes) {
+    return std::calloc(1, bytes);
+}
+void release_system_pages(void* pages) {
+    std::free(pages);
+}
 
 constexpr KuvHeapPages kSystemPages = {system_pages, release_system_pages};
 KuvHeapPages g_pages = kSystemPages;
 
-void* page_alloc(std::size_t bytes) { return g_pages.allocate(bytes); }
-void page_free(void* pages) { g_pages.release(pages); }
+void* page_alloc(std::size_t bytes) {
+    return g_pages.allocate(bytes);
+}
+void page_free(void* pages) {
+    g_pages.release(pages);
+}
 
 void raise_for(Outcome outcome) {
     if (outcome == Outcome::kNoMemory) KuvRaise(kKuvErrInsufficientMemory);
@@ -94,8 +106,9 @@ KuvHeapBlock* new_chunk() {
 void* alloc_own_pages(std::uint32_t n) {
     auto* block = static_cast<KuvHeapBlock*>(page_alloc(std::size_t{n} + kKuvHeapHeaderSize));
     if (!block) return nullptr;
-    *block = KuvHeapBlock{nullptr, g_heap.own_pages, nullptr,
-                          static_cast<std::uint16_t>(n / kGranule), 0, kOwnPages, n};
+    *block =
+        KuvHeapBlock{nullptr, g_heap.own_pages, nullptr, static_cast<std::uint16_t>(n / kGranule),
+                     0,       kOwnPages,        n};
     if (g_heap.own_pages) g_heap.own_pages->previous = block;
     g_heap.own_pages = block;
     ++g_heap.count;
@@ -106,9 +119,10 @@ void* alloc_own_pages(std::uint32_t n) {
 void split(KuvHeapBlock* block, std::uint32_t n) {
     if (block->size - n < kSmallestRemainder) return;
     auto* rest = reinterpret_cast<KuvHeapBlock*>(static_cast<char*>(data_of(block)) + n);
-    *rest = KuvHeapBlock{block, block->next, nullptr,
-                         static_cast<std::uint16_t>(block->size - n - kKuvHeapHeaderSize), 0,
-                         kFree, 0};
+    *rest = KuvHeapBlock{block,   block->next,
+                         nullptr, static_cast<std::uint16_t>(block->size - n - kKuvHeapHeaderSize),
+                         0,       kFree,
+                         0};
     if (in_same_chunk(rest->next)) rest->next->previous = rest;
     block->next = rest;
     block->size = static_cast<std::uint16_t>(n);
@@ -191,8 +205,10 @@ Outcome free_chunk_block(KuvHeapBlock* block) {
 Outcome free_own_pages(KuvHeapBlock* block) {
     if (!own_links_agree(block)) return Outcome::kCorrupt;
     --g_heap.count;
-    if (block->previous) block->previous->next = block->next;
-    else g_heap.own_pages = block->next;
+    if (block->previous)
+        block->previous->next = block->next;
+    else
+        g_heap.own_pages = block->next;
     if (block->next) block->next->previous = block->previous;
     page_free(block);
     return Outcome::kDone;
@@ -202,15 +218,18 @@ Outcome free_worker(void* data) {
     if (!data) return Outcome::kDone;
     KuvHeapBlock* block = header_of(data);
     switch (block->state) {
-        case kAllocated: return free_chunk_block(block);
-        case kOwnPages: return free_own_pages(block);
+        case kAllocated:
+            return free_chunk_block(block);
+        case kOwnPages:
+            return free_own_pages(block);
 #ifndef NDEBUG
-        case kFree: return Outcome::kCorrupt;
+        case kFree:
+            return Outcome::kCorrupt;
 #endif
-        default: return Outcome::kDone;
+        default:
+            return Outcome::kDone;
     }
 }
-
 
 Outcome realloc_worker(void* data, std::uint32_t size, void** result) {
     KuvHeapBlock* old_block = header_of(data);
@@ -238,14 +257,17 @@ void report_own_pages(std::FILE* log) {
     int count = 0;
     for (KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
         if (block->state != kOwnPages) {
-            std::fprintf(log, "Error in extmemlist: %08lX\n", reinterpret_cast<unsigned long>(block));
+            std::fprintf(log, "Error in extmemlist: %08lX\n",
+                         reinterpret_cast<unsigned long>(block));
             break;
         }
         ++count;
         total += 8L * block->size;
         const auto address = reinterpret_cast<unsigned long>(data_of(block));
-        if (block->tag) std::fprintf(log, "%08lX %s\n", address, block->tag);
-        else std::fprintf(log, "%08lX\n", address);
+        if (block->tag)
+            std::fprintf(log, "%08lX %s\n", address, block->tag);
+        else
+            std::fprintf(log, "%08lX\n", address);
     }
     std::fprintf(log, "\nExtra blocks: size %ld total blocks %d\n", total, count);
 }
@@ -259,8 +281,10 @@ void report_allocated_block(std::FILE* log, KuvHeapBlock* block) {
         const int c = bytes[i];
         std::fputc(std::isalnum(c) || std::ispunct(c) || std::isblank(c) ? c : '.', log);
     }
-    if (block->tag) std::fprintf(log, " | %s\n", block->tag);
-    else std::fputc('\n', log);
+    if (block->tag)
+        std::fprintf(log, " | %s\n", block->tag);
+    else
+        std::fputc('\n', log);
 }
 
 void report_chunks(std::FILE* log) {
@@ -355,9 +379,13 @@ int KuvMemCheck() {
     return 1;
 }
 
-std::int32_t KuvMemBlockCount() { return g_heap.count; }
+std::int32_t KuvMemBlockCount() {
+    return g_heap.count;
+}
 
-std::uint32_t KuvMemChunkSize() { return kKuvMemChunkSize; }
+std::uint32_t KuvMemChunkSize() {
+    return kKuvMemChunkSize;
+}
 
 void KuvMemSetLogFile(const char* path) {
     KuvLock();

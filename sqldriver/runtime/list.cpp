@@ -3,7 +3,9 @@
 
 #include "sqldriver/runtime/heap.h"
 
-CKuvList::~CKuvList() { Clear(); }
+CKuvList::~CKuvList() {
+    Clear();
+}
 
 CKuvList* CKuvList::Clone() const {
     auto* copy = new CKuvList();
@@ -13,7 +15,9 @@ CKuvList* CKuvList::Clone() const {
     return copy;
 }
 
-void CKuvList::Clear() { Cut(0, true); }
+void CKuvList::Clear() {
+    Cut(0, true);
+}
 
 int CKuvList::AddHead(CKuvObject* object) {
     auto* entry = static_cast<Entry*>(KuvMemAlloc(sizeof(Entry)));
@@ -29,8 +33,10 @@ int CKuvList::AddTail(CKuvObject* object) {
     auto* entry = static_cast<Entry*>(KuvMemAlloc(sizeof(Entry)));
     if (!entry) return 0;
     *entry = Entry{nullptr, object};
-    if (tail_) tail_->next = entry;
-    else head_ = entry;
+    if (tail_)
+        tail_->next = entry;
+    else
+        head_ = entry;
     tail_ = entry;
     cursor_ = nullptr;
     return 1;
@@ -72,8 +78,10 @@ int CKuvList::Count() const {
 }
 
 CKuvObject* CKuvList::Unlink(Entry* before, Entry* entry) {
-    if (before) before->next = entry->next;
-    else head_ = entry->next;
+    if (before)
+        before->next = entry->next;
+    else
+        head_ = entry->next;
     if (tail_ == entry) tail_ = before;
     cursor_ = nullptr;
     CKuvObject* object = entry->object;
@@ -100,21 +108,39 @@ int CKuvList::UnlinkAt(int i, bool destroy) {
     return 1;
 }
 
-int CKuvList::Remove(CKuvObject* object) { return UnlinkFirstHolding(object, true); }
-int CKuvList::RemoveAt(int i) { return UnlinkAt(i, true); }
-int CKuvList::RemoveHead() { return UnlinkAt(0, true); }
-int CKuvList::RemoveTail() { return tail_ ? UnlinkAt(Count() - 1, true) : 0; }
-int CKuvList::Detach(CKuvObject* object) { return UnlinkFirstHolding(object, false); }
-int CKuvList::DetachAt(int i) { return UnlinkAt(i, false); }
-int CKuvList::DetachHead() { return UnlinkAt(0, false); }
-int CKuvList::DetachTail() { return tail_ ? UnlinkAt(Count() - 1, false) : 0; }
+int CKuvList::Remove(CKuvObject* object) {
+    return UnlinkFirstHolding(object, true);
+}
+int CKuvList::RemoveAt(int i) {
+    return UnlinkAt(i, true);
+}
+int CKuvList::RemoveHead() {
+    return UnlinkAt(0, true);
+}
+int CKuvList::RemoveTail() {
+    return tail_ ? UnlinkAt(Count() - 1, true) : 0;
+}
+int CKuvList::Detach(CKuvObject* object) {
+    return UnlinkFirstHolding(object, false);
+}
+int CKuvList::DetachAt(int i) {
+    return UnlinkAt(i, false);
+}
+int CKuvList::DetachHead() {
+    return UnlinkAt(0, false);
+}
+int CKuvList::DetachTail() {
+    return tail_ ? UnlinkAt(Count() - 1, false) : 0;
+}
 
 int CKuvList::Cut(int i, bool destroy) {
     Entry* entry = EntryAt(i);
     if (!entry) return 0;
     Entry* before = i > 0 ? EntryAt(i - 1) : nullptr;
-    if (before) before->next = nullptr;
-    else head_ = nullptr;
+    if (before)
+        before->next = nullptr;
+    else
+        head_ = nullptr;
     tail_ = before;
     cursor_ = nullptr;
     while (entry) {
@@ -126,8 +152,12 @@ int CKuvList::Cut(int i, bool destroy) {
     return 1;
 }
 
-int CKuvList::Truncate(int i) { return Cut(i, true); }
-int CKuvList::TruncateDetach(int i) { return Cut(i, false); }
+int CKuvList::Truncate(int i) {
+    return Cut(i, true);
+}
+int CKuvList::TruncateDetach(int i) {
+    return Cut(i, false);
+}
 
 int CKuvList::ReplaceAt(int i, CKuvObject* object) {
     Entry* entry = EntryAt(i);
@@ -144,4 +174,6 @@ int CKuvList::PutAt(int i, CKuvObject* object) {
     return 1;
 }
 
-void CKuvList::DetachAll() { Cut(0, false); }
+void CKuvList::DetachAll() {
+    Cut(0, false);
+}

@@ -25,8 +25,8 @@ class CKuvList : public CKuvObject {
 
     CKuvObject* First();
     CKuvObject* Last();
-    CKuvObject* Next();          // null at the end or before First
-    CKuvObject* GetAt(int i);    // null past the end (cursor unchanged)
+    CKuvObject* Next();        // null at the end or before First
+    CKuvObject* GetAt(int i);  // null past the end (cursor unchanged)
     int Count() const;
 
     int Remove(CKuvObject* object);  // the first entry holding it

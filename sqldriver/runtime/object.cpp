@@ -21,28 +21,48 @@ void* KuvNew(std::size_t size) {
     return KuvMemAlloc(static_cast<std::uint32_t>(size));
 }
 
-void KuvDelete(void* pointer) { KuvMemFree(pointer); }
+void KuvDelete(void* pointer) {
+    KuvMemFree(pointer);
+}
 
-std::int32_t KuvLiveObjectCount() { return platform::atomic_load(g_live_objects); }
+std::int32_t KuvLiveObjectCount() {
+    return platform::atomic_load(g_live_objects);
+}
 
-CKuvObject::CKuvObject() { platform::atomic_increment(g_live_objects); }
-CKuvObject::CKuvObject(const CKuvObject&) { platform::atomic_increment(g_live_objects); }
-CKuvObject::~CKuvObject() { platform::atomic_decrement(g_live_objects); }
+CKuvObject::CKuvObject() {
+    platform::atomic_increment(g_live_objects);
+}
+CKuvObject::CKuvObject(const CKuvObject&) {
+    platform::atomic_increment(g_live_objects);
+}
+CKuvObject::~CKuvObject() {
+    platform::atomic_decrement(g_live_objects);
+}
 
-CKuvObject* CKuvObject::Clone() const { return nullptr; }
+CKuvObject* CKuvObject::Clone() const {
+    return nullptr;
+}
 void CKuvObject::Clear() {}
 std::uint32_t CKuvObject::PackedSize() {
     CKuvPacket sizing;
     return WriteTo(sizing);
 }
-std::uint32_t CKuvObject::WriteTo(CKuvPacket&) { return 0; }
-int CKuvObject::ReadFrom(CKuvPacket&) { return 1; }
+std::uint32_t CKuvObject::WriteTo(CKuvPacket&) {
+    return 0;
+}
+int CKuvObject::ReadFrom(CKuvPacket&) {
+    return 1;
+}
 std::uint32_t CKuvObject::PackedSize2() {
     CKuvPacket sizing;
     return WriteTo2(sizing);
 }
-std::uint32_t CKuvObject::WriteTo2(CKuvPacket&) { return 0; }
-int CKuvObject::ReadFrom2(CKuvPacket&) { return 1; }
+std::uint32_t CKuvObject::WriteTo2(CKuvPacket&) {
+    return 0;
+}
+int CKuvObject::ReadFrom2(CKuvPacket&) {
+    return 1;
+}
 
 // A class-specific operator new may not return null without being declared noexcept; the
 // heap's raise returning outside any frame is reported as std::bad_alloc instead.
@@ -52,4 +72,6 @@ void* CKuvObject::operator new(std::size_t size) {
     return storage;
 }
 
-void CKuvObject::operator delete(void* pointer) { KuvDelete(pointer); }
+void CKuvObject::operator delete(void* pointer) {
+    KuvDelete(pointer);
+}

@@ -45,7 +45,8 @@ class BigUnsigned {
     }
 
     int compare(const BigUnsigned& other) const {
-        if (limbs_.size() != other.limbs_.size()) return limbs_.size() < other.limbs_.size() ? -1 : 1;
+        if (limbs_.size() != other.limbs_.size())
+            return limbs_.size() < other.limbs_.size() ? -1 : 1;
         for (std::size_t i = limbs_.size(); i-- > 0;) {
             if (limbs_[i] != other.limbs_[i]) return limbs_[i] < other.limbs_[i] ? -1 : 1;
         }
@@ -55,8 +56,8 @@ class BigUnsigned {
     void subtract(const BigUnsigned& other) {  // requires other <= *this
         std::int64_t borrow = 0;
         for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            std::int64_t difference = std::int64_t{limbs_[i]} - borrow -
-                                      (i < other.limbs_.size() ? other.limbs_[i] : 0);
+            std::int64_t difference =
+                std::int64_t{limbs_[i]} - borrow - (i < other.limbs_.size() ? other.limbs_[i] : 0);
             borrow = difference < 0;
             limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
         }
@@ -94,10 +95,14 @@ std::uint64_t scaled_magnitude(double x, int scale) {
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     binary_exponent -= 53;
     BigUnsigned numerator(mantissa), denominator(1);
-    if (scale >= 0) numerator.multiply_by_power_of_ten(scale);
-    else denominator.multiply_by_power_of_ten(-scale);
-    if (binary_exponent >= 0) numerator.shift_left(binary_exponent);
-    else denominator.shift_left(-binary_exponent);
+    if (scale >= 0)
+        numerator.multiply_by_power_of_ten(scale);
+    else
+        denominator.multiply_by_power_of_ten(-scale);
+    if (binary_exponent >= 0)
+        numerator.shift_left(binary_exponent);
+    else
+        denominator.shift_left(-binary_exponent);
     return divide_rounded(numerator, denominator);
 }
 

@@ -6,7 +6,9 @@
 CKuvProfileSection::CKuvProfileSection(const CKuvProfileSection& other)
     : CKuvObject(other), line(other.line), keys(other.keys->Clone()), name(other.name) {}
 
-CKuvProfileSection::~CKuvProfileSection() { delete keys; }
+CKuvProfileSection::~CKuvProfileSection() {
+    delete keys;
+}
 
 const char* KuvWindowsFlavour() {
     return (platform::version_word() & platform::kVersionNotNT) ? "Win32s" : "WinNT";

@@ -41,7 +41,7 @@ class CKuvProfileSection : public CKuvObject {
     ~CKuvProfileSection() override;
     CKuvProfileSection* Clone() const override { return new CKuvProfileSection(*this); }
 
-    std::uint16_t line = 0;  // 1-based number of its header line
+    std::uint16_t line = 0;           // 1-based number of its header line
     CKuvList* keys = new CKuvList();  // CKuvProfileKey objects, owned
     CKuvUcStr name;
 };

@@ -17,7 +17,9 @@ KuvTryStack* existing_stack() {
 
 }  // namespace
 
-void KuvFreeTryStack(KuvTryStack* stack) { delete stack; }
+void KuvFreeTryStack(KuvTryStack* stack) {
+    delete stack;
+}
 
 int KuvTryPush() {
     KuvTryStack* stack = existing_stack();

@@ -113,7 +113,9 @@ KuvRuntimeGuard g_guard;
 
 }  // namespace
 
-bool KuvRuntimeStart() { return KuvLibraryInit() == 1; }
+bool KuvRuntimeStart() {
+    return KuvLibraryInit() == 1;
+}
 
 int KuvRuntimeStop() {
     KuvLibraryTerm();

@@ -38,7 +38,9 @@ thread_local ThreadBlockOwner t_owner;
 
 std::atomic<std::int32_t> g_startup_error{0};
 
-bool valid_word(int word) { return word >= 0 && word < 4; }
+bool valid_word(int word) {
+    return word >= 0 && word < 4;
+}
 
 }  // namespace
 
@@ -62,8 +64,16 @@ CKuvRequestContextBase* KuvCurrentContext() {
     return static_cast<CKuvRequestContextBase*>(KuvGetThreadSlot(kKuvSlotContext));
 }
 
-void KuvLock() { platform::enter_program_lock(); }
-void KuvUnlock() { platform::leave_program_lock(); }
+void KuvLock() {
+    platform::enter_program_lock();
+}
+void KuvUnlock() {
+    platform::leave_program_lock();
+}
 
-std::int32_t KuvStartupError() { return g_startup_error.load(); }
-void KuvSetStartupError(std::int32_t code) { g_startup_error.store(code); }
+std::int32_t KuvStartupError() {
+    return g_startup_error.load();
+}
+void KuvSetStartupError(std::int32_t code) {
+    g_startup_error.store(code);
+}

@@ -60,7 +60,6 @@ int KuvUcsCompareNative(const char16_t* a, const char* native, int n, const KuvC
     return compare_native(a, native, n, set, nullptr);
 }
 
-int KuvUcsCompareNativeNoCase(const char16_t* a, const char* native, int n,
-                              const KuvCharSet* set) {
+int KuvUcsCompareNativeNoCase(const char16_t* a, const char* native, int n, const KuvCharSet* set) {
     return compare_native(a, native, n, set, KuvUcToUpper);
 }

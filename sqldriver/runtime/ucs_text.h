@@ -15,8 +15,7 @@ int KuvUcsCompareNoCase(const char16_t* a, const char16_t* b, int n);
 // As KuvUcsCompare, with the second text native, decoded character by character through `set`
 // (null: the default set).
 int KuvUcsCompareNative(const char16_t* a, const char* native, int n, const KuvCharSet* set);
-int KuvUcsCompareNativeNoCase(const char16_t* a, const char* native, int n,
-                              const KuvCharSet* set);
+int KuvUcsCompareNativeNoCase(const char16_t* a, const char* native, int n, const KuvCharSet* set);
 
 // The order of two unit runs of the given lengths, compared over at most `n` units (-1: all):
 // an empty run sorts before a non-empty one; otherwise the difference of the first differing

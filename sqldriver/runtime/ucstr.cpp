@@ -19,7 +19,9 @@ namespace {
 constexpr char16_t kEmptyText[1] = {0};
 constexpr int kNumberBytes = 64;
 
-int capacity_for(int length) { return (length + 1 + 7) / 8 * 8; }
+int capacity_for(int length) {
+    return (length + 1 + 7) / 8 * 8;
+}
 
 char16_t* new_buffer(int length) {
     return static_cast<char16_t*>(
@@ -130,13 +132,16 @@ void CKuvUcStr::MakePrivate() {
     const CKuvUcStr shared(*this);
     const int length = body_->length;
     ReleaseBody();
-    AssignUnits(length, [&](char16_t* out) {
-        std::memcpy(out, shared.Data(), length * sizeof(char16_t));
-    });
+    AssignUnits(length,
+                [&](char16_t* out) { std::memcpy(out, shared.Data(), length * sizeof(char16_t)); });
 }
 
-void* CKuvUcStr::operator new(std::size_t size) { return CKuvObject::operator new(size); }
-void CKuvUcStr::operator delete(void* pointer) { CKuvObject::operator delete(pointer); }
+void* CKuvUcStr::operator new(std::size_t size) {
+    return CKuvObject::operator new(size);
+}
+void CKuvUcStr::operator delete(void* pointer) {
+    CKuvObject::operator delete(pointer);
+}
 
 // ---- Construction ----------------------------------------------------------------------------
 
@@ -148,9 +153,15 @@ CKuvUcStr::CKuvUcStr(const char16_t* text) {
     KuvTry([&] { Assign(text); });
 }
 
-CKuvUcStr::CKuvUcStr(const CKuvUcStr& other) { Share(other); }
-CKuvUcStr::CKuvUcStr(const CKuvUcStr* other) { Share(other); }
-CKuvUcStr::~CKuvUcStr() { ReleaseBody(); }
+CKuvUcStr::CKuvUcStr(const CKuvUcStr& other) {
+    Share(other);
+}
+CKuvUcStr::CKuvUcStr(const CKuvUcStr* other) {
+    Share(other);
+}
+CKuvUcStr::~CKuvUcStr() {
+    ReleaseBody();
+}
 
 CKuvUcStr& CKuvUcStr::operator=(const CKuvUcStr& other) {
     Share(other);
@@ -169,13 +180,21 @@ CKuvUcStr& CKuvUcStr::operator=(const char16_t* text) {
     return *this;
 }
 
-void CKuvUcStr::Free() { ReleaseBody(); }
+void CKuvUcStr::Free() {
+    ReleaseBody();
+}
 
 // ---- Access ----------------------------------------------------------------------------------
 
-const char16_t* CKuvUcStr::Data() const { return body_ ? body_->buffer : kEmptyText; }
-int CKuvUcStr::Length() const { return body_ ? body_->length : 0; }
-int CKuvUcStr::ByteSize() const { return body_ ? 2 * body_->length + 2 : 0; }
+const char16_t* CKuvUcStr::Data() const {
+    return body_ ? body_->buffer : kEmptyText;
+}
+int CKuvUcStr::Length() const {
+    return body_ ? body_->length : 0;
+}
+int CKuvUcStr::ByteSize() const {
+    return body_ ? 2 * body_->length + 2 : 0;
+}
 
 int CKuvUcStr::NativeLength(KuvSetRef set) const {
     const KuvCharSet* resolved = set.Resolve();
@@ -246,7 +265,9 @@ int CKuvUcStr::AssignN(const char* text, int n, KuvSetRef set) {
     return AssignUnits(d, [&](char16_t* out) { KuvNativeToUcs(out, d + 1, text, n, resolved); });
 }
 
-int CKuvUcStr::Assign(const char* text, KuvSetRef set) { return AssignN(text, -1, set); }
+int CKuvUcStr::Assign(const char* text, KuvSetRef set) {
+    return AssignN(text, -1, set);
+}
 
 int CKuvUcStr::AssignN(const char16_t* text, int n) {
     if (!text) return raise_invalid();
@@ -256,7 +277,9 @@ int CKuvUcStr::AssignN(const char16_t* text, int n) {
     return AssignUnits(d, [&](char16_t* out) { std::memcpy(out, text, d * sizeof(char16_t)); });
 }
 
-int CKuvUcStr::Assign(const char16_t* text) { return AssignN(text, -1); }
+int CKuvUcStr::Assign(const char16_t* text) {
+    return AssignN(text, -1);
+}
 
 int CKuvUcStr::AssignLeft(const CKuvUcStr& other, int n) {
     if (n >= other.Length()) {
@@ -289,7 +312,9 @@ int CKuvUcStr::Append(const char* text, int n, KuvSetRef set) {
     return AppendUnits(d, [&](char16_t* out) { KuvNativeToUcs(out, d, text, n, resolved); });
 }
 
-int CKuvUcStr::Append(const char* text, KuvSetRef set) { return Append(text, -1, set); }
+int CKuvUcStr::Append(const char* text, KuvSetRef set) {
+    return Append(text, -1, set);
+}
 
 int CKuvUcStr::AppendUcs(const char16_t* text, int n) {
     if (!text) return raise_invalid();
@@ -313,7 +338,9 @@ int CKuvUcStr::AppendChar(char16_t unit) {
     return AppendUnits(1, [&](char16_t* out) { *out = unit; });
 }
 
-int CKuvUcStr::AppendChar(const char16_t* unit) { return unit ? AppendChar(*unit) : 1; }
+int CKuvUcStr::AppendChar(const char16_t* unit) {
+    return unit ? AppendChar(*unit) : 1;
+}
 
 int CKuvUcStr::AppendCharNative(std::uint32_t code, KuvSetRef set) {
     const KuvCharSet* resolved = set.Resolve();
@@ -347,7 +374,9 @@ int CKuvUcStr::Find(const CKuvUcStr& needle) const {
     const CKuvUcStr keep(needle);
     return Search(keep.Data(), keep.Length(), false);
 }
-int CKuvUcStr::Find(const CKuvUcStr* needle) const { return needle ? Find(*needle) : raise_invalid() - 1; }
+int CKuvUcStr::Find(const CKuvUcStr* needle) const {
+    return needle ? Find(*needle) : raise_invalid() - 1;
+}
 int CKuvUcStr::Find(const char16_t* needle) const {
     return needle ? Search(needle, KuvUcsLen(needle), false) : raise_invalid() - 1;
 }
@@ -381,7 +410,9 @@ int CKuvUcStr::FindChar(char16_t unit) const {
     }
     return -1;
 }
-int CKuvUcStr::FindChar(const char16_t* unit) const { return unit ? FindChar(*unit) : raise_invalid() - 1; }
+int CKuvUcStr::FindChar(const char16_t* unit) const {
+    return unit ? FindChar(*unit) : raise_invalid() - 1;
+}
 int CKuvUcStr::FindCharNative(std::uint32_t code, KuvSetRef set) const {
     const KuvCharSet* resolved = set.Resolve();
     return resolved ? FindChar(KuvNativeCharToUcs(code, resolved)) : -1;
@@ -419,11 +450,15 @@ int CKuvUcStr::CompareNative(const char* text, int n, KuvSetRef set, bool no_cas
 int CKuvUcStr::Compare(const CKuvUcStr& other) const {
     return CompareUnits(other.Data(), other.Length(), -1, false);
 }
-int CKuvUcStr::Compare(const CKuvUcStr* other) const { return other ? Compare(*other) : raise_invalid(); }
+int CKuvUcStr::Compare(const CKuvUcStr* other) const {
+    return other ? Compare(*other) : raise_invalid();
+}
 int CKuvUcStr::Compare(const char16_t* text) const {
     return text ? CompareUnits(text, KuvUcsLen(text), -1, false) : raise_invalid();
 }
-int CKuvUcStr::Compare(const char* text, KuvSetRef set) const { return CompareN(text, -1, set); }
+int CKuvUcStr::Compare(const char* text, KuvSetRef set) const {
+    return CompareN(text, -1, set);
+}
 
 int CKuvUcStr::CompareN(const CKuvUcStr& other, int n) const {
     return CompareUnits(other.Data(), other.Length(), n, false);
@@ -459,20 +494,32 @@ int CKuvUcStr::CompareNoCaseN(const char* text, int n, KuvSetRef set) const {
 }
 
 namespace {
-std::strong_ordering order_of(int difference) { return difference <=> 0; }
+std::strong_ordering order_of(int difference) {
+    return difference <=> 0;
+}
 }  // namespace
 
-bool operator==(const CKuvUcStr& a, const CKuvUcStr& b) { return a.Compare(b) == 0; }
-bool operator==(const CKuvUcStr& a, const CKuvUcStr* b) { return a.Compare(b) == 0; }
-bool operator==(const CKuvUcStr& a, const char* b) { return a.Compare(b) == 0; }
-bool operator==(const CKuvUcStr& a, const char16_t* b) { return a.Compare(b) == 0; }
+bool operator==(const CKuvUcStr& a, const CKuvUcStr& b) {
+    return a.Compare(b) == 0;
+}
+bool operator==(const CKuvUcStr& a, const CKuvUcStr* b) {
+    return a.Compare(b) == 0;
+}
+bool operator==(const CKuvUcStr& a, const char* b) {
+    return a.Compare(b) == 0;
+}
+bool operator==(const CKuvUcStr& a, const char16_t* b) {
+    return a.Compare(b) == 0;
+}
 std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr& b) {
     return order_of(a.Compare(b));
 }
 std::strong_ordering operator<=>(const CKuvUcStr& a, const CKuvUcStr* b) {
     return order_of(a.Compare(b));
 }
-std::strong_ordering operator<=>(const CKuvUcStr& a, const char* b) { return order_of(a.Compare(b)); }
+std::strong_ordering operator<=>(const CKuvUcStr& a, const char* b) {
+    return order_of(a.Compare(b));
+}
 std::strong_ordering operator<=>(const CKuvUcStr& a, const char16_t* b) {
     return order_of(a.Compare(b));
 }
@@ -484,7 +531,9 @@ namespace {
 // The text in the default set, at most kNumberBytes bytes, for the run-time library's parsers.
 struct NumberText {
     char bytes[kNumberBytes + 1];
-    explicit NumberText(const CKuvUcStr& s) { KuvUcsToNative(bytes, sizeof bytes, s.Data(), -1, nullptr); }
+    explicit NumberText(const CKuvUcStr& s) {
+        KuvUcsToNative(bytes, sizeof bytes, s.Data(), -1, nullptr);
+    }
     // The units whose native form lies within the first `consumed` bytes.
     static int units_in(const CKuvUcStr& s, int consumed) {
         int units = 0;
@@ -506,7 +555,9 @@ std::int32_t CKuvUcStr::ToLong(int* consumed, int base) const {
     return static_cast<std::int32_t>(value);
 }
 
-int CKuvUcStr::ToInt() const { return ToLong(); }
+int CKuvUcStr::ToInt() const {
+    return ToLong();
+}
 
 double CKuvUcStr::ToDouble(int* consumed) const {
     NumberText number(*this);

@@ -123,7 +123,7 @@ class CKuvUcStr {
     int FindLast(const CKuvUcStr* needle) const;
     int FindLast(const char16_t* needle) const;
     int FindLast(const char* needle, KuvSetRef set = {}) const;
-    int FindChar(char16_t unit) const;  // the unit 0 gives the length
+    int FindChar(char16_t unit) const;         // the unit 0 gives the length
     int FindChar(const char16_t* unit) const;  // 40971 for null
     int FindCharNative(std::uint32_t code, KuvSetRef set = {}) const;
     int FindLastChar(char16_t unit) const;

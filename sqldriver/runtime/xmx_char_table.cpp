@@ -24,21 +24,49 @@ KuvXmxCharTable::KuvXmxCharTable() : alpha_mode(xmx::kDefaultAlphaMode) {
     }
 }
 
-int KuvXmxIsAlpha(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x03); }
-int KuvXmxIsUpper(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x01); }
-int KuvXmxIsLower(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x02); }
-int KuvXmxIsDigit(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x04); }
-int KuvXmxIsXDigit(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x44); }
-int KuvXmxIsSpace(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x08); }
-int KuvXmxIsPunct(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x10); }
-int KuvXmxIsAlnum(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x07); }
-int KuvXmxIsPrint(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x97); }
-int KuvXmxIsGraph(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x17); }
-int KuvXmxIsCntrl(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x20); }
-int KuvXmxTestFlag800(const KuvXmxCharTable& t, int c) { return Has(t, c, 0x800); }
-int KuvXmxIsLeadByte(const KuvXmxCharTable& t, int c) { return Has(t, c, xmx::kCharLeadByte); }
+int KuvXmxIsAlpha(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x03);
+}
+int KuvXmxIsUpper(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x01);
+}
+int KuvXmxIsLower(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x02);
+}
+int KuvXmxIsDigit(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x04);
+}
+int KuvXmxIsXDigit(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x44);
+}
+int KuvXmxIsSpace(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x08);
+}
+int KuvXmxIsPunct(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x10);
+}
+int KuvXmxIsAlnum(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x07);
+}
+int KuvXmxIsPrint(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x97);
+}
+int KuvXmxIsGraph(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x17);
+}
+int KuvXmxIsCntrl(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x20);
+}
+int KuvXmxTestFlag800(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, 0x800);
+}
+int KuvXmxIsLeadByte(const KuvXmxCharTable& t, int c) {
+    return Has(t, c, xmx::kCharLeadByte);
+}
 
-int KuvXmxIsAscii(int code) { return code >= 0 && code < 128 ? 1 : 0; }
+int KuvXmxIsAscii(int code) {
+    return code >= 0 && code < 128 ? 1 : 0;
+}
 
 int KuvXmxIsAsciiAlnum(int code) {
     return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
@@ -47,7 +75,9 @@ int KuvXmxIsAsciiAlnum(int code) {
                : 0;
 }
 
-int KuvXmxToAscii(int code) { return code & 0x7F; }
+int KuvXmxToAscii(int code) {
+    return code & 0x7F;
+}
 
 int KuvXmxToUpper(const KuvXmxCharTable& t, int c) {
     return Has(t, c, xmx::kCharLower) ? t.partner[c & 0xFF] : c;
@@ -57,7 +87,9 @@ int KuvXmxToLower(const KuvXmxCharTable& t, int c) {
     return Has(t, c, xmx::kCharUpper) ? t.partner[c & 0xFF] : c;
 }
 
-int KuvXmxCharClass(const KuvXmxCharTable& t, int c) { return t.char_class[c & 0xFF]; }
+int KuvXmxCharClass(const KuvXmxCharTable& t, int c) {
+    return t.char_class[c & 0xFF];
+}
 
 int KuvXmxLeadKind(const KuvXmxCharTable& t, int c) {
     if (!TwoByteMode(t)) return 0;

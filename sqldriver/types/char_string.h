@@ -12,8 +12,8 @@
 // comparisons with a bare CKuvUcStr use the value's own collation without padding.
 //
 // String operations write into a result value the caller passes, another object than the
-// operands; a NULL operand makes the result NULL. SUBSTRING, TRIM and the string forms start the result as this value's type
-// made VARYING; UPPER and LOWER as a copy of this value.
+// operands; a NULL operand makes the result NULL. SUBSTRING, TRIM and the string forms start the
+// result as this value's type made VARYING; UPPER and LOWER as a copy of this value.
 //
 // Packet items (each only when it differs from the default), ended by 0xFFFF holding 1:
 //   0 UcStr stored text (not NULL)   1 short flags   2 long declared   3 long derivation

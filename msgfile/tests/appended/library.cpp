@@ -5,7 +5,8 @@
 
 // Message `number` of module 1 from this library's messages; null when they cannot be opened.
 extern "C" __attribute__((visibility("default"))) const char* appended_library_text(int number) {
-    const auto self = platform::module_path_of(reinterpret_cast<const void*>(&appended_library_text));
+    const auto self =
+        platform::module_path_of(reinterpret_cast<const void*>(&appended_library_text));
     if (!self || xmf_open(self->c_str(), nullptr) == -1) return nullptr;
     return xmf_get_message(1, number, nullptr);
 }

@@ -42,17 +42,19 @@ void churn(benchmark::State& state, Alloc alloc, Free release) {
 }
 
 void BM_OwnHeap(benchmark::State& state) {
-    churn(state, [](std::uint32_t n) { return KuvMemAlloc(n); }, [](void* p) { KuvMemFree(p); });
+    churn(
+        state, [](std::uint32_t n) { return KuvMemAlloc(n); }, [](void* p) { KuvMemFree(p); });
 }
 
 void BM_Malloc(benchmark::State& state) {
-    churn(state,
-          [](std::uint32_t n) {
-              void* p = std::malloc(n);
-              std::memset(p, 0, n);
-              return p;
-          },
-          [](void* p) { std::free(p); });
+    churn(
+        state,
+        [](std::uint32_t n) {
+            void* p = std::malloc(n);
+            std::memset(p, 0, n);
+            return p;
+        },
+        [](void* p) { std::free(p); });
 }
 
 BENCHMARK(BM_OwnHeap)->Threads(1)->Threads(4);

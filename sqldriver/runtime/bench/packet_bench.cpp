@@ -15,10 +15,18 @@ void put_items(CKuvPacket& packet, const CKuvUcStr& text) {
     for (int i = 0; i < kItems; ++i) {
         const auto id = static_cast<std::uint16_t>(i);
         switch (i % 4) {
-            case 0: packet.PutLong(id, i); break;
-            case 1: packet.PutDouble(id, i * 0.5); break;
-            case 2: packet.PutString(id, "column value"); break;
-            case 3: packet.PutUcStr(id, text); break;
+            case 0:
+                packet.PutLong(id, i);
+                break;
+            case 1:
+                packet.PutDouble(id, i * 0.5);
+                break;
+            case 2:
+                packet.PutString(id, "column value");
+                break;
+            case 3:
+                packet.PutUcStr(id, text);
+                break;
         }
     }
 }

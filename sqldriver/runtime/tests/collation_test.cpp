@@ -109,9 +109,9 @@ TEST(CollationTest, SortKeysNeverPassTheirCapacity) {
     EXPECT_EQ(KuvCollationSortKeyLength(expansions.get(), u"\u00e6b"), 3);
     const char* native = "\\U+00E6b";
     KuvCollationElement element{};
-    EXPECT_EQ(KuvCollationNextNativeElement(expansions.get(), KuvFindCharSet("ascii"), &native,
-                                            &element),
-              1);
+    EXPECT_EQ(
+        KuvCollationNextNativeElement(expansions.get(), KuvFindCharSet("ascii"), &native, &element),
+        1);
     EXPECT_EQ(std::u16string(element.weights, element.count), u"ae");
     EXPECT_STREQ(native, "b");
     EXPECT_EQ(KuvCollationSortKey(nullptr, u"xy", key, 8), 1);

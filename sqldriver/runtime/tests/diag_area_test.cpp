@@ -75,9 +75,11 @@ TEST(DiagAreaTest, RaiseOutsideFramesUnwindsToTheCatchFrame) {
         EXPECT_EQ(inner.Run([&] {
             KuvRaise(8716);
             after_raise = true;
-        }), 0);
+        }),
+                  0);
         EXPECT_TRUE(KuvDiagCatchInstalled());  // the outer frame is current again
-    }), 1);
+    }),
+              1);
     EXPECT_FALSE(after_raise);
     ASSERT_NE(inner.Area(), nullptr);
     EXPECT_EQ(inner.Area()->Code(0), 8716);

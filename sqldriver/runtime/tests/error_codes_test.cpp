@@ -48,8 +48,8 @@ TEST(ErrorCodesTest, EveryCodeRoundTripsThroughItsSqlState) {
 
 TEST(ErrorCodesTest, SqlStatesOfNamedCodes) {
     const std::pair<EKuvErrorCode, const char*> cases[] = {
-        {2560, "0A000"},  {8709, "22005"},  {14085, "37005"}, {40971, "A0011"},
-        {45090, "B0034"}, {52992, "CF000"}, {0, "00000"},     {-1, "FFFFF"},
+        {2560, "0A000"},  {8709, "22005"},      {14085, "37005"}, {40971, "A0011"},
+        {45090, "B0034"}, {52992, "CF000"},     {0, "00000"},     {-1, "FFFFF"},
         {-2, "FFFFF"},    {INT32_MIN, "FFFFF"}, {13312, "34000"}, {15616, "3D000"},
         {16128, "3F000"}, {11264, "2C000"},
     };

@@ -41,7 +41,8 @@ TEST(HeapTest, RandomOperationsAgreeWithModel) {
         const unsigned choice = random() % 10;
         if (order.empty() || (choice < 5 && live.size() < kMostLive)) {
             // Mostly small, now and then beyond a chunk (own pages).
-            const std::uint32_t size = random() % 256 == 0 ? 61000 + random() % 2000 : random() % 600;
+            const std::uint32_t size =
+                random() % 256 == 0 ? 61000 + random() % 2000 : random() % 600;
             void* p = KuvMemAlloc(size);
             ASSERT_NE(p, nullptr);
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);

@@ -21,7 +21,9 @@ class Counted : public CKuvObject {
 };
 int Counted::alive = 0;
 
-int value_of(CKuvObject* object) { return object ? static_cast<Counted*>(object)->value : -1; }
+int value_of(CKuvObject* object) {
+    return object ? static_cast<Counted*>(object)->value : -1;
+}
 
 void expect_same(CKuvList& list, const std::list<int>& model) {
     ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
@@ -42,8 +44,15 @@ TEST(ListTest, RandomOperationsAgreeWithModel) {
             const int i = size ? static_cast<int>(random() % (size + 1)) : 0;
             auto at = std::next(model.begin(), std::min(i, size));
             switch (random() % 7) {
-                case 0: list.AddHead(new Counted(op)); model.push_front(op); break;
-                case 1: case 2: list.AddTail(new Counted(op)); model.push_back(op); break;
+                case 0:
+                    list.AddHead(new Counted(op));
+                    model.push_front(op);
+                    break;
+                case 1:
+                case 2:
+                    list.AddTail(new Counted(op));
+                    model.push_back(op);
+                    break;
                 case 3:
                     EXPECT_EQ(list.RemoveAt(i), i < size);
                     if (i < size) model.erase(at);

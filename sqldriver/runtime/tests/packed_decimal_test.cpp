@@ -51,7 +51,8 @@ void reference(double x, std::string* digits18, int* exponent) {
     d.resize(std::max<std::size_t>(d.size(), 19), '0');
     std::string kept = d.substr(0, 18);
     const std::string rest = d.substr(18);
-    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool above_half =
+        rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
     const bool tie = rest[0] == '5' && !above_half;
     if (above_half || (tie && (kept.back() - '0') % 2 == 1)) {
         int i = 17;
@@ -81,8 +82,8 @@ TEST(PackedDecimalTest, NamedValues) {
         const char* digits;
         int exponent, negative;
     } cases[] = {
-        {0.0, "000000000000000000", 0, 0},     {1.0, "100000000000000000", 1, 0},
-        {-2.5, "250000000000000000", 1, 1},    {123456.0, "123456000000000000", 6, 0},
+        {0.0, "000000000000000000", 0, 0},    {1.0, "100000000000000000", 1, 0},
+        {-2.5, "250000000000000000", 1, 1},   {123456.0, "123456000000000000", 6, 0},
         {0.001, "100000000000000002", -2, 0},  // 0.001 is not exact in binary
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@ struct Item {
 };
 
 std::vector<Item> decode(const Bytes& packet) {
-    auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(packet[at] | packet[at + 1] << 8); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(packet[at] | packet[at + 1] << 8);
+    };
     const std::uint32_t total = packet[4] | packet[5] << 8 | packet[6] << 16 | packet[7] << 24;
     std::vector<Item> items;
     for (std::size_t at = 8; at < total;) {
@@ -29,11 +31,26 @@ std::vector<Item> decode(const Bytes& packet) {
         at += 4;
         std::size_t length = 0;
         switch (item.type) {
-            case 1: case 2: length = 1; break;
-            case 3: case 4: length = 2; break;
-            case 5: case 6: case 7: case 8: length = 4; break;
-            case 9: length = 8; break;
-            default: length = u16(at); at += 2;
+            case 1:
+            case 2:
+                length = 1;
+                break;
+            case 3:
+            case 4:
+                length = 2;
+                break;
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                length = 4;
+                break;
+            case 9:
+                length = 8;
+                break;
+            default:
+                length = u16(at);
+                at += 2;
         }
         item.value.assign(packet.begin() + at, packet.begin() + at + length);
         at += length;
@@ -66,8 +83,8 @@ TEST(PacketTest, ExactBytes) {
     EXPECT_EQ(Bytes(strings.begin() + 8, strings.end()),
               (Bytes{5, 0, 10, 0, 3, 0, 'a', 'b', 0,  // PutString "ab"
                      5, 0, 10, 0, 0, 0,               // null text
-                     6, 0, 12, 0, 2, 0, 0, 0,         // empty string: one zero unit
-                     6, 0, 12, 0, 6, 0, 'a', 0, 'b', 0, 0, 0}));
+                     6, 0, 12, 0, 2, 0, 0,   0,       // empty string: one zero unit
+                     6, 0, 12, 0, 6, 0, 'a', 0,   'b', 0, 0, 0}));
     CKuvPacket empty;
     Bytes untouched(16, 0xEE);
     empty.Attach(untouched.data(), untouched.size());

@@ -28,12 +28,9 @@ struct DepthCase {
 
 TEST(RaiseTest, NestedFramesUpToAndPastTheLimit) {
     const DepthCase cases[] = {
-        {1, 0, 0},
-        {1, 40971, 40971},
-        {200, 0, 0},
-        {201, 0, 0},                  // depths 0..200
-        {201, 8725, 8725},
-        {202, 0, kKuvErrTryOverflow}, // the 202nd push is refused
+        {1, 0, 0},         {1, 40971, 40971},
+        {200, 0, 0},       {201, 0, 0},                   // depths 0..200
+        {201, 8725, 8725}, {202, 0, kKuvErrTryOverflow},  // the 202nd push is refused
     };
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.frames);

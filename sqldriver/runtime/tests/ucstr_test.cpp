@@ -13,7 +13,9 @@
 
 namespace {
 
-std::u16string text_of(const CKuvUcStr& s) { return std::u16string(s.Data(), s.Length()); }
+std::u16string text_of(const CKuvUcStr& s) {
+    return std::u16string(s.Data(), s.Length());
+}
 
 struct Operation {
     const char* name;
@@ -23,18 +25,23 @@ struct Operation {
 
 TEST(UcStrTest, OperationsAgreeWithU16String) {
     const Operation operations[] = {
-        {"assign", [](CKuvUcStr& s) { s.Assign("hello"); }, [](std::u16string& m) { m = u"hello"; }},
-        {"append", [](CKuvUcStr& s) { s.Append(" world"); }, [](std::u16string& m) { m += u" world"; }},
-        {"append n", [](CKuvUcStr& s) { s.Append("abcdef", 2); }, [](std::u16string& m) { m += u"ab"; }},
+        {"assign", [](CKuvUcStr& s) { s.Assign("hello"); },
+         [](std::u16string& m) { m = u"hello"; }},
+        {"append", [](CKuvUcStr& s) { s.Append(" world"); },
+         [](std::u16string& m) { m += u" world"; }},
+        {"append n", [](CKuvUcStr& s) { s.Append("abcdef", 2); },
+         [](std::u16string& m) { m += u"ab"; }},
         {"append ucs", [](CKuvUcStr& s) { s.AppendUcs(u"\u00e9t\u00e9", 2); },
          [](std::u16string& m) { m += u"\u00e9t"; }},
         {"append self", [](CKuvUcStr& s) { s.AppendStr(s); }, [](std::u16string& m) { m += m; }},
-        {"append char", [](CKuvUcStr& s) { s.AppendChar(u'!'); }, [](std::u16string& m) { m += u'!'; }},
+        {"append char", [](CKuvUcStr& s) { s.AppendChar(u'!'); },
+         [](std::u16string& m) { m += u'!'; }},
         {"append 0", [](CKuvUcStr& s) { s.AppendChar(char16_t{0}); }, [](std::u16string&) {}},
         {"set at", [](CKuvUcStr& s) { s.SetAt(1, u'E'); }, [](std::u16string& m) { m[1] = u'E'; }},
         {"upper", [](CKuvUcStr& s) { s.ToUpper(); },
          [](std::u16string& m) {
-             for (auto& c : m) c = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 32 : c;
+             for (auto& c : m)
+                 c = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 32 : c;
          }},
         {"left", [](CKuvUcStr& s) { s.AssignLeft(CKuvUcStr(s), 4); },
          [](std::u16string& m) { m = m.substr(0, 4); }},
@@ -42,7 +49,8 @@ TEST(UcStrTest, OperationsAgreeWithU16String) {
          [](std::u16string& m) { m = m.substr(1); }},
         {"lower", [](CKuvUcStr& s) { s.ToLower(); },
          [](std::u16string& m) {
-             for (auto& c : m) c = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 32 : c;
+             for (auto& c : m)
+                 c = (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 32 : c;
          }},
         {"assign empty", [](CKuvUcStr& s) { s.Assign(""); }, [](std::u16string& m) { m.clear(); }},
         {"append to empty", [](CKuvUcStr& s) { s.Append("x\\U+00E9y"); },
@@ -98,8 +106,9 @@ TEST(UcStrTest, Search) {
         const char* needle;
         int first, last;
     } cases[] = {
-        {"aaab", "aab", 1, 1}, {"abc", "", -1, -1}, {"", "", 0, 0},     {"abcabc", "bc", 1, 4},
-        {"abababa", "aba", 0, 4}, {"abc", "abcd", -1, -1}, {"xyz", "q", -1, -1},
+        {"aaab", "aab", 1, 1},  {"abc", "", -1, -1},      {"", "", 0, 0},
+        {"abcabc", "bc", 1, 4}, {"abababa", "aba", 0, 4}, {"abc", "abcd", -1, -1},
+        {"xyz", "q", -1, -1},
     };
     for (const auto& c : cases) {
         const CKuvUcStr text(c.text);
@@ -109,7 +118,8 @@ TEST(UcStrTest, Search) {
         const CKuvUcStr needle(c.needle);
         if (needle.Length() > 0) {
             const auto found = model.find(needle.Data());
-            EXPECT_EQ(text.Find(needle), found == std::u16string::npos ? -1 : static_cast<int>(found));
+            EXPECT_EQ(text.Find(needle),
+                      found == std::u16string::npos ? -1 : static_cast<int>(found));
         }
     }
     const CKuvUcStr s("abca");
@@ -174,8 +184,8 @@ TEST(UcStrTest, NativeConversion) {
     EXPECT_EQ(s.NativeLength(), 10);
     EXPECT_EQ(s.ToNative(out, sizeof out), 10);
     EXPECT_STREQ(out, "caf\\U+00E9");
-    EXPECT_EQ(CKuvUcStr(out), s);                 // the escape reads back
-    EXPECT_EQ(s.ToNative(out, 9), 3);             // no partial escape
+    EXPECT_EQ(CKuvUcStr(out), s);      // the escape reads back
+    EXPECT_EQ(s.ToNative(out, 9), 3);  // no partial escape
     EXPECT_STREQ(out, "caf");
     EXPECT_FALSE(KuvTry([&] { s.ToNativeStrict(out, sizeof out, "ASCII"); }));
     EXPECT_EQ(KuvErrorCode(), kKuvErrNotInRepertoire);

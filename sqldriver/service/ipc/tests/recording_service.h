@@ -1,6 +1,6 @@
 // A connection service for the channel's tests: it records the items of every request it
-// serves and answers with item 11 holding the request type (for GetInfo the serving thread), or, for a RunConnectionCommand
-// whose text is "reply N", with a reply of exactly N bytes.
+// serves and answers with item 11 holding the request type (for GetInfo the serving thread), or,
+// for a RunConnectionCommand whose text is "reply N", with a reply of exactly N bytes.
 #pragma once
 
 #include <atomic>

@@ -20,11 +20,14 @@ set(CMAKE_UNITY_BUILD ${QUILL_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
 # Tests run their named objects (shared memory, semaphores, the runtime directory) in a namespace
-# of their own: QUILL_TEST_NAMESPACE, followed by the test's name. It carries a digest of the
-# build tree, so two build trees on one machine can run their tests at the same time.
+# of their own: QUILL_TEST_NAMESPACE, "_" and the test's name. It carries a digest of the build
+# tree, so two build trees on one machine can run their tests at the same time. A namespace holds
+# no "-", the separator of an object's name ("quill-<user>-<namespace>-<name>"), so no test's
+# objects can be taken for another's that runs at the same time (a test counts the objects left
+# in its namespace).
 string(MD5 quill_build_digest "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${quill_build_digest}" 0 8 quill_build_digest)
-set(QUILL_TEST_NAMESPACE "test-${quill_build_digest}")
+set(QUILL_TEST_NAMESPACE "test_${quill_build_digest}")
 
 function(quill_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -59,7 +62,7 @@ function(quill_register_test exe)
         add_test(NAME ${exe}_${shard} COMMAND ${exe} --gtest_filter=${filter})
         # A filter that no longer matches a test (a test renamed) would pass having run nothing.
         set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${ARG_LABEL}
-            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}-${shard}"
+            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}_${ARG_NAMESPACE}_${shard}"
             FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
         list(APPEND sharded ${filter})
     endwhile()
@@ -70,7 +73,7 @@ function(quill_register_test exe)
     endif()
     add_test(NAME ${exe} COMMAND ${exe} ${rest})
     set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL}
-        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}-${ARG_NAMESPACE}")
+        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}_${ARG_NAMESPACE}")
 endfunction()
 
 function(quill_add_bench name)

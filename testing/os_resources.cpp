@@ -41,9 +41,19 @@ void append_difference(std::string& lines, const char* kind, const Set& from, co
 }
 
 template <class Set>
-void append_changes(std::string& lines, const char* kind, const Set& before, const Set& after) {
+void append_changes(std::string& lines, const char* kind, const Set& before, const Set& after,
+                    bool with_lost) {
     append_difference(lines, kind, after, before, "+ ");
-    append_difference(lines, kind, before, after, "- ");
+    if (with_lost) append_difference(lines, kind, before, after, "- ");
+}
+
+std::string changes(const OsResources& before, const OsResources& after, bool with_lost) {
+    std::string lines;
+    append_changes(lines, "descriptor", before.descriptors, after.descriptors, with_lost);
+    append_changes(lines, "shared mapping", before.shared_mappings, after.shared_mappings,
+                   with_lost);
+    append_changes(lines, "named object", before.named_objects, after.named_objects, with_lost);
+    return lines;
 }
 
 }  // namespace
@@ -67,11 +77,11 @@ OsResources OsResources::now() {
 }
 
 std::string leaked(const OsResources& before, const OsResources& after) {
-    std::string lines;
-    append_changes(lines, "descriptor", before.descriptors, after.descriptors);
-    append_changes(lines, "shared mapping", before.shared_mappings, after.shared_mappings);
-    append_changes(lines, "named object", before.named_objects, after.named_objects);
-    return lines;
+    return changes(before, after, true);
+}
+
+std::string appeared(const OsResources& before, const OsResources& after) {
+    return changes(before, after, false);
 }
 
 }  // namespace quill::testing

@@ -26,4 +26,8 @@ struct OsResources {
 // /tmp/x/a.db", "named object quill-0-ns-x.sys.shm"); empty when they hold the same.
 std::string leaked(const OsResources& before, const OsResources& after);
 
+// Only what `after` holds that `before` did not: for a process where what earlier tests made may
+// still be going away meanwhile.
+std::string appeared(const OsResources& before, const OsResources& after);
+
 }  // namespace quill::testing

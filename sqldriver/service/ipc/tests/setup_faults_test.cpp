@@ -135,7 +135,9 @@ TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
             }
             // The system buffer outlives its server, as every server's does.
             (void)platform::SharedMemory::remove(KuvObjectName(name.c_str(), kSystemBuffer));
-            EXPECT_EQ(quill::testing::leaked(before, OsResources::now()), "");
+            // Servers of earlier tests in this process may still be ending: what they held going
+            // away meanwhile is no fault of this listener's.
+            EXPECT_EQ(quill::testing::appeared(before, OsResources::now()), "");
         });
     for (const char* entry : {"shm_open", "ftruncate", "mmap", "fcntl_lock", "close"}) {
         EXPECT_TRUE(report.failed(entry)) << entry;

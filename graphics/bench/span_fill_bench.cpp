@@ -2,15 +2,15 @@
 // pixels, in batches of 64 rows as the span producers hand them over), beside its anchor, a
 // benchmark of its own in the same run: memset of the same buffer. The device's DC RGB32 Image
 // entry copies each row into the buffer. Each reports pixels per second; the fills report
-// ratio = fill time / memset time (anchor_ratio.h; the goal for the flat fill: 3 or less).
+// ratio = fill time / memset time (testing/anchor_ratio.h; the goal for the flat fill: 3 or less).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
-#include "graphics/bench/anchor_ratio.h"
 #include "graphics/renderer.h"
 #include "graphics/spans.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -115,6 +115,6 @@ BENCHMARK(Gouraud_Span_Fill)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return graphics_bench::run_with_anchor_ratios(
+    return quill::testing::run_with_anchor_ratios(
         argc, argv, {{"Flat_Span_Fill", "Anchor_Memset"}, {"Gouraud_Span_Fill", "Anchor_Memset"}});
 }

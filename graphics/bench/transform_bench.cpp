@@ -1,13 +1,13 @@
 // Benchmark of ZT_Matrix::transform over 10^6 points, beside its anchor, a benchmark of its own
 // in the same run: a plain loop of the same arithmetic (the 4x4 row-vector product and the
 // division by a positive w other than 1) over the same points and matrix. Both report points
-// per second; the transform reports ratio = transform time / anchor time (anchor_ratio.h).
+// per second; the transform reports ratio = transform time / anchor time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "graphics/bench/anchor_ratio.h"
 #include "graphics/matrix.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -80,6 +80,6 @@ BENCHMARK(Transform_Matrix)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return graphics_bench::run_with_anchor_ratios(argc, argv,
+    return quill::testing::run_with_anchor_ratios(argc, argv,
                                                   {{"Transform_Matrix", "Anchor_PlainLoop"}});
 }

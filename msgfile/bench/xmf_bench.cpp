@@ -1,16 +1,18 @@
-// Benchmarks of the message-file library, each beside its anchor measured in the same run:
+// Benchmarks of the message-file library, each beside its anchor, a benchmark of its own in the
+// same run on the same file (<name>Anchor/<argument>):
 //   Fetch/<messages>      fetching texts already loaded, for files of 10 to 100000 messages
 //                         (flat); anchor: indexing a vector of the same text addresses
-//   OpenEntries/<n>       xmf_open of files of n message-table entries with short texts
-//                         (grows with n)
-//   OpenTextSize/<bytes>  xmf_open of files of 1000 entries whose texts are <bytes> long (flat)
-// The open benchmarks report anchor_us, a plain fopen + fread of the bytes xmf_open reads (the
-// trailer, the header, the character table and the two index tables), and ratio = open/anchor.
+//   OpenEntries/<n>       xmf_open and xmf_close of files of n message-table entries with short
+//                         texts (grows with n)
+//   OpenTextSize/<bytes>  xmf_open and xmf_close of files of 1000 entries whose texts are <bytes>
+//                         long (flat)
+// The open benchmarks' anchor is a plain fopen + fread of the bytes xmf_open reads (the trailer,
+// the header, the character table and the two index tables). Each reports ratio = its time / its
+// anchor's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "msgfile/xmf.h"
 #include "msgfile/xmx_format.h"
 #include "platform/endian.h"
+#include "testing/anchor_ratio.h"
 #include "tools/xmxc/xmx_compiler.h"
 
 namespace {
@@ -86,38 +89,51 @@ int quiet_error(const char* text) {
     std::exit(1);
 }
 
-void BM_Fetch(benchmark::State& state) {
-    const int messages = static_cast<int>(state.range(0));
-    if (xmf_open(files().get(messages, 16).c_str(), quiet_error) == -1) return;
-    // A fixed pseudo-random order of 4096 messages, all loaded before timing.
-    std::vector<std::pair<int, int>> order;
-    std::vector<const char*> anchor_table;
-    unsigned seed = 12345;
-    for (int i = 0; i < 4096; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int index = static_cast<int>((seed >> 8) % static_cast<unsigned>(messages));
-        order.emplace_back(index / kPerModule, index % kPerModule + 1);
-        anchor_table.push_back(xmf_get_message(order.back().first, order.back().second, nullptr));
+// An open file of `messages` messages with a fixed pseudo-random order of 4096 of them, all
+// loaded before timing, and the addresses of their texts.
+struct FetchOrder {
+    explicit FetchOrder(int messages)
+        : opened(xmf_open(files().get(messages, 16).c_str(), quiet_error) != -1) {
+        unsigned seed = 12345;
+        for (int i = 0; opened && i < 4096; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int index = static_cast<int>((seed >> 8) % static_cast<unsigned>(messages));
+            ids.emplace_back(index / kPerModule, index % kPerModule + 1);
+            texts.push_back(xmf_get_message(ids.back().first, ids.back().second, nullptr));
+        }
     }
-    using Clock = std::chrono::steady_clock;
+    ~FetchOrder() {
+        if (opened) xmf_close();
+    }
+
+    bool opened;
+    std::vector<std::pair<int, int>> ids;  // (module, number)
+    std::vector<const char*> texts;
+};
+
+// The anchor: the same lookups in a plain vector of the addresses.
+void BM_FetchAnchor(benchmark::State& state) {
+    const FetchOrder order(static_cast<int>(state.range(0)));
+    if (!order.opened) return;
     std::size_t next = 0;
-    const auto fetch_start = Clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(order.texts[next++ & 4095]);
+}
+
+void BM_Fetch(benchmark::State& state) {
+    const FetchOrder order(static_cast<int>(state.range(0)));
+    if (!order.opened) return;
+    std::size_t next = 0;
     for (auto _ : state) {
-        const auto& [module, number] = order[next++ & 4095];
+        const auto& [module, number] = order.ids[next++ & 4095];
         benchmark::DoNotOptimize(xmf_get_message(module, number, nullptr));
     }
-    const std::chrono::duration<double, std::nano> fetched = Clock::now() - fetch_start;
-    // The anchor: the same lookups in a plain vector of the addresses.
-    const auto anchor_start = Clock::now();
-    for (std::int64_t i = 0; i < state.iterations(); ++i) {
-        benchmark::DoNotOptimize(anchor_table[static_cast<std::size_t>(i) & 4095]);
-    }
-    const std::chrono::duration<double, std::nano> anchored = Clock::now() - anchor_start;
-    state.counters["anchor_ns"] = anchored.count() / static_cast<double>(state.iterations());
-    state.counters["ratio"] = fetched.count() / anchored.count();
-    xmf_close();
 }
-BENCHMARK(BM_Fetch)->Arg(10)->Arg(1000)->Arg(100000);
+
+void message_counts(benchmark::internal::Benchmark* family) {
+    family->Arg(10)->Arg(1000)->Arg(100000);
+}
+BENCHMARK(BM_FetchAnchor)->Apply(message_counts);
+BENCHMARK(BM_Fetch)->Apply(message_counts);
 
 // The bytes xmf_open reads, read with plain C streams.
 void read_like_open(const char* path) {
@@ -142,46 +158,54 @@ void read_like_open(const char* path) {
     std::fclose(file);
 }
 
-// Times xmf_open + xmf_close of `path` per iteration, and the anchor beside it.
-void measure_open(benchmark::State& state, const std::string& path) {
-    using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double, std::micro> opened{0}, anchored{0};
+void open_and_close(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
-        const auto t0 = Clock::now();
         if (xmf_open(path.c_str(), quiet_error) == -1) return;
         xmf_close();
-        const auto t1 = Clock::now();
-        read_like_open(path.c_str());
-        const auto t2 = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        opened += t1 - t0;
-        anchored += t2 - t1;
     }
-    state.counters["anchor_us"] = anchored.count() / static_cast<double>(state.iterations());
-    state.counters["ratio"] = opened.count() / anchored.count();
 }
 
+void read_as_open_does(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) read_like_open(path.c_str());
+}
+
+const std::string& entries_file(const benchmark::State& state) {
+    return files().get(static_cast<int>(state.range(0)), 16);
+}
+
+void BM_OpenEntriesAnchor(benchmark::State& state) {
+    read_as_open_does(state, entries_file(state));
+}
 void BM_OpenEntries(benchmark::State& state) {
-    measure_open(state, files().get(static_cast<int>(state.range(0)), 16));
+    open_and_close(state, entries_file(state));
 }
-BENCHMARK(BM_OpenEntries)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+void entry_counts(benchmark::internal::Benchmark* family) {
+    family->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_OpenEntriesAnchor)->Apply(entry_counts);
+BENCHMARK(BM_OpenEntries)->Apply(entry_counts);
 
-void BM_OpenTextSize(benchmark::State& state) {
-    measure_open(state, files().get(1000, static_cast<int>(state.range(0))));
+const std::string& text_size_file(const benchmark::State& state) {
+    return files().get(1000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_OpenTextSize)
-    ->Arg(16)
-    ->Arg(1024)
-    ->Arg(16384)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+
+void BM_OpenTextSizeAnchor(benchmark::State& state) {
+    read_as_open_does(state, text_size_file(state));
+}
+void BM_OpenTextSize(benchmark::State& state) {
+    open_and_close(state, text_size_file(state));
+}
+void text_sizes(benchmark::internal::Benchmark* family) {
+    family->Arg(16)->Arg(1024)->Arg(16384)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_OpenTextSizeAnchor)->Apply(text_sizes);
+BENCHMARK(BM_OpenTextSize)->Apply(text_sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quill::testing::run_with_anchor_ratios(argc, argv,
+                                                  {{"BM_Fetch", "BM_FetchAnchor"},
+                                                   {"BM_OpenEntries", "BM_OpenEntriesAnchor"},
+                                                   {"BM_OpenTextSize", "BM_OpenTextSizeAnchor"}});
+}

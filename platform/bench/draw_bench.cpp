@@ -1,11 +1,10 @@
 // Benchmark of the drawing services on a 1024 x 768 surface of the 8-bit palette display and of
 // the true-colour display (argument: the depth): filling it with a solid brush (FillRect) and
-// copying it from another bitmap (BitBlt SRCCOPY), each beside its anchor measured in the same
-// run, memset and memcpy of the same number of bytes. Each reports bytes per second and
-// ratio = platform time / anchor time.
+// copying it from another bitmap (BitBlt SRCCOPY), each beside its anchor, a benchmark of its own
+// in the same run: memset and memcpy of the same number of bytes. Each reports bytes per second;
+// FillRect and BitBlt report ratio = their time / their anchor's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/draw/display_settings.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/pens_brushes.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -21,6 +21,20 @@ using namespace platform;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+
+int depth_of(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+
+// The bytes of a surface of the display at `depth`.
+std::size_t surface_bytes(int depth) {
+    return static_cast<std::size_t>(kWidth) * kHeight * (depth == 8 ? 1 : 4);
+}
+
+void report_bytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(surface_bytes(depth_of(state))));
+}
 
 // Two memory contexts with a bitmap of the display each, for one depth.
 struct Surfaces {
@@ -33,9 +47,6 @@ struct Surfaces {
             bitmap[i] = create_compatible_bitmap(dc[i], kWidth, kHeight).value();
             displaced[i] = select_object(dc[i], bitmap[i]).value();
         }
-        bytes = static_cast<std::size_t>(kWidth) * kHeight * (depth == 8 ? 1 : 4);
-        source.assign(bytes, 0x5A);
-        target.assign(bytes, 0);
     }
     ~Surfaces() {
         for (int i = 0; i < 2; ++i) {
@@ -49,59 +60,66 @@ struct Surfaces {
     DeviceContext dc[2]{};
     GdiObject bitmap[2]{};
     GdiObject displaced[2]{};
-    std::size_t bytes = 0;
-    std::vector<unsigned char> source, target;  // the anchor's bytes
 };
 
-template <class Work>
-double seconds_of(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <class Platform, class Anchor>
-void measure(benchmark::State& state, Surfaces& surfaces, Platform platform_work, Anchor anchor) {
-    double platform_seconds = 0.0, anchor_seconds = 0.0;
+void Anchor_Memset(benchmark::State& state) {
+    std::vector<unsigned char> target(surface_bytes(depth_of(state)));
+    int turn = 0;
     for (auto _ : state) {
-        platform_seconds += seconds_of(platform_work);
-        state.PauseTiming();
-        anchor_seconds += seconds_of(anchor);
-        state.ResumeTiming();
+        std::memset(target.data(), ++turn & 0xFF, target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(surfaces.bytes));
-    state.counters["ratio"] = platform_seconds / anchor_seconds;
+    report_bytes(state);
 }
 
 void Fill_FillRect(benchmark::State& state) {
-    Surfaces surfaces(static_cast<int>(state.range(0)));
+    Surfaces surfaces(depth_of(state));
     const GdiObject brushes[] = {create_solid_brush(rgb(200, 10, 10)).value(),
                                  create_solid_brush(rgb(10, 10, 200)).value()};
     int turn = 0;
-    measure(
-        state, surfaces,
-        [&] {
-            fill_rect(surfaces.dc[0], {0, 0, kWidth, kHeight}, brushes[turn++ & 1]);
-        },
-        [&] { std::memset(surfaces.target.data(), turn & 0xFF, surfaces.bytes); });
+    for (auto _ : state) {
+        fill_rect(surfaces.dc[0], {0, 0, kWidth, kHeight}, brushes[++turn & 1]);
+        benchmark::ClobberMemory();
+    }
+    report_bytes(state);
     for (const GdiObject brush : brushes) delete_object(brush);
 }
 
-void Blit_BitBlt(benchmark::State& state) {
-    Surfaces surfaces(static_cast<int>(state.range(0)));
-    measure(
-        state, surfaces,
-        [&] {
-            bit_blt(surfaces.dc[0], {0, 0}, {kWidth, kHeight}, surfaces.dc[1], {0, 0},
-                    raster_op::kSourceCopy);
-        },
-        [&] { std::memcpy(surfaces.target.data(), surfaces.source.data(), surfaces.bytes); });
+void Anchor_Memcpy(benchmark::State& state) {
+    const std::vector<unsigned char> source(surface_bytes(depth_of(state)), 0x5A);
+    std::vector<unsigned char> target(source.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    report_bytes(state);
 }
 
-BENCHMARK(Fill_FillRect)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Blit_BitBlt)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+void Blit_BitBlt(benchmark::State& state) {
+    Surfaces surfaces(depth_of(state));
+    for (auto _ : state) {
+        bit_blt(surfaces.dc[0], {0, 0}, {kWidth, kHeight}, surfaces.dc[1], {0, 0},
+                raster_op::kSourceCopy);
+        benchmark::ClobberMemory();
+    }
+    report_bytes(state);
+}
+
+// Each benchmark runs on both displays.
+void at_both_depths(benchmark::internal::Benchmark* family) {
+    family->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Anchor_Memset)->Apply(at_both_depths);
+BENCHMARK(Fill_FillRect)->Apply(at_both_depths);
+BENCHMARK(Anchor_Memcpy)->Apply(at_both_depths);
+BENCHMARK(Blit_BitBlt)->Apply(at_both_depths);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv, {{"Fill_FillRect", "Anchor_Memset"}, {"Blit_BitBlt", "Anchor_Memcpy"}});
+}

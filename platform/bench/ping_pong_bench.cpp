@@ -1,7 +1,9 @@
 // Round trips between two processes: a ping-pong over two named semaphores, over two auto-reset
 // events, and over two semaphores where the waiting side also watches the partner's end (as a
-// client waits for a reply or its server's end), against the anchor of the same ping-pong over
-// POSIX named semaphores (sem_open). Counter round_trips_per_second.
+// client waits for a reply or its server's end), against the anchor, a benchmark of its own in
+// the same run: the same ping-pong over POSIX named semaphores (sem_open). Counter
+// round_trips_per_second; the platform's ping-pongs report ratio = their time / the anchor's
+// time (testing/anchor_ratio.h).
 //
 // The partner is this program again, started with PLATFORM_BENCH_PARTNER=<kind> and
 // PLATFORM_BENCH_NAME=<name base>: it waits for "ping", answers "pong", and ends once the
@@ -22,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/shared_memory.h"
 #include "platform/wait.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -149,9 +152,9 @@ int main(int argc, char** argv) {
         if (which == "event") return run_partner<EventPair>(base);
         return run_partner<SemaphorePair>(base);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv,
+        {{"BM_SemaphorePingPong", "BM_PosixSemaphorePingPong"},
+         {"BM_SemaphorePingPongWatchingThePartner", "BM_PosixSemaphorePingPong"},
+         {"BM_EventPingPong", "BM_PosixSemaphorePingPong"}});
 }

@@ -1,5 +1,7 @@
 // Converting Western European text between cp1252 and 16-bit units: the runtime's character
-// set (loaded from the build tree's definition file) beside glibc's iconv doing the same.
+// set (loaded from the build tree's definition file) beside its anchor, a benchmark of its own
+// in the same run for each direction, glibc's iconv doing the same. The runtime's conversions
+// report ratio = their time / iconv's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
@@ -10,6 +12,7 @@
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/profile.h"
 #include "sqldriver/runtime/raise.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -89,11 +92,15 @@ void BM_IconvFromUtf16(benchmark::State& state) {
                std::string(reinterpret_cast<const char*>(units.data()), 2 * native_text().size()));
 }
 
-BENCHMARK(BM_KuvNativeToUcs);
 BENCHMARK(BM_IconvToUtf16);
-BENCHMARK(BM_KuvUcsToNative);
+BENCHMARK(BM_KuvNativeToUcs);
 BENCHMARK(BM_IconvFromUtf16);
+BENCHMARK(BM_KuvUcsToNative);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv,
+        {{"BM_KuvNativeToUcs", "BM_IconvToUtf16"}, {"BM_KuvUcsToNative", "BM_IconvFromUtf16"}});
+}

@@ -1,5 +1,7 @@
-// The own heap beside glibc malloc/free: allocate and free blocks of 16 to 4096 bytes in a
-// sliding window of live blocks, on one thread and on four.
+// The own heap beside its anchor, a benchmark of its own in the same run, glibc malloc/free:
+// allocate and free blocks of 16 to 4096 bytes in a sliding window of live blocks, on one thread
+// and on four. The own heap reports ratio = its time / malloc's time with as many threads
+// (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "sqldriver/runtime/heap.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -57,9 +60,11 @@ void BM_Malloc(benchmark::State& state) {
         [](void* p) { std::free(p); });
 }
 
-BENCHMARK(BM_OwnHeap)->Threads(1)->Threads(4);
 BENCHMARK(BM_Malloc)->Threads(1)->Threads(4);
+BENCHMARK(BM_OwnHeap)->Threads(1)->Threads(4);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quill::testing::run_with_anchor_ratios(argc, argv, {{"BM_OwnHeap", "BM_Malloc"}});
+}

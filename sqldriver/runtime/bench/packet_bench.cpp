@@ -1,4 +1,6 @@
-// Encoding and decoding a packet of 1,000 mixed items, beside memcpy of the same bytes.
+// Encoding and decoding a packet of 1,000 mixed items, beside the anchor, a benchmark of its own
+// in the same run: memcpy of the same bytes. Encoding and decoding report ratio = their time /
+// memcpy's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -6,6 +8,7 @@
 
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -81,10 +84,13 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * source.size());
 }
 
+BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_PacketEncode);
 BENCHMARK(BM_PacketDecode);
-BENCHMARK(BM_Memcpy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv, {{"BM_PacketEncode", "BM_Memcpy"}, {"BM_PacketDecode", "BM_Memcpy"}});
+}

@@ -1,14 +1,17 @@
-// Printing and parsing 10^6 values of each numeric class, beside snprintf and strtod of the
-// same numbers (the anchors) in the same run.
+// Printing and parsing 10^6 values of each numeric class, beside the anchors, benchmarks of
+// their own in the same run: snprintf and strtod of the same numbers. Each class's print and
+// parse report ratio = their time / snprintf's or strtod's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sqldriver/types/number_operators.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -117,8 +120,11 @@ BENCHMARK_TEMPLATE(BM_Parse, CKuvDouble)->Unit(benchmark::kMillisecond);
 // The numbers and texts are made before the first benchmark so that no timing includes them.
 int main(int argc, char** argv) {
     texts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    quill::testing::AnchorNames anchors;
+    for (const std::string type : {"CKuvSmallint", "CKuvInteger", "CKuvNumeric", "CKuvDecimal",
+                                   "CKuvFloat", "CKuvReal", "CKuvDouble"}) {
+        anchors["BM_Print<" + type + ">"] = "BM_SnprintfAnchor";
+        anchors["BM_Parse<" + type + ">"] = "BM_StrtodAnchor";
+    }
+    return quill::testing::run_with_anchor_ratios(argc, argv, std::move(anchors));
 }

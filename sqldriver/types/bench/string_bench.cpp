@@ -1,5 +1,6 @@
-// LIKE matching and collated comparison of 10^5 pairs of 32-character texts, beside
-// std::u16string comparison of the same texts (the anchor) in the same run.
+// LIKE matching and collated comparison of 10^5 pairs of 32-character texts, beside the anchor,
+// a benchmark of its own in the same run: std::u16string comparison of the same pairs. The
+// comparisons and LIKE report ratio = their time / the anchor's time (testing/anchor_ratio.h).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/types/char_string.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -117,8 +119,9 @@ BENCHMARK(BM_Like)->Unit(benchmark::kMillisecond);
 // The texts and values are made before the first benchmark so that no timing includes them.
 int main(int argc, char** argv) {
     values();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv,
+        {{"BM_CompareCodeOrder", "BM_U16StringCompareAnchor"},
+         {"BM_CompareCollated", "BM_U16StringCompareAnchor"},
+         {"BM_Like", "BM_U16StringCompareAnchor"}});
 }

@@ -5,6 +5,7 @@
 // columns. The two take turns in chunks of 1,000 statements or rows, so that both meet the same
 // load of the machine. Counters: anchor_ms, and insert_ratio, fetch_ratio and ratio (both
 // phases) = stand-in time / anchor time.
+// Read: ratio = Time / anchor_ms, as Time is the stand-in's alone (CPU counts both sides).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-// Benchmarks of the extension-program link across processes, beside their anchor:
+// Benchmarks of the extension-program link across processes, beside their anchor, a benchmark
+// of its own in the same run:
 //   EventPingPong  anchor: one event set by this process and answered by a second process
 //                  setting another (the raw hand-over and hand-back)
 //   LinkCall       a call of the test program's C:QELECHO with one short argument and one short
 //                  result, host to program and back, in event mode; reports calls/s and
-//                  ratio = a call's time / a ping-pong's time
+//                  ratio = a call's time / a ping-pong's time (testing/anchor_ratio.h)
 // The second process of the anchor is this program again, chosen by an environment setting.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -16,14 +16,13 @@
 #include "platform/process.h"
 #include "platform/wait.h"
 #include "standins/host/link/link_host.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
 constexpr const char* kEchoChild = "QUILL_LINK_BENCH_ECHO";  // value: the parent's process id
 constexpr const char* kPing = "link_bench.ping";
 constexpr const char* kPong = "link_bench.pong";
-
-double anchor_seconds = 0.0;  // one ping-pong, from the anchor's run
 
 // The anchor's second process: answers each ping with a pong until its parent ends.
 int run_echo_child(const char* parent_id) {
@@ -47,15 +46,12 @@ void EventPingPong(benchmark::State& state) {
     auto child = platform::Process::start("/proc/self/exe");
     unsetenv(kEchoChild);
     if (!child) return state.SkipWithError("echo process");
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         (void)ping->set();
         if (pong->wait(30000) != platform::Win32Error::kSuccess) {
             return state.SkipWithError("no pong");
         }
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    anchor_seconds = elapsed.count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(EventPingPong)->UseRealTime();
 
@@ -70,7 +66,6 @@ void LinkCall(benchmark::State& state) {
     if (!host) return state.SkipWithError("the test program did not attach");
     while (session.functions().size() < 4 && (*host)->wait_for_request()) (*host)->serve_request();
     const quillhost::HostList argument = {quillhost::HostValue::make_short(5)};
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         session.add_action(quillhost::HostAction::call(qlk::testing::kEchoFunction, argument));
         const std::size_t results = session.results().size();
@@ -80,10 +75,8 @@ void LinkCall(benchmark::State& state) {
             }
         }
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const double call_seconds = elapsed.count() / static_cast<double>(state.iterations());
-    state.counters["calls/s"] = 1.0 / call_seconds;
-    if (anchor_seconds > 0) state.counters["ratio"] = call_seconds / anchor_seconds;
+    state.counters["calls/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     session.add_action(quillhost::HostAction::terminate());
     (void)(*host)->serve_until_left();
     (void)(*host)->wait_for_end();
@@ -94,8 +87,5 @@ BENCHMARK(LinkCall)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (const char* parent = std::getenv(kEchoChild)) return run_echo_child(parent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quill::testing::run_with_anchor_ratios(argc, argv, {{"LinkCall", "EventPingPong"}});
 }

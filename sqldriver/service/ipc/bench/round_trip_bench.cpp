@@ -1,7 +1,8 @@
 // Round trips of the cheapest request between a client's transport (the one kuvsql's proxy
-// uses) and a querrin that the client starts through kuv.ini, beside the anchor measured in the
-// same run: the platform's semaphore ping-pong between two processes. Counter
-// round_trips_per_second.
+// uses) and a querrin that the client starts through kuv.ini, beside the anchor, a benchmark of
+// its own in the same run: the platform's semaphore ping-pong between two processes. Counter
+// round_trips_per_second; the round trips report ratio = their time / the anchor's time
+// (testing/anchor_ratio.h).
 //
 // The cheapest request is a GetInfo on a handle the server never issued: the connection thread
 // hands it to the stub, which checks the handle and answers {2: 40972}; the client raises that
@@ -40,6 +41,7 @@
 #include "sqldriver/service/ipc/client/shm_transport.h"
 #include "sqldriver/service/ipc/client/transport.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
+#include "testing/anchor_ratio.h"
 
 namespace {
 
@@ -178,9 +180,8 @@ BENCHMARK(BM_QuerrinRequestRoundTrip)->UseRealTime();
 int main(int argc, char** argv) {
     if (const char* base = std::getenv("IPC_BENCH_PARTNER")) return RunPartner(base);
     if (const char* name = std::getenv("IPC_BENCH_SERVER")) return RunServer(name);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv,
+        {{"BM_ChannelRoundTrip", "BM_SemaphorePingPong"},
+         {"BM_QuerrinRequestRoundTrip", "BM_SemaphorePingPong"}});
 }

@@ -1,21 +1,25 @@
-// The main of a graphics benchmark program that measures its anchors as benchmarks of their
-// own: the console shows each measured benchmark's row with the counter "ratio", its Time
-// divided by the Time of its anchor's row of the same run (the anchor is registered, and so
-// run, first). With repetitions, each repetition is divided by the anchor's last one and the
-// mean and median by the anchor's mean and median. A benchmark whose anchor was not run
-// (filtered out) shows no ratio.
+// The main of a benchmark program that measures its anchors as benchmarks of their own: the
+// console shows each measured benchmark's row with the counter "ratio", its Time divided by the
+// Time of its anchor's row of the same run. The anchor's row is the one of the anchor's function
+// with the same arguments and threads (Fill/24 -> Memset/24, OwnHeap/threads:4 ->
+// Malloc/threads:4); an anchor is registered, and so run, before the benchmarks it anchors. With
+// repetitions, each repetition is divided by the anchor's last one and the mean and median by
+// the anchor's mean and median. A benchmark whose anchor was not run (filtered out) shows no
+// ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-namespace graphics_bench {
+namespace quill::testing {
 
-// Measured benchmark's name -> its anchor's name.
+// Measured benchmark's function name -> its anchor's function name (BENCHMARK_TEMPLATE's
+// functions are named with their arguments: "Print<CKuvInteger>").
 using AnchorNames = std::map<std::string, std::string>;
 
 class AnchorRatioReporter : public benchmark::ConsoleReporter {
@@ -27,11 +31,10 @@ class AnchorRatioReporter : public benchmark::ConsoleReporter {
         std::vector<Run> shown = runs;
         for (Run& run : shown) {
             if (run.error_occurred || !is_time(run)) continue;
-            const std::string& name = run.run_name.function_name;
-            seconds_[{name, run.aggregate_name}] = seconds_of(run);
-            const auto anchor = anchors_.find(name);
+            seconds_[row_of(run, run.run_name.function_name)] = seconds_of(run);
+            const auto anchor = anchors_.find(run.run_name.function_name);
             if (anchor == anchors_.end()) continue;
-            const auto anchor_seconds = seconds_.find({anchor->second, run.aggregate_name});
+            const auto anchor_seconds = seconds_.find(row_of(run, anchor->second));
             if (anchor_seconds == seconds_.end() || anchor_seconds->second <= 0) continue;
             run.counters["ratio"] = seconds_of(run) / anchor_seconds->second;
         }
@@ -39,6 +42,13 @@ class AnchorRatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    // (function name, arguments, threads, aggregate): the row of `function` that `run` is
+    // compared with.
+    using Row = std::tuple<std::string, std::string, std::string, std::string>;
+
+    static Row row_of(const Run& run, const std::string& function) {
+        return {function, run.run_name.args, run.run_name.threads, run.aggregate_name};
+    }
     // An iteration run, or the mean or median of repetitions.
     static bool is_time(const Run& run) {
         return run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
@@ -50,7 +60,7 @@ class AnchorRatioReporter : public benchmark::ConsoleReporter {
     }
 
     AnchorNames anchors_;
-    std::map<std::pair<std::string, std::string>, double> seconds_;  // (name, aggregate)
+    std::map<Row, double> seconds_;
 };
 
 // Runs the registered benchmarks as BENCHMARK_MAIN does, through an AnchorRatioReporter.
@@ -63,4 +73,4 @@ inline int run_with_anchor_ratios(int argc, char** argv, AnchorNames anchors) {
     return 0;
 }
 
-}  // namespace graphics_bench
+}  // namespace quill::testing

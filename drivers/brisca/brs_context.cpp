@@ -32,19 +32,22 @@ void set_extents(BrsViewportGeometry& g) {
     g.height = g.y1 - g.y0 + 1;
 }
 
-// A new viewport's window: from (0, 0), `width` by `height`.
-void set_window_size(BrsViewportGeometry& g, std::int32_t width, std::int32_t height) {
+// A new viewport's window: from (0, 0), of the size that F's fields give (38 in shorts, 102 in
+// ints).
+template <typename F>
+void set_window_size(BrsViewportGeometry& g, const OrbelPacket& packet) {
     g.wx0 = g.wy0 = 0;
-    g.wx1 = g.window_width = width;
-    g.wy1 = g.window_height = height;
+    g.wx1 = g.window_width = packet.get(F::kWindowWidth);
+    g.wy1 = g.window_height = packet.get(F::kWindowHeight);
 }
 
-void set_window(BrsViewportGeometry& g, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                std::int32_t y1) {
-    g.wx0 = x0;
-    g.wy0 = y0;
-    g.wx1 = x1;
-    g.wy1 = y1;
+// A viewport's window, from F's corners (40 in shorts, 103 in ints).
+template <typename F>
+void set_window(BrsViewportGeometry& g, const OrbelPacket& packet) {
+    g.wx0 = packet.get(F::kX0);
+    g.wy0 = packet.get(F::kY0);
+    g.wx1 = packet.get(F::kX1);
+    g.wy1 = packet.get(F::kY1);
     g.window_width = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wx1) - g.wx0 + 1);
     g.window_height = static_cast<std::int32_t>(static_cast<std::int64_t>(g.wy1) - g.wy0 + 1);
 }
@@ -136,19 +139,13 @@ bool BrsContext::viewport_request(OrbelPacket& packet) {
         set_extents(g);
     }
     if (code == OREQ_SET_VIEWPORT) {
-        set_window_size(g, packet.get(OrbelSetViewportFields::kWindowWidth),
-                        packet.get(OrbelSetViewportFields::kWindowHeight));
+        set_window_size<OrbelSetViewportFields>(g, packet);
     } else if (code == OREQ_CREATE_VIEWPORT) {
-        set_window_size(g, packet.get(OrbelCreateViewportFields::kWindowWidth),
-                        packet.get(OrbelCreateViewportFields::kWindowHeight));
+        set_window_size<OrbelCreateViewportFields>(g, packet);
     } else if (code == OREQ_VIEWPORT_WINDOW_SHORTS) {
-        using F = OrbelViewportWindowShortsFields;
-        set_window(g, packet.get(F::kX0), packet.get(F::kY0), packet.get(F::kX1),
-                   packet.get(F::kY1));
+        set_window<OrbelViewportWindowShortsFields>(g, packet);
     } else if (code == OREQ_VIEWPORT_WINDOW) {
-        using F = OrbelViewportWindowFields;
-        set_window(g, packet.get(F::kX0), packet.get(F::kY0), packet.get(F::kX1),
-                   packet.get(F::kY1));
+        set_window<OrbelViewportWindowFields>(g, packet);
     }
     if (creates && viewport->list) viewport->list->reset_marks();
     return true;

@@ -12,8 +12,8 @@
 #include "drivers/common/orbel_packet.h"
 #include "drivers/common/orbel_requests.h"
 
-// The short at +2 where requests 3, 7, 8, 19, 23, 24, 46, 67, 98 and 99 are answered, and
-// requests 1 and 57 say they laid the screen out (1).
+// The short at +2 where requests 3, 7, 8, 24, 67, 98 and 99 are answered, and plainda's 19 and
+// 23, and requests 1 and 57 say they laid the screen out (1).
 inline constexpr OrbelShortField kOrbelReply{2};
 
 // ---- Layout and device ---------------------------------------------------------------------
@@ -105,8 +105,8 @@ struct OrbelVectorFields {
     static constexpr OrbelShortField kFlags{12};
 };
 
-// 6 OREQ_FILL_POLYGON: up to kOrbelPolygonPoints points of two shorts; the display-list driver
-// reads a viewport at +56, after the last.
+// 6 OREQ_FILL_POLYGON: up to kOrbelPolygonPoints points of two shorts, and after the last, at
+// +56, a viewport that no driver reads yet.
 struct OrbelFillPolygonFields {
     static constexpr OrbelShortField kColour{2};
     static constexpr OrbelShortField kFlags{4};
@@ -133,8 +133,8 @@ static_assert(OrbelWideFillPolygonFields::kPoints.offset +
                   kOrbelPolygonPoints * OrbelWideFillPolygonFields::kPoints.size ==
               OrbelWideFillPolygonFields::kViewport.offset);
 
-// 133 OREQ_POLYLINE: a viewport at +2 (read by the display-list driver), then points of two
-// ints, as many as the packet holds.
+// 133 OREQ_POLYLINE: a viewport at +2 that no driver reads yet, then points of two ints, as
+// many as the packet holds.
 struct OrbelPolylineFields {
     static constexpr OrbelShortField kColour{4};
     static constexpr OrbelShortField kFlags{6};
@@ -246,13 +246,9 @@ struct OrbelCreateViewportFields : OrbelViewportRectFields {
     static constexpr OrbelIntField kWindowHeight{16};
 };
 
-// 40 OREQ_VIEWPORT_WINDOW_SHORTS: a viewport's window in shorts, and a byte after it that the
-// drivers which keep no windows answer in.
-struct OrbelViewportWindowShortsFields : OrbelViewportFields {
-    static constexpr OrbelShortField kX0{4};
-    static constexpr OrbelShortField kY0{6};
-    static constexpr OrbelShortField kX1{8};
-    static constexpr OrbelShortField kY1{10};
+// 40 OREQ_VIEWPORT_WINDOW_SHORTS: a viewport's window in shorts, where 66 has its rectangle, and
+// a byte after it that the drivers which keep no windows answer in.
+struct OrbelViewportWindowShortsFields : OrbelViewportRectFields {
     static constexpr OrbelByteField kAnswer{14};
 };
 

@@ -12,7 +12,8 @@
 //
 // A driver that does not handle a code returns 1 and leaves the packet as it was. Of the codes
 // that carry their number in their name, nothing is known but how the drivers answer them:
-// 7, 8, 19, 46, 98 and 99 are answered with 0 at +2, 47 and 105 with nothing.
+// 7, 8, 98 and 99 are answered with 0 at +2, 19 too by plainda, 47 and 105 with nothing, and
+// no driver handles 46.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ enum OrbelRequest : std::int16_t {
     OREQ_TEXT_STRING_INVERSE = 11,         // a string at the text position, colours swapped
     OREQ_TEXT_STRING = 12,                 // a string at the text position
     OREQ_TEXT_LINE = 13,                   // select and clear a row of the text area
-    OREQ_QUERY_19 = 19,                    // reply +2 = 0
+    OREQ_QUERY_19 = 19,                    // plainda: reply +2 = 0
     OREQ_VIEWPORT_EVENT = 23,              // something happened to a viewport (sub-code)
     OREQ_REGEN_VIEWPORT = 24,              // redraw (or discard) viewports' recorded drawing
     OREQ_DRIVER_COMMAND = 25,              // +6 text (+7 after a quote character); reply +2
@@ -42,7 +43,7 @@ enum OrbelRequest : std::int16_t {
     OREQ_VIEWPORT_WINDOW_SHORTS = 40,      // a viewport's window, in shorts (103 in ints)
     OREQ_VIEW_MARGINS = 42,                // +2, +4, +6, +8 unsigned shorts
     OREQ_VIEWPORT_VIEW = 44,               // +2 vp, +6 short, +8 +16 +24 +32 doubles, +40 short
-    OREQ_QUERY_46 = 46,                    // reply +2 = 0
+    OREQ_QUERY_46 = 46,                    // no driver handles it
     OREQ_NOTIFY_47 = 47,                   // -
     OREQ_REINITIALIZE = 57,                // lay the screen out again (after a size change)
     OREQ_SETTINGS = 59,                    // +2 sub-code, ints +5 +9 +13 +17

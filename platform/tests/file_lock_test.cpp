@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <thread>
 #include <vector>
 
-#include "platform/syscalls.h"
 #include "testing/child_process.h"
+#include "testing/recorded_sleeps.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -18,28 +17,9 @@ namespace {
 
 constexpr std::uint64_t kMutexOffset = 1000000;  // where the callers lock
 
-// The pauses between lock attempts, in milliseconds, recorded instead of slept (the platform
-// sleeps through the table's nanosleep); `at_retry_pause` runs at each.
-std::vector<std::uint32_t> retry_pauses;
-std::function<void()> at_retry_pause;
-
-void record_retry_pauses() {
-    retry_pauses.clear();
-    syscalls().nanosleep = [](const struct timespec* duration, struct timespec*) {
-        retry_pauses.push_back(
-            static_cast<std::uint32_t>(duration->tv_sec * 1000 + duration->tv_nsec / 1000000));
-        if (at_retry_pause) at_retry_pause();
-        return 0;
-    };
-}
-
 class FileLockTest : public quill::testing::TempDirTest {
   protected:
     FileLockTest() { dir_.leave("kuv.ini"); }  // the file every test opens and locks
-    ~FileLockTest() override {
-        restore_syscalls();
-        at_retry_pause = nullptr;
-    }
 
     File open_shared(FileAccess access = FileAccess::kReadWrite) {
         auto file = File::open(dir_.path("kuv.ini"), access, Disposition::kOpenAlways);
@@ -101,10 +81,10 @@ TEST_F(FileLockTest, RetryTimesOutWhileHeld) {
     File holder = open_shared();
     File waiter = open_shared();
     ASSERT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kSuccess);
-    record_retry_pauses();
+    const quill::testing::RecordedSleeps retry_pauses;
     EXPECT_EQ(lock_range_with_retry(waiter, kMutexOffset, 1, 300), LockOutcome::kTimedOut);
     // Four attempts with a pause after each of the first three: the budget, spent.
-    EXPECT_EQ(retry_pauses, (std::vector<std::uint32_t>{100, 100, 100}));
+    EXPECT_EQ(retry_pauses.ms(), (std::vector<std::uint32_t>{100, 100, 100}));
     EXPECT_EQ(last_error(), Win32Error::kLockViolation);
 }
 
@@ -113,12 +93,12 @@ TEST_F(FileLockTest, RetryIsGrantedOnceReleased) {
     File waiter = open_shared();
     ASSERT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kSuccess);
     // The holder lets go during the waiter's second pause.
-    record_retry_pauses();
-    at_retry_pause = [&] {
-        if (retry_pauses.size() == 2) unlock_range(holder, kMutexOffset, 1);
-    };
+    const quill::testing::RecordedSleeps retry_pauses(
+        [&](const std::vector<std::uint32_t>& so_far) {
+            if (so_far.size() == 2) unlock_range(holder, kMutexOffset, 1);
+        });
     EXPECT_EQ(lock_range_with_retry(waiter, kMutexOffset, 1, 5000), LockOutcome::kGranted);
-    EXPECT_EQ(retry_pauses.size(), 2u) << "granted at the attempt after the release";
+    EXPECT_EQ(retry_pauses.count(), 2u) << "granted at the attempt after the release";
     EXPECT_EQ(try_lock_range(holder, kMutexOffset, 1), Win32Error::kLockViolation);
 }
 

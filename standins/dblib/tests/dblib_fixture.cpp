@@ -2,9 +2,6 @@
 #include "standins/dblib/tests/dblib_fixture.h"
 
 #include <filesystem>
-#include <numeric>
-
-#include "platform/syscalls.h"
 
 #include "standins/dblib/conversions.h"
 
@@ -12,7 +9,6 @@ namespace dblib::testing {
 namespace {
 
 std::vector<Report> g_reports;
-std::vector<std::uint32_t> g_lock_waits;  // milliseconds, while a LockWaits lives
 
 int record_error(DbProcess*, int severity, int number, int, const char* text, const char*) {
     g_reports.push_back({number, severity, 0, text == nullptr ? "" : text, false});
@@ -110,27 +106,6 @@ std::vector<int> DblibTest::take_numbers() {
     std::vector<int> numbers;
     for (const Report& report : take_reports()) numbers.push_back(report.number);
     return numbers;
-}
-
-LockWaits::LockWaits() {
-    g_lock_waits.clear();
-    platform::syscalls().nanosleep = [](const struct timespec* duration, struct timespec*) {
-        g_lock_waits.push_back(
-            static_cast<std::uint32_t>(duration->tv_sec * 1000 + duration->tv_nsec / 1000000));
-        return 0;
-    };
-}
-
-LockWaits::~LockWaits() {
-    platform::restore_syscalls();
-}
-
-std::size_t LockWaits::count() const {
-    return g_lock_waits.size();
-}
-
-std::uint32_t LockWaits::total_ms() const {
-    return std::accumulate(g_lock_waits.begin(), g_lock_waits.end(), std::uint32_t{0});
 }
 
 std::string column_text(DbProcess* dbproc, int column) {

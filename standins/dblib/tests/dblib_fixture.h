@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "standins/dblib/dblib.h"
+#include "testing/recorded_sleeps.h"
 #include "testing/temp_dir.h"
 
 namespace dblib::testing {
@@ -65,18 +64,9 @@ class DblibTest : public quill::testing::TempDirTest {
 };
 
 // The store's lock waits, recorded instead of slept while the object lives. The store sleeps
-// through the platform's nanosleep (store_vfs.h), so a lock wait is a series of sleeps, which
-// come here: a test checks how long the store meant to wait, and no time passes.
-class LockWaits {
-  public:
-    LockWaits();
-    ~LockWaits();  // the platform sleeps again
-    LockWaits(const LockWaits&) = delete;
-    LockWaits& operator=(const LockWaits&) = delete;
-
-    std::size_t count() const;       // the sleeps asked for
-    std::uint32_t total_ms() const;  // their sum
-};
+// through the platform's nanosleep (store_vfs.h), so a lock wait is a series of sleeps: a test
+// checks how many it asked for (count()) and how long they add up to (total_ms()).
+using LockWaits = quill::testing::RecordedSleeps;
 
 // The value of column `column` of the current row as text.
 std::string column_text(DbProcess* dbproc, int column);

@@ -14,6 +14,7 @@
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
 #include "platform/syscalls.h"
+#include "platform/tests/test_object_name.h"
 #include "platform/thread.h"
 #include "platform/thread_watch.h"
 #include "platform/wait.h"
@@ -120,16 +121,11 @@ TEST(ProcessChild, EndsWhenTold) {
     }
 }
 
-std::string wait_object_name() {
-    return std::string("wait-") + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
 TEST(WaitAny, FiresForASemaphoreUnitAndThenForTheProcessEnd) {
-    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(test_object_name("wait"), 0, 1);
     ASSERT_TRUE(units);
     quill::testing::ChildProcess child("ProcessChild.EndsWhenTold",
-                                       {{"SEMAPHORE_NAME", wait_object_name()}});
+                                       {{"SEMAPHORE_NAME", test_object_name("wait")}});
     auto process = Process::open(static_cast<ProcessId>(child.pid()));
     ASSERT_TRUE(process);
     const Waitable set[] = {*units, *process};
@@ -148,7 +144,7 @@ TEST(WaitAny, FiresForASemaphoreUnitAndThenForTheProcessEnd) {
 }
 
 TEST(WaitAny, FiresForTheEndOfAThread) {
-    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(test_object_name("wait"), 0, 1);
     ASSERT_TRUE(units);
     auto thread = Thread::start(
         [](void*) -> std::uint32_t {
@@ -165,7 +161,7 @@ TEST(WaitAny, FiresForTheEndOfAThread) {
 }
 
 TEST(ThreadWatch, SeesTheEndOfAThreadOfAnotherProcess) {
-    const std::string name = wait_object_name();
+    const std::string name = test_object_name("wait");
     auto finish = Event::create_or_open(name, EventReset::kManual, false);
     ASSERT_TRUE(finish);
     quill::testing::ChildProcess child("ProcessChild.RunsAThreadUntilTheEvent",
@@ -205,8 +201,8 @@ TEST(ProcessChild, RunsAThreadUntilTheEvent) {
 }
 
 TEST(WaitAny, LowestSignalledIndexFiresAndOnlyItIsConsumed) {
-    auto first = NamedSemaphore::create_or_open(wait_object_name() + "1", 1, 1);
-    auto second = NamedSemaphore::create_or_open(wait_object_name() + "2", 1, 1);
+    auto first = NamedSemaphore::create_or_open(test_object_name("wait") + "1", 1, 1);
+    auto second = NamedSemaphore::create_or_open(test_object_name("wait") + "2", 1, 1);
     ASSERT_TRUE(first && second);
     const Waitable set[] = {*second, *first};
     EXPECT_EQ(*wait_any(set, 0), 0u);
@@ -219,7 +215,7 @@ TEST(WaitAny, BadSetsAreRefused) {
     const NamedSemaphore closed;
     const Waitable with_closed[] = {closed};
     EXPECT_EQ(wait_any(with_closed, 0).error(), Win32Error::kInvalidHandle);
-    auto units = NamedSemaphore::create_or_open(wait_object_name(), 0, 1);
+    auto units = NamedSemaphore::create_or_open(test_object_name("wait"), 0, 1);
     ASSERT_TRUE(units);
     const std::vector<Waitable> too_many(kMaximumWaitObjects + 1, Waitable(*units));
     EXPECT_EQ(wait_any(too_many, 0).error(), Win32Error::kInvalidParameter);

@@ -14,16 +14,11 @@
 #include "platform/event.h"
 #include "platform/named_semaphore.h"
 #include "platform/syscalls.h"
+#include "platform/tests/test_object_name.h"
 #include "testing/child_process.h"
 
 namespace platform {
 namespace {
-
-// A name of this test in this process, for objects no other test meets.
-std::string sync_object_name(std::string_view suffix = "") {
-    return std::string("sync-") + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(suffix);
-}
 
 NamedSemaphore semaphore(const std::string& name, std::uint32_t initial, std::uint32_t maximum) {
     auto made = NamedSemaphore::create_or_open(name, initial, maximum);
@@ -32,7 +27,7 @@ NamedSemaphore semaphore(const std::string& name, std::uint32_t initial, std::ui
 }
 
 TEST(NamedSemaphore, SecondHandleOpensTheSameSemaphore) {
-    const std::string name = sync_object_name(".sys.sem");
+    const std::string name = test_object_name("sync", ".sys.sem");
     NamedSemaphore first = semaphore(name, 0, 3);
     EXPECT_FALSE(first.existed());
     EXPECT_EQ(last_error(), Win32Error::kSuccess);
@@ -66,7 +61,7 @@ TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
         SCOPED_TRACE(std::to_string(c.maximum) + "/" + std::to_string(c.initial) + "+" +
                      std::to_string(c.release));
         NamedSemaphore units =
-            semaphore(sync_object_name(std::to_string(c.maximum)), c.initial, c.maximum);
+            semaphore(test_object_name("sync", std::to_string(c.maximum)), c.initial, c.maximum);
         auto before = units.release(c.release);
         EXPECT_EQ(before.error(), c.expected);
         if (before) {
@@ -79,9 +74,9 @@ TEST(NamedSemaphore, ReleaseBeyondTheMaximumChangesNothing) {
 }
 
 TEST(NamedSemaphore, BadArgumentsAreRefused) {
-    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 0, 0).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(test_object_name("sync"), 0, 0).error(),
               Win32Error::kInvalidParameter);
-    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 2, 1).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(test_object_name("sync"), 2, 1).error(),
               Win32Error::kInvalidParameter);
     EXPECT_EQ(NamedSemaphore::create_or_open("", 0, 1).error(), Win32Error::kInvalidName);
     NamedSemaphore closed;
@@ -90,9 +85,9 @@ TEST(NamedSemaphore, BadArgumentsAreRefused) {
 }
 
 TEST(NamedSemaphore, NameOfAnEventIsRefused) {
-    auto event = Event::create_or_open(sync_object_name(), EventReset::kAuto, false);
+    auto event = Event::create_or_open(test_object_name("sync"), EventReset::kAuto, false);
     ASSERT_TRUE(event);
-    EXPECT_EQ(NamedSemaphore::create_or_open(sync_object_name(), 0, 1).error(),
+    EXPECT_EQ(NamedSemaphore::create_or_open(test_object_name("sync"), 0, 1).error(),
               Win32Error::kInvalidHandle);
 }
 
@@ -101,7 +96,7 @@ TEST(NamedSemaphore, NameOfAnEventIsRefused) {
 std::vector<long long> futex_sleeps;
 
 TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
-    NamedSemaphore units = semaphore(sync_object_name(), 0, 1);
+    NamedSemaphore units = semaphore(test_object_name("sync"), 0, 1);
     futex_sleeps.clear();
     static const auto real_futex = syscalls().futex;
     syscalls().futex = [](std::uint32_t* word, int operation, std::uint32_t value,
@@ -125,7 +120,7 @@ TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
 }
 
 TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
-    const std::string name = sync_object_name();
+    const std::string name = test_object_name("sync");
     {
         NamedSemaphore first = semaphore(name, 1, 1);
         NamedSemaphore second = semaphore(name, 0, 1);
@@ -138,8 +133,8 @@ TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {
 }
 
 TEST(Event, AutoResetLetsOneWaitThroughManualResetEvery) {
-    auto automatic = Event::create_or_open(sync_object_name("a"), EventReset::kAuto, true);
-    auto manual = Event::create_or_open(sync_object_name("m"), EventReset::kManual, false);
+    auto automatic = Event::create_or_open(test_object_name("sync", "a"), EventReset::kAuto, true);
+    auto manual = Event::create_or_open(test_object_name("sync", "m"), EventReset::kManual, false);
     ASSERT_TRUE(automatic && manual);
     EXPECT_EQ(automatic->wait(0), Win32Error::kSuccess);
     EXPECT_EQ(automatic->wait(0), Win32Error::kWaitTimeout);
@@ -149,14 +144,14 @@ TEST(Event, AutoResetLetsOneWaitThroughManualResetEvery) {
     EXPECT_EQ(manual->wait(0), Win32Error::kSuccess);
     ASSERT_EQ(manual->reset(), Win32Error::kSuccess);
     EXPECT_EQ(manual->wait(0), Win32Error::kWaitTimeout);
-    EXPECT_EQ(Event::open(sync_object_name("none")).error(), Win32Error::kFileNotFound);
-    EXPECT_TRUE(Event::open(sync_object_name("m"))->manual_reset());
+    EXPECT_EQ(Event::open(test_object_name("sync", "none")).error(), Win32Error::kFileNotFound);
+    EXPECT_TRUE(Event::open(test_object_name("sync", "m"))->manual_reset());
 }
 
 // Two processes: the existence rule and events.
 class SyncProcessTest : public ::testing::Test {
   protected:
-    const std::string name_ = sync_object_name();
+    const std::string name_ = test_object_name("sync");
 };
 
 TEST_F(SyncProcessTest, OpenersKeepASemaphoreWhoseCreatorDied) {

@@ -2,7 +2,6 @@
 #include "unisess/session_guard.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -28,12 +27,8 @@ void write_to_stderr(const char* text, const char* caption, unsigned /*style*/) 
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
-void exit_process(int exit_code) {
-    platform::end_program(exit_code);
-}
-
 MessageBoxFunction message_box = write_to_stderr;
-EndProcessFunction end_process = exit_process;
+EndProcessFunction end_process = platform::end_program;
 
 void refuse_session() {
     char caption[kCaptionSize];
@@ -76,7 +71,7 @@ void set_message_box(MessageBoxFunction function) {
 }
 
 void set_end_process(EndProcessFunction function) {
-    end_process = function != nullptr ? function : exit_process;
+    end_process = function != nullptr ? function : platform::end_program;
 }
 
 }  // namespace unisess

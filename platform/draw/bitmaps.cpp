@@ -277,7 +277,7 @@ Result<GdiObject> create_compatible_bitmap(DeviceContext dc, std::int32_t width,
     bitmap.surface = std::make_shared<Surface>(width, height, bits);
     const GdiObject handle = detail::add_object(*state, std::move(bitmap));
     log_gdi_call("CreateCompatibleBitmap",
-                 {handle_number(dc), width, height, static_cast<std::int64_t>(handle)});
+                 {handle_number(dc), width, height, handle_number(handle)});
     return handle;
 }
 
@@ -479,8 +479,8 @@ Result<std::int32_t> stretch_dib_bits(DeviceContext handle, Rect dest, Rect sour
 Result<std::int32_t> get_dib_bits(DeviceContext handle, GdiObject bitmap_handle,
                                   std::int32_t first_row, std::int32_t rows, BitmapInfo& info,
                                   std::span<std::uint8_t> bits, ColorUse use) {
-    log_gdi_call("GetDIBits", {handle_number(handle), static_cast<std::int64_t>(bitmap_handle),
-                               first_row, rows, info.bit_count, static_cast<std::int64_t>(use)});
+    log_gdi_call("GetDIBits", {handle_number(handle), handle_number(bitmap_handle), first_row, rows,
+                               info.bit_count, static_cast<std::int64_t>(use)});
     detail::GdiLock state;
     DcData* dc = detail::find_dc(*state, handle);
     auto* bitmap = detail::find_object<detail::BitmapData>(*state, bitmap_handle);

@@ -87,7 +87,7 @@ void fill_area(detail::Canvas& canvas, Rect area, const detail::Fill& fill, int 
 }  // namespace
 
 Win32Error polygon(DeviceContext handle, std::span<const Point> points) {
-    std::vector<std::int64_t> args = {static_cast<std::int64_t>(handle),
+    std::vector<std::int64_t> args = {handle_number(handle),
                                       static_cast<std::int64_t>(points.size())};
     for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
     log_gdi_call("Polygon", std::move(args));
@@ -106,7 +106,7 @@ Win32Error polygon(DeviceContext handle, std::span<const Point> points) {
 
 Win32Error rectangle(DeviceContext handle, Rect area) {
     log_gdi_call("Rectangle",
-                 {static_cast<std::int64_t>(handle), area.left, area.top, area.right, area.bottom});
+                 {handle_number(handle), area.left, area.top, area.right, area.bottom});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Rectangle");
@@ -142,8 +142,8 @@ Win32Error rectangle(DeviceContext handle, Rect area) {
 }
 
 Win32Error fill_rect(DeviceContext handle, Rect area, GdiObject brush) {
-    log_gdi_call("FillRect", {static_cast<std::int64_t>(handle), area.left, area.top, area.right,
-                              area.bottom, static_cast<std::int64_t>(brush)});
+    log_gdi_call("FillRect", {handle_number(handle), area.left, area.top, area.right, area.bottom,
+                              handle_number(brush)});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr || detail::find_object<detail::BrushData>(*state, brush) == nullptr) {

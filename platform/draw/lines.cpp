@@ -30,7 +30,7 @@ Win32Error beyond_limit(const char* call) {
 }  // namespace
 
 Result<Point> move_to(DeviceContext handle, Point to) {
-    log_gdi_call("MoveToEx", {static_cast<std::int64_t>(handle), to.x, to.y});
+    log_gdi_call("MoveToEx", {handle_number(handle), to.x, to.y});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("MoveToEx");
@@ -38,7 +38,7 @@ Result<Point> move_to(DeviceContext handle, Point to) {
 }
 
 Win32Error line_to(DeviceContext handle, Point to) {
-    log_gdi_call("LineTo", {static_cast<std::int64_t>(handle), to.x, to.y});
+    log_gdi_call("LineTo", {handle_number(handle), to.x, to.y});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("LineTo");
@@ -52,7 +52,7 @@ Win32Error line_to(DeviceContext handle, Point to) {
 }
 
 Win32Error polyline(DeviceContext handle, std::span<const Point> points) {
-    std::vector<std::int64_t> args = {static_cast<std::int64_t>(handle),
+    std::vector<std::int64_t> args = {handle_number(handle),
                                       static_cast<std::int64_t>(points.size())};
     append_points(args, points);
     log_gdi_call("Polyline", std::move(args));
@@ -69,7 +69,7 @@ Win32Error polyline(DeviceContext handle, std::span<const Point> points) {
 
 Win32Error poly_polyline(DeviceContext handle, std::span<const Point> points,
                          std::span<const std::uint32_t> counts) {
-    std::vector<std::int64_t> args = {static_cast<std::int64_t>(handle),
+    std::vector<std::int64_t> args = {handle_number(handle),
                                       static_cast<std::int64_t>(counts.size())};
     args.insert(args.end(), counts.begin(), counts.end());
     append_points(args, points);

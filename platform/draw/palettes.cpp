@@ -81,13 +81,13 @@ Result<GdiObject> create_palette(std::span<const PaletteEntry> entries) {
     palette.entries.assign(entries.begin(), entries.end());
     const GdiObject handle = detail::add_object(*state, std::move(palette));
     log_gdi_call("CreatePalette",
-                 {static_cast<std::int64_t>(entries.size()), static_cast<std::int64_t>(handle)});
+                 {static_cast<std::int64_t>(entries.size()), handle_number(handle)});
     return handle;
 }
 
 Result<GdiObject> select_palette(DeviceContext handle, GdiObject palette, bool background) {
-    log_gdi_call("SelectPalette", {static_cast<std::int64_t>(handle),
-                                   static_cast<std::int64_t>(palette), background ? 1 : 0});
+    log_gdi_call("SelectPalette",
+                 {handle_number(handle), handle_number(palette), background ? 1 : 0});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     detail::GdiEntry* entry = detail::find_entry(*state, palette);
@@ -103,7 +103,7 @@ Result<GdiObject> select_palette(DeviceContext handle, GdiObject palette, bool b
 }
 
 Result<std::uint32_t> realize_palette(DeviceContext handle) {
-    log_gdi_call("RealizePalette", {static_cast<std::int64_t>(handle)});
+    log_gdi_call("RealizePalette", {handle_number(handle)});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("RealizePalette");
@@ -122,7 +122,7 @@ Result<std::uint32_t> realize_palette(DeviceContext handle) {
 }
 
 Win32Error unrealize_object(GdiObject handle) {
-    log_gdi_call("UnrealizeObject", {static_cast<std::int64_t>(handle)});
+    log_gdi_call("UnrealizeObject", {handle_number(handle)});
     detail::GdiLock state;
     auto* palette = detail::find_object<PaletteData>(*state, handle);
     if (palette == nullptr) return detail::invalid_handle("UnrealizeObject");
@@ -144,8 +144,8 @@ Result<std::vector<PaletteEntry>> palette_entries(GdiObject handle, std::uint32_
 
 Result<std::uint32_t> set_palette_entries(GdiObject handle, std::uint32_t first,
                                           std::span<const PaletteEntry> entries) {
-    log_gdi_call("SetPaletteEntries", {static_cast<std::int64_t>(handle), first,
-                                       static_cast<std::int64_t>(entries.size())});
+    log_gdi_call("SetPaletteEntries",
+                 {handle_number(handle), first, static_cast<std::int64_t>(entries.size())});
     detail::GdiLock state;
     detail::GdiEntry* entry = detail::find_entry(*state, handle);
     auto* palette = detail::find_object<PaletteData>(*state, handle);
@@ -179,7 +179,7 @@ Result<SystemPaletteUse> system_palette_use(DeviceContext handle) {
 }
 
 Result<SystemPaletteUse> set_system_palette_use(DeviceContext handle, SystemPaletteUse use) {
-    log_gdi_call("SetSystemPaletteUse", {static_cast<std::int64_t>(handle), static_cast<int>(use)});
+    log_gdi_call("SetSystemPaletteUse", {handle_number(handle), static_cast<int>(use)});
     if (use != SystemPaletteUse::kStatic && use != SystemPaletteUse::kNoStatic) {
         return detail::invalid_parameter("SetSystemPaletteUse", "neither static nor no-static");
     }

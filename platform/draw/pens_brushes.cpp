@@ -15,14 +15,14 @@ Result<GdiObject> create_pen(int style, int width, ColorRef color) {
     }
     detail::GdiLock state;
     const GdiObject pen = detail::add_object(*state, detail::PenData{style, width, color});
-    log_gdi_call("CreatePen", {style, width, color, static_cast<std::int64_t>(pen)});
+    log_gdi_call("CreatePen", {style, width, color, handle_number(pen)});
     return pen;
 }
 
 Result<GdiObject> create_solid_brush(ColorRef color) {
     detail::GdiLock state;
     const GdiObject brush = detail::add_object(*state, detail::BrushData{0, 0, color});
-    log_gdi_call("CreateSolidBrush", {color, static_cast<std::int64_t>(brush)});
+    log_gdi_call("CreateSolidBrush", {color, handle_number(brush)});
     return brush;
 }
 
@@ -32,7 +32,7 @@ Result<GdiObject> create_hatch_brush(int hatch, ColorRef color) {
     }
     detail::GdiLock state;
     const GdiObject brush = detail::add_object(*state, detail::BrushData{2, hatch, color});
-    log_gdi_call("CreateHatchBrush", {hatch, color, static_cast<std::int64_t>(brush)});
+    log_gdi_call("CreateHatchBrush", {hatch, color, handle_number(brush)});
     return brush;
 }
 

@@ -18,13 +18,13 @@ Result<GdiObject> create_rect_region(Rect area) {
     detail::GdiLock state;
     const GdiObject region = detail::add_object(*state, detail::RegionData{ordered(area)});
     log_gdi_call("CreateRectRgn",
-                 {area.left, area.top, area.right, area.bottom, static_cast<std::int64_t>(region)});
+                 {area.left, area.top, area.right, area.bottom, handle_number(region)});
     return region;
 }
 
 Win32Error set_rect_region(GdiObject handle, Rect area) {
     log_gdi_call("SetRectRgn",
-                 {static_cast<std::int64_t>(handle), area.left, area.top, area.right, area.bottom});
+                 {handle_number(handle), area.left, area.top, area.right, area.bottom});
     detail::GdiLock state;
     auto* region = detail::find_object<detail::RegionData>(*state, handle);
     if (region == nullptr) return detail::invalid_handle("SetRectRgn");
@@ -40,8 +40,7 @@ Result<Rect> region_box(GdiObject handle) {
 }
 
 Result<RegionKind> select_clip_region(DeviceContext handle, GdiObject region_handle) {
-    log_gdi_call("SelectClipRgn",
-                 {static_cast<std::int64_t>(handle), static_cast<std::int64_t>(region_handle)});
+    log_gdi_call("SelectClipRgn", {handle_number(handle), handle_number(region_handle)});
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("SelectClipRgn");

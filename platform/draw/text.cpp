@@ -225,7 +225,7 @@ Result<Size> text_extent(DeviceContext dc, std::string_view text) {
 }
 
 Win32Error text_out(DeviceContext handle, Point at, std::string_view text) {
-    std::vector<std::int64_t> args = {static_cast<std::int64_t>(handle), at.x, at.y,
+    std::vector<std::int64_t> args = {handle_number(handle), at.x, at.y,
                                       static_cast<std::int64_t>(text.size())};
     for (const char c : text) args.push_back(static_cast<unsigned char>(c));
     log_gdi_call("TextOut", std::move(args));

@@ -1,4 +1,5 @@
-// The table of every POSIX call the platform layer makes, and the EINTR retry helper.
+// The table of every POSIX call the platform layer makes, and of the C library's getenv and exit,
+// and the EINTR retry helper.
 //
 // The layer never calls the operating system directly: it calls syscalls().<entry>. A test
 // swaps one entry to inject a failure (set errno and return the failure value) and calls

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char16_t kUnmapped = 0xFFFD;
 constexpr char16_t kNothingEscape = 0xE800;
 constexpr int kEscapeBytes = 7;
 // A base and the marks gathered behind it, with its 0: a group that reaches it is written out
@@ -39,11 +38,11 @@ int decode_one(const unsigned char* p, int remaining, const KuvCharSet* set, int
     if (remaining >= 2 && p[1] != 0 && KuvIsLeadByte(set, p[0])) {
         *consumed = 2;
         if (set->kind == kKuvCharSetKindDirect) return (p[0] << 8) | p[1];
-        return set->to_ucs[p[0]] ? set->to_ucs[p[0]][p[1]] : kUnmapped;
+        return set->to_ucs[p[0]] ? set->to_ucs[p[0]][p[1]] : kKuvUnmappedChar;
     }
     *consumed = 1;
     if (set->kind == kKuvCharSetKindDirect) return p[0];
-    return set->to_ucs[0] ? set->to_ucs[0][p[0]] : kUnmapped;
+    return set->to_ucs[0] ? set->to_ucs[0][p[0]] : kKuvUnmappedChar;
 }
 
 // Hands each code of the native text to `emit` until it returns false.
@@ -201,7 +200,7 @@ char16_t KuvNativeCharToUcs(std::uint32_t code, const KuvCharSet* set) {
     int consumed = 0;
     const int ucs =
         decode_one(bytes, KuvIsLeadByte(set, bytes[0]) ? 2 : 1, resolve(set), &consumed);
-    return ucs < 0 ? kUnmapped : static_cast<char16_t>(ucs);
+    return ucs < 0 ? kKuvUnmappedChar : static_cast<char16_t>(ucs);
 }
 
 std::int32_t KuvUcsCharToNative(char16_t unit, const KuvCharSet* set) {
@@ -213,7 +212,7 @@ std::int32_t KuvUcsCharToNative(char16_t unit, const KuvCharSet* set) {
                    : static_cast<std::int32_t>(low);
     }
     const std::uint16_t* row = set->to_native[high];
-    if (!row || row[low] == kUnmapped) return -1;
+    if (!row || row[low] == kKuvUnmappedChar) return -1;
     const std::uint16_t native = row[low];
     return native < 256 ? native : (native >> 8) | ((native & 0xFF) << 8);
 }

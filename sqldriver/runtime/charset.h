@@ -39,6 +39,10 @@ struct KuvCharSet {
 // A kind whose native codes are the 16-bit codes (lead byte high).
 inline constexpr int kKuvCharSetKindDirect = 3;
 
+// U+FFFD, the replacement character: the 16-bit code of a native code that a set has no
+// character for, and what the rows of a set hold until their pairs are entered.
+inline constexpr char16_t kKuvUnmappedChar = 0xFFFD;
+
 inline constexpr std::int32_t kKuvErrCharSetUndefined = 40988;
 inline constexpr std::int32_t kKuvErrCharSetFileNotFound = 40989;
 inline constexpr std::int32_t kKuvErrCharSetFileInvalid = 40990;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint16_t kUnmappedCode = 0xFFFD;
 constexpr int kMessageGroup = 7;
 constexpr KuvConditionMessage kMessages[] = {
     {kKuvErrNotInRepertoire, 1, "character U+%04X not in repertoire %s"},
@@ -31,7 +30,7 @@ struct AsciiSet {
     KuvCharSet set;
     constexpr AsciiSet() : row{}, set{} {
         for (int i = 0; i < 256; ++i)
-            row[i] = i < 128 ? static_cast<std::uint16_t>(i) : kUnmappedCode;
+            row[i] = i < 128 ? static_cast<std::uint16_t>(i) : kKuvUnmappedChar;
         set.to_ucs[0] = row;
         set.to_native[0] = row;
         constexpr char kName[] = "ascii";
@@ -50,14 +49,14 @@ std::atomic<const KuvCharSet*> g_default{&g_ascii.set};
 
 std::uint16_t* new_row() {
     auto* row = static_cast<std::uint16_t*>(KuvMemCalloc(256, sizeof(std::uint16_t)));
-    for (int i = 0; row && i < 256; ++i) row[i] = kUnmappedCode;
+    for (int i = 0; row && i < 256; ++i) row[i] = kKuvUnmappedChar;
     return row;
 }
 
 // Sets `row[index]` to `value` unless an earlier pair set it; makes the row when missing.
 void enter(std::uint16_t*& row, unsigned index, std::uint16_t value) {
     if (!row) row = new_row();
-    if (row && row[index] == kUnmappedCode) row[index] = value;
+    if (row && row[index] == kKuvUnmappedChar) row[index] = value;
 }
 
 }  // namespace
@@ -108,7 +107,7 @@ void KuvFreeCharSets() {
 }
 
 void KuvCharSetMap(KuvCharSet* set, std::uint32_t native, char16_t code) {
-    if (code == kUnmappedCode) return;  // the native code has no character
+    if (code == kKuvUnmappedChar) return;  // the native code has no character
     const unsigned first = native > 0xFF ? native >> 8 : 0;
     enter(set->to_ucs[first & 0xFF], native & 0xFF, code);
     enter(set->to_native[code >> 8], code & 0xFF, static_cast<std::uint16_t>(native));
@@ -136,7 +135,7 @@ int KuvNativeToUcsIn(char16_t* out, int size, const char* native, int length,
 
 char16_t KuvNativeCharToUcsIn(std::uint32_t code, const char* set_name) {
     const KuvCharSet* set = KuvFindCharSet(set_name);
-    return set ? KuvNativeCharToUcs(code, set) : kUnmappedCode;
+    return set ? KuvNativeCharToUcs(code, set) : kKuvUnmappedChar;
 }
 
 std::int32_t KuvUcsCharToNativeIn(char16_t unit, const char* set_name) {

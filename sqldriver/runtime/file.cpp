@@ -28,10 +28,6 @@ namespace {
 
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
-int RaiseOsError(platform::Win32Error error) {
-    return KuvRaiseOsError(static_cast<std::uint32_t>(error));
-}
-
 platform::SeekOrigin OriginOf(int origin) {
     switch (origin) {
         case kKuvSeekEnd:
@@ -59,6 +55,10 @@ void ReleaseBody(CKuvFileBody* body) {
 int KuvRaiseOsError(std::uint32_t system_error) {
     KuvRecordOsError(system_error);
     return KuvRaise(kKuvErrOperatingSystem);
+}
+
+int KuvRaiseOsError(platform::Win32Error system_error) {
+    return KuvRaiseOsError(static_cast<std::uint32_t>(system_error));
 }
 
 CKuvFile::~CKuvFile() {
@@ -103,7 +103,7 @@ int CKuvFile::OpenPath(const char* path, int flags, const CKuvUcStr* keep_name) 
                                ? platform::kShareNone
                                : platform::kShareRead | platform::kShareWrite;
     auto file = platform::File::open(path, access, disposition, share);
-    if (!file) return RaiseOsError(file.error());
+    if (!file) return KuvRaiseOsError(file.error());
     void* storage = KuvMemAlloc(sizeof(CKuvFileBody));
     if (!storage) return 0;
     auto* body = new (storage) CKuvFileBody();
@@ -140,7 +140,7 @@ int CKuvFile::ReadSome(void* buffer, std::uint32_t n, std::uint32_t* count) {
     if (!body) return 0;
     if (!buffer || !count) return KuvRaise(kKuvErrInvalidArguments);
     auto read = body->file.read(buffer, n);
-    if (!read) return RaiseOsError(read.error());
+    if (!read) return KuvRaiseOsError(read.error());
     *count = static_cast<std::uint32_t>(*read);
     return 1;
 }
@@ -150,7 +150,7 @@ int CKuvFile::Write(const void* bytes, std::uint32_t n) {
     if (!body) return 0;
     if (!bytes) return KuvRaise(kKuvErrInvalidArguments);
     auto written = body->file.write(bytes, n);
-    if (!written) return RaiseOsError(written.error());
+    if (!written) return KuvRaiseOsError(written.error());
     return 1;
 }
 
@@ -218,7 +218,7 @@ int CKuvFile::Seek(std::int32_t distance, int origin) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
     auto position = body->file.seek(distance, OriginOf(origin));
-    if (!position) return RaiseOsError(position.error());
+    if (!position) return KuvRaiseOsError(position.error());
     return 1;
 }
 
@@ -226,7 +226,7 @@ int CKuvFile::SeekTo(std::uint32_t offset) {
     CKuvFileBody* body = OpenBody();
     if (!body) return 0;
     auto position = body->file.seek(offset, platform::SeekOrigin::kBegin);
-    if (!position) return RaiseOsError(position.error());
+    if (!position) return KuvRaiseOsError(position.error());
     return 1;
 }
 
@@ -235,7 +235,7 @@ int CKuvFile::Tell(std::uint32_t* position) {
     if (!body) return 0;
     if (!position) return KuvRaise(kKuvErrInvalidArguments);
     auto at = body->file.tell();
-    if (!at) return RaiseOsError(at.error());
+    if (!at) return KuvRaiseOsError(at.error());
     *position = static_cast<std::uint32_t>(*at);
     return 1;
 }
@@ -245,7 +245,7 @@ std::int64_t CKuvFile::Size() {
     if (!body) return -1;
     auto size = body->file.size();
     if (!size) {
-        RaiseOsError(size.error());
+        KuvRaiseOsError(size.error());
         return -1;
     }
     return static_cast<std::int64_t>(*size);
@@ -256,7 +256,7 @@ int CKuvFile::Time(std::uint32_t time[2]) {
     if (!body) return 0;
     if (!time) return KuvRaise(kKuvErrInvalidArguments);
     auto stamp = body->file.last_write_time();
-    if (!stamp) return RaiseOsError(stamp.error());
+    if (!stamp) return KuvRaiseOsError(stamp.error());
     time[0] = stamp->low();
     time[1] = stamp->high();
     return 1;
@@ -266,7 +266,7 @@ int CKuvFile::Truncate(std::uint32_t length) {
     CKuvFileBody* body = OpenBody();
     if (!body) return 0;
     const platform::Win32Error error = body->file.truncate(length);
-    if (error != platform::Win32Error::kSuccess) return RaiseOsError(error);
+    if (error != platform::Win32Error::kSuccess) return KuvRaiseOsError(error);
     return 1;
 }
 
@@ -284,7 +284,7 @@ int CKuvFile::Lock(std::uint32_t offset, std::uint32_t length) {
         case platform::LockOutcome::kFailed:
             break;
     }
-    return RaiseOsError(platform::last_error());
+    return KuvRaiseOsError(platform::last_error());
 }
 
 int CKuvFile::Unlock(std::uint32_t offset, std::uint32_t length) {
@@ -292,7 +292,7 @@ int CKuvFile::Unlock(std::uint32_t offset, std::uint32_t length) {
     if (!body) return 0;
     if (BadRange(offset, length)) return KuvRaise(kKuvErrInvalidArguments);
     const platform::Win32Error error = platform::unlock_range(body->file, offset, length);
-    if (error != platform::Win32Error::kSuccess) return RaiseOsError(error);
+    if (error != platform::Win32Error::kSuccess) return KuvRaiseOsError(error);
     return 1;
 }
 
@@ -329,7 +329,7 @@ int CKuvFile::LockRanges(const KuvFileRange* ranges, int count) {
             --taken;
             platform::unlock_range(body_->file, ranges[taken].offset, ranges[taken].length);
         }
-        if (error != platform::Win32Error::kLockViolation) return RaiseOsError(error);
+        if (error != platform::Win32Error::kLockViolation) return KuvRaiseOsError(error);
         budget -= platform::kLockRetryIntervalMs;
         if (budget < 0) return KuvRaise(kKuvErrFileLocked);
         platform::sleep_ms(platform::kLockRetryIntervalMs);

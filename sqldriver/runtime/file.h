@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "platform/error.h"
 #include "sqldriver/runtime/object.h"
 
 class CKuvUcStr;
@@ -23,6 +24,7 @@ struct CKuvFileBody;
 // Records Win32 error `system_error` through KuvRecordOsError and raises 45090; returns what the
 // raise returns (0).
 int KuvRaiseOsError(std::uint32_t system_error);
+int KuvRaiseOsError(platform::Win32Error system_error);
 
 // Open flags (bits of CKuvFile::Open's flags; clear bits give the other choice).
 inline constexpr int kKuvFileReadWrite = 2;  // read and write access (else read only)

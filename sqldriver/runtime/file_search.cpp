@@ -2,7 +2,6 @@
 // search.
 #include "sqldriver/runtime/file_search.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -36,10 +35,6 @@ constexpr int kPathNameMax = 255;
 std::string& DataDirectory() {
     static std::string directory = KUV_DEFAULT_DATA_DIR;
     return directory;
-}
-
-int RaiseSearchError(platform::Win32Error error) {
-    return KuvRaiseOsError(static_cast<std::uint32_t>(error));
 }
 
 // A file that exists and is not a directory.
@@ -148,7 +143,7 @@ int CKuvFileSearch::FullPath(const CKuvUcStr& name, CKuvUcStr* path) {
     auto attributes = platform::file_attributes(text);
     if (!attributes) return KuvRaise(kKuvErrPathNotFound);
     auto full = platform::full_path(text);
-    if (!full) return RaiseSearchError(full.error());
+    if (!full) return KuvRaiseOsError(full.error());
     if ((*attributes & platform::kAttributeDirectory) && full->back() != '/') *full += '/';
     return path->Assign(full->c_str());
 }
@@ -162,20 +157,20 @@ int CKuvFileSearch::Exists(const CKuvUcStr& name, int mode) {
 
 int CKuvFileSearch::Delete(const CKuvUcStr& name) {
     const platform::Win32Error error = platform::delete_file(Native(name));
-    return error == platform::Win32Error::kSuccess ? 1 : RaiseSearchError(error);
+    return error == platform::Win32Error::kSuccess ? 1 : KuvRaiseOsError(error);
 }
 
 int CKuvFileSearch::Rename(const CKuvUcStr& from, const CKuvUcStr& to) {
     const platform::Win32Error error =
         platform::move_file(Native(from, kPathNameMax), Native(to, kPathNameMax));
-    return error == platform::Win32Error::kSuccess ? 1 : RaiseSearchError(error);
+    return error == platform::Win32Error::kSuccess ? 1 : KuvRaiseOsError(error);
 }
 
 int CKuvFileSearch::List(const CKuvUcStr& directory, const CKuvUcStr& extension) {
     EndList();
     const std::string pattern = Joined(Native(directory), ("*." + Native(extension)).c_str());
     auto entries = platform::find_files(pattern);
-    if (!entries) return RaiseSearchError(entries.error());
+    if (!entries) return KuvRaiseOsError(entries.error());
     void* storage = KuvMemAlloc(sizeof(CKuvFileListing));
     if (!storage) return 0;
     listing_ = new (storage) CKuvFileListing{std::move(*entries), 0};
@@ -218,8 +213,8 @@ int CKuvFileSearch::EndList() {
 int CKuvFileSearch::FileTime(const CKuvUcStr& name, std::uint32_t time[2]) {
     if (!time) return KuvRaise(kKuvErrInvalidArguments);
     auto entries = platform::find_files(Native(name, kPathNameMax));
-    if (!entries) return RaiseSearchError(entries.error());
-    if (entries->empty()) return RaiseSearchError(platform::Win32Error::kFileNotFound);
+    if (!entries) return KuvRaiseOsError(entries.error());
+    if (entries->empty()) return KuvRaiseOsError(platform::Win32Error::kFileNotFound);
     time[0] = entries->front().last_write.low();
     time[1] = entries->front().last_write.high();
     return 1;

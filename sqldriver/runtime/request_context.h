@@ -24,8 +24,8 @@
 //   only: 7 the driver identification (when not empty), 8 the capability mask (type 8, when not
 //   -1); the conditions when there are any: {100, 0}, 19 count, 18 the more flag when set, then
 //   per condition, oldest first, 0 code, 1 SQLSTATE (8-bit), 2 message, 3 extra items (each text
-//   only when not empty) and an end item, and one more end item after the last; the service's
-//   area blocks (10, 11, 12); the end item.
+//   only when not empty) and an end item, and one more end item after the last; the driver
+//   context's area blocks (10, 11, 12); the end item.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +105,7 @@ class CKuvRequestContextBase : public CKuvObject {
     int SetBackendData(void* data);
     void* BackendData() const;
 
-    // ---- Descriptor areas (implemented by the service's context; here 40979) ----
+    // ---- Descriptor areas (implemented by the driver's CKuvRequestContext; here 40979) ----
     virtual int CreateDescArea(int count);
     virtual CKuvColumnDesc* DescAreaItem(int i);
     virtual int DescAreaCount() const;

@@ -7,7 +7,6 @@ namespace {
 
 constexpr char16_t kMultiplication = 0xD7;
 constexpr char16_t kDivision = 0xF7;
-constexpr char16_t kNone = 0xFFFD;
 
 bool is_latin_lower(char16_t u) {
     return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != kDivision);
@@ -35,5 +34,5 @@ char16_t KuvUcToLower(char16_t unit) {
 
 char16_t KuvUcMapAlternate(char16_t unit) {
     const char16_t alternate = KuvUcMapLookup(kKuvUcAlternate, unit);
-    return alternate == kNone ? unit : alternate;
+    return alternate == kKuvUcNoEntry ? unit : alternate;
 }

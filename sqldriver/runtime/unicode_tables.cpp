@@ -17,7 +17,6 @@ constexpr int kBitmapWords = 16;
 constexpr int kMapCodes = 256;
 constexpr int kMaxMarks = 16;  // a base's marks are bits of a 16-bit set
 constexpr int kRelatedUnits = 5;
-constexpr char16_t kMissingRowEntry = 0xFFFD;
 
 // A base character's compositions: its marks, each with the character that the base and that
 // mark alone compose (0 when none), and the sets of two marks with theirs.
@@ -200,7 +199,7 @@ int KuvUcBitmapTest(int table, char16_t code) {
 
 char16_t KuvUcMapLookup(int table, char16_t code) {
     const std::uint16_t* row = g_tables.rows[table][code >> 8];
-    return row ? row[code & 0xFF] : kMissingRowEntry;
+    return row ? row[code & 0xFF] : kKuvUcNoEntry;
 }
 
 char16_t KuvUcsNextComposed(const char16_t** position) {

@@ -46,7 +46,11 @@ int KuvUcTablesLoaded();
 // 1 when bitmap table `table` (0 to 9) holds `code`; 0 for a missing row.
 int KuvUcBitmapTest(int table, char16_t code);
 
-// The entry of map table `table` (10 or 11) for `code`; 0xFFFD for a missing row.
+// U+FFFD, the replacement character: what table 11 holds for a code without an alternate
+// form, and what KuvUcMapLookup gives for a missing row of either map table.
+inline constexpr char16_t kKuvUcNoEntry = 0xFFFD;
+
+// The entry of map table `table` (10 or 11) for `code`; kKuvUcNoEntry for a missing row.
 char16_t KuvUcMapLookup(int table, char16_t code);
 
 // Reads one character at *position and moves the position past it: a base followed by

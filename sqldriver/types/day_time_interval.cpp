@@ -66,7 +66,7 @@ void TrimFraction(char* text) {
 
 CKuvDayTimeInterval::CKuvDayTimeInterval(int code, int leading, int fractional)
     : CKuvInterval(0, leading, fractional) {
-    if (KuvIntervalClass(code) == 1) {
+    if (KuvIsYearMonthCode(code)) {
         KuvRaiseError(kKuvErrInvalidArguments);
         return;
     }
@@ -78,7 +78,7 @@ CKuvDayTimeInterval* CKuvDayTimeInterval::Clone() const {
 }
 
 int CKuvDayTimeInterval::SetIntervalCode(int code) {
-    if (KuvIntervalClass(code) == 1) return 0;
+    if (KuvIsYearMonthCode(code)) return 0;
     code_ = code;
     return 1;
 }

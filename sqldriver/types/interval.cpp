@@ -12,10 +12,6 @@
 
 namespace {
 
-bool IsYearMonthCode(int code) {
-    return code == kKuvYear || code == kKuvMonth || code == kKuvYearToMonth;
-}
-
 const char* LeadingFieldName(int code) {
     switch (code) {
         case kKuvYear:
@@ -63,8 +59,12 @@ const char* EndFieldText(int code) {
 
 }  // namespace
 
+bool KuvIsYearMonthCode(int code) {
+    return code == kKuvYear || code == kKuvMonth || code == kKuvYearToMonth;
+}
+
 int KuvIntervalClass(int code) {
-    return IsYearMonthCode(code) ? 1 : 3;
+    return KuvIsYearMonthCode(code) ? 1 : 3;
 }
 
 int KuvIntervalHasDay(int code) {
@@ -110,11 +110,11 @@ int CKuvIntervalQualifier::GetDisplayLength() const {
 }
 
 int CKuvIntervalQualifier::IsYearMonthInterval() const {
-    return IsYearMonthCode(code_) ? 1 : 0;
+    return KuvIsYearMonthCode(code_) ? 1 : 0;
 }
 
 int CKuvIntervalQualifier::IsDayTimeInterval() const {
-    return code_ != 0 && !IsYearMonthCode(code_) ? 1 : 0;
+    return code_ != 0 && !KuvIsYearMonthCode(code_) ? 1 : 0;
 }
 
 int CKuvIntervalQualifier::IsComparableWith(const CKuvValue* other) const {
@@ -193,7 +193,7 @@ void CKuvIntervalQualifier::FormatQualifier(CKuvUcStr& out) const {
 
 int CKuvIntervalQualifier::CanEndQualifier(const CKuvIntervalQualifier* start) const {
     if (!start) return 1;
-    if (IsYearMonthCode(code_)) return code_ == kKuvMonth || code_ == kKuvYearToMonth;
+    if (KuvIsYearMonthCode(code_)) return code_ == kKuvMonth || code_ == kKuvYearToMonth;
     if (code_ < kKuvDay || code_ > kKuvMinuteToSecond) return -1;
     const int s = start->code_;
     switch (code_) {

@@ -22,7 +22,9 @@
 
 class CKuvPacket;
 
-// 1 for the year-month codes 1, 2, 7; 3 for every other code.
+// Whether `code` is one of the year-month codes 1, 2, 7.
+bool KuvIsYearMonthCode(int code);
+// 1 for the year-month codes; 3 for every other code.
 int KuvIntervalClass(int code);
 // 1 for the qualifiers with a DAY field: DAY, DAY TO HOUR, DAY TO MINUTE, DAY TO SECOND.
 int KuvIntervalHasDay(int code);

@@ -227,7 +227,7 @@ std::string units(int count, const std::string& first = "0") {
     return text;
 }
 
-class CharSetLoadTest : public ::testing::Test {
+class CharSetLoadTest : public quill::testing::TempDirTest {
   protected:
     // Loads set `name` through a profile naming `file` for it.
     EKuvErrorCode Load(const char* name, const std::string& file) {
@@ -241,7 +241,6 @@ class CharSetLoadTest : public ::testing::Test {
     }
     void TearDown() override { KuvFreeCharSets(); }
 
-    quill::testing::TempDir dir_;
     CurrentContext context_;
 };
 

@@ -188,7 +188,7 @@ std::string identity_row(const std::string& high = "0") {
     return text;
 }
 
-class CollationLoadTest : public ::testing::Test {
+class CollationLoadTest : public quill::testing::TempDirTest {
   protected:
     EKuvErrorCode Load(const char* name, const std::vector<std::string>& messages) {
         const std::string file =
@@ -200,7 +200,6 @@ class CollationLoadTest : public ::testing::Test {
     }
     void TearDown() override { KuvFreeCollations(); }
 
-    quill::testing::TempDir dir_;
     CurrentContext context_;
     const KuvCollation* loaded_ = nullptr;
 };

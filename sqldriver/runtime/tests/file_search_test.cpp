@@ -15,7 +15,7 @@ namespace {
 using kuv_test::RaisedBy;
 using kuv_test::ScopedEnv;
 
-class FileSearchTest : public ::testing::Test {
+class FileSearchTest : public quill::testing::TempDirTest {
   protected:
     ~FileSearchTest() override { KuvSetDataDirectory(nullptr); }
 
@@ -24,8 +24,6 @@ class FileSearchTest : public ::testing::Test {
         CKuvFileSearch search;
         return search.Find(name, buffer, sizeof buffer) ? buffer : "";
     }
-
-    quill::testing::TempDir dir_;
 };
 
 TEST_F(FileSearchTest, SearchOrderIsKuvThenQmrkThenPathThenDataDirectory) {

@@ -16,10 +16,7 @@ namespace {
 using kuv_test::RaisedBy;
 using quill::testing::ChildProcess;
 
-class KuvFileTest : public ::testing::Test {
-  protected:
-    quill::testing::TempDir dir_;
-};
+using KuvFileTest = quill::testing::TempDirTest;
 
 TEST_F(KuvFileTest, OpenFlagsChooseAccessAndCreation) {
     struct Case {

@@ -33,13 +33,12 @@ void Touch(const std::string& path, int seconds) {
     std::filesystem::last_write_time(path, base + std::chrono::seconds(seconds));
 }
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public quill::testing::TempDirTest {
   protected:
     ~ProfileTest() override {
         platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
         KuvSetDataDirectory(nullptr);
     }
-    quill::testing::TempDir dir_;
 };
 
 TEST_F(ProfileTest, ReadsTheTestProfileWithItsPlatformVariants) {

@@ -31,7 +31,7 @@ std::string MessageText(int group, int index, const char* fallback) {
 
 // Restarts the runtime on a kuv.ini of the test's own (found through KUV), and puts back the
 // build tree's files at the end.
-class RuntimeStartTest : public ::testing::Test {
+class RuntimeStartTest : public quill::testing::TempDirTest {
   protected:
     ~RuntimeStartTest() override {
         kuv_.reset();
@@ -47,7 +47,6 @@ class RuntimeStartTest : public ::testing::Test {
         return KuvLibraryInit();
     }
 
-    quill::testing::TempDir dir_;
     std::optional<kuv_test::ScopedEnv> kuv_;
 };
 

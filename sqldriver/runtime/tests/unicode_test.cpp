@@ -224,7 +224,7 @@ std::string empty_tables_then(const std::vector<std::string>& related) {
     return group2(messages(3, std::vector<std::string>(11, "0xFFFF")), messages(14, related));
 }
 
-class UnicodeLoadTest : public ::testing::Test {
+class UnicodeLoadTest : public quill::testing::TempDirTest {
   protected:
     EKuvErrorCode Load(const std::string& source) {
         CKuvXmxReader reader;
@@ -233,7 +233,6 @@ class UnicodeLoadTest : public ::testing::Test {
         return RaisedBy([&] { KuvLoadUnicodeTables(&reader); });
     }
     UnicodeTablesState unloaded_{false};
-    quill::testing::TempDir dir_;
 };
 
 TEST_F(UnicodeLoadTest, ARelatedCharacterComposesItsBaseAndMark) {

@@ -30,12 +30,11 @@ module 2
 1 "group two"
 )";
 
-class XmxReaderTest : public ::testing::Test {
+class XmxReaderTest : public quill::testing::TempDirTest {
   protected:
     std::string Make(const std::string& source, const std::string& name = "m.xmx") {
         return dir_.write(name, CompileMessages(source));
     }
-    quill::testing::TempDir dir_;
 };
 
 TEST_F(XmxReaderTest, ReadsTextsAndNumberKindsInHostOrder) {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/syntax/prepare_helpers.h"
@@ -74,9 +74,9 @@ TEST(TimeZoneIntervalTest, OtherIntervalsAreLeftAlone) {
 TEST(DiagnosticNamesTest, NamesGoToTheNextCondition) {
     const CKuvIdentifier none, cat("CAT"), def("DEF"), tab("T"), col("C");
     EXPECT_EQ(KuvSetDiagnosticNames(cat, def, none, none, tab, col), 0);  // no context
-    CKuvRequestContext context;
+    CKuvRequestContextBase context;
     context.Create(10);
-    KuvSetThreadSlot(kKuvSlotContext, static_cast<CKuvRequestContextBase*>(&context));
+    KuvSetThreadSlot(kKuvSlotContext, &context);
     EXPECT_EQ(KuvSetDiagnosticNames(none, def, none, none, tab, col), 1);
     context.AddCondition(14215);
     KuvSetThreadSlot(kKuvSlotContext, nullptr);

@@ -7,16 +7,11 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
 
-std::string approx_type_name(const CKuvValue& value) {
-    CKuvUcStr name;
-    value.GetTypeName(name);
-    char text[40];
-    name.ToNative(text, sizeof text);
-    return text;
-}
+using kuv_value_test::TypeName;
 
 TEST(ApproxNumberTest, NullValue) {
     CKuvDouble value;
@@ -57,13 +52,13 @@ TEST(ApproxNumberTest, IntegerConversions) {
 }
 
 TEST(ApproxNumberTest, TypeNamesAndPrecisions) {
-    EXPECT_EQ(approx_type_name(CKuvDouble()), "DOUBLE PRECISION");
-    EXPECT_EQ(approx_type_name(CKuvReal()), "REAL");
-    EXPECT_EQ(approx_type_name(CKuvFloat()), "FLOAT");
-    EXPECT_EQ(approx_type_name(CKuvFloat(20)), "FLOAT(20)");
-    EXPECT_EQ(approx_type_name(CKuvFloat(16)), "FLOAT");
-    EXPECT_EQ(approx_type_name(CKuvFloat(40)), "FLOAT(32)");
-    EXPECT_EQ(approx_type_name(CKuvFloat(static_cast<std::uint32_t>(-3))), "FLOAT(32)");
+    EXPECT_EQ(TypeName(CKuvDouble()), "DOUBLE PRECISION");
+    EXPECT_EQ(TypeName(CKuvReal()), "REAL");
+    EXPECT_EQ(TypeName(CKuvFloat()), "FLOAT");
+    EXPECT_EQ(TypeName(CKuvFloat(20)), "FLOAT(20)");
+    EXPECT_EQ(TypeName(CKuvFloat(16)), "FLOAT");
+    EXPECT_EQ(TypeName(CKuvFloat(40)), "FLOAT(32)");
+    EXPECT_EQ(TypeName(CKuvFloat(static_cast<std::uint32_t>(-3))), "FLOAT(32)");
     EXPECT_EQ(CKuvDouble().GetPrecision(), 64);
     EXPECT_EQ(CKuvReal().GetPrecision(), 32);
     EXPECT_EQ(CKuvReal().GetBinarySize(), 8);

@@ -10,6 +10,7 @@
 #include "sqldriver/types/integer.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/tests/string_fixture.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
 
@@ -18,13 +19,8 @@ using kuv_string_test::Chars;
 using kuv_string_test::Conditions;
 using kuv_string_test::Digits;
 using kuv_string_test::Native;
+using kuv_value_test::Literal;
 using Codes = std::vector<EKuvErrorCode>;
-
-std::string BitLiteral(const CKuvValue& value) {
-    CKuvUcStr out;
-    value.GetLiteral(out);
-    return Native(out);
-}
 
 TEST(BitStringTest, HexTextTable) {
     struct Case {
@@ -64,7 +60,7 @@ TEST(BitStringTest, LiteralsAndTypeNames) {
         {"101", "B'101'"},  // not a whole number of hexadecimal digits
         {"110010101", "B'110010101'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(BitLiteral(Bits(c.bits)), c.literal) << c.bits;
+    for (const Case& c : cases) EXPECT_EQ(Literal(Bits(c.bits)), c.literal) << c.bits;
     CKuvBitString null_value;
     CKuvUcStr out;
     EXPECT_EQ(null_value.GetLiteral(out), 0);

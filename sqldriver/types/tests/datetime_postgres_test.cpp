@@ -22,26 +22,20 @@
 #include <vector>
 
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/tests/postgres_cluster.h"
+#include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/timestamp.h"
 #include "sqldriver/types/year_month_interval.h"
 
 namespace {
+
+using kuv_value_test::Literal;
 
 struct DatetimeCase {
     std::function<std::string()> ours;  // an SQL expression: our literal, or "error"
     std::string theirs;                 // PostgreSQL's expression of the same value
     const char* difference = nullptr;   // why the two deliberately disagree
 };
-
-std::string engine_literal(const CKuvValue& value) {
-    CKuvUcStr out;
-    value.GetLiteral(out);
-    char text[128] = {};
-    out.ToNative(text, sizeof text);
-    return text;
-}
 
 // Our literal of a value read from `text`.
 template <class T, class... Args>
@@ -51,7 +45,7 @@ std::function<std::string()> literal(const char* text, Args... args) {
         std::string answer = "error";
         KuvTry([&] {
             value.SetText(text, 64);
-            answer = engine_literal(value);
+            answer = Literal(value);
         });
         return answer;
     };
@@ -63,7 +57,7 @@ std::function<std::string()> computed(std::function<CKuvValue*()> op) {
         std::string answer = "error";
         KuvTry([&] {
             std::unique_ptr<CKuvValue> result(op());
-            answer = engine_literal(*result);
+            answer = Literal(*result);
         });
         return answer;
     };

@@ -7,35 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/date.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/timestamp.h"
 #include "sqldriver/types/year_month_interval.h"
 
 namespace {
 
-std::string datetime_text(const CKuvValue& value) {
-    char text[80] = {};
-    value.GetText(text, sizeof text);
-    return text;
-}
-
-std::string datetime_literal(const CKuvValue& value) {
-    CKuvUcStr out;
-    value.GetLiteral(out);
-    char text[96] = {};
-    out.ToNative(text, sizeof text);
-    return text;
-}
-
-std::string type_of(const CKuvValue& value) {
-    CKuvUcStr out;
-    value.GetTypeName(out);
-    char text[64] = {};
-    out.ToNative(text, sizeof text);
-    return text;
-}
+using kuv_value_test::Literal;
+using kuv_value_test::TextOf;
+using kuv_value_test::TypeName;
 
 // The Julian Day Number of a proleptic Gregorian date (Fliegel and Van Flandern), shifted so
 // that 0001-01-01 is day 1: computed without month tables or leap-year tests.
@@ -134,13 +116,13 @@ TEST(DateTest, TextsAcceptedAndRefused) {
     for (const Case& c : cases) {
         CKuvDate date;
         EXPECT_EQ(Raised([&] { date.SetText(c.text, 64); }), c.printed ? 0 : 8722) << c.text;
-        EXPECT_EQ(datetime_text(date), c.printed ? c.printed : "") << c.text;
+        EXPECT_EQ(TextOf(date), c.printed ? c.printed : "") << c.text;
     }
     CKuvDate date;
-    EXPECT_EQ(datetime_literal(date), "null");
+    EXPECT_EQ(Literal(date), "null");
     date.SetText("1995-3-7", 64);
-    EXPECT_EQ(datetime_literal(date), "DATE '1995-03-07'");
-    EXPECT_EQ(type_of(date), "DATE");
+    EXPECT_EQ(Literal(date), "DATE '1995-03-07'");
+    EXPECT_EQ(TypeName(date), "DATE");
     // Only the first 64 bytes are read.
     const std::string long_text = std::string(64, ' ') + "1995-03-07";
     EXPECT_EQ(Raised([&] { date.SetText(long_text.c_str(), 80); }), 8722);
@@ -201,7 +183,7 @@ TEST(DateTest, Arithmetic) {
         EXPECT_EQ(Raised([&] { result.reset(c.op(*date)); }), c.raised)
             << c.date << " " << c.result;
         if (c.raised == 0) {
-            EXPECT_EQ(datetime_text(*result), c.result) << c.date;
+            EXPECT_EQ(TextOf(*result), c.result) << c.date;
         }
     }
 }
@@ -211,9 +193,9 @@ TEST(DateTest, DifferencesAndComparisons) {
     auto earlier = parsed<CKuvDate>("1999-03-01");
     std::unique_ptr<CKuvDayTimeInterval> days(
         later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvDay, 6)));
-    EXPECT_EQ(datetime_text(*days), "000366");
+    EXPECT_EQ(TextOf(*days), "000366");
     days.reset(earlier->DiffDayTime(*later, CKuvDayTimeInterval(kKuvDay, 6)));
-    EXPECT_EQ(datetime_text(*days), "-000366");
+    EXPECT_EQ(TextOf(*days), "-000366");
     EXPECT_EQ(
         Raised([&] { days.reset(later->DiffDayTime(*earlier, CKuvDayTimeInterval(kKuvDay, 2))); }),
         8719);
@@ -223,9 +205,9 @@ TEST(DateTest, DifferencesAndComparisons) {
     std::unique_ptr<CKuvYearMonthInterval> months(
         parsed<CKuvDate>("1995-03-01")
             ->DiffYearMonth(*parsed<CKuvDate>("1995-02-28"), CKuvYearMonthInterval(kKuvMonth)));
-    EXPECT_EQ(datetime_text(*months), "0001");
+    EXPECT_EQ(TextOf(*months), "0001");
     months.reset(earlier->DiffYearMonth(*later, CKuvYearMonthInterval(kKuvYearToMonth)));
-    EXPECT_EQ(datetime_text(*months), "-0001-00");
+    EXPECT_EQ(TextOf(*months), "-0001-00");
 
     CKuvDate null_date;
     EXPECT_TRUE(later->GreaterThan(*earlier));
@@ -243,7 +225,7 @@ TEST(DateTest, AssignmentAndBinary) {
     CKuvDate date;
     auto timestamp = parsed<CKuvTimestamp>("1995-03-07 10:30:00");
     EXPECT_EQ(date.Assign(*timestamp), 1);
-    EXPECT_EQ(datetime_text(date), "1995-03-07");
+    EXPECT_EQ(TextOf(date), "1995-03-07");
     EXPECT_EQ(Raised([&] { date.Assign(*parsed<CKuvTime>("10:00:00")); }), 14235);
     std::uint8_t record[8] = {};
     EXPECT_EQ(date.GetBinary(record, 0, 8), 8);
@@ -278,7 +260,7 @@ TEST(TimeTest, RoundingAndTexts) {
         {"02:00:00+05:00", 0, "02:00:00"},  // the displacement is kept but not printed
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(datetime_text(*parsed<CKuvTime>(c.text, c.precision)), c.printed) << c.text;
+        EXPECT_EQ(TextOf(*parsed<CKuvTime>(c.text, c.precision)), c.printed) << c.text;
     }
     struct Refused {
         const char* text;
@@ -290,13 +272,13 @@ TEST(TimeTest, RoundingAndTexts) {
         CKuvTime time;
         EXPECT_EQ(Raised([&] { time.SetText(r.text, 64); }), r.raised) << r.text;
     }
-    EXPECT_EQ(type_of(CKuvTime(0)), "TIME");
+    EXPECT_EQ(TypeName(CKuvTime(0)), "TIME");
     CKuvDayTimeInterval zone(kKuvHourToMinute, 2);
     zone.SetText("05:00", 64);
-    EXPECT_EQ(type_of(CKuvTime(3, zone)), "TIME(3) WITH TIME ZONE");
-    EXPECT_EQ(type_of(CKuvTimestamp(6)), "TIMESTAMP");
-    EXPECT_EQ(type_of(CKuvTimestamp(0)), "TIMESTAMP(0)");
-    EXPECT_EQ(datetime_literal(*parsed<CKuvTime>("10:30:00")), "TIME '10:30:00'");
+    EXPECT_EQ(TypeName(CKuvTime(3, zone)), "TIME(3) WITH TIME ZONE");
+    EXPECT_EQ(TypeName(CKuvTimestamp(6)), "TIMESTAMP");
+    EXPECT_EQ(TypeName(CKuvTimestamp(0)), "TIMESTAMP(0)");
+    EXPECT_EQ(Literal(*parsed<CKuvTime>("10:30:00")), "TIME '10:30:00'");
 }
 
 TEST(TimeTest, TimeZones) {
@@ -305,14 +287,14 @@ TEST(TimeTest, TimeZones) {
     CKuvTime morning(utc);
     morning.SetText("10:00:00+05:00", 64);
     EXPECT_EQ(morning.StoredSeconds(), 5 * 3600);
-    EXPECT_EQ(datetime_text(morning), "10:00:00+05:00");
+    EXPECT_EQ(TextOf(morning), "10:00:00+05:00");
     CKuvTime early(utc);
     early.SetText("02:00:00+05:00", 64);
     EXPECT_EQ(early.StoredSeconds(), 21 * 3600);
-    EXPECT_EQ(datetime_text(early), "02:00:00+05:00");
+    EXPECT_EQ(TextOf(early), "02:00:00+05:00");
     CKuvTime west(utc);
     west.SetText("10:30:00 -03:30", 64);
-    EXPECT_EQ(datetime_text(west), "10:30:00-03:30");
+    EXPECT_EQ(TextOf(west), "10:30:00-03:30");
     EXPECT_EQ(west.StoredSeconds(), 14 * 3600);
     // The extreme displacements are accepted.
     EXPECT_EQ(Raised([&] { west.SetText("10:00:00+13:00", 64); }), 0);
@@ -321,7 +303,7 @@ TEST(TimeTest, TimeZones) {
     CKuvDayTimeInterval east(kKuvHourToMinute, 2);
     east.SetText("01:00", 64);
     EXPECT_EQ(morning.SetTimeZone(east), 1);
-    EXPECT_EQ(datetime_text(morning), "10:00:00+01:00");
+    EXPECT_EQ(TextOf(morning), "10:00:00+01:00");
     EXPECT_EQ(Raised([&] { morning.SetTimeZone(CKuvDayTimeInterval(kKuvHour)); }), 0);
     CKuvDayTimeInterval hour(kKuvHour);
     hour.SetText("1", 64);
@@ -337,16 +319,16 @@ TEST(TimeTest, TimeZones) {
     EXPECT_EQ(record[20], 2);  // local hour
     CKuvTime copy(utc);
     EXPECT_EQ(copy.SetBinaryRecord(record), 1);
-    EXPECT_EQ(datetime_text(copy), "02:00:00+05:00");
+    EXPECT_EQ(TextOf(copy), "02:00:00+05:00");
     EXPECT_TRUE(copy.Equal(early));
 }
 
 TEST(TimeTest, ArithmeticAndComparisons) {
     auto dt = [](int code, const char* t) { return interval<CKuvDayTimeInterval>(code, t); };
     std::unique_ptr<CKuvTime> result(parsed<CKuvTime>("23:00:00")->AddInterval(*dt(kKuvHour, "2")));
-    EXPECT_EQ(datetime_text(*result), "01:00:00");
+    EXPECT_EQ(TextOf(*result), "01:00:00");
     result.reset(parsed<CKuvTime>("01:00:00")->SubtractInterval(*dt(kKuvHour, "2")));
-    EXPECT_EQ(datetime_text(*result), "23:00:00");
+    EXPECT_EQ(TextOf(*result), "23:00:00");
     EXPECT_EQ(
         Raised([&] { result.reset(parsed<CKuvTime>("01:00:00")->AddInterval(*dt(kKuvDay, "1"))); }),
         40971);
@@ -368,13 +350,13 @@ TEST(TimeTest, ArithmeticAndComparisons) {
     std::unique_ptr<CKuvDayTimeInterval> diff(
         parsed<CKuvTime>("10:00:00")
             ->Diff(*parsed<CKuvTime>("12:30:00"), CKuvDayTimeInterval(kKuvHourToMinute)));
-    EXPECT_EQ(datetime_text(*diff), "-0002:30");
+    EXPECT_EQ(TextOf(*diff), "-0002:30");
 }
 
 TEST(TimestampTest, TextsAndParts) {
     auto timestamp = parsed<CKuvTimestamp>("1995-03-07 10:30:00.5+01:00");
-    EXPECT_EQ(datetime_text(*timestamp), "1995-03-07 10:30:00.5");
-    EXPECT_EQ(datetime_literal(*parsed<CKuvTimestamp>("1995-3-7 9:05:00")),
+    EXPECT_EQ(TextOf(*timestamp), "1995-03-07 10:30:00.5");
+    EXPECT_EQ(Literal(*parsed<CKuvTimestamp>("1995-3-7 9:05:00")),
               "TIMESTAMP '1995-03-07 09:05:00'");
     CKuvTimestamp refused;
     EXPECT_EQ(Raised([&] { refused.SetText("1995-03-07", 64); }), 8722);
@@ -384,7 +366,7 @@ TEST(TimestampTest, TextsAndParts) {
 
     CKuvTimestamp from_date;
     from_date.Assign(*parsed<CKuvDate>("1995-03-07"));
-    EXPECT_EQ(datetime_text(from_date), "1995-03-07 00:00:00");
+    EXPECT_EQ(TextOf(from_date), "1995-03-07 00:00:00");
     CKuvTimestamp from_time;
     from_time.Assign(*parsed<CKuvTime>("10:00:00"));
     const std::time_t now = std::time(nullptr);
@@ -399,14 +381,14 @@ TEST(TimestampTest, ArithmeticCases) {
     auto ym = [](int code, const char* t) { return interval<CKuvYearMonthInterval>(code, t); };
     auto t = parsed<CKuvTimestamp>("1995-03-07 23:00:00");
     std::unique_ptr<CKuvTimestamp> result(t->AddDayTimeInterval(*dt(kKuvHour, "2")));
-    EXPECT_EQ(datetime_text(*result), "1995-03-08 01:00:00");
+    EXPECT_EQ(TextOf(*result), "1995-03-08 01:00:00");
     result.reset(t->SubtractDayTimeInterval(*dt(kKuvDayToSecond, "1 00:00:01")));
-    EXPECT_EQ(datetime_text(*result), "1995-03-06 22:59:59");
+    EXPECT_EQ(TextOf(*result), "1995-03-06 22:59:59");
     auto january = parsed<CKuvTimestamp>("1995-01-31 10:00:00");
     EXPECT_EQ(Raised([&] { result.reset(january->AddYearMonthInterval(*ym(kKuvMonth, "1"))); }),
               8712);
     result.reset(january->AddYearMonthInterval(*ym(kKuvYear, "1")));
-    EXPECT_EQ(datetime_text(*result), "1996-01-31 10:00:00");
+    EXPECT_EQ(TextOf(*result), "1996-01-31 10:00:00");
     auto last = parsed<CKuvTimestamp>("9999-12-31 23:00:00");
     EXPECT_EQ(Raised([&] { result.reset(last->AddDayTimeInterval(*dt(kKuvHour, "1"))); }), 8712);
 
@@ -425,13 +407,13 @@ TEST(TimestampTest, ArithmeticCases) {
     };
     for (Diff& d : diffs) {
         std::unique_ptr<CKuvDayTimeInterval> diff(later->DiffDayTime(*earlier, d.templ));
-        EXPECT_EQ(datetime_text(*diff), d.later_minus_earlier);
+        EXPECT_EQ(TextOf(*diff), d.later_minus_earlier);
     }
     auto a = parsed<CKuvTimestamp>("1995-03-07 00:00:00");
     auto b = parsed<CKuvTimestamp>("1995-03-08 01:00:00");
     std::unique_ptr<CKuvDayTimeInterval> diff(
         a->DiffDayTime(*b, CKuvDayTimeInterval(kKuvDayToSecond)));
-    EXPECT_EQ(datetime_text(*diff), "-0001 01:00:00");
+    EXPECT_EQ(TextOf(*diff), "-0001 01:00:00");
 }
 
 TEST(TimestampTest, TimeZonesNormaliseDateAndTimeTogether) {
@@ -445,9 +427,9 @@ TEST(TimestampTest, TimeZonesNormaliseDateAndTimeTogether) {
     // 02:00+05:00 is 21:00 of the day before: 23 hours before 20:00 of the day.
     std::unique_ptr<CKuvDayTimeInterval> diff(
         west.DiffDayTime(east, CKuvDayTimeInterval(kKuvHour)));
-    EXPECT_EQ(datetime_text(*diff), "0023");
+    EXPECT_EQ(TextOf(*diff), "0023");
     diff.reset(west.DiffDayTime(east, CKuvDayTimeInterval(kKuvDay)));
-    EXPECT_EQ(datetime_text(*diff), "0001");
+    EXPECT_EQ(TextOf(*diff), "0001");
     CKuvTimestamp same(utc);
     same.SetText("1995-03-06 21:00:00+00:00", 64);
     EXPECT_TRUE(same.Equal(east));

@@ -38,27 +38,13 @@ using kuv_value_test::Longs;
 using kuv_value_test::Of;
 using kuv_value_test::TypeName;
 using kuv_value_test::Value;
+using kuv_value_test::VaryingOf;
+using kuv_value_test::ZonedTimeOf;
 
 struct TypeCase {
     const char* type_name;
     std::function<Value()> make;  // a value of the type holding data
 };
-
-std::function<Value()> Varying(std::uint32_t length, const char* text) {
-    return [=] {
-        auto* value = new CKuvCharString(length);
-        value->SetVarying();
-        return Holding(value, text);
-    };
-}
-
-std::function<Value()> ZonedTime() {
-    return [] {
-        auto* value = new CKuvTime(3);
-        value->SetWithTimeZone(1);
-        return Holding(value, "10:30:00.125+02:00");
-    };
-}
 
 std::function<Value()> ZonedTimestamp() {
     return [] {
@@ -100,7 +86,7 @@ std::function<Value()> Binary(int length) {
 const std::vector<TypeCase>& Types() {
     static const std::vector<TypeCase> types = {
         {"CHARACTER(10)", Of<CKuvCharString>("abc", 10u)},
-        {"CHARACTER VARYING(20)", Varying(20, "xy  ")},
+        {"CHARACTER VARYING(20)", VaryingOf(20, "xy  ")},
         {"NATIONAL CHARACTER(4)", National("ab")},
         {"NUMERIC(10,2)", Of<CKuvNumeric>("12.25", 10u, 2u)},
         {"DECIMAL(8,3)", Of<CKuvDecimal>("-1.125", 8u, 3u)},
@@ -110,7 +96,7 @@ const std::vector<TypeCase>& Types() {
         {"REAL", Of<CKuvReal>("1.5E10")},
         {"DOUBLE PRECISION", Of<CKuvDouble>("-2.5E-300")},
         {"DATE", Of<CKuvDate>("1999-12-31")},
-        {"TIME(3) WITH TIME ZONE", ZonedTime()},
+        {"TIME(3) WITH TIME ZONE", ZonedTimeOf("10:30:00.125+02:00", 3)},
         {"TIME", Of<CKuvTime>("23:59:59", 0)},
         {"TIMESTAMP(2)", Of<CKuvTimestamp>("2000-02-29 23:59:59.25", 2)},
         {"TIMESTAMP(0) WITH TIME ZONE", ZonedTimestamp()},

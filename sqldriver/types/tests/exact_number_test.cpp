@@ -5,19 +5,13 @@
 #include <climits>
 #include <string>
 
-#include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
 
-std::string exact_type_name(const CKuvValue& value) {
-    CKuvUcStr name;
-    value.GetTypeName(name);
-    char text[40];
-    name.ToNative(text, sizeof text);
-    return text;
-}
+using kuv_value_test::TypeName;
 
 TEST(ExactNumberTest, StoreRulesTruncateAndCheckRange) {
     const struct {
@@ -125,14 +119,14 @@ TEST(ExactNumberTest, SmallintAndIntegerStores) {
 }
 
 TEST(ExactNumberTest, TypeNamesAndAttributes) {
-    EXPECT_EQ(exact_type_name(CKuvNumeric(12, 0)), "NUMERIC");
-    EXPECT_EQ(exact_type_name(CKuvNumeric(12, 2)), "NUMERIC(12,2)");
-    EXPECT_EQ(exact_type_name(CKuvNumeric(10)), "NUMERIC(10)");
-    EXPECT_EQ(exact_type_name(CKuvDecimal(8, 3)), "DECIMAL(8,3)");
-    EXPECT_EQ(exact_type_name(CKuvDecimal(40, 50)), "DECIMAL(32,32)");
-    EXPECT_EQ(exact_type_name(CKuvNumeric(static_cast<std::uint32_t>(-1), 5)), "NUMERIC(32,5)");
-    EXPECT_EQ(exact_type_name(CKuvSmallint()), "SMALLINT");
-    EXPECT_EQ(exact_type_name(CKuvInteger()), "INTEGER");
+    EXPECT_EQ(TypeName(CKuvNumeric(12, 0)), "NUMERIC");
+    EXPECT_EQ(TypeName(CKuvNumeric(12, 2)), "NUMERIC(12,2)");
+    EXPECT_EQ(TypeName(CKuvNumeric(10)), "NUMERIC(10)");
+    EXPECT_EQ(TypeName(CKuvDecimal(8, 3)), "DECIMAL(8,3)");
+    EXPECT_EQ(TypeName(CKuvDecimal(40, 50)), "DECIMAL(32,32)");
+    EXPECT_EQ(TypeName(CKuvNumeric(static_cast<std::uint32_t>(-1), 5)), "NUMERIC(32,5)");
+    EXPECT_EQ(TypeName(CKuvSmallint()), "SMALLINT");
+    EXPECT_EQ(TypeName(CKuvInteger()), "INTEGER");
     EXPECT_EQ(CKuvNumeric(10, 2).GetDisplayLength(), 12);
     EXPECT_EQ(CKuvSmallint().GetDisplayLength(), 6);
     EXPECT_EQ(CKuvInteger().GetBinarySize(), 4);

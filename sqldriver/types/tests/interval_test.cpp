@@ -12,27 +12,14 @@
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/integer.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/year_month_interval.h"
 
 namespace {
 
-std::string native(const CKuvUcStr& text) {
-    char out[96] = {};
-    text.ToNative(out, sizeof out);
-    return out;
-}
-
-std::string interval_text(const CKuvValue& value) {
-    char text[80] = {};
-    value.GetText(text, sizeof text);
-    return text;
-}
-
-std::string interval_literal(const CKuvValue& value) {
-    CKuvUcStr out;
-    value.GetLiteral(out);
-    return native(out);
-}
+using kuv_value_test::Literal;
+using kuv_value_test::Text;
+using kuv_value_test::TextOf;
 
 TEST(IntervalQualifierTest, TextsOfEveryQualifier) {
     struct Case {
@@ -76,14 +63,14 @@ TEST(IntervalQualifierTest, TextsOfEveryQualifier) {
         CKuvIntervalQualifier qualifier(c.code, c.leading, c.fractional);
         CKuvUcStr text;
         qualifier.GetTypeName(text);
-        EXPECT_EQ(native(text), c.text);
+        EXPECT_EQ(Text(text), c.text);
         CKuvInterval interval(c.code, c.leading, c.fractional);
         interval.GetTypeName(text);
-        EXPECT_EQ(native(text), std::string("INTERVAL ") + c.text);
+        EXPECT_EQ(Text(text), std::string("INTERVAL ") + c.text);
     }
     CKuvUcStr untouched("kept");
     CKuvIntervalQualifier().FormatQualifier(untouched);
-    EXPECT_EQ(native(untouched), "kept");
+    EXPECT_EQ(Text(untouched), "kept");
 }
 
 TEST(IntervalQualifierTest, RangesTheParserMayBuild) {
@@ -136,15 +123,15 @@ TEST(DayTimeIntervalTest, TextsReadAndPrinted) {
         EXPECT_EQ(Raised([&] { value.SetText(c.text, 64); }), c.raised) << c.text;
         EXPECT_EQ(value.IsNull(), c.raised != 0) << c.text;
         if (c.printed) {
-            EXPECT_EQ(interval_text(value), c.printed) << c.text;
+            EXPECT_EQ(TextOf(value), c.printed) << c.text;
         }
     }
     CKuvDayTimeInterval value(kKuvDayToSecond, 4, 1);
     value.SetText("1 02:03:04.5", 64);
-    EXPECT_EQ(interval_literal(value), "INTERVAL '0001 02:03:04.5' DAY TO SECOND(1)");
+    EXPECT_EQ(Literal(value), "INTERVAL '0001 02:03:04.5' DAY TO SECOND(1)");
     value.Negate();
-    EXPECT_EQ(interval_literal(value), "INTERVAL -'0001 02:03:04.5' DAY TO SECOND(1)");
-    EXPECT_EQ(interval_literal(CKuvDayTimeInterval(kKuvDay)), "null");
+    EXPECT_EQ(Literal(value), "INTERVAL -'0001 02:03:04.5' DAY TO SECOND(1)");
+    EXPECT_EQ(Literal(CKuvDayTimeInterval(kKuvDay)), "null");
     char small[5];
     EXPECT_EQ(value.GetText(small, sizeof small), 0);  // cut
     EXPECT_STREQ(small, "-000");
@@ -160,7 +147,7 @@ TEST(DayTimeIntervalTest, ConversionsAndNumbers) {
     source.SetText("1 02:03:04.5", 64);
     CKuvDayTimeInterval hours(kKuvHourToMinute);
     EXPECT_EQ(hours.Assign(static_cast<const CKuvValue&>(source)), 1);
-    EXPECT_EQ(interval_text(hours), "0026:03");
+    EXPECT_EQ(TextOf(hours), "0026:03");
     CKuvDayTimeInterval ten_days(kKuvDay);
     ten_days.SetText("10", 64);
     CKuvDayTimeInterval narrow(kKuvDay, 1);
@@ -170,7 +157,7 @@ TEST(DayTimeIntervalTest, ConversionsAndNumbers) {
     number.SetLong(-3);
     CKuvDayTimeInterval days(kKuvDay);
     EXPECT_EQ(days.Assign(number), 1);
-    EXPECT_EQ(interval_text(days), "-0003");
+    EXPECT_EQ(TextOf(days), "-0003");
     std::int32_t out = 0;
     EXPECT_EQ(days.GetLong(&out), 1);
     EXPECT_EQ(out, -3);
@@ -208,7 +195,7 @@ TEST(DayTimeIntervalTest, ArithmeticAndComparisons) {
         EXPECT_EQ((day.*relation)(null_value), 0);
     }
     std::unique_ptr<CKuvDayTimeInterval> r(day.Multiply(2));
-    EXPECT_EQ(interval_literal(*r), "INTERVAL '000002 00:00:00.' DAY(6) TO SECOND(8)");
+    EXPECT_EQ(Literal(*r), "INTERVAL '000002 00:00:00.' DAY(6) TO SECOND(8)");
     r.reset(day.Multiply(-1));
     EXPECT_TRUE(r->IsNegative());
     r.reset(three.Divide(2));
@@ -256,13 +243,13 @@ TEST(YearMonthIntervalTest, TextsReadAndPrinted) {
         CKuvYearMonthInterval value(c.code, c.leading);
         EXPECT_EQ(Raised([&] { value.SetText(c.text, 64); }), c.raised) << c.text;
         if (c.printed) {
-            EXPECT_EQ(interval_text(value), c.printed) << c.text;
+            EXPECT_EQ(TextOf(value), c.printed) << c.text;
         }
     }
     CKuvYearMonthInterval value(kKuvYearToMonth);
     value.SetText("3-6", 64);
     EXPECT_EQ(value.Magnitude(), 42u);
-    EXPECT_EQ(interval_literal(value), "INTERVAL '0003-06' YEAR TO MONTH");
+    EXPECT_EQ(Literal(value), "INTERVAL '0003-06' YEAR TO MONTH");
 }
 
 TEST(YearMonthIntervalTest, ConversionsArithmeticAndSign) {
@@ -288,7 +275,7 @@ TEST(YearMonthIntervalTest, ConversionsArithmeticAndSign) {
     CKuvYearMonthInterval seven(kKuvMonth);
     seven.SetText("7", 64);
     std::unique_ptr<CKuvYearMonthInterval> r(seven.Multiply(3));
-    EXPECT_EQ(interval_literal(*r), "INTERVAL '000021' MONTH(6)");
+    EXPECT_EQ(Literal(*r), "INTERVAL '000021' MONTH(6)");
     r.reset(seven.Divide(2));
     EXPECT_EQ(r->Magnitude(), 3u);
     r.reset(seven.Divide(-2));

@@ -13,14 +13,11 @@
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/numeric.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
 
-std::string text_within(const CKuvValue& value, int size = 64) {
-    char buffer[64] = {};
-    value.GetText(buffer, size);
-    return buffer;
-}
+using kuv_value_test::TextOf;
 
 // A NUMERIC or DECIMAL value as it arrives through a packet: stored without truncation.
 template <class T>
@@ -69,7 +66,7 @@ TEST(NumberTextTest, ApproximateLayout) {
     for (const auto& c : cases) {
         CKuvDouble value;
         value.SetDouble(c.value);
-        EXPECT_EQ(text_within(value), c.text) << c.value;
+        EXPECT_EQ(TextOf(value), c.text) << c.value;
     }
 }
 
@@ -97,9 +94,9 @@ TEST(NumberTextTest, ExactLayouts) {
         {true, 1.5, 10, 2, "1.5"},
     };
     for (const auto& c : cases) {
-        const std::string text =
-            c.decimal ? text_within(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
-                      : text_within(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
+        const std::string text = c.decimal
+                                     ? TextOf(arrived<CKuvDecimal>(c.value, c.precision, c.scale))
+                                     : TextOf(arrived<CKuvNumeric>(c.value, c.precision, c.scale));
         EXPECT_EQ(text, c.text) << c.value << (c.decimal ? " DECIMAL(" : " NUMERIC(") << c.precision
                                 << "," << c.scale << ")";
     }
@@ -108,7 +105,7 @@ TEST(NumberTextTest, ExactLayouts) {
 TEST(NumberTextTest, CutTexts) {
     CKuvDouble value;
     value.SetDouble(123.456);
-    EXPECT_EQ(text_within(value, 5), "123.");
+    EXPECT_EQ(TextOf(value, 5), "123.");
     value.SetDouble(1.0 / 3.0);
     CKuvUcStr string;
     EXPECT_EQ(value.GetString(string), 1);

@@ -28,10 +28,11 @@
 
 namespace {
 
-using kuv_value_test::Holding;
 using kuv_value_test::Literal;
 using kuv_value_test::Of;
 using kuv_value_test::Value;
+using kuv_value_test::VaryingOf;
+using kuv_value_test::ZonedTimeOf;
 
 // The six objects of a family, in the order > >= = <= < <>.
 using Family = std::array<std::unique_ptr<CKuvCompareOp>, 6>;
@@ -61,22 +62,6 @@ Family Interval() {
 Family Bit() {
     return Six<CKuvBitGreaterOp, CKuvBitGreaterEqualOp, CKuvBitEqualOp, CKuvBitLessEqualOp,
                CKuvBitLessOp, CKuvBitNotEqualOp>();
-}
-
-std::function<Value()> VaryingOf(const char* text) {
-    return [=] {
-        auto* value = new CKuvCharString(10);
-        value->SetVarying();
-        return Holding(value, text);
-    };
-}
-
-std::function<Value()> ZonedTimeOf(const char* text) {
-    return [=] {
-        auto* value = new CKuvTime();
-        value->SetWithTimeZone(1);
-        return Holding(value, text);
-    };
 }
 
 std::function<Value()> BitsOf(const char* digits) {
@@ -110,12 +95,12 @@ TEST(CompareOpTest, FamilyByOperatorTable) {
          equal},
         {"NULL ? 1", Numeric, Of<CKuvInteger>(nullptr), Of<CKuvInteger>("1"), none},
         {"1 ? NULL", Numeric, Of<CKuvInteger>("1"), Of<CKuvDouble>(nullptr), none},
-        {"number ? text", Numeric, Of<CKuvInteger>("1"), VaryingOf("1"), foreign},
-        {"'abd' ? 'abc'", Char, VaryingOf("abd"), VaryingOf("abc"), greater},
-        {"'a' padded ? 'a'", Char, Of<CKuvCharString>("a", 3u), VaryingOf("a"), equal},
-        {"'' ? 'a'", Char, VaryingOf(""), VaryingOf("a"), less},
-        {"NULL ? 'a'", Char, VaryingOf(nullptr), VaryingOf("a"), none},
-        {"'a' ? NULL", Char, VaryingOf("a"), Of<CKuvCharString>(nullptr, 3u), none},
+        {"number ? text", Numeric, Of<CKuvInteger>("1"), VaryingOf(10, "1"), foreign},
+        {"'abd' ? 'abc'", Char, VaryingOf(10, "abd"), VaryingOf(10, "abc"), greater},
+        {"'a' padded ? 'a'", Char, Of<CKuvCharString>("a", 3u), VaryingOf(10, "a"), equal},
+        {"'' ? 'a'", Char, VaryingOf(10, ""), VaryingOf(10, "a"), less},
+        {"NULL ? 'a'", Char, VaryingOf(10, nullptr), VaryingOf(10, "a"), none},
+        {"'a' ? NULL", Char, VaryingOf(10, "a"), Of<CKuvCharString>(nullptr, 3u), none},
         {"DATE", Datetime, Of<CKuvDate>("2000-01-02"), Of<CKuvDate>("2000-01-01"), greater},
         {"TIME", Datetime, Of<CKuvTime>("10:00:00", 0), Of<CKuvTime>("10:00:01", 0), less},
         {"TIME WITH TIME ZONE, one moment", Datetime, ZonedTimeOf("10:00:00+05:00"),
@@ -324,7 +309,7 @@ TEST(ArithOpTest, ResultsOfEachClass) {
          Arith<CKuvNumericAddOp>(),
          dbl,
          Of<CKuvInteger>("1"),
-         VaryingOf("1"),
+         VaryingOf(10, "1"),
          {"null", kKuvErrInvalidArguments}},
     };
     for (const ArithCase& c : cases) {
@@ -363,8 +348,8 @@ TEST(ConcatOpTest, CharactersAndBits) {
     CKuvCharConcatOp chars;
     auto roomy = std::make_unique<CKuvCharString>(20);
     roomy->SetVarying();
-    const Value ab = VaryingOf("ab")();
-    const Value cd = VaryingOf("cd ")();
+    const Value ab = VaryingOf(10, "ab")();
+    const Value cd = VaryingOf(10, "cd ")();
     chars.Apply(*roomy, *ab, *cd);
     EXPECT_EQ(Literal(*roomy), "'abcd '");
     EXPECT_TRUE(conditions.Take().empty());

@@ -14,8 +14,11 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/postgres_cluster.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
+
+using kuv_value_test::TextOf;
 
 // How two answers are compared.
 enum Mode {
@@ -30,12 +33,6 @@ struct NumberCase {
     Mode mode;
     const char* difference = nullptr;  // why the answers deliberately differ
 };
-
-std::string engine_text(const CKuvValue& value) {
-    char text[64] = {};
-    value.GetText(text, sizeof text);
-    return text;
-}
 
 // Runs `body` under a handler frame; "error" when it raised.
 std::string guarded(const std::function<std::string()>& body) {
@@ -54,7 +51,7 @@ std::function<std::string()> stored(const char* literal, std::uint32_t p = 12,
             value = std::make_unique<T>();
         }
         value->SetText(literal, 64);
-        return engine_text(*value);
+        return TextOf(*value);
     };
 }
 
@@ -126,13 +123,13 @@ std::string sixteen(const std::string& expression) {
 }
 
 std::vector<NumberCase> number_cases() {
-    auto print = [](const char* literal) { return [=] { return engine_text(dbl(literal)); }; };
+    auto print = [](const char* literal) { return [=] { return TextOf(dbl(literal)); }; };
     // x op y, printed (as SQL text) or in full.
     auto binary = [](const char* a, char op, const char* b, bool printed = true) {
         return [=] {
             const CKuvDouble x = dbl(a), y = dbl(b);
             const CKuvDouble r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
-            return printed ? engine_text(r) : exact(r);
+            return printed ? TextOf(r) : exact(r);
         };
     };
     return {
@@ -196,7 +193,7 @@ std::vector<NumberCase> number_cases() {
              CKuvInteger v;
              v.SetLong(-2147483647 - 1);
              v /= -1;
-             return engine_text(v);
+             return TextOf(v);
          },
          kText},
         {"32767::smallint + 1::smallint",
@@ -204,7 +201,7 @@ std::vector<NumberCase> number_cases() {
              CKuvSmallint v;
              v.SetShort(32767);
              v += std::int16_t{1};
-             return engine_text(v);
+             return TextOf(v);
          },
          kText},
         {"2000000000 * 2",
@@ -212,7 +209,7 @@ std::vector<NumberCase> number_cases() {
              CKuvInteger v;
              v.SetLong(2000000000);
              v *= 2;
-             return engine_text(v);
+             return TextOf(v);
          },
          kText},
         {"7 / 2",
@@ -228,7 +225,7 @@ std::vector<NumberCase> number_cases() {
              CKuvSmallint a;
              a.SetShort(-7);
              a /= 2;
-             return engine_text(a);
+             return TextOf(a);
          },
          kText},
         // Comparisons.

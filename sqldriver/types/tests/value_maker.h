@@ -1,13 +1,16 @@
-// Values for the descriptor and operator tests, made from their SQL text.
+// Values for the value tests, made from their SQL text, and the texts they print.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/types/char_string.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/time_value.h"
 #include "sqldriver/types/value.h"
 
 namespace kuv_value_test {
@@ -31,6 +34,24 @@ std::function<Value()> Of(const char* text, Args... args) {
     return [=] { return Holding(new T(args...), text); };
 }
 
+// A maker of a CHARACTER VARYING(length) holding `text`.
+inline std::function<Value()> VaryingOf(std::uint32_t length, const char* text) {
+    return [=] {
+        auto* value = new CKuvCharString(length);
+        value->SetVarying();
+        return Holding(value, text);
+    };
+}
+
+// A maker of a TIME(precision) WITH TIME ZONE holding `text`.
+inline std::function<Value()> ZonedTimeOf(const char* text, int precision = 0) {
+    return [=] {
+        auto* value = new CKuvTime(precision);
+        value->SetWithTimeZone(1);
+        return Holding(value, text);
+    };
+}
+
 inline std::string Text(const CKuvUcStr& text) {
     std::string out(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
     text.ToNative(out.data(), static_cast<int>(out.size()));
@@ -48,6 +69,13 @@ inline std::string TypeName(const CKuvValue& value) {
     CKuvUcStr out;
     value.GetTypeName(out);
     return Text(out);
+}
+
+// The value's GetText through a buffer of `size` bytes.
+inline std::string TextOf(const CKuvValue& value, int size = 80) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    value.GetText(text.data(), size);
+    return text.c_str();
 }
 
 }  // namespace kuv_value_test

@@ -43,18 +43,16 @@ void treat_text(const KuvDriverParts& parts, CKuvConnectionBase& connection, con
     if (mode == kModeText) return;
     std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
     KuvRequireArgument(parser.get());
+    parser->SetText(text);
     switch (mode) {
         case kModeTree:
-            parser->SetText(text);
             *tree = parser->Parse();
             return;
         case kModeSyntaxChecked:
-            parser->SetText(text);
             parser->CheckSyntax();
             return;
         case kModeTranslated: {
             CKuvNodeFactory* factory = connection.CreateNodeFactory();
-            parser->SetText(text);
             const int done = KuvTry([&] { parser->Translate(translated, factory); });
             delete factory;
             if (!done) KuvRaise(KuvErrorCode());

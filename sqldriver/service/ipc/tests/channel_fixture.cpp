@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/thread.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/channel.h"
@@ -32,6 +33,29 @@ ScopedEnvironment::~ScopedEnvironment() {
     }
 }
 
+void AttachTo(const std::string& name, CKuvShmTransport& transport) {
+    KuvChannel& channel = transport.Channel();
+    name.copy(channel.server_name, kKuvServerNameSize - 1);
+    KuvAttachServer("/nonexistent/" + name, channel);
+}
+
+std::unique_ptr<CKuvShmTransport> ConnectTo(const std::string& name) {
+    auto transport = std::make_unique<CKuvShmTransport>();
+    const EKuvErrorCode code = RaisedBy([&] {
+        AttachTo(name, *transport);
+        transport->OpenConnection();
+    });
+    EXPECT_EQ(code, 0);
+    return code == 0 ? std::move(transport) : nullptr;
+}
+
+void WaitForConnectionEnds(int open) {
+    for (int i = 0;
+         i < 2500 && RecordingService::Terminated() + open < RecordingService::Initialized(); ++i) {
+        platform::sleep_ms(2);
+    }
+}
+
 InProcessServer::InProcessServer() : name_(UniqueServerName()) {
     // The test program has no kuv.ini, so its runtime's start failed: serve as if it started.
     KuvSetStartupError(0);
@@ -45,13 +69,5 @@ InProcessServer::~InProcessServer() {
 }
 
 std::unique_ptr<CKuvShmTransport> InProcessServer::Connect() const {
-    auto transport = std::make_unique<CKuvShmTransport>();
-    const EKuvErrorCode code = RaisedBy([&] {
-        KuvChannel& channel = transport->Channel();
-        name_.copy(channel.server_name, kKuvServerNameSize - 1);
-        KuvAttachServer("/nonexistent/" + name_, channel);
-        transport->OpenConnection();
-    });
-    EXPECT_EQ(code, 0);
-    return code == 0 ? std::move(transport) : nullptr;
+    return ConnectTo(name_);
 }

@@ -34,13 +34,25 @@ EKuvErrorCode RaisedBy(Body&& body) {
     return KuvTry(std::forward<Body>(body)) ? 0 : KuvErrorCode();
 }
 
+// Attaches `transport` to the running server `name` (so no program is started); raises what the
+// attach raised.
+void AttachTo(const std::string& name, CKuvShmTransport& transport);
+
+// A transport attached to the running server `name` and connected (null, and a failure, when
+// either raised).
+std::unique_ptr<CKuvShmTransport> ConnectTo(const std::string& name);
+
+// Waits, for up to five seconds, until every connection of this process's servers but `open`
+// ones has ended on its thread.
+void WaitForConnectionEnds(int open);
+
 // A listener in this process serving with the recording service.
 class InProcessServer {
   public:
     InProcessServer();
     ~InProcessServer();
     const std::string& name() const { return name_; }
-    // A transport attached to this server and connected.
+    // ConnectTo(name()).
     std::unique_ptr<CKuvShmTransport> Connect() const;
 
   private:

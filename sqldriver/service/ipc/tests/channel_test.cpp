@@ -47,12 +47,7 @@ class ChannelTest : public ::testing::Test {
     }
     // The connections of the test end on their threads after its transports closed them: wait
     // for them, so that they do not count in the next test.
-    void TearDown() override {
-        for (int i = 0; i < 500 && RecordingService::Terminated() < RecordingService::Initialized();
-             ++i) {
-            platform::sleep_ms(2);
-        }
-    }
+    void TearDown() override { WaitForConnectionEnds(0); }
     InProcessServer server_;
     CKuvRequestContext context_;
 };

@@ -22,7 +22,6 @@
 #include "platform/named_semaphore.h"
 #include "platform/object_name.h"
 #include "platform/shared_memory.h"
-#include "platform/thread.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/server/listener.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
@@ -41,13 +40,9 @@ using ::testing::AnyOf;
 constexpr const char* kSystemSemaphores[] = {".sys.sem", ".sww.sem", ".sdr.sem", ".cdr.sem"};
 constexpr const char* kSystemBuffer = ".sys.shm";
 
-// Waits until every connection of this process's servers but `open` ones has ended on its
-// thread.
-void wait_for_connection_ends(int open) {
-    for (int i = 0;
-         i < 2500 && RecordingService::Terminated() + open < RecordingService::Initialized(); ++i) {
-        platform::sleep_ms(2);
-    }
+// Every connection of this process's servers but `open` ones must end on its thread.
+void expect_connections_ended(int open) {
+    WaitForConnectionEnds(open);
     EXPECT_EQ(RecordingService::Terminated() + open, RecordingService::Initialized());
 }
 
@@ -88,15 +83,9 @@ struct ListenerStart {
 
 // Attaches to server `name`, connects and closes, on the real calls.
 void connect_and_close(const std::string& name) {
-    CKuvShmTransport transport;
-    EXPECT_EQ(RaisedBy([&] {
-                  KuvChannel& channel = transport.Channel();
-                  name.copy(channel.server_name, kKuvServerNameSize - 1);
-                  KuvAttachServer("/nonexistent/" + name, channel);
-                  transport.OpenConnection();
-              }),
-              0);
-    EXPECT_EQ(transport.CloseConnection(), 1);
+    const auto transport = ConnectTo(name);
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->CloseConnection(), 1);
 }
 
 TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
@@ -120,7 +109,7 @@ TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
                 // It serves; once its one client has gone, it stops.
                 connect_and_close(name);
                 EXPECT_TRUE(start.channel->listener.join());
-                wait_for_connection_ends(0);
+                expect_connections_ended(0);
             } else {
                 EXPECT_FALSE(start.channel->system.is_mapped());
                 EXPECT_FALSE(start.channel->attach.is_open());
@@ -162,11 +151,9 @@ TEST(SetupFaultsChild, ConnectsUnderTheFaultLoop) {
     {
         auto transport = std::make_unique<CKuvShmTransport>();
         const EKuvErrorCode code = RaisedBy([&] {
-            KuvChannel& channel = transport->Channel();
-            name.copy(channel.server_name, kKuvServerNameSize - 1);
-            KuvAttachServer("/nonexistent/" + name, channel);
+            AttachTo(name, *transport);
             if (!KuvTry([&] { transport->OpenConnection(); })) {
-                (void)channel.attach.release(1);
+                (void)transport->Channel().attach.release(1);
                 KuvRaise(KuvErrorCode());
             }
         });
@@ -219,9 +206,9 @@ TEST_F(SetupFaults, AClientsSetUpFailsCleanlyAndTheServerCleansUpAfterIt) {
                 ADD_FAILURE() << "the client left " << left;
             }
             EXPECT_TRUE(child.finish());
-            wait_for_connection_ends(1);
+            expect_connections_ended(1);
             connect_and_close(server.name());
-            wait_for_connection_ends(1);
+            expect_connections_ended(1);
             expect_nothing_alive_beyond(objects);
         }
     }

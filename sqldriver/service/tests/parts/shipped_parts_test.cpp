@@ -33,7 +33,7 @@ class ConnectionBase : public CKuvConnectionBase {};
 
 }  // namespace
 
-TEST(ShippedSeamsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
+TEST(ShippedPartsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
     CKuvRequestContext start;
     start.Create(10);
     CKuvDriverEntry entry(KuvShippedParts());
@@ -70,7 +70,7 @@ TEST(ShippedSeamsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
     EXPECT_EQ(entry.Terminate(&start), 1);
 }
 
-TEST(ShippedSeamsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
+TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     const KuvDriverParts& parts = KuvShippedParts();
     std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
     parser->SetText(CKuvUcStr("SELECT 1"));
@@ -85,7 +85,7 @@ TEST(ShippedSeamsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     EXPECT_EQ(parts.stop_backend(), 1);
 }
 
-TEST(ShippedSeamsTest, EngineStatementCannotParseYet) {
+TEST(ShippedPartsTest, EngineStatementCannotParseYet) {
     CKuvRequestContext context;
     context.Create(10);
     KuvSetThreadSlot(kKuvSlotContext, static_cast<CKuvRequestContextBase*>(&context));

@@ -20,7 +20,8 @@ namespace quill::testing {
 template <class Scenario, class Check>
 FaultReport fail_every_call_leaving_nothing(int errno_value, Scenario&& scenario, Check&& check) {
     const OsResources before = OsResources::now();
-    return fail_every_call(errno_value, scenario, [&](auto& outcome) {
+    // Qualified: a test's own namespace may wrap this under the loop's name.
+    return quill::testing::fail_every_call(errno_value, scenario, [&](auto& outcome) {
         check(outcome);
         EXPECT_EQ(leaked(before, OsResources::now()), "");
     });

@@ -7,8 +7,7 @@
 #       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
 #   quill_test_namespace(<test> <name>)           runs CTest entry <test> in a namespace of its own
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
-#                                                 placed in <build>/bench/; it includes
-#                                                 testing/anchor_ratio.h for its main
+#                                                 placed in <build>/bench/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
 
@@ -93,8 +92,6 @@ function(quill_add_bench name)
     add_executable(${name} ${ARG_SOURCES})
     quill_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-    # testing/anchor_ratio.h is header-only: the tree's root is all a bench needs for it.
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

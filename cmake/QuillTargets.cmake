@@ -5,9 +5,9 @@
 #                  [SHARDS ...])                  registered with CTest under <label>
 #   quill_register_test(<exe> LABEL <label>       a GoogleTest executable as CTest entries, split
 #       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
+#   quill_test_namespace(<test> <name>)           runs CTest entry <test> in a namespace of its own
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
-#                                                 placed in <build>/bench/; it includes
-#                                                 testing/anchor_ratio.h for its main
+#                                                 placed in <build>/bench/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
 
@@ -49,7 +49,7 @@ function(quill_add_test label)
 endfunction()
 
 # Registers GoogleTest executable <exe> as the CTest entry <exe>, labelled <label>, its named
-# objects in the namespace QUILL_TEST_NAMESPACE-<name>. SHARDS split a program with slow tests
+# objects in the namespace QUILL_TEST_NAMESPACE_<name>. SHARDS split a program with slow tests
 # into several entries that CTest runs in parallel: each <shard> is an entry <exe>_<shard> that
 # runs the tests its --gtest_filter patterns select (positive patterns, ":" between them), in a
 # namespace of its own, and the entry <exe> runs every other test. So each test runs exactly
@@ -63,8 +63,8 @@ function(quill_register_test exe)
         add_test(NAME ${exe}_${shard} COMMAND ${exe} --gtest_filter=${filter})
         # A filter that no longer matches a test (a test renamed) would pass having run nothing.
         set_tests_properties(${exe}_${shard} PROPERTIES LABELS ${ARG_LABEL}
-            ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}_${ARG_NAMESPACE}_${shard}"
             FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
+        quill_test_namespace(${exe}_${shard} ${ARG_NAMESPACE}_${shard})
         list(APPEND sharded ${filter})
     endwhile()
     set(rest "")
@@ -73,8 +73,15 @@ function(quill_register_test exe)
         set(rest --gtest_filter=-${sharded})
     endif()
     add_test(NAME ${exe} COMMAND ${exe} ${rest})
-    set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL}
-        ENVIRONMENT "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}_${ARG_NAMESPACE}")
+    set_tests_properties(${exe} PROPERTIES LABELS ${ARG_LABEL})
+    quill_test_namespace(${exe} ${ARG_NAMESPACE})
+endfunction()
+
+# Runs CTest entry <test>, and the programs it starts, with their named objects in the namespace
+# QUILL_TEST_NAMESPACE_<name>; the rest of the entry's environment is kept.
+function(quill_test_namespace test name)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        "QUILL_NAMESPACE=${QUILL_TEST_NAMESPACE}_${name}")
 endfunction()
 
 function(quill_add_bench name)
@@ -85,8 +92,6 @@ function(quill_add_bench name)
     add_executable(${name} ${ARG_SOURCES})
     quill_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-    # testing/anchor_ratio.h is header-only: the tree's root is all a bench needs for it.
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -1,6 +1,6 @@
 // The two file-access sets (C streams of platform::open_stream; the Windows calls over
-// platform::File), their selection
-// by the platform's version word, and the reads that turn little-endian numbers into host order.
+// platform::File), their selection by the platform's version word, and the reads that turn
+// little-endian numbers into host order.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -41,8 +41,7 @@ std::int64_t stream_tell(XmfFile* file) {
     return ftello(stream(file));
 }
 
-// ---- The Windows calls (OpenFile, _lclose, _lread, _llseek), the set of Windows 95 and Win32s
-// ----
+// ---- Windows calls (OpenFile, _lclose, _lread, _llseek), the set of Windows 95 and Win32s ----
 
 // The handle record xmf_lopen allocates.
 struct WindowsHandle {

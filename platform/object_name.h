@@ -12,8 +12,8 @@ namespace platform {
 // QUILL_NAMESPACE is set and not empty (read at each call). "/" and "\" in the namespace or the
 // base become "_", so the result is one path component.
 //   object_name("x.sys.shm")  ->  "quill-1000-x.sys.shm"
-//                                 "quill-1000-test-platform-x.sys.shm"
-//                                 (QUILL_NAMESPACE=test-platform)
+//                                 "quill-1000-test_1a2b3c4d_platform-x.sys.shm"
+//                                 (QUILL_NAMESPACE=test_1a2b3c4d_platform)
 std::string object_name(std::string_view base);
 
 }  // namespace platform

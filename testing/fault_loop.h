@@ -1,6 +1,7 @@
 // The fault loop over the platform's call table: fail the Nth call for N = 1, 2, ... until a run
 // of a scenario meets no fault, once only or from that call on, so every failure path of the
-// scenario runs; and what a run may not leave behind.
+// scenario runs. What a run may not leave behind is read by os_resources.h; fault_loop_checks.h
+// runs the loop with that check after every run.
 //
 //   FaultLoop loop(EIO);
 //   for (int n = 1; loop.arm(n, FaultLoop::kOnce); ++n) { ...run...; loop.disarm(); ...check... }

@@ -22,8 +22,9 @@ struct OsResources {
     static OsResources now();
 };
 
-// What `after` holds that `before` did not, and what it lost, one line each ("descriptor
-// /tmp/x/a.db", "named object quill-0-ns-x.sys.shm"); empty when they hold the same.
+// What `after` holds that `before` did not ("+ ") and what it lost ("- "), one line each
+// ("+ descriptor /tmp/x/a.db", "- named object quill-0-ns-x.sys.shm"); empty when they hold
+// the same.
 std::string leaked(const OsResources& before, const OsResources& after);
 
 // Only what `after` holds that `before` did not: for a process where what earlier tests made may

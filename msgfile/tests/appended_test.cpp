@@ -2,23 +2,18 @@
 // finds its own file from a function's address and reads its messages from there.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "msgfile/xmf.h"
 #include "platform/library.h"
+#include "testing/run_command.h"
 
 namespace {
 
 TEST(AppendedBlock, AProgramReadsTheMessagesAppendedToItself) {
-    std::FILE* output = popen(XMF_APPENDED_PROGRAM, "r");
-    ASSERT_NE(output, nullptr);
-    std::string text;
-    std::array<char, 256> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), output) != nullptr) text += chunk.data();
-    EXPECT_EQ(pclose(output), 0);
-    EXPECT_EQ(text, "Read from an executable.\n");
+    const auto run = quill::testing::run_command(XMF_APPENDED_PROGRAM);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Read from an executable.\n");
 }
 
 TEST(AppendedBlock, ASharedLibraryReadsTheMessagesAppendedToItself) {

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "msgfile/tests/xmf_fixture.h"
-#include "testing/fault_loop.h"
-#include "testing/os_resources.h"
+#include "testing/fault_loop_checks.h"
 
 namespace xmf_test {
 namespace {
@@ -72,8 +71,7 @@ XMF_ON_BOTH_FILE_SETS(ReaderFaultTest);
 
 TEST_P(ReaderFaultTest, EveryFailureIsACleanError) {
     const std::string path = dir_.write("messages.xmx", compile(kReaderSource));
-    const quill::testing::OsResources before = quill::testing::OsResources::now();
-    const auto report = quill::testing::fail_every_call(
+    const auto report = quill::testing::fail_every_call_leaving_nothing(
         EIO, [&] { return read_everything(path); },
         [&](const ReaderRun& run) {
             if (!run.opened) {
@@ -88,15 +86,12 @@ TEST_P(ReaderFaultTest, EveryFailureIsACleanError) {
                 // A record or a table that could not be read again.
                 EXPECT_THAT(recorded_codes(), Each(AnyOf(6, 10, 12, 13)));
             }
-            EXPECT_EQ(quill::testing::leaked(before, quill::testing::OsResources::now()), "");
             recorded_texts().clear();
         });
-    EXPECT_TRUE(report.failed("open"));
+    quill::testing::expect_failed(report, {"open"});
     if (GetParam() == platform::OsFlavour::kWindows95) {
         // The Windows calls read, seek and close through the platform's File.
-        for (const char* entry : {"read", "lseek", "fstat", "close"}) {
-            EXPECT_TRUE(report.failed(entry)) << entry;
-        }
+        quill::testing::expect_failed(report, {"read", "lseek", "fstat", "close"});
     }
     // And with the real calls the whole file reads.
     const ReaderRun whole = read_everything(path);

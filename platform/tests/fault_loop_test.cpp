@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 
 #include "platform/directory_search.h"
 #include "platform/event.h"
@@ -17,8 +16,7 @@
 #include "platform/named_semaphore.h"
 #include "platform/shared_memory.h"
 #include "platform/wait.h"
-#include "testing/fault_loop.h"
-#include "testing/os_resources.h"
+#include "testing/fault_loop_checks.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -93,20 +91,12 @@ void expect_clean(Win32Error outcome) {
 // allowed to leave, or a check) and checks that nothing else of the system was left.
 template <class Scenario, class After>
 quill::testing::FaultReport fail_every_call(int errno_value, Scenario scenario, After after) {
-    const quill::testing::OsResources before = quill::testing::OsResources::now();
-    return quill::testing::fail_every_call(errno_value, scenario, [&](Win32Error outcome) {
-        SCOPED_TRACE("giving " + error_name(outcome));
-        expect_clean(outcome);
-        after();
-        EXPECT_EQ(quill::testing::leaked(before, quill::testing::OsResources::now()), "");
-    });
-}
-
-// Whether each of `entries` was failed: a service that bypassed the table for one of them would
-// never see its failure.
-void expect_failed(const quill::testing::FaultReport& report,
-                   std::initializer_list<const char*> entries) {
-    for (const char* entry : entries) EXPECT_TRUE(report.failed(entry)) << entry;
+    return quill::testing::fail_every_call_leaving_nothing(
+        errno_value, scenario, [&](Win32Error outcome) {
+            SCOPED_TRACE("giving " + error_name(outcome));
+            expect_clean(outcome);
+            after();
+        });
 }
 
 class FaultLoopTest : public quill::testing::TempDirTest {
@@ -122,16 +112,17 @@ TEST_F(FaultLoopTest, FileScenarioFailsCleanlyAtEveryCall) {
     const auto report = fail_every_call(
         EIO, [&] { return file_scenario(dir_.path()); }, [&] { empty_directory(); });
     EXPECT_GE(report.faulted_runs, 30);  // every call of the scenario was failed, both ways
-    expect_failed(report, {"open", "write", "lseek", "read", "fcntl_lock", "fstat", "ftruncate",
-                           "close", "rename", "opendir", "readdir", "unlink"});
+    quill::testing::expect_failed(
+        report, {"open", "write", "lseek", "read", "fcntl_lock", "fstat", "ftruncate", "close",
+                 "rename", "opendir", "readdir", "unlink"});
 }
 
 TEST_F(FaultLoopTest, SharedMemoryScenarioFailsCleanlyAtEveryCall) {
     const std::string name = "fault-loop-" + std::to_string(getpid()) + ".shm";
     const auto report = fail_every_call(
         ENOMEM, [&] { return shared_memory_scenario(name); }, [&] { SharedMemory::remove(name); });
-    expect_failed(report,
-                  {"shm_open", "fstat", "ftruncate", "mmap", "munmap", "close", "shm_unlink"});
+    quill::testing::expect_failed(
+        report, {"shm_open", "fstat", "ftruncate", "mmap", "munmap", "close", "shm_unlink"});
 }
 
 TEST_F(FaultLoopTest, SyncScenarioFailsCleanlyAndLeavesNoObjectBehind) {
@@ -148,8 +139,8 @@ TEST_F(FaultLoopTest, SyncScenarioFailsCleanlyAndLeavesNoObjectBehind) {
             ASSERT_TRUE(event);
             EXPECT_FALSE(event->existed());
         });
-    expect_failed(report, {"shm_open", "fstat", "ftruncate", "mmap", "munmap", "close",
-                           "fcntl_lock", "shm_unlink"});
+    quill::testing::expect_failed(report, {"shm_open", "fstat", "ftruncate", "mmap", "munmap",
+                                           "close", "fcntl_lock", "shm_unlink"});
 }
 
 }  // namespace

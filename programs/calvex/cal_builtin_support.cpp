@@ -6,7 +6,6 @@
 #include "hostlink/qel.h"
 
 namespace calvex {
-namespace {}  // namespace
 
 int argument_count() {
     return cal_arguments().count;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "programs/pixtrel/pxt_decoders.h"
@@ -50,11 +48,6 @@ const char* file_of(Format format) {
     return format == Format::kGif ? "t.gif" : format == Format::kPcx ? "t.pcx" : "t.tif";
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class DecoderTest : public ImageTest, public ::testing::WithParamInterface<NetpbmCase> {
   protected:
     // Writes the case's input (an odd width, so that lines carry padding) and encodes it.
@@ -86,7 +79,7 @@ class DecoderTest : public ImageTest, public ::testing::WithParamInterface<Netpb
 
     // The form the encoder chose, so that each case covers what it is named after.
     void expect_form(const NetpbmCase& c) {
-        const std::string file = read_file(dir_.path(file_of(c.format)));
+        const std::string file = dir_.read(file_of(c.format));
         if (c.format == Format::kGif) {
             // netpbm writes 89a only when the file needs it (a comment).
             const bool commented = std::string(c.encode).find("-comment") != std::string::npos;
@@ -121,7 +114,7 @@ TEST_P(DecoderTest, MatchesNetpbm) {
 TEST_P(DecoderTest, TruncatedAndCorruptedFiles) {
     const NetpbmCase& c = GetParam();
     make_file(c);
-    const std::string whole = read_file(dir_.path(file_of(c.format)));
+    const std::string whole = dir_.read(file_of(c.format));
     for (std::size_t length = 0; length < whole.size(); ++length) {
         dir_.write("cut", whole.substr(0, length));
         pxt_reset_image();
@@ -148,7 +141,7 @@ class GifTest : public ImageTest {
     std::string small_gif() {
         write_ppm("in.ppm", 5, 10, [](int row, int col) { return test_colour(row * 5 + col); });
         EXPECT_TRUE(run("ppmtogif in.ppm > t.gif"));
-        return read_file(dir_.path("t.gif"));
+        return dir_.read("t.gif");
     }
 };
 

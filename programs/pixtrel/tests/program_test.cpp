@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "hostlink/qlk_area.h"
-#include "hostlink/qlk_link.h"
 #include "hostlink/tests/program_host.h"
 #include "programs/pixtrel/pxt_engine.h"
 #include "programs/pixtrel/pxt_program.h"
 #include "programs/pixtrel/tests/image_fixture.h"
 #include "standins/host/link/link_host.h"
-#include "standins/host/link/tests/in_process_host.h"
-#include "standins/host/quillhost/model_answers.h"
 
 namespace pixtrel::testing {
 namespace {

@@ -1,12 +1,11 @@
 // The statement texts the back end sends, as it prints them: every one executes through the
 // stand-in, and those a Transact-SQL parser can read are also read by an independent one
 // (sqlglot, dialect "tsql").
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "standins/dblib/tests/dblib_fixture.h"
+#include "testing/run_command.h"
 
 namespace dblib::testing {
 namespace {
@@ -106,12 +105,7 @@ TEST_F(GoldenTexts, TransactSqlParserReadsThem) {
         "        print('unread:', line.strip(), error)\n"
         "print('done')\" '" +
         list + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-    EXPECT_EQ(output, "done\n");
+    EXPECT_EQ(quill::testing::run_command(command).output, "done\n");
 }
 
 }  // namespace

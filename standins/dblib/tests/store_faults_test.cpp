@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "standins/dblib/tests/dblib_fixture.h"
-#include "testing/fault_loop.h"
-#include "testing/os_resources.h"
+#include "testing/fault_loop_checks.h"
 
 namespace dblib::testing {
 namespace {
@@ -68,9 +67,8 @@ class StoreFaults : public DblibTest {
 };
 
 TEST_F(StoreFaults, EveryFailureIsReportedAndLeavesTheStoreWholeAndClosed) {
-    const quill::testing::OsResources before = quill::testing::OsResources::now();
     const LockWaits waits;  // a failed lock that makes a connection wait costs no time
-    const auto report = quill::testing::fail_every_call(
+    const auto report = quill::testing::fail_every_call_leaving_nothing(
         EIO, [&] { return run_batches(); },
         [&](const StoreRun& outcome) {
             const bool done = outcome.opened && outcome.steps_done == 3;
@@ -86,12 +84,9 @@ TEST_F(StoreFaults, EveryFailureIsReportedAndLeavesTheStoreWholeAndClosed) {
             } else {
                 EXPECT_NE(found, "1") << "never half a transaction";
             }
-            EXPECT_EQ(quill::testing::leaked(before, quill::testing::OsResources::now()), "");
         });
-    for (const char* entry : {"open", "close", "pread", "pwrite", "fstat", "ftruncate",
-                              "fcntl_lock", "mmap", "munmap", "unlink"}) {
-        EXPECT_TRUE(report.failed(entry)) << entry;
-    }
+    quill::testing::expect_failed(report, {"open", "close", "pread", "pwrite", "fstat", "ftruncate",
+                                           "fcntl_lock", "mmap", "munmap", "unlink"});
 }
 
 }  // namespace

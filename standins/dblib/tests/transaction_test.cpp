@@ -1,11 +1,10 @@
 // Transactions: BEGIN, COMMIT and ROLLBACK TRAN, rollback on close (checked with the sqlite3
 // tool on the database file), nesting, and locks between connections: a writer past the time-out
 // gives 10024, readers do not block each other.
-#include <cstdio>
-#include <memory>
 #include <thread>
 
 #include "standins/dblib/tests/dblib_fixture.h"
+#include "testing/run_command.h"
 
 namespace dblib::testing {
 namespace {
@@ -16,12 +15,8 @@ class Transaction : public DblibTest {
   protected:
     // The output of the sqlite3 tool running `sql` on database `name`'s file.
     std::string sqlite3_tool(std::string_view name, const std::string& sql) {
-        const std::string command = "sqlite3 '" + database_file(name) + "' \"" + sql + "\"";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::string output;
-        char buffer[256];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
-        return output;
+        return quill::testing::run_command("sqlite3 '" + database_file(name) + "' \"" + sql + "\"")
+            .output;
     }
 };
 

@@ -30,7 +30,7 @@ struct Outcome {
     std::string err;
 };
 
-class XmxcProgram : public ::testing::Test {
+class XmxcProgram : public quill::testing::TempDirTest {
   protected:
     // Runs `program` (xmxc unless given) with `args` in the test's directory.
     Outcome run(const std::string& args, const std::string& program = XMXC_PROGRAM) {
@@ -40,34 +40,27 @@ class XmxcProgram : public ::testing::Test {
         const int status = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = text_of("stdout");
-        outcome.err = text_of("stderr");
+        outcome.out = dir_.read("stdout");
+        outcome.err = dir_.read("stderr");
         std::filesystem::remove(dir_.path("stdout"));
         std::filesystem::remove(dir_.path("stderr"));
         return outcome;
     }
 
-    std::string text_of(const std::string& name) const {
-        const auto bytes = read_whole_file(dir_.path(name));
-        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    }
     Bytes bytes_of(const std::string& name) const {
         return read_whole_file(dir_.path(name)).value_or(Bytes{});
     }
-    void write(const std::string& name, std::string_view text) { dir_.write(name, text); }
     std::string copy_of_program() {
         std::filesystem::copy_file(XMXC_PROGRAM, dir_.path("program"));
         dir_.leave("program");
         return dir_.path("program");
     }
-
-    quill::testing::TempDir dir_;
 };
 
 TEST_F(XmxcProgram, AppendKeepsTheProgramAndEndsWithTheBlock) {
     const std::string program = copy_of_program();
     const Bytes original = bytes_of("program");
-    write("messages.msg", kSource);
+    dir_.write("messages.msg", kSource);
     const Outcome appended = run("--append program messages.msg");
     ASSERT_EQ(appended.status, 0) << appended.err;
 
@@ -93,7 +86,7 @@ TEST_F(XmxcProgram, AppendKeepsTheProgramAndEndsWithTheBlock) {
 }
 
 TEST_F(XmxcProgram, OutputFileHoldsTheBlockAlone) {
-    write("messages.msg", kSource);
+    dir_.write("messages.msg", kSource);
     const Outcome written = run("messages.msg -o messages.xmx");
     ASSERT_EQ(written.status, 0) << written.err;
     dir_.leave("messages.xmx");
@@ -110,7 +103,7 @@ TEST_F(XmxcProgram, OutputFileHoldsTheBlockAlone) {
 TEST_F(XmxcProgram, FailedCompileChangesNothing) {
     copy_of_program();
     const Bytes original = bytes_of("program");
-    write("bad.msg", "module 1\n1 \"fine\"\noops 2\n");
+    dir_.write("bad.msg", "module 1\n1 \"fine\"\noops 2\n");
     const Outcome appended = run("--append program bad.msg");
     EXPECT_EQ(appended.status, 1);
     EXPECT_EQ(appended.err, "xmxc: bad.msg: line 3: unknown statement 'oops'\n");
@@ -138,7 +131,7 @@ TEST_F(XmxcProgram, UsageAndUnreadableInput) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err.rfind("usage: xmxc", 0), 0u);
     }
-    write("text.msg", kSource);
+    dir_.write("text.msg", kSource);
     EXPECT_EQ(run("--dump missing.xmx").err, "xmxc: cannot read missing.xmx\n");
     EXPECT_EQ(run("--dump text.msg").err,
               "xmxc: text.msg: the file does not end in an XMX trailer\n");

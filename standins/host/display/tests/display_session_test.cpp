@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "platform/timer_callbacks.h"
 #include "platform/wait.h"
 #include "standins/host/display/host_service_table.h"
+#include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
 namespace quillhost {
@@ -101,16 +101,6 @@ TEST(HostServiceTable, WorkingSlotsAnswerFromTheTable) {
     table.reset();
 }
 
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-    return output;
-}
-
 TEST(DriverProbe, DrawsAScriptIntoAPngThatPngtopnmReads) {
     quill::testing::TempDir directory;
     const std::string script = directory.write("session.txt",
@@ -119,8 +109,10 @@ TEST(DriverProbe, DrawsAScriptIntoAPngThatPngtopnmReads) {
     const std::string png = directory.path("drawn.png");
     directory.leave("drawn.png");
     const std::string probe = DRIVER_PROBE;
-    const std::string replies = run(probe + " --driver " + PLAINDA_LIBRARY + " --script " + script +
-                                    " --png " + png + " --replies");
+    const std::string replies =
+        quill::testing::run_command(probe + " --driver " + PLAINDA_LIBRARY + " --script " + script +
+                                    " --png " + png + " --replies")
+            .output;
     // 100 x 40 is too small for a text area: the right edge is the width - 1 (+12 = 0x63);
     // cells of 18 x 21 give 5 columns and 1 row.
     EXPECT_EQ(replies,
@@ -129,10 +121,11 @@ TEST(DriverProbe, DrawsAScriptIntoAPngThatPngtopnmReads) {
               "+44=12 +46=15\n5 unchanged\n")
         << replies;
     // pngtopnm's plain output: header "P3 100 40 255", then the pixels row by row.
-    const std::string pnm = run("pngtopnm -plain " + png);
+    const std::string pnm = quill::testing::run_command("pngtopnm -plain " + png).output;
     ASSERT_EQ(pnm.rfind("P3\n100 40\n255\n", 0), 0u) << pnm.substr(0, 40);
 
-    EXPECT_NE(run(probe + " --help").find("usage: driver_probe"), std::string::npos);
+    EXPECT_NE(quill::testing::run_command(probe + " --help").output.find("usage: driver_probe"),
+              std::string::npos);
     EXPECT_NE(std::system((probe + " --bad 2>/dev/null").c_str()), 0);
 }
 

@@ -1,8 +1,6 @@
 // kuvsql: the statement splitter, the table printer, and the program itself against querrin.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,6 +16,7 @@
 #include "standins/host/kuvsql/sql_client.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/table_printer.h"
+#include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -57,12 +56,8 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
         const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
                                     " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " " + arguments +
                                     " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 256> chunk;
-        while (std::fgets(chunk.data(), chunk.size(), pipe)) output += chunk.data();
-        const int status = pclose(pipe);
-        return {output, WEXITSTATUS(status)};
+        const auto result = quill::testing::run_command(command);
+        return {result.output, result.status};
     }
 };
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -29,6 +28,7 @@
 #include "platform/wait.h"
 #include "platform/window.h"
 #include "standins/host/link/link_host.h"
+#include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -275,15 +275,9 @@ TEST(TestPrograms, AnswerHelpWithoutAHost) {
         {QEL_CALCULATOR_DOUBLE, "usage: qel_calculator_double\n"},
     };
     for (const auto& entry : kPrograms) {
-        std::FILE* output = ::popen((std::string(entry.program) + " --help").c_str(), "r");
-        ASSERT_NE(output, nullptr);
-        std::string text;
-        char buffer[256];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;) {
-            text.append(buffer, got);
-        }
-        EXPECT_EQ(::pclose(output), 0) << entry.program;
-        EXPECT_EQ(text.rfind(entry.usage, 0), 0u) << text;
+        const auto help = quill::testing::run_command(std::string(entry.program) + " --help");
+        EXPECT_EQ(help.status, 0) << entry.program;
+        EXPECT_EQ(help.output.rfind(entry.usage, 0), 0u) << help.output;
     }
 }
 

@@ -1,0 +1,20 @@
+// A shell command run to its end: what it wrote on its standard output, read whole, and how it
+// ended. For the tools and programs a test reads the output of (sqlite3, netpbm, a program's
+// --help); the command's standard error goes where the test's goes unless it says "2>&1".
+//
+//   const CommandResult result = run_command("pngtopnm -plain '" + png + "'");
+//   EXPECT_EQ(result.status, 0);
+#pragma once
+
+#include <string>
+
+namespace quill::testing {
+
+struct CommandResult {
+    std::string output;  // the command's standard output
+    int status = -1;     // its exit status; -1 when it could not be started or did not exit
+};
+
+CommandResult run_command(const std::string& command);
+
+}  // namespace quill::testing

@@ -28,6 +28,7 @@
 #include "sqldriver/service/ipc/tests/recording_service.h"
 #include "testing/child_process.h"
 #include "testing/fault_loop.h"
+#include "testing/fault_loop_checks.h"
 #include "testing/os_resources.h"
 
 namespace {
@@ -128,9 +129,7 @@ TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
             // away meanwhile is no fault of this listener's.
             EXPECT_EQ(quill::testing::appeared(before, OsResources::now()), "");
         });
-    for (const char* entry : {"shm_open", "ftruncate", "mmap", "fcntl_lock", "close"}) {
-        EXPECT_TRUE(report.failed(entry)) << entry;
-    }
+    quill::testing::expect_failed(report, {"shm_open", "ftruncate", "mmap", "fcntl_lock", "close"});
 }
 
 // The client of the next test, in a process of its own: attaches to server SERVER_NAME and

@@ -22,6 +22,7 @@
 #include "platform/named_semaphore.h"
 #include "platform/object_name.h"
 #include "platform/shared_memory.h"
+#include "platform/thread.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/server/listener.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
@@ -45,6 +46,13 @@ constexpr const char* kSystemBuffer = ".sys.shm";
 void expect_connections_ended(int open) {
     WaitForConnectionEnds(open);
     EXPECT_EQ(RecordingService::Terminated() + open, RecordingService::Initialized());
+}
+
+// Waits until `channel` has no sharer but the test: the last connection's thread drops the
+// listener's share just after its service ended, so the test's release then closes the channel.
+void expect_sole_reference(const KuvChannel& channel) {
+    for (int i = 0; i < 2500 && channel.references.load() > 1; ++i) platform::sleep_ms(2);
+    EXPECT_EQ(channel.references.load(), 1);
 }
 
 // No named object beside `expected` may be alive. A semaphore whose removal was failed keeps
@@ -111,6 +119,7 @@ TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
                 connect_and_close(name);
                 EXPECT_TRUE(start.channel->listener.join());
                 expect_connections_ended(0);
+                expect_sole_reference(*start.channel);
             } else {
                 EXPECT_FALSE(start.channel->system.is_mapped());
                 EXPECT_FALSE(start.channel->attach.is_open());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/object_name.h"
@@ -14,6 +15,16 @@ namespace quill::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The path a descriptor or mapping was opened on. The kernel marks a file removed while still
+// held with " (deleted)"; the mark is dropped, so that an object held since `before` whose name
+// goes meanwhile (the last holder of an earlier test's server removes the name just before it
+// lets go) is still the same entry and does not count as one that appeared.
+std::string opened_path(std::string path) {
+    constexpr std::string_view kDeletedMark = " (deleted)";
+    if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
+    return path;
+}
 
 // The shared mappings of /proc/self/maps ("address perms offset device inode path"), by path.
 std::multiset<std::string> read_shared_mappings() {
@@ -25,7 +36,7 @@ std::multiset<std::string> read_shared_mappings() {
         fields >> address >> perms >> offset >> device >> inode;
         std::getline(fields >> std::ws, path);
         if (perms.size() == 4 && perms[3] == 's') {
-            mappings.insert(path.empty() ? "(anonymous)" : path);
+            mappings.insert(path.empty() ? "(anonymous)" : opened_path(path));
         }
     }
     return mappings;
@@ -65,7 +76,7 @@ OsResources OsResources::now() {
         std::error_code unreadable;
         const fs::path target = fs::read_symlink(entry.path(), unreadable);
         // A descriptor another thread closed while the listing ran is skipped.
-        if (!unreadable) held.descriptors.insert(target.string());
+        if (!unreadable) held.descriptors.insert(opened_path(target.string()));
     }
     held.shared_mappings = read_shared_mappings();
     const std::string prefix = platform::object_name("");

@@ -15,8 +15,10 @@
 namespace quill::testing {
 
 struct OsResources {
-    std::multiset<std::string> descriptors;      // what each open descriptor refers to
-    std::multiset<std::string> shared_mappings;  // the file or object of each shared mapping
+    // What each open descriptor and each shared mapping refers to; a file by the path it was
+    // opened on, even once its name has been removed.
+    std::multiset<std::string> descriptors;
+    std::multiset<std::string> shared_mappings;
     std::set<std::string> named_objects;  // the entries of /dev/shm of this user and namespace
 
     static OsResources now();

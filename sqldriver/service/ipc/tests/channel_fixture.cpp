@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/process.h"
-#include "platform/thread.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/channel.h"
@@ -47,13 +46,6 @@ std::unique_ptr<CKuvShmTransport> ConnectTo(const std::string& name) {
     });
     EXPECT_EQ(code, 0);
     return code == 0 ? std::move(transport) : nullptr;
-}
-
-void WaitForConnectionEnds(int open) {
-    for (int i = 0;
-         i < 2500 && RecordingService::Terminated() + open < RecordingService::Initialized(); ++i) {
-        platform::sleep_ms(2);
-    }
 }
 
 InProcessServer::InProcessServer() : name_(UniqueServerName()) {

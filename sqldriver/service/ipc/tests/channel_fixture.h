@@ -42,10 +42,6 @@ void AttachTo(const std::string& name, CKuvShmTransport& transport);
 // either raised).
 std::unique_ptr<CKuvShmTransport> ConnectTo(const std::string& name);
 
-// Waits, for up to five seconds, until every connection of this process's servers but `open`
-// ones has ended on its thread.
-void WaitForConnectionEnds(int open);
-
 // A listener in this process serving with the recording service.
 class InProcessServer {
   public:

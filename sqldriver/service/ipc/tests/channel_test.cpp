@@ -45,9 +45,6 @@ class ChannelTest : public ::testing::Test {
         RecordingService::Reset();
         context_.Create(10);
     }
-    // The connections of the test end on their threads after its transports closed them: wait
-    // for them, so that they do not count in the next test.
-    void TearDown() override { WaitForConnectionEnds(0); }
     InProcessServer server_;
     CKuvRequestContext context_;
 };

@@ -89,7 +89,12 @@ int RecordingService::Terminated() {
     return terminated;
 }
 
+void RecordingService::WaitForEnds(int open) {
+    for (int i = 0; i < 2500 && Terminated() + open < Initialized(); ++i) platform::sleep_ms(2);
+}
+
 void RecordingService::Reset() {
+    WaitForEnds(0);
     std::lock_guard guard(lock);
     requests.clear();
     initialized = terminated = 0;

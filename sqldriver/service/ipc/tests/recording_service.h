@@ -33,6 +33,10 @@ class RecordingService : public KuvConnectionService {
     static std::vector<RecordedRequest> Requests();
     static int Initialized();
     static int Terminated();
+    // Waits, for up to five seconds, until every service recorded but `open` ones has terminated.
+    static void WaitForEnds(int open);
+    // Clears the record once the services already recorded have terminated: an earlier test's
+    // connections end on their threads after it, and must not count in the next.
     static void Reset();
     static KuvConnectionService* Make() { return new RecordingService; }
 

@@ -44,7 +44,7 @@ constexpr const char* kSystemBuffer = ".sys.shm";
 
 // Every connection of this process's servers but `open` ones must end on its thread.
 void expect_connections_ended(int open) {
-    WaitForConnectionEnds(open);
+    RecordingService::WaitForEnds(open);
     EXPECT_EQ(RecordingService::Terminated() + open, RecordingService::Initialized());
 }
 

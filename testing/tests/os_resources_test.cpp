@@ -49,7 +49,8 @@ TEST(OsResources, ComparesWhatIsHeldByThePathItWasOpenedOn) {
     const OsResources before = OsResources::now();
     HeldFile held(path);
     const OsResources holding = OsResources::now();
-    EXPECT_EQ(appeared(before, holding), "+ descriptor " + path + "\n+ shared mapping " + path + "\n");
+    EXPECT_EQ(appeared(before, holding),
+              "+ descriptor " + path + "\n+ shared mapping " + path + "\n");
 
     // Removed while held: the kernel marks it deleted, but it is what was held before.
     ASSERT_EQ(std::remove(path.c_str()), 0);

@@ -12,6 +12,7 @@
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
+#include "testing/wait_until.h"
 
 namespace {
 
@@ -226,7 +227,8 @@ TEST_F(ChannelTest, EachConnectionHasItsOwnThreadAndDisconnectEndsIt) {
     EXPECT_EQ(first->CloseConnection(), 1);
     EXPECT_EQ(first->CloseConnection(), 1);  // once closed, nothing more to do
     first.reset();
-    for (int i = 0; i < 500 && RecordingService::Terminated() < 1; ++i) platform::sleep_ms(2);
+    (void)quill::testing::wait_until([] { return RecordingService::Terminated() >= 1; },
+                                     std::chrono::seconds(1));
     EXPECT_EQ(RecordingService::Terminated(), 1);
     EXPECT_EQ(RaisedBy([&] { second->SendFreeStatement(context_, 1); }), 0);
 }

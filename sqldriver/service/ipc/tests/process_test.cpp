@@ -20,6 +20,7 @@
 #include "sqldriver/service/ipc/tests/recording_service.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 
 namespace {
 
@@ -183,17 +184,17 @@ TEST(ChannelProcesses, AKilledClientIsCleanedUpAndItsUnitGivenBack) {
     EXPECT_EQ(RecordingService::Initialized(), 1);
     ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
     child.finish();
-    for (int i = 0; i < 2500 && RecordingService::Terminated() < 1; ++i) platform::sleep_ms(2);
+    (void)quill::testing::wait_until([] { return RecordingService::Terminated() >= 1; });
     EXPECT_EQ(RecordingService::Terminated(), 1);
     // The dead client's unit is back: all 255 can be taken (and are given back).
     auto units = platform::NamedSemaphore::create_or_open(
         KuvObjectName(server.name().c_str(), ".sys.sem"), 0, kKuvAttachUnits);
     ASSERT_TRUE(units);
     std::uint32_t taken = 0;
-    for (int i = 0; i < 2500 && taken < kKuvAttachUnits; ++i) {
+    (void)quill::testing::wait_until([&] {
         while (taken < kKuvAttachUnits && units->take(0) == platform::Win32Error::kSuccess) ++taken;
-        if (taken < kKuvAttachUnits) platform::sleep_ms(2);
-    }
+        return taken == kKuvAttachUnits;
+    });
     EXPECT_EQ(taken, kKuvAttachUnits);
     (void)units->release(taken);
 }

@@ -6,6 +6,7 @@
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "testing/wait_until.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int RecordingService::Terminated() {
 }
 
 void RecordingService::WaitForEnds(int open) {
-    for (int i = 0; i < 2500 && Terminated() + open < Initialized(); ++i) platform::sleep_ms(2);
+    (void)quill::testing::wait_until([&] { return Terminated() + open >= Initialized(); });
 }
 
 void RecordingService::Reset() {

@@ -22,7 +22,6 @@
 #include "platform/named_semaphore.h"
 #include "platform/object_name.h"
 #include "platform/shared_memory.h"
-#include "platform/thread.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/server/listener.h"
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
@@ -31,6 +30,7 @@
 #include "testing/fault_loop.h"
 #include "testing/fault_loop_checks.h"
 #include "testing/os_resources.h"
+#include "testing/wait_until.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void expect_connections_ended(int open) {
 // Waits until `channel` has no sharer but the test: the last connection's thread drops the
 // listener's share just after its service ended, so the test's release then closes the channel.
 void expect_sole_reference(const KuvChannel& channel) {
-    for (int i = 0; i < 2500 && channel.references.load() > 1; ++i) platform::sleep_ms(2);
+    (void)quill::testing::wait_until([&] { return channel.references.load() <= 1; });
     EXPECT_EQ(channel.references.load(), 1);
 }
 

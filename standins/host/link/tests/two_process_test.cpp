@@ -30,6 +30,7 @@
 #include "standins/host/link/link_host.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 
 extern char** environ;
 
@@ -355,11 +356,15 @@ constexpr const char* kProgramVariable = "QUILL_LINK_PROGRAM";
 
 // The program's hidden window, once it has made it; 0 when it does not within 30 s.
 platform::WindowHandle program_window(platform::ProcessId program) {
-    for (int tries = 0; tries < 1500; ++tries) {
-        if (const auto window = platform::find_window(qlk::kWindowClass, program)) return *window;
-        platform::sleep_ms(20);
-    }
-    return 0;
+    platform::WindowHandle found = 0;
+    (void)quill::testing::wait_until(
+        [&] {
+            const auto window = platform::find_window(qlk::kWindowClass, program);
+            if (window) found = *window;
+            return found != 0;
+        },
+        std::chrono::seconds(30));
+    return found;
 }
 
 // The stranger for the next test: a process of the same user that did not start the program

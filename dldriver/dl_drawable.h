@@ -38,6 +38,7 @@ class DL_List_Element {
     static void* operator new(std::size_t) = delete;
     virtual ~DL_List_Element() = default;
     static void operator delete(DL_List_Element* element, std::destroying_delete_t) {
+        if (element == nullptr) return;
         void* block = element;
         const std::int16_t distance = element->block_offset;
         element->~DL_List_Element();
@@ -94,7 +95,8 @@ struct DL_Match_Record {
     int remaining() const { return static_cast<int>(end - cursor); }
 };
 
-// A record for erasing with `erasing` (its points from the first on); the list fills the rest.
+// A record for erasing with the point-array drawable `erasing`, its cursor on the first point;
+// the list fills in the search fields.
 DL_Match_Record DL_Match_Record_For(const DL_Drawable& erasing);
 
 // Makes a T in a pool block: T(block offset, arguments...); null when the pool has no block.
@@ -104,6 +106,3 @@ T* DL_Pool_New(Arguments... arguments) {
     if (block.memory == nullptr) return nullptr;
     return ::new (block.memory) T(block.distance, arguments...);
 }
-
-// Deletes a chain of pieces (cuts whose other pieces could not be made).
-void DL_Delete_Chain(DL_List_Element* first);

@@ -32,7 +32,7 @@ void DL_Extent_Add_Points(int n, const DL_Point* points, DL_Extent& extent) {
 
 int DL_Points_Equal(int n, const DL_Point* a, const DL_Point* b) {
     for (int i = 0; i < n; ++i) {
-        if (!DL_Points_Equal(a[i], b[i])) return 0;
+        if (a[i] != b[i]) return 0;
     }
     return -1;
 }

@@ -6,6 +6,8 @@
 
 struct DL_Point {
     std::int32_t x, y;
+
+    bool operator==(const DL_Point&) const = default;
 };
 
 // Inclusive bounds; empty when max x < min x or max y < min y.
@@ -34,10 +36,6 @@ inline bool DL_Extent_Contains(const DL_Extent& e, const DL_Point& p) {
 }
 // The common part; empty (kDL_Empty_Extent) when there is none.
 DL_Extent DL_Extent_Intersection(const DL_Extent& a, const DL_Extent& b);
-
-inline bool DL_Points_Equal(const DL_Point& a, const DL_Point& b) {
-    return a.x == b.x && a.y == b.y;
-}
 
 // The extent of n >= 1 points, the first point starting both bounds; writes `out`, returns it.
 DL_Extent& DL_Extent_Of_Points(DL_Extent& out, int n, const DL_Point* points);

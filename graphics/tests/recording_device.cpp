@@ -18,9 +18,35 @@ void record_image(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
                                         pixels, rendition->line().color.index});
 }
 
+void record_drawing_call(const ZT_Renderer* renderer, const ZT_Rendition* rendition, int entry,
+                         int count, const ZT_Point3D* points) {
+    const auto* device = static_cast<const RecordingDevice*>(renderer->device);
+    device->recording.drawings.push_back({entry,
+                                          {points, points + count},
+                                          rendition->line().color.index,
+                                          rendition->line().pattern,
+                                          rendition->line().background_mode,
+                                          rendition->transform().hard_clip});
+}
+
+template <int Entry>
+void record_dot(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                const ZT_Point3D* point) {
+    record_drawing_call(renderer, rendition, Entry, 1, point);
+}
+
+void record_2d_polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                        const ZT_Polyline* polyline) {
+    record_drawing_call(renderer, rendition, ZT_ACTION_2D_POLYLINE, polyline->count,
+                        polyline->points);
+}
+
 }  // namespace
 
-void record_polyline(const ZT_Renderer*, const ZT_Rendition*, int, const ZT_Point3D*) {}
+void record_polyline(const ZT_Renderer* renderer, const ZT_Rendition* rendition, int count,
+                     const ZT_Point3D* points) {
+    record_drawing_call(renderer, rendition, ZT_ACTION_DC_POLYLINE, count, points);
+}
 
 RecordingDevice::RecordingDevice(Recording& recording_) : recording(recording_) {
     actions[ZT_ACTION_DC_POLYLINE].set<ZT_ACTION_DC_POLYLINE>(this, &record_polyline);
@@ -31,6 +57,12 @@ RecordingDevice::RecordingDevice(Recording& recording_) : recording(recording_) 
     // The screen the device stands for.
     physical.set_window_extent({0, 1023, 0, 767});
     physical.set_buffer_depth(16);
+}
+
+void RecordingDevice::record_drawing() {
+    actions[ZT_ACTION_2D_POLYLINE].set<ZT_ACTION_2D_POLYLINE>(this, &record_2d_polyline);
+    actions[ZT_ACTION_2D_DOT].set<ZT_ACTION_2D_DOT>(this, &record_dot<ZT_ACTION_2D_DOT>);
+    actions[ZT_ACTION_DC_DOT].set<ZT_ACTION_DC_DOT>(this, &record_dot<ZT_ACTION_DC_DOT>);
 }
 
 void RecordingDevice::start() {

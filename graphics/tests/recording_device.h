@@ -19,14 +19,29 @@ struct ImageCall {
     int line_index;  // the line colour index of the rendition the routine received
 };
 
+// What one polyline or dot entry call received, and of the rendition it received: the line
+// colour index, line pattern and background mode and the hard clip.
+struct DrawingCall {
+    int entry;
+    std::vector<ZT_Point3D> points;
+    int line_index;
+    int line_pattern;
+    int line_background;
+    ZT_Int_Rectangle hard_clip;
+};
+
 // Calls of start, update_area, device_options_changed, begin_drawing and end_drawing, in order
-// ("start", "update 0 639 0 479", "options changed", ...), and the image entry calls.
+// ("start", "update 0 639 0 479", "options changed", ...), the image entry calls and the
+// polyline and dot entry calls.
 struct Recording {
     std::vector<std::string> calls;
     std::vector<ImageCall> images;
+    std::vector<DrawingCall> drawings;
 };
 
-// Sets entries 23 (DC Polyline), 44 and 45 (the image entries) to recording routines.
+// Sets entries 23 (DC Polyline), 44 and 45 (the image entries) to recording routines; after
+// record_drawing also entries 11 (2D Polyline), 19 (2D Dot) and 39 (DC Dot), so a test sees
+// what a caller hands to them rather than what the standard routines make of it.
 class RecordingDevice : public ZT_Device {
   public:
     explicit RecordingDevice(Recording& recording);
@@ -36,6 +51,7 @@ class RecordingDevice : public ZT_Device {
     void device_options_changed() override;
     void begin_drawing() override;
     void end_drawing() override;
+    void record_drawing();
 
     Recording& recording;
 };
@@ -51,7 +67,7 @@ class RecordingRenderer : public ZT_Renderer {
     Recording& recording;
 };
 
-// The DC polyline routine the recording device sets; it does nothing.
+// The DC polyline routine the recording device sets; it records the call.
 void record_polyline(const ZT_Renderer*, const ZT_Rendition*, int, const ZT_Point3D*);
 
 // A device of the given window, established.

@@ -235,9 +235,10 @@ int DL_Drawable_List::erase_matching(DL_Match_Record& record) {
     record.remainder = nullptr;
     bool matched = false;
     for (;;) {
+        // An emptied list finds nothing more: what remains of the erasing points is left over.
         bool found = false;
         record.skip = nullptr;
-        for (int start = search_depth_; start >= 0 && !found; --start) {
+        for (int start = search_depth_; start >= 0 && !found && root_.count != 0; --start) {
             record.depth = start;
             record.replacement = nullptr;
             if (path_[start]->remove_matching(record, *this) != 0) {
@@ -248,16 +249,15 @@ int DL_Drawable_List::erase_matching(DL_Match_Record& record) {
             }
         }
         if (!found) {
-            if (matched && least >= 0 && record.remaining() > least) {
+            // Erasing polylines leave polylines; no other kind erasing here leaves a remainder.
+            if (matched && record.kind == DL_KIND_POLYLINE && record.remaining() > least) {
                 record.remainder =
-                    record.kind == DL_KIND_POLYLINE
-                        ? DL_New_Polyline(record.erasing->colour, record.remaining(), record.cursor)
-                        : nullptr;
+                    DL_New_Polyline(record.erasing->colour, record.remaining(), record.cursor);
             }
             break;
         }
         matched = true;
-        if (least < 0 || record.remaining() <= least || root_.count == 0) break;
+        if (least < 0 || record.remaining() <= least) break;
     }
     return matched ? -1 : 0;
 }

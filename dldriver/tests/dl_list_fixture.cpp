@@ -7,6 +7,7 @@ namespace dl_test {
 
 ListTest::ListTest() {
     device.record_drawing();
+    zt_test::establish_window(device, 0, 0, 1024, 768);
     graphics.target = &device;
     graphics.background.emplace(&device);
     graphics.erase.emplace(*graphics.background);

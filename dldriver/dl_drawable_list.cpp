@@ -274,5 +274,4 @@ void DL_Drawable_List::compact() {
 
 void DL_Drawable_List::remove_inside(const DL_Extent& world) {
     root_.remove_inside(world, *this);
-    root_.flags &= ~DL_Region_Node::kCompacted;
 }

@@ -208,6 +208,24 @@ TEST_F(ListTest, APartOfTheScreenDrawsThroughTheTwinWithItsClip) {
     EXPECT_TRUE(recording.drawings.empty());
 }
 
+TEST_F(ListTest, AListDrawsAnotherThroughItsTransformAndRenditions) {
+    const auto stored = make_list();
+    add(*stored, 7, {{10, 10}, {200, 200}});
+    DL_Drawable_List aerial(0, graphics, true);
+    aerial.set_window_rect(kWindow);
+    aerial.set_screen_rect({0, 0, 20, 20});
+    aerial.draw_list_through(*stored, kWindow);
+    ASSERT_NE(aerial.rendition(7), nullptr);
+    ASSERT_EQ(recording.drawings.size(), 1u);
+    EXPECT_EQ(recording.drawings[0].hard_clip, (ZT_Int_Rectangle{0, 20, 0, 20}));
+    EXPECT_LE(recording.drawings[0].points[1].x, 20.0f);
+    // A part of its screen: through its twin, clipped there.
+    recording.drawings.clear();
+    aerial.draw_list_through(*stored, {0, 0, 110, 110});
+    ASSERT_EQ(recording.drawings.size(), 1u);
+    EXPECT_EQ(recording.drawings[0].hard_clip, (ZT_Int_Rectangle{0, 10, 0, 10}));
+}
+
 TEST_F(ListTest, RenditionsPerColourAreMadeOnceAndInTheTwin) {
     const auto list = make_list();
     EXPECT_NE(list->rendition(0), nullptr);

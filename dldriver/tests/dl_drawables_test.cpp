@@ -273,18 +273,38 @@ TEST(DlPolylineCuts, PiecesTakeTheStoredColour) {
     EXPECT_EQ(static_cast<DL_Drawable*>(record.replacement->link)->colour, 5);
 }
 
-TEST(DlPolylineCuts, NoBlockForAPieceLeavesTheDrawableWhole) {
-    Owned owned;
-    DL_Drawable* stored = owned.keep(polyline(5, kSix));
-    DL_Pool_Set_Page_Source(&no_page);
-    const Points erasing = {{20, 0}, {30, 0}};
-    DL_Match_Record record{};
-    record.cursor = erasing.data();
-    record.end = erasing.data() + 2;
-    EXPECT_EQ(stored->matches(record), 0);
-    EXPECT_EQ(record.cursor, erasing.data());
-    EXPECT_EQ(record.replacement, nullptr);
-    DL_Pool_Set_Page_Source(nullptr);
+TEST(DlCuts, NoBlockForAPieceLeavesTheDrawableWhole) {
+    struct Case {
+        std::string family;
+        DL_Drawable* (*make)();
+        Points erasing;
+    };
+    const Case cases[] = {
+        {"polyline", [] { return polyline(5, kSix); }, {{20, 0}, {30, 0}}},
+        {"segments",
+         [] {
+             return filled(DL_New_Segments(5, 3), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
+         },
+         {{2, 0}, {3, 0}}},
+        {"dots",
+         [] {
+             return filled(DL_New_Dots(5, 3), {{0, 0}, {1, 0}, {2, 0}});
+         },
+         {{1, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        // Alone in the pool, so no page has room for its pieces.
+        Owned owned;
+        DL_Drawable* stored = owned.keep(c.make());
+        DL_Pool_Set_Page_Source(&no_page);
+        DL_Match_Record record{};
+        record.cursor = c.erasing.data();
+        record.end = c.erasing.data() + c.erasing.size();
+        EXPECT_EQ(stored->matches(record), 0) << c.family;
+        EXPECT_EQ(record.cursor, c.erasing.data()) << c.family;
+        EXPECT_EQ(record.replacement, nullptr) << c.family;
+        DL_Pool_Set_Page_Source(nullptr);
+    }
 }
 
 TEST(DlSegmentCuts, PiecesAndCursor) {

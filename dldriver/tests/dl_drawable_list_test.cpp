@@ -17,13 +17,6 @@ void* no_page_for_lists(std::size_t) {
     return nullptr;
 }
 
-void add(DL_Drawable_List& list, int colour, const Points& points) {
-    DL_Drawable* d = polyline(colour, points);
-    ASSERT_NE(d, nullptr);
-    DL_Extent extent;
-    list.add(d, d->get_extent(extent));
-}
-
 // Three-point polylines never group, so the leaves show the order of arrival.
 Points corner(int i, int x0 = 0) {
     return {{x0 + 100 * i, 0}, {x0 + 100 * i + 50, 0}, {x0 + 100 * i + 50, 50}};

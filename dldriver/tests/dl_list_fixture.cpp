@@ -40,6 +40,13 @@ DL_Drawable* polyline(int colour, const Points& points) {
     return DL_New_Polyline(colour, static_cast<int>(points.size()), points.data());
 }
 
+void add(DL_Drawable_List& list, int colour, const Points& points) {
+    DL_Drawable* d = polyline(colour, points);
+    ASSERT_NE(d, nullptr);
+    DL_Extent extent;
+    list.add(d, d->get_extent(extent));
+}
+
 Points points_of(const DL_Drawable& drawable) {
     return {drawable.points(), drawable.points() + drawable.count()};
 }

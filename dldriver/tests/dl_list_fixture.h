@@ -43,6 +43,8 @@ class ListTest : public ::testing::Test {
 };
 
 DL_Drawable* polyline(int colour, const Points& points);
+// Stores a polyline of the points in the list.
+void add(DL_Drawable_List& list, int colour, const Points& points);
 Points points_of(const DL_Drawable& drawable);
 // The points of each piece of a chain, in chain order.
 std::vector<Points> chain_points(const DL_List_Element* first);

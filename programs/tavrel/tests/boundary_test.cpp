@@ -124,5 +124,22 @@ TEST_F(BoundaryTest, BadArgumentsAreKeptForBherrsAndAGoodCallClearsThem) {
     expect_restored();
 }
 
+TEST_F(BoundaryTest, WhileAnotherCommandIsActiveNothingIsSent) {
+    model_.variables().update("CMDACTIVE", std::int32_t{1});
+    session_.add_action(HostAction::load());
+    call(kBoundaryHatch, {point(1, 2)});
+    call(kBoundaryPolyline, {});
+    session_.add_action(HostAction::unload());
+    run_program();
+    EXPECT_TRUE(model_.commands().empty());
+    EXPECT_EQ(session_.results(), (std::vector<HostList>{HostList{}, HostList{}}));
+    int alerts = 0;
+    for (const std::string& text : model_.output()) {
+        alerts += text == "Another command is active: finish it first.";
+    }
+    EXPECT_EQ(alerts, 2);
+    expect_restored();
+}
+
 }  // namespace
 }  // namespace tavrel::testing

@@ -24,14 +24,12 @@ QelItem* error_list = nullptr;  // newest first
 
 // Records an error of a call with arguments, or reports one of a typed command.
 void bh_error(const char* message) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s%s:\n%.*s\n", "fh_edit", "",
-                  static_cast<int>(kShownMessage), message);
+    const std::string text = bh_error_text(message);
     if (!argument_mode) {
-        qel_apperror(text);
+        qel_apperror(text.c_str());
         return;
     }
-    QelItem* item = qel_buildlist(RV_STRING, text, 0);
+    QelItem* item = qel_buildlist(RV_STRING, text.c_str(), 0);
     if (item == nullptr) return;
     item->next = error_list;
     error_list = item;
@@ -127,6 +125,13 @@ int run(bool hatch) {
 }
 
 }  // namespace
+
+std::string bh_error_text(const char* message) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%s:\n%.*s\n", "fh_edit", "",
+                  static_cast<int>(kShownMessage), message);
+    return text;
+}
 
 int bh_bhatch() {
     return run(true);

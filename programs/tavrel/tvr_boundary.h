@@ -8,8 +8,14 @@
 // handler returns, or for a typed command as soon as the command has been started.
 #pragma once
 
+#include <string>
+
 // The handlers (result 1).
 int bh_bhatch();
 int bh_bpoly();
 // The errors of the last call with arguments, newest first, or nil.
 int bh_bherrs();
+
+// The text an error is kept or reported with: "fh_edit:", a new line, the first 50 characters
+// of `message`, a new line.
+std::string bh_error_text(const char* message);

@@ -24,12 +24,14 @@ int tvr_colordlg() {
         layer_colour = std::abs(third->value.int16);
         if (layer_colour > 255) layer_colour = 0;
     }
-    if (allow_special == 0 && (colour == kColourByBlock || colour == kColourByLayer)) colour = -1;
     if (colour < 0 || colour > kNoColour) {
         qel_apperror(tvr_text(kTvrProgramModule, kBadColour));
         qel_retquiet();
         return 1;
     }
+    // By block and by layer are no colour when they may not be chosen: the dialog opens with
+    // none selected.
+    if (allow_special == 0 && (colour == kColourByBlock || colour == kColourByLayer)) colour = -1;
     const int chosen = tvr_colour_dialog(colour, allow_special, layer_colour);
     if (chosen < 0) {
         qel_retnil();

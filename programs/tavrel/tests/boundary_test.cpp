@@ -8,6 +8,7 @@
 
 #include "hostlink/qel.h"
 #include "programs/tavrel/tests/tavrel_host.h"
+#include "programs/tavrel/tvr_boundary.h"
 
 namespace tavrel::testing {
 namespace {
@@ -122,6 +123,13 @@ TEST_F(BoundaryTest, BadArgumentsAreKeptForBherrsAndAGoodCallClearsThem) {
     EXPECT_EQ(errors[3], HostList{}) << "nil after a good call";
     EXPECT_TRUE(host_commands().size() == 1u) << "only the good call reached the host";
     expect_restored();
+}
+
+TEST(BoundaryErrorTextTest, KeepsAtMostFiftyCharactersOfTheMessage) {
+    const std::string fifty(50, 'x');
+    EXPECT_EQ(bh_error_text("short"), "fh_edit:\nshort\n");
+    EXPECT_EQ(bh_error_text((fifty + "cut").c_str()), "fh_edit:\n" + fifty + "\n");
+    EXPECT_EQ(bh_error_text(""), "fh_edit:\n\n");
 }
 
 TEST_F(BoundaryTest, WhileAnotherCommandIsActiveNothingIsSent) {

@@ -43,14 +43,20 @@ TEST_F(ColourDialogTest, AColourOutsideZeroTo257IsReportedAndAnsweredQuietly) {
     call(kColourDialog, {HostValue::make_short(-1)});
     call(kColourDialog, {});
     call(kColourDialog, {HostValue::make_short(256), HostValue::make_marker(RV_NIL)});
-    run_with("");
-    EXPECT_EQ(session_.results(), (std::vector<HostList>{kQuiet, kQuiet, kQuiet, kQuiet}))
-        << "by layer is no colour when the specials are refused";
+    // By layer is no colour when the specials are refused: crossed out, and not to be chosen.
+    run_with(
+        "run rq_chroma\n"
+        "expect_pixel color_image 0 0 -18\n"
+        "expect_pixel color_image 19 2 -15\n"
+        "expect_mode 256 1\n"
+        "press cancel\n"
+        "done 0\n");
+    EXPECT_EQ(session_.results(), (std::vector<HostList>{kQuiet, kQuiet, kQuiet, kNil}));
     int reported = 0;
     for (const std::string& text : session_.printed()) {
         reported += text.find("ERROR: QMRK_COLORDLG: the colour must be") != std::string::npos;
     }
-    EXPECT_EQ(reported, 4);
+    EXPECT_EQ(reported, 3);
 }
 
 TEST_F(ColourDialogTest, TheDialogIsPreparedWithFramesPalettesAndTheSwatch) {

@@ -1,6 +1,7 @@
 // The routines tavrel's handlers share.
 #include "programs/tavrel/tvr_support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "hostlink/qel.h"
 #include "msgfile/xmf.h"
+#include "programs/tavrel/tvr_strings.h"
 
 namespace {
 
@@ -56,10 +58,6 @@ void undo_command(const char* option) {
 
 void undo_command(const char* option, const char* value) {
     qel_command(RV_STRING, "_UNDO", RV_STRING, option, RV_STRING, value, 0);
-}
-
-int lower(int c) {
-    return qel_isupper(c) ? qel_tolower(c) : c;
 }
 
 }  // namespace
@@ -142,15 +140,12 @@ int tvr_command_active() {
     return 1;
 }
 
-int tvr_compare_nocase(const char* a, const char* b) {
-    std::size_t i = 0;
-    for (;; ++i) {
-        const int ca = lower(static_cast<unsigned char>(a[i]));
-        const int cb = lower(static_cast<unsigned char>(b[i]));
-        if (ca != cb || ca == 0) break;
-    }
-    if (a[i] == 0 && b[i] == 0) return 0;
-    const int ca = lower(static_cast<unsigned char>(a[i]));
-    const int cb = lower(static_cast<unsigned char>(b[i]));
-    return xmf_char_class(ca) < xmf_char_class(cb) ? -1 : 1;
+const QelItem* tvr_find_item(const QelItem* list, int type) {
+    while (list != nullptr && list->type != type) list = list->next;
+    return list;
+}
+
+int tvr_reals_equal(double a, double b) {
+    if (a == b) return 1;
+    return std::fabs((a + b) / (a - b)) > 2e10 ? 1 : 0;
 }

@@ -1,7 +1,9 @@
 // What the handlers of tavrel share: the program's texts, colour numbers and their names,
 // command echo and undo grouping around the host commands a handler sends, the active-command
-// test, and comparison by the message file's character table.
+// test, finding items and comparing reals (the texts: tvr_strings.h).
 #pragma once
+
+#include "hostlink/qel.h"
 
 // The modules of the program's message file: the dialog file, the program (its function names,
 // colour names and alerts), the colour dialog, the string-list sort.
@@ -44,6 +46,8 @@ void tvr_undo_end(int state);
 // and the handler must return at once. Else 0.
 int tvr_command_active();
 
-// Compares `a` and `b` ignoring case (the host's character table) by the class words of the
-// message file's character table: 0 equal, -1 when `a` sorts first, else 1.
-int tvr_compare_nocase(const char* a, const char* b);
+// The first item of `list` of item type `type`, or null.
+const QelItem* tvr_find_item(const QelItem* list, int type);
+
+// 1 when two reals count as equal: the same, or so close that |(a + b) / (a - b)| > 2e10.
+int tvr_reals_equal(double a, double b);

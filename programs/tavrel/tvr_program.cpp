@@ -38,7 +38,18 @@ constexpr FunctionRow kFunctionTable[] = {
 };
 constexpr int kFunctionRows = sizeof kFunctionTable / sizeof kFunctionTable[0];
 
+// The message file's error, shown to the host; the program then ends on its own terms.
+int report_message_file_error(const char* text) {
+    return qel_apperror(text);
+}
+
+bool open_messages() {
+    return xmf_open(qel_program_path(), report_message_file_error) != -1;
+}
+
+// A load after an unload finds the message file closed and opens it again.
 int load_program() {
+    if (xmf_file_info() == nullptr && !open_messages()) return -3;
     return tvr_define_functions() == 1 ? -1 : -3;
 }
 
@@ -56,18 +67,13 @@ void report_lost_link(int code) {
     std::printf(tvr_text(kTvrProgramModule, kLinkLost), code);
 }
 
-// The message file's error, shown to the host; the program then ends on its own terms.
-int report_message_file_error(const char* text) {
-    return qel_apperror(text);
-}
-
 constexpr QelProgram kProgram = {load_program, unload_program, unknown_call, report_lost_link};
 
 }  // namespace
 
 int tvr_main(int argc, char** argv) {
     qel_init(argc, argv);
-    if (xmf_open(qel_program_path(), report_message_file_error) == -1) {
+    if (!open_messages()) {
         std::fputs("Can't open external message file for tavrel.\n", stdout);
         std::fflush(stdout);
         qel_exit(1);

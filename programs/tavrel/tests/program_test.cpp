@@ -51,12 +51,14 @@ using Texts = std::vector<std::string>;
 TEST_F(TavrelTest, TheLoadDefinesEveryNameTwiceAndTheUnloadClosesTheMessages) {
     session_.add_action(HostAction::load());
     call(kStringSort, string_list({"b", "a"}));
+    session_.add_action(HostAction::unload());
+    session_.add_action(HostAction::load());
     call(kStringSort + kLocalised, string_list({"d", "c"}));
     session_.add_action(HostAction::unload());
     run_program();
 
     const auto& functions = session_.functions();
-    ASSERT_EQ(functions.size(), 44u / 2);
+    ASSERT_EQ(functions.size(), 44u) << "22 names at each load";
     const char* const english[] = {
         "QMRK_COLORDLG", "ZAVOZADED_HELPDLG", "QMRK_STRLSORT", "BHERRS",   "STARTAPP", "C:BHATCH",
         "C:BPOLY",       "C:DSTYLE",          "C:PSDRAG",      "C:PSFILL", "C:PSIN"};
@@ -65,11 +67,13 @@ TEST_F(TavrelTest, TheLoadDefinesEveryNameTwiceAndTheUnloadClosesTheMessages) {
         EXPECT_EQ(functions[2 * row].code, row);
         EXPECT_EQ(functions[2 * row + 1].code, row + kLocalised);
         EXPECT_NE(functions[2 * row + 1].name, english[row]);
+        EXPECT_EQ(functions[22 + 2 * row].name, english[row]) << "the second load";
     }
     EXPECT_EQ(functions[5].name, "QMRK_ORDENALISTA");
     ASSERT_EQ(session_.results().size(), 2u);
     EXPECT_EQ(listed(session_.results()[0]), (Texts{"a", "b"}));
-    EXPECT_EQ(listed(session_.results()[1]), (Texts{"c", "d"})) << "the localised name sorts too";
+    EXPECT_EQ(listed(session_.results()[1]), (Texts{"c", "d"}))
+        << "the localised name, after a reload";
     EXPECT_EQ(xmf_file_info(), nullptr) << "the unload closes the message file";
 }
 

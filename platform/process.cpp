@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/message_endpoint.h"
 #include "platform/os_failure.h"
@@ -107,13 +108,16 @@ void Process::close() {
     syscalls().close(pidfd);
 }
 
-Result<Process> Process::start(std::string_view path) {
+Result<Process> Process::start(std::string_view path, std::span<const std::string> arguments) {
     std::string program = native_path(path);
-    char* arguments[] = {program.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const SpawnPlan plan;
     pid_t pid = 0;
     const int error = syscalls().posix_spawn(&pid, program.c_str(), plan.actions(),
-                                             plan.attributes(), arguments, environ);
+                                             plan.attributes(), argv.data(), environ);
     if (error != 0) {
         return detail::record_errno_failure("posix_spawn", program, error, FailedCall::kStart);
     }

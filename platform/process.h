@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/error.h"
@@ -36,8 +38,8 @@ class Process {
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    // Starts the program `path` ("/" or "\" separators, found case-blind) with no arguments
-    // beyond its own path, in a session of its own (detached from the terminal), with the
+    // Starts the program `path` ("/" or "\" separators, found case-blind) with `arguments`
+    // after its own path, in a session of its own (detached from the terminal), with the
     // caller's environment and directory, standard input and output on /dev/null and standard
     // error shared, and none of the caller's other descriptors. Failures, as the callers map
     // them:
@@ -49,7 +51,8 @@ class Process {
     //   environment too large                 kBadEnvironment
     //   not a program the system can run      kBadFormat
     //   anything else                         another error
-    static Result<Process> start(std::string_view path);
+    static Result<Process> start(std::string_view path,
+                                 std::span<const std::string> arguments = {});
 
     // Opens the process `id`; kInvalidParameter when there is none (or it has ended and been
     // reaped).

@@ -47,6 +47,18 @@ bool is_size(int code, const std::string& type) {
     return type == "INSERT" ? code >= 41 && code <= 43 : code == 40;
 }
 
+// Whether a boundary command goes on asking after the words from `answered` on: it ends with
+// its name alone or once an internal point has been given and confirmed with an Enter.
+bool asks_on(const std::vector<CommandWord>& words, std::size_t answered) {
+    const std::string name = keyword(words.front());
+    if (name != "-BHATCH" && name != "-BOUNDARY") return false;
+    if (words.size() == 1) return false;
+    const std::size_t last = words.size() - answered;
+    return !(last == 2 && std::holds_alternative<Point>(words[answered].value) &&
+             text_of(words[answered + 1]).empty() &&
+             std::holds_alternative<std::string>(words[answered + 1].value));
+}
+
 }  // namespace
 
 std::string CommandWord::shown() const {
@@ -71,6 +83,11 @@ void HostModel::command_word(const CommandWord& word) {
 
 void HostModel::end_command() {
     if (open_command_.empty()) return;
+    if (asks_on(open_command_, answered_words_)) {
+        answered_words_ = open_command_.size();
+        return;
+    }
+    answered_words_ = 0;
     std::vector<CommandWord> words = std::move(open_command_);
     open_command_.clear();
     for (CommandWord& word : words) {

@@ -127,6 +127,10 @@ class HostModel {
 
     // ---- Commands: words arrive one at a time; end_command() completes the command and
     // carries it out. A word of a new command while one is open continues that command.
+    // -BHATCH and -BOUNDARY go on over several ends, as the host asks their questions, until
+    // the words since the last end are an internal point and an Enter; started with their
+    // name alone, they are complete at once (their questions are the user's). Both are only
+    // recorded: nothing is hatched and no boundary is made.
     void command_word(const CommandWord& word);
     void end_command();
     const std::vector<RecordedCommand>& commands() const { return commands_; }
@@ -181,6 +185,7 @@ class HostModel {
     std::vector<std::string> support_path_;
 
     std::vector<CommandWord> open_command_;
+    std::size_t answered_words_ = 0;  // of open_command_, before the last end_command()
     std::vector<RecordedCommand> commands_;
     int undo_depth_ = 0;
     std::vector<std::size_t> undo_marks_;  // commands recorded at each mark

@@ -41,6 +41,25 @@ TEST_F(CommandTest, UndoGroupsAndMarks) {
     EXPECT_EQ(model_.commands().size(), 6u);
 }
 
+// -BHATCH and -BOUNDARY take their answers over several commands until the internal point is
+// confirmed; a ray point followed by an Enter does not end them, and the name alone is complete.
+TEST_F(CommandTest, BoundaryCommandsGoOnUntilTheInternalPointIsConfirmed) {
+    const std::string enter;
+    command({std::string("_-boundary"), std::string("_a"), enter, enter});
+    command({std::string("_a"), std::string("_a"), Point{0, 0, 0}, Point{7, 8, 0}, enter});
+    EXPECT_TRUE(model_.commands().empty()) << "still asking";
+    command({Point{1, 2, 0}, enter});
+    command({std::string("-BHATCH")});
+    command({std::string("_LINE"), Point{0, 0, 0}, Point{1, 1, 0}, enter});
+    ASSERT_EQ(model_.commands().size(), 3u);
+    EXPECT_EQ(model_.commands()[0].words,
+              (std::vector<std::string>{"\"_-boundary\"", "\"_a\"", "\"\"", "\"\"", "\"_a\"",
+                                        "\"_a\"", "0,0,0", "7,8,0", "\"\"", "1,2,0", "\"\""}));
+    EXPECT_FALSE(model_.commands()[0].carried_out) << "nothing is made";
+    EXPECT_EQ(model_.commands()[1].words, std::vector<std::string>{"\"-BHATCH\""});
+    EXPECT_TRUE(model_.commands()[2].carried_out);
+}
+
 TEST_F(CommandTest, LayersAndLinetypes) {
     command(
         {std::string("_LINETYPE"), std::string("_LOAD"), std::string("DASHED"), std::string("")});

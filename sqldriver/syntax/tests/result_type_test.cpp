@@ -20,6 +20,7 @@
 #include "sqldriver/types/named_binary.h"
 #include "sqldriver/types/numeric.h"
 #include "sqldriver/types/real.h"
+#include "sqldriver/types/row_value.h"
 #include "sqldriver/types/smallint.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/tests/value_maker.h"
@@ -65,6 +66,7 @@ const std::vector<Operand>& operands() {
         {"BIT(4)", [] { return new CKuvBitString(4); }},
         {"BIT VARYING(8)", [] { return varying(new CKuvBitString(8)); }},
         {"named binary", [] { return new CKuvNamedBinary; }},
+        {"row", [] { return new CKuvRowValue(1); }},
     };
     return all;
 }
@@ -127,7 +129,7 @@ TEST(ResultTypeTest, EveryPairOfTypes) {
                 continue;
             }
             ASSERT_EQ(code, 0) << pair;
-            if (a->GetTypeCode() == kKuvTypeNamedBinary) {
+            if (a->GetTypeCode() < 0) {  // named binary and row values have no common type
                 EXPECT_EQ(common, nullptr) << pair;
                 continue;
             }

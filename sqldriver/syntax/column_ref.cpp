@@ -38,6 +38,5 @@ CKuvResolvedColumnRef* CKuvResolvedColumnRef::Clone() const {
 int CKuvResolvedColumnRef::PrintSql(CKuvUcStr& out) {
     char text[32];
     std::snprintf(text, sizeof text, "%d.%d", row_source_, column_index_);
-    out.Append(text);
-    return 1;
+    return KuvPrintSql(out, [&] { out.Append(text); });
 }

@@ -56,5 +56,7 @@ CKuvDomainRef* CKuvDomainRef::Clone() const {
 }
 
 int CKuvDomainRef::PrintSql(CKuvUcStr& out) {
-    return domain_ ? domain_->PrintSql(out) : 1;
+    return KuvPrintSql(out, [&] {
+        if (domain_) domain_->PrintSql(out);
+    });
 }

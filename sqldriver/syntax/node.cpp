@@ -38,7 +38,7 @@ int CKuvNode::Kind() const {
 }
 
 int CKuvNode::PrintSql(CKuvUcStr& out) {
-    return out.Append(" Not Supported ");
+    return KuvPrintSql(out, [&] { out.Append(" Not Supported "); });
 }
 
 CKuvNode* CKuvNode::PrepareStatement(CKuvPrepareContext&) {

@@ -42,8 +42,7 @@ CKuvUserValue* CKuvUserValue::Clone() const {
 }
 
 int CKuvUserValue::PrintSql(CKuvUcStr& out) {
-    out.Append(user_value_form(which_).sql);
-    return 1;
+    return KuvPrintSql(out, [&] { out.Append(user_value_form(which_).sql); });
 }
 
 CKuvNode* CKuvUserValue::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext&,
@@ -91,6 +90,5 @@ CKuvDomainValue* CKuvDomainValue::Clone() const {
 }
 
 int CKuvDomainValue::PrintSql(CKuvUcStr& out) {
-    out.Append(" VALUE ");
-    return 1;
+    return KuvPrintSql(out, [&] { out.Append(" VALUE "); });
 }

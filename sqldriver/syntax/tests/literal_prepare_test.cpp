@@ -156,6 +156,19 @@ TEST(LiteralPrepareTest, CharacterLiteralsTakeTheIntroducersOrTheSessionsSet) {
     }
 }
 
+// A session set that cannot be loaded fails the preparing, which leaves nothing behind.
+TEST(LiteralPrepareTest, AFailedPrepareLeavesNoNodeAndNoDescription) {
+    TestSession session;
+    session.charset_ = CKuvIdentifier("NO_SUCH_SET");
+    CKuvLiteral literal = literal_of(new CKuvCharString(kuv_string_test::Chars("a", 1)));
+    CKuvPrepareContext context(&session, nullptr, nullptr);
+    CKuvColumnDesc* desc = nullptr;
+    CKuvNode* node = nullptr;
+    EXPECT_NE(Raised([&] { node = literal.PrepareValue(&desc, context, nullptr); }), 0);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(desc, nullptr);
+}
+
 TEST(LiteralPrepareTest, BitLiteralsKeepTheirLength) {
     TestSession session;
     CKuvLiteral bits = literal_of(new CKuvBitString(kuv_string_test::Bits("101")));

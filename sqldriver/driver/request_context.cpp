@@ -5,6 +5,7 @@
 #include "sqldriver/driver/descriptor_areas.h"
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/statement_code.h"
 
 namespace {
 enum : std::uint16_t { kTagDescArea = 10, kTagValueArea = 11, kTagRowArea = 12 };

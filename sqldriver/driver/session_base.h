@@ -1,16 +1,15 @@
 // CKuvSessionBase, the SQL session a connection of the driver interface runs statements on when
-// its back end leaves them to the engine. The engine's CKuvSession (sqldriver/engine/session.h)
-// implements it and is the only kind a driver entry attaches. The connection owns its session
-// and deletes it through this base.
+// its back end leaves them to the engine, with the settings its statements' nodes read. The
+// engine's CKuvSession (sqldriver/engine/session.h) implements it and is the only kind a driver
+// entry attaches. The connection owns its session and deletes it through this base.
 #pragma once
 
-#include "sqldriver/runtime/object.h"
+#include "sqldriver/syntax/session_settings.h"
 
-class CKuvIdentifier;
 class CKuvStatementBase;
 class CKuvUcStr;
 
-class CKuvSessionBase : public CKuvObject {
+class CKuvSessionBase : public CKuvSessionSettings {
   public:
     // Prepares, executes and frees a statement of `text`.
     virtual int ExecuteImmediate(const CKuvUcStr* text) = 0;
@@ -21,7 +20,4 @@ class CKuvSessionBase : public CKuvObject {
     // caller's pointer once the session has freed it, so that a statement the session refuses
     // to free stays reachable.
     virtual int FreeDriverStatement(CKuvStatementBase** statement) = 0;
-    // The session's current catalog and schema.
-    virtual CKuvIdentifier& Catalog() = 0;
-    virtual CKuvIdentifier& Schema() = 0;
 };

@@ -13,6 +13,7 @@
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/parser_base.h"
 #include "sqldriver/syntax/prepare_context.h"
+#include "sqldriver/syntax/statement_node.h"
 
 namespace {
 

@@ -202,6 +202,14 @@ int CKuvSession::BeginTransactionIfNeeded() {
     return 1;
 }
 
+void CKuvSession::DefaultCollationName(const CKuvUcStr& set, CKuvUcStr& name) {
+    if (connection_) {
+        connection_->GetCollationName(&set, &name);
+    } else {
+        name.Free();
+    }
+}
+
 int CKuvSession::CreateCatalog(CKuvNode* s) {
     return KuvRequireArgument(connection_) && connection_->CreateCatalog(s);
 }

@@ -125,13 +125,15 @@ class CKuvSession : public CKuvSessionBase {
 
     CKuvConnectionBase* Connection() const { return connection_; }
     const CKuvUcStr& ServerName() const { return server_; }
-    const CKuvUcStr& UserName() const { return user_; }
+    const CKuvUcStr& UserName() const override { return user_; }
     const CKuvUcStr& Password() const { return password_; }  // never written anywhere
-    CKuvUcStr& Authorization() { return authorization_; }
+    CKuvUcStr& Authorization() override { return authorization_; }
     CKuvIdentifier& Catalog() override { return catalog_; }
     CKuvIdentifier& Schema() override { return schema_; }
-    CKuvIdentifier& CharSetName() { return charset_; }
-    CKuvDayTimeInterval& TimeZone() { return time_zone_; }
+    CKuvIdentifier& CharSetName() override { return charset_; }
+    CKuvDayTimeInterval& TimeZone() override { return time_zone_; }
+    // The connection's default collation of `set`.
+    void DefaultCollationName(const CKuvUcStr& set, CKuvUcStr& name) override;
     int TransactionActive() const { return transaction_active_; }
     void SetTransactionActive(int active) { transaction_active_ = active; }
     int IsolationLevel() const { return isolation_; }

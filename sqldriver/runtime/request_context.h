@@ -53,10 +53,6 @@ enum EKuvCommandCode : std::int32_t {
     kKuvCommandPrepare = 39,
 };
 
-// The two statement codes that decide which areas a reply carries.
-inline constexpr std::int32_t kKuvStatementCursorSpec = 18;
-inline constexpr std::int32_t kKuvStatementSelectInto = 42;
-
 // The largest condition capacity; 10 and 50 are the usual ones.
 inline constexpr int kKuvMaxConditionCapacity = 100;
 

@@ -10,9 +10,9 @@
 #include "sqldriver/engine/session.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
-#include "sqldriver/syntax/node.h"
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/parser_base.h"
+#include "sqldriver/syntax/statement_node.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/handle_node.h"
+#include "sqldriver/syntax/statement_code.h"
 
 namespace {
 

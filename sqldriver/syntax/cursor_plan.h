@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "sqldriver/syntax/node.h"
+#include "sqldriver/syntax/statement_node.h"
 
 // Position of a plan.
 inline constexpr int kKuvPlanBeforeFirst = 1;
@@ -32,6 +32,7 @@ class CKuvCursorPlan : public CKuvStatementNode {
     // without one).
     virtual int SetOptions(std::int32_t scroll, std::int32_t insensitive,
                            CKuvPrepareContext& context);
+    using CKuvNode::Fetch;
     // Fetches the row that `orientation` and `offset` name into the request context's row
     // area: 9218 when not open, 515 for NEXT after the last row, 9219 for another orientation
     // on a cursor that is not scrollable.

@@ -1,9 +1,29 @@
-// Small services that preparation shares: the session's time-zone displacement and the
-// diagnostics names of a name-resolution error.
+// Small services that preparation shares: the frame every prepare operation runs in, the
+// session's time-zone displacement and the diagnostics names of a name-resolution error.
 #pragma once
+
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/node.h"
 
 class CKuvIdentifier;
 class CKuvValue;
+
+// Runs `build(node)` in a frame of its own; `build` stores what it makes in `node` and `*out`
+// as soon as it has made it. Answers the node; when `build` raised, deletes both, leaves
+// `*out` null and raises the same code again.
+template <class Out, class Build>
+CKuvNode* KuvPrepareNode(Out** out, Build&& build) {
+    CKuvNode* node = nullptr;
+    if (out) *out = nullptr;
+    if (KuvTry([&] { build(node); })) return node;
+    delete node;
+    if (out) {
+        delete *out;
+        *out = nullptr;
+    }
+    KuvRaise(KuvErrorCode());
+    return nullptr;
+}
 
 // Fills an INTERVAL HOUR TO MINUTE (interval code 11) with the process's local time-zone
 // displacement: negative west of UTC, whole hours and the remaining minutes of the offset.

@@ -11,6 +11,28 @@ void append_part(CKuvUcStr& out, const CKuvIdentifier& part, const char* separat
     out.Append(separator);
 }
 
+constexpr char16_t kLinkPartSeparator = u'/';
+
+// A delimited link name "server/user/password" names the password of its connection in its
+// third part (everything after the second "/"); printed texts show it as "*****". A regular
+// link name is a server name alone.
+CKuvIdentifier printable_link_name(const CKuvIdentifier& link) {
+    if (!link.IsDelimited()) return link;
+    const CKuvUcStr& text = link.Text();
+    int separators = 0;
+    for (int i = 0; i < text.Length(); ++i) {
+        if (*text.At(i) != kLinkPartSeparator || ++separators < 2) continue;
+        if (i + 1 == text.Length()) return link;  // no password given
+        CKuvUcStr masked;
+        masked.AppendStr(text, i + 1);
+        masked.Append("*****");
+        CKuvIdentifier printable(link);
+        printable.SetText(masked);
+        return printable;
+    }
+    return link;
+}
+
 }  // namespace
 
 CKuvQualifiedName* CKuvQualifiedName::Clone() const {
@@ -24,10 +46,11 @@ void CKuvQualifiedName::Clear() {
 }
 
 int CKuvQualifiedName::PrintSql(CKuvUcStr& out) {
-    append_part(out, catalog_, ".");
-    append_part(out, schema_, ".");
-    append_part(out, name_, "");
-    return 1;
+    return KuvPrintSql(out, [&] {
+        append_part(out, catalog_, ".");
+        append_part(out, schema_, ".");
+        append_part(out, name_, "");
+    });
 }
 
 void CKuvQualifiedName::Assign(const CKuvQualifiedName& other) {
@@ -62,12 +85,13 @@ void CKuvTableName::Clear() {
 }
 
 int CKuvTableName::PrintSql(CKuvUcStr& out) {
-    if (qualified_) qualified_->PrintSql(out);
-    if (HasLinkName()) {
-        out.Append("@");
-        link_.AppendSql(out);
-    }
-    return 1;
+    return KuvPrintSql(out, [&] {
+        if (qualified_) qualified_->PrintSql(out);
+        if (HasLinkName()) {
+            out.Append("@");
+            printable_link_name(link_).AppendSql(out);
+        }
+    });
 }
 
 void CKuvTableName::SetQualifiedName(CKuvQualifiedName* name) {

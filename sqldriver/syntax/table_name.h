@@ -5,6 +5,7 @@
 
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/syntax/node.h"
+#include "sqldriver/syntax/node_kinds.h"
 
 class CKuvQualifiedName : public CKuvNode {
   public:
@@ -13,7 +14,7 @@ class CKuvQualifiedName : public CKuvNode {
 
     CKuvQualifiedName* Clone() const override;
     void Clear() override;  // empties the three identifiers
-    int Kind() const override { return 3; }
+    int Kind() const override { return kKuvNodeQualifiedName; }
     // The catalog and ".", the schema and "." (each when not empty), then the name.
     int PrintSql(CKuvUcStr& out) override;
 
@@ -42,8 +43,9 @@ class CKuvTableName : public CKuvNode {
 
     CKuvTableName* Clone() const override;
     void Clear() override;  // deletes the qualified name, empties the link name
-    int Kind() const override { return 2; }
-    // The qualified name, then "@" and the link name when there is one.
+    int Kind() const override { return kKuvNodeTableName; }
+    // The qualified name, then "@" and the link name when there is one; the password part of a
+    // delimited link name "server/user/password" prints as "*****".
     int PrintSql(CKuvUcStr& out) override;
 
     // Takes `name` over and deletes the previous one.

@@ -13,6 +13,7 @@
 #include "sqldriver/runtime/heap.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/date.h"

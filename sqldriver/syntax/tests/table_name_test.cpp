@@ -5,8 +5,11 @@
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/syntax/table_name.h"
+#include "sqldriver/syntax/tests/node_fixture.h"
 
 namespace {
+
+using kuv_syntax_test::Sql;
 
 CKuvTableName Name(const char* schema, const char* table, const char* link) {
     CKuvTableName name;
@@ -16,14 +19,6 @@ CKuvTableName Name(const char* schema, const char* table, const char* link) {
     name.SetQualifiedName(qualified);
     name.SetLinkName(CKuvIdentifier(link));
     return name;
-}
-
-std::string Sql(CKuvNode& node) {
-    CKuvUcStr out;
-    node.PrintSql(out);
-    char buffer[128] = {};
-    out.ToNative(buffer, sizeof buffer);
-    return buffer;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/types/tests/postgres_cluster.h"
+#include "sqldriver/tests/support/postgres_cluster.h"
 #include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/timestamp.h"
 #include "sqldriver/types/year_month_interval.h"

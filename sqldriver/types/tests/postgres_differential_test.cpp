@@ -12,8 +12,8 @@
 #include <string>
 
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/tests/support/postgres_cluster.h"
 #include "sqldriver/types/number_operators.h"
-#include "sqldriver/types/tests/postgres_cluster.h"
 #include "sqldriver/types/tests/value_maker.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sqldriver/tests/support/postgres_cluster.h"
 #include "sqldriver/types/numeric.h"
-#include "sqldriver/types/tests/postgres_cluster.h"
 #include "sqldriver/types/tests/string_fixture.h"
 
 namespace {

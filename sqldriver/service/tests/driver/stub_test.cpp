@@ -6,6 +6,7 @@
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/packet.h"
+#include "sqldriver/syntax/statement_code.h"
 
 namespace {
 

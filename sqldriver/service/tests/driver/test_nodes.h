@@ -4,7 +4,7 @@
 
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/syntax/cursor_plan.h"
-#include "sqldriver/syntax/node.h"
+#include "sqldriver/syntax/statement_node.h"
 
 // A row source that counts the live ones.
 class TestRowSource : public CKuvRowSource {

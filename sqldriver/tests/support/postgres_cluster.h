@@ -5,9 +5,18 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "testing/temp_dir.h"
+
+// The rows of one query, each column its text or nullopt for NULL; or, when the query failed,
+// the SQLSTATE of its error.
+struct PostgresRows {
+    std::vector<std::vector<std::optional<std::string>>> rows;
+    std::string sqlstate;  // empty when the query succeeded
+};
 
 class PostgresCluster {
   public:
@@ -28,6 +37,10 @@ class PostgresCluster {
     // Runs the statements with psql in one session, errors not stopping it. Every output line
     // of the form "key|value" becomes one entry.
     std::map<std::string, std::string> Query(const std::string& statements);
+
+    // Runs one query (a SELECT or VALUES, without its ";") and answers its rows, NULL told apart
+    // from every text (the rows travel in COPY's text form), or its error's SQLSTATE.
+    PostgresRows QueryRows(const std::string& query);
 
   private:
     quill::testing::TempDir temp_;

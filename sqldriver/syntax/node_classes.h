@@ -1,0 +1,15 @@
+// Every node class the factory makes, by family, and which families exist yet.
+//
+// KUV_IF_<family>(built, pending) expands to `built` when the family's classes are declared by
+// the headers below, else to `pending`. A family is added by including its header here and
+// switching its line to `built`; the factory and the tests of the kinds follow by themselves.
+#pragma once
+
+#include "sqldriver/syntax/core_nodes.h"
+#include "sqldriver/syntax/list_nodes.h"
+
+#define KUV_IF_core(built, pending) built
+#define KUV_IF_values(built, pending) pending
+#define KUV_IF_predicates(built, pending) pending
+#define KUV_IF_queries(built, pending) pending
+#define KUV_IF_statements(built, pending) pending

@@ -294,6 +294,7 @@ void CKuvSqlSrvConnection::ReadResultColumns(int with_context) {
 void CKuvSqlSrvConnection::OnTimeOut() {
     timed_out_ = 0;
     if (dbcancel(process_) != DB_SUCCEED) Reopen();
+    CheckResult(DB_SUCCEED);  // what the failed statement reported is no condition of its own
     KuvSqlSrvAddCondition(kKuvErrSqlSrvLockedDuringTimeout);
     KuvSqlSrvRaiseCondition(kKuvErrSqlSrvTableLocked);
 }

@@ -2,6 +2,8 @@
 // check, the back end's messages come from its message file, and server texts stay data.
 #include <string>
 
+#include "sqldriver/runtime/charset.h"
+#include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/runtime_start.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
 #include "sqlsrv_fixture.h"
@@ -127,6 +129,19 @@ TEST_F(Collecting, ServerTextsAreDataCutAt127WithControlsAsBlanks) {
         EXPECT_EQ(TakeConditions(),
                   std::vector<std::string>{c.kept + " (Number 50000, State 1, Severity 16)"});
     }
+}
+
+TEST_F(Collecting, ACutNeverSplitsADoubleByteCharacter) {
+    const std::string before = KuvDefaultCharSetName();
+    ASSERT_TRUE(KuvTry([] { KuvSetDefaultCharSet("cp932", nullptr); }));
+    // 126 single bytes, then a two-byte character that would end one byte past the 127.
+    const std::string sent = std::string(126, 'x') + "\x82\xa0" + "tail";
+    KuvSqlSrvMessageHandler(dbproc, 50000, 1, 16, sent.c_str());
+    EXPECT_EQ(RaisedBy([&] { record.CheckResult(DB_FAIL); }), 52992);
+    const std::vector<std::string> texts = TakeConditions();
+    KuvSetDefaultCharSet(before.c_str(), nullptr);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::string(126, 'x') + " (Number 50000, State 1, Severity 16)");
 }
 
 TEST_F(Errors, TimeOutOnlySetsTheFlagAndCancels) {

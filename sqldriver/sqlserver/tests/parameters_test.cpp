@@ -174,6 +174,10 @@ TEST_F(TimeOut, ALockPastTheTimeOutGives40981And40983) {
     EXPECT_FALSE(connection->CommandActive());
     EXPECT_EQ(connection->Rollback(), 1);
     EXPECT_EQ(Sqlite("master", "select count(*) from t"), "0\n");
+    // Nothing of the time-out is left over for the next failure.
+    EXPECT_EQ(Run("select * from nowhere", code::kCursorSpecification), 52992);
+    EXPECT_EQ(TakeConditions(),
+              Strings{"Invalid object name 'nowhere'. (Number 208, State 1, Severity 16)"});
 }
 
 TEST_F(TimeOut, WhenTheCancelFailsTooTheConnectionIsReopened) {

@@ -14,8 +14,13 @@ echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"
 echo "== kuvsql: examples/kuvsql/tables.sql through a freshly started querrin"
-# querrin is found along KUV, and so is examples/kuvsql/kuv.ini; the script's status is shown,
-# not fatal: without a back end the driver refuses the connect.
-KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
+# querrin is found along KUV, and so is examples/kuvsql/kuv.ini; its store starts empty in the
+# build tree on every run, under a namespace of the demo's own. The script's status is shown,
+# not fatal: until the driver parses SQL its statements are refused.
+demo_data="$build/demo-data"
+rm -rf "$demo_data"
+mkdir -p "$demo_data"
+XDG_DATA_HOME="$demo_data" QUILL_NAMESPACE="quill-demo-$$" \
+    KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
     "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
     echo "(kuvsql exit status $?)"

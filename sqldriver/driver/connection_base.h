@@ -60,7 +60,12 @@ class CKuvConnectionBase : public CKuvDriverHandle {
     virtual int BeginTransaction(std::int32_t isolation, std::int32_t access);
     virtual int Commit();    // 1
     virtual int Rollback();  // 1
-    // The bracket around one operation on the server; `success` is 1, or 0 after a failure. 1.
+    // The bracket around one operation of the session on the server (such as the inserts of
+    // one statement the engine runs row by row). BeginOperation only marks its start;
+    // EndOperation(1) keeps what the data statements inside it changed, EndOperation(0) undoes
+    // exactly that (first discarding a pending result), leaving the work of earlier statements
+    // and the transaction as they were. A bracket in which nothing changed sends nothing to
+    // the server. Default: nothing, 1.
     virtual int BeginOperation();
     virtual int EndOperation(int success);
     // Schema statements handed over by the session; 40971 for a null node, else refuse.

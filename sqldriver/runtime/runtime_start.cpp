@@ -162,6 +162,12 @@ int KuvOpenServerMessages(const char* name) {
     return 0;
 }
 
+void KuvCloseServerMessages() {
+    delete g_server_reader;
+    g_server_reader = nullptr;
+    g_server_status = -1;
+}
+
 int KuvServerMessageText(int file_index, int message_index, const char* fallback,
                          CKuvUcStr* target) {
     if (!target) return 0;

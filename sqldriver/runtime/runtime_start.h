@@ -35,6 +35,8 @@ int KuvLibraryTerm();
 // Opens the server message file `name` along the search order, once per process; whether it is
 // available.
 int KuvOpenServerMessages(const char* name);
+// Closes the server message file; the next KuvOpenServerMessages tries again.
+void KuvCloseServerMessages();
 // Message (file index as group, message index) of the server message file; when it lacks it,
 // "message not found, file index %d and msg index %d"; when the file is not available,
 // `fallback` or "cannot find external message file". Returns 1; 0 for a null target.

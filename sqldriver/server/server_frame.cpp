@@ -44,6 +44,8 @@ std::intptr_t KuvServerWndProc(platform::WindowHandle window, std::uint32_t id,
             KuvLogAttach(window);
             return 0;
         case message::kDestroy:
+            // The back end's stop closes what connections it still has: none may be in use.
+            KuvWaitForConnectionThreads();
             KuvShippedParts().stop_backend();
             DeleteLauncher();
             KuvRuntimeStop();
@@ -108,6 +110,7 @@ int KuvServerMain(const char* command_line) {
     KuvLog("%s: serving\n", name.c_str());
     platform::Message message;
     while (platform::get_message(message)) platform::dispatch_message(message);
+    KuvWaitForConnectionThreads();
     parts.stop_backend();
     DeleteLauncher();
     return static_cast<int>(message.wparam);

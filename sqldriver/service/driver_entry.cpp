@@ -173,14 +173,15 @@ int CKuvDriverEntry::Disconnect(CKuvRequestContext* context, KuvServiceHandle* c
     auto* open = object_of<CKuvConnectionBase>(*connection);
     if (!open) return 0;
     if (!driver_) return KuvRaise(kKuvErrInternal);
-    if (CKuvSession* session = KuvSessionOf(*open)) {
-        if (VersionDigit(4) != 1 && !session->PrepareDisconnect()) return 0;
-        open->SetSession(nullptr);
-        delete session;
-    }
+    CKuvSession* session = KuvSessionOf(*open);
+    if (session && VersionDigit(4) != 1 && !session->PrepareDisconnect()) return 0;
+    // The back end deletes the connection, and with it the session; a refusal leaves
+    // connection, session and handle as they were.
+    CKuvConnectionBase* closing = open;
+    if (!driver_->Disconnect(&closing)) return 0;
     connections_.Detach(open);
     *connection = 0;
-    return driver_->Disconnect(&open);
+    return 1;
 }
 
 int CKuvDriverEntry::ExecuteImmediate(CKuvRequestContext* context, KuvServiceHandle connection,

@@ -16,8 +16,8 @@ bool is_any(const Token& token, std::initializer_list<std::string_view> keywords
 
 bool starts_statement(const Token& token) {
     static const std::unordered_set<std::string_view> kStatementWords = {
-        "SELECT", "INSERT", "UPDATE", "DELETE", "CREATE",   "DROP", "ALTER",  "GRANT",
-        "REVOKE", "USE",    "BEGIN",  "COMMIT", "ROLLBACK", "EXEC", "EXECUTE"};
+        "SELECT", "INSERT", "UPDATE", "DELETE", "CREATE",   "DROP", "ALTER", "GRANT",
+        "REVOKE", "USE",    "BEGIN",  "COMMIT", "ROLLBACK", "SAVE", "EXEC",  "EXECUTE"};
     return is_keyword_in(token, kStatementWords);
 }
 

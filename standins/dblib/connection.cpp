@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "platform/case_blind.h"
@@ -332,10 +333,20 @@ bool Connection::run_statement(const std::vector<Token>& tokens) {
                 report(no_transaction_message(commit));
                 return false;
             }
+            if (!commit && !statement.target.empty()) {
+                // The newest savepoint of that name, as the store finds it.
+                const auto saved =
+                    std::find_if(savepoints_.rbegin(), savepoints_.rend(),
+                                 [&](const auto& s) { return s.first == statement.target; });
+                if (saved != savepoints_.rend()) return rollback_to(std::prev(saved.base()));
+            }
             if (commit && --transaction_depth_ > 0) return true;
             transaction_depth_ = 0;
+            savepoints_.clear();
             return end_transaction(commit);
         }
+        case StatementKind::kSaveTran:
+            return save_transaction(statement.target);
         case StatementKind::kProcedure:
             return run_procedure(statement);
         case StatementKind::kPermission:
@@ -353,6 +364,32 @@ bool Connection::begin_in_transaction() {
     StoreStatement begin;
     if (begin.prepare(current_->db, "BEGIN DEFERRED") != SQLITE_OK || step(begin) != SQLITE_DONE) {
         return report_store_error(current_->db);
+    }
+    return true;
+}
+
+// A savepoint of the current database's store transaction, begun here when the handle has
+// none yet; the name keeps its place in the list, so a later ROLLBACK TRAN name finds it.
+bool Connection::save_transaction(const std::string& name) {
+    if (transaction_depth_ == 0) {
+        report(no_transaction_to_save_message());
+        return false;
+    }
+    if (!begin_in_transaction()) return false;
+    if (run_store_text(current_->db, ("SAVEPOINT " + store_name(name)).c_str()) != SQLITE_OK) {
+        return report_store_error(current_->db);
+    }
+    savepoints_.emplace_back(name, current_);
+    return true;
+}
+
+// Undoes the work since the savepoint, which stays (as do the transactions); the savepoints
+// after it go.
+bool Connection::rollback_to(std::vector<std::pair<std::string, Handle*>>::iterator saved) {
+    savepoints_.erase(saved + 1, savepoints_.end());
+    if (run_store_text(saved->second->db, ("ROLLBACK TO " + store_name(saved->first)).c_str()) !=
+        SQLITE_OK) {
+        return report_store_error(saved->second->db);
     }
     return true;
 }

@@ -7,7 +7,8 @@
 // runs the statements, and a statement naming another database attaches that one to it. A
 // transaction (BEGIN TRAN, nested by count) begins a deferred store transaction on each handle
 // when the handle first runs a statement in it; COMMIT TRAN and ROLLBACK TRAN end them all, and
-// so does closing (by rolling back).
+// so does closing (by rolling back). SAVE TRAN name is a store savepoint of the current
+// database's handle, and ROLLBACK TRAN with that name rolls back to it.
 #pragma once
 
 #include <sqlite3.h>
@@ -105,6 +106,8 @@ class Connection {
     bool run_sql(const TranslatedStatement& statement, bool counts_rows);
     bool run_procedure(const TranslatedStatement& statement);
     bool end_transaction(bool commit);
+    bool save_transaction(const std::string& name);
+    bool rollback_to(std::vector<std::pair<std::string, Handle*>>::iterator saved);
     bool begin_in_transaction();
     bool check_owners(const TranslatedStatement& statement);
     void describe_columns(const TranslatedStatement& statement);
@@ -121,6 +124,8 @@ class Connection {
     std::map<std::string, std::unique_ptr<Handle>> handles_;  // by lower-case name
     Handle* current_ = nullptr;
     int transaction_depth_ = 0;
+    // SAVE TRAN names in order, with the handle whose store transaction holds each.
+    std::vector<std::pair<std::string, Handle*>> savepoints_;
     std::string command_buffer_;
     bool buffer_sent_ = false;
     std::string batch_text_;  // the text of the batch being read, which batch_ views

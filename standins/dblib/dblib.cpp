@@ -25,6 +25,13 @@ std::atomic<DbMessageHandler> g_message_handler{nullptr};
 std::mutex g_open_mutex;
 std::set<DbProcess*> g_open;  // connections dbexit closes
 
+// The calls dblib_fail_next made fail once, by DbFailPoint.
+std::atomic<bool> g_fail_next[4] = {false, false, false, false};
+
+bool take_failure(DbFailPoint point) {
+    return g_fail_next[static_cast<int>(point)].exchange(false);
+}
+
 std::atomic<bool> g_tracing{false};
 std::mutex g_trace_mutex;
 std::vector<std::string> g_trace;
@@ -136,6 +143,11 @@ void report_column(DbProcess* dbproc, const char* call, int column) {
                  std::string(call) + ": column " + std::to_string(column) + " out of range");
 }
 
+void report_broken(DbProcess* dbproc, const char* call) {
+    report_error(dbproc, DB_SEV_RESOURCE, DB_ERR_BROKEN,
+                 std::string(call) + ": the connection to the server is broken");
+}
+
 void close_connection(DbProcess* dbproc) {
     {
         const std::lock_guard lock(g_open_mutex);
@@ -178,7 +190,7 @@ void dbexit() {
 
 DbLogin* dblogin() {
     trace("dblogin()");
-    return g_started ? new DbLogin : nullptr;
+    return g_started && !take_failure(DbFailPoint::kLogin) ? new DbLogin : nullptr;
 }
 
 DbRetCode dbsetlname(DbLogin* login, const char* value, int item) {
@@ -229,6 +241,10 @@ DbProcess* dbopen(DbLogin* login, const char* server) {
     trace([&] { return "dbopen(" + quoted_argument(server) + ")"; });
     if (!g_started) {
         report_error(nullptr, DB_SEV_USAGE, DB_ERR_INIT, "dbopen: the library is not started");
+        return nullptr;
+    }
+    if (take_failure(DbFailPoint::kOpen)) {
+        report_error(nullptr, DB_SEV_RESOURCE, DB_ERR_OPEN, "dbopen: the server does not answer");
         return nullptr;
     }
     if (login == nullptr || login->user.empty()) {
@@ -284,6 +300,10 @@ DbRetCode dbfcmd(DbProcess* dbproc, const char* format, ...) {
 DbRetCode dbsqlexec(DbProcess* dbproc) {
     dblib::Connection* connection = connection_of(dbproc, "dbsqlexec");
     if (connection == nullptr) return traced(DB_FAIL, "dbsqlexec()");
+    if (take_failure(DbFailPoint::kSqlExec)) {
+        report_broken(dbproc, "dbsqlexec");
+        return traced(DB_FAIL, "dbsqlexec()");
+    }
     return traced(connection->execute_batch() ? DB_SUCCEED : DB_FAIL, "dbsqlexec()");
 }
 
@@ -300,6 +320,10 @@ DbInt dbcount(DbProcess* dbproc) {
 DbRetCode dbcancel(DbProcess* dbproc) {
     dblib::Connection* connection = connection_of(dbproc, "dbcancel");
     if (connection == nullptr) return traced(DB_FAIL, "dbcancel()");
+    if (take_failure(DbFailPoint::kCancel)) {
+        report_broken(dbproc, "dbcancel");
+        return traced(DB_FAIL, "dbcancel()");
+    }
     connection->cancel();
     return traced(DB_SUCCEED, "dbcancel()");
 }
@@ -403,4 +427,10 @@ std::vector<std::string> dblib_trace_stop() {
     const std::lock_guard lock(g_trace_mutex);
     g_tracing = false;
     return std::move(g_trace);
+}
+
+// ---- Failures on demand ----------------------------------------------------------------------
+
+void dblib_fail_next(DbFailPoint point) {
+    g_fail_next[static_cast<int>(point)] = true;
 }

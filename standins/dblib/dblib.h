@@ -94,6 +94,7 @@ inline constexpr int DB_ERR_CONVERSION = 20003;  // conversion not supported or 
 inline constexpr int DB_ERR_OPEN = 20004;        // the server or its database cannot be opened
 inline constexpr int DB_ERR_ARGUMENT = 20005;    // a null or invalid argument
 inline constexpr int DB_ERR_INIT = 20006;        // dbinit was not called
+inline constexpr int DB_ERR_BROKEN = 20007;      // the connection to the server is broken
 
 // Severities given with library-level errors.
 inline constexpr int DB_SEV_INFO = 1;        // informational
@@ -242,3 +243,13 @@ void dblib_trace_start();
 
 // Stops recording and returns the calls recorded since the start.
 std::vector<std::string> dblib_trace_stop();
+
+// ---- Failures on demand (for tests) ----------------------------------------------------------
+
+enum class DbFailPoint { kLogin, kOpen, kSqlExec, kCancel };
+
+// Makes the next call of dblogin, dbopen, dbsqlexec or dbcancel (process-wide) fail once, as the
+// library reports such a failure: dblogin gives null; dbopen reports DB_ERR_OPEN with a null
+// dbproc and gives null; dbsqlexec and dbcancel report DB_ERR_BROKEN and give DB_FAIL, leaving
+// the connection as it was.
+void dblib_fail_next(DbFailPoint point);

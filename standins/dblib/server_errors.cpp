@@ -123,6 +123,10 @@ ServerMessage no_transaction_message(bool commit) {
                             "TRANSACTION.");
 }
 
+ServerMessage no_transaction_to_save_message() {
+    return message(628, 16, "Cannot issue SAVE TRANSACTION when there is no active transaction.");
+}
+
 ServerMessage database_changed_message(std::string_view name) {
     return message(5701, 0, "Changed database context to " + quoted_name(name) + ".");
 }

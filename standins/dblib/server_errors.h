@@ -26,6 +26,7 @@ ServerMessage unknown_procedure_message(std::string_view name);  // 2812
 ServerMessage invalid_object_message(std::string_view name);     // 208
 ServerMessage unknown_owner_message(std::string_view name);      // 2760
 ServerMessage no_transaction_message(bool commit);               // 3902, 3903
+ServerMessage no_transaction_to_save_message();                  // 628
 ServerMessage database_changed_message(std::string_view name);   // 5701, severity 0
 
 }  // namespace dblib

@@ -210,10 +210,11 @@ bool Translator::classify(ServerMessage& error) {
     const auto transaction_word = [&](std::size_t p) {
         return kw(p, "TRAN") || kw(p, "TRANSACTION");
     };
-    // BEGIN TRAN [name], COMMIT [TRAN [name] | WORK], ROLLBACK likewise.
+    // BEGIN TRAN [name], COMMIT [TRAN [name] | WORK], ROLLBACK likewise, SAVE TRAN name.
     const auto transaction = [&](StatementKind kind, bool word_required) {
         std::size_t p = 1;
         if (transaction_word(p)) {
+            if (is_name(p + 1)) statement_.target = at(p + 1).value();
             p = is_name(p + 1) ? p + 2 : p + 1;
         } else if (word_required) {
             return bad(0);
@@ -233,6 +234,10 @@ bool Translator::classify(ServerMessage& error) {
     if (kw(0, "BEGIN")) return transaction(StatementKind::kBeginTran, true);
     if (kw(0, "COMMIT")) return transaction(StatementKind::kCommitTran, false);
     if (kw(0, "ROLLBACK")) return transaction(StatementKind::kRollbackTran, false);
+    if (kw(0, "SAVE")) {
+        if (!transaction(StatementKind::kSaveTran, true)) return false;
+        return !statement_.target.empty() || bad(size() - 1);
+    }
     if (kw(0, "GRANT") || kw(0, "REVOKE")) {
         statement_.kind = StatementKind::kPermission;
         statement_.sql = text_from(0);

@@ -31,7 +31,8 @@ enum class StatementKind {
     kUse,             // use `target`
     kBeginTran,       // BEGIN TRAN[SACTION]
     kCommitTran,      // COMMIT [TRAN[SACTION] | WORK]
-    kRollbackTran,    // ROLLBACK [TRAN[SACTION] | WORK]
+    kRollbackTran,    // ROLLBACK [TRAN[SACTION] [name] | WORK]; a savepoint's name: `target`
+    kSaveTran,        // SAVE TRAN[SACTION] `target`
     kProcedure,       // [EXEC[UTE]] `target` `arguments`
     kPermission,      // GRANT or REVOKE, recorded: `sql` holds the statement text
     kCreateDatabase,  // CREATE DATABASE `target`

@@ -97,3 +97,34 @@ TEST_F(Errors, ContinueAfterTimeOutWaitsAnotherPeriod) {
 
 }  // namespace
 }  // namespace dblib::testing
+
+namespace dblib::testing {
+namespace {
+
+TEST_F(Errors, AHookedCallFailsOnceAsTheLibraryReportsIt) {
+    DbProcess* dbproc = open();
+    take_reports();
+    dblib_fail_next(DbFailPoint::kLogin);
+    EXPECT_EQ(dblogin(), nullptr);
+    DbLogin* login = dblogin();
+    ASSERT_NE(login, nullptr);
+    logins_.push_back(login);
+    ASSERT_EQ(dbsetlname(login, "KUV", DB_SET_USER), DB_SUCCEED);
+    dblib_fail_next(DbFailPoint::kOpen);
+    EXPECT_EQ(dbopen(login, dir_.path().c_str()), nullptr);
+    EXPECT_EQ(take_numbers(), std::vector<int>{DB_ERR_OPEN});
+
+    ASSERT_EQ(dbcmd(dbproc, "select 1"), DB_SUCCEED);
+    dblib_fail_next(DbFailPoint::kSqlExec);
+    EXPECT_EQ(dbsqlexec(dbproc), DB_FAIL);
+    dblib_fail_next(DbFailPoint::kCancel);
+    EXPECT_EQ(dbcancel(dbproc), DB_FAIL);
+    EXPECT_EQ(take_numbers(), (std::vector<int>{DB_ERR_BROKEN, DB_ERR_BROKEN}));
+    // Each failed once: the connection and the command buffer are as they were.
+    EXPECT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
+    EXPECT_EQ(dbresults(dbproc), DB_SUCCEED);
+    EXPECT_EQ(dbcancel(dbproc), DB_SUCCEED);
+}
+
+}  // namespace
+}  // namespace dblib::testing

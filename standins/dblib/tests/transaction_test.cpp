@@ -36,6 +36,26 @@ TEST_F(Transaction, CommitKeepsAndRollbackUndoes) {
     EXPECT_EQ(take_numbers(), std::vector<int>{3902});
 }
 
+TEST_F(Transaction, SaveTranMarksAPointThatRollbackTranNameReturnsTo) {
+    DbProcess* dbproc = open();
+    ASSERT_TRUE(run(dbproc, "create table t (a int NULL)"));
+    EXPECT_FALSE(run(dbproc, "SAVE TRAN outside"));
+    EXPECT_EQ(take_numbers(), std::vector<int>{628});
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN insert into t values (1) SAVE TRANSACTION p1"));
+    ASSERT_TRUE(run(dbproc, "insert into t values (2) SAVE TRAN p2 insert into t values (3)"));
+    ASSERT_TRUE(run(dbproc, "ROLLBACK TRAN p2"));
+    EXPECT_EQ(rows(dbproc, "select a from t"), (Rows{{"1"}, {"2"}}));
+    ASSERT_TRUE(run(dbproc, "ROLLBACK TRAN p1 insert into t values (4)"));
+    ASSERT_TRUE(run(dbproc, "COMMIT TRAN"));  // the transaction stayed open until here
+    EXPECT_EQ(sqlite3_tool("master", "select a from t"), "1\n4\n");
+    // A name that is no savepoint rolls back the whole transaction.
+    ASSERT_TRUE(run(dbproc, "BEGIN TRAN insert into t values (5) SAVE TRAN p ROLLBACK TRAN other"));
+    EXPECT_FALSE(run(dbproc, "ROLLBACK TRAN p"));
+    EXPECT_EQ(take_numbers(), std::vector<int>{3903});
+    EXPECT_EQ(sqlite3_tool("master", "select count(*) from t"), "2\n");
+    EXPECT_FALSE(run(dbproc, "SAVE TRAN"));
+}
+
 TEST_F(Transaction, CloseWithoutCommitRollsBack) {
     DbProcess* dbproc = open();
     ASSERT_TRUE(run(dbproc, "create table t (a int NULL) insert into t values (1)"));

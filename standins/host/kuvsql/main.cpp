@@ -1,7 +1,13 @@
 // kuvsql, the command-line SQL client: the host's SQL interface layer as a client of querrin.
+#include <pwd.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "standins/host/kuvsql/sql_client.h"
@@ -10,18 +16,52 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kuvsql [--env NAME] [FILE]\n"
+    "usage: kuvsql [--env NAME] [--user NAME] [--password-file FILE] [FILE]\n"
     "Reads SQL statements separated by \";\" from FILE, or from standard input, connects to\n"
     "the database driver of environment NAME of kuv.ini (default \"default\"; the driver is\n"
     "started when none runs) and runs each statement in turn. A query's rows are printed as\n"
     "an aligned table; every condition as \"SQLSTATE <state>, code <code>: <text>\".\n"
+    "The login is --user (default: the login name of the process's owner) with the password\n"
+    "on the first line of the --password-file, a file only its owner may read (default: no\n"
+    "password).\n"
     "Exit status: 0 when every statement succeeded, 1 when one failed or the connection was\n"
     "refused, 2 for a wrong command line or an unreadable file.\n";
+
+// The login name of the process's owner; empty when it has none.
+std::string OwnerLoginName() {
+    if (const passwd* entry = getpwuid(geteuid())) return entry->pw_name;
+    return "";
+}
+
+// The password on the first line of `path`, which only its owner may read or write; nothing
+// (with the reason printed) otherwise.
+std::optional<std::string> ReadPassword(const char* path) {
+    struct stat status {};
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::cerr << "kuvsql: cannot read the password file " << path << '\n';
+        return std::nullopt;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != geteuid()) {
+        std::cerr << "kuvsql: the password file " << path
+                  << " must belong to you and be readable by you alone (chmod 600)\n";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string password;
+    if (!in || (!std::getline(in, password) && !in.eof())) {
+        std::cerr << "kuvsql: cannot read the password file " << path << '\n';
+        return std::nullopt;
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return password;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string environment = "default";
+    std::optional<std::string> user;
+    const char* password_file = nullptr;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -30,12 +70,22 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc) {
             environment = argv[++i];
+        } else if (std::strcmp(argv[i], "--user") == 0 && i + 1 < argc) {
+            user = argv[++i];
+        } else if (std::strcmp(argv[i], "--password-file") == 0 && i + 1 < argc) {
+            password_file = argv[++i];
         } else if (argv[i][0] != '-' && !file) {
             file = argv[i];
         } else {
             std::cerr << kUsage;
             return 2;
         }
+    }
+    std::string password;
+    if (password_file) {
+        std::optional<std::string> read = ReadPassword(password_file);
+        if (!read) return 2;
+        password.swap(*read);
     }
     std::stringstream script;
     if (file) {
@@ -49,11 +99,13 @@ int main(int argc, char** argv) {
         script << std::cin.rdbuf();
     }
     KuvSqlClient client(std::cout);
-    if (!client.Connect(environment)) return 1;
+    const bool connected = client.Connect(environment, user ? *user : OwnerLoginName(), password);
+    explicit_bzero(password.data(), password.size());
+    if (!connected) return 1;
     bool all_ok = true;
     for (const std::string& statement : KuvSplitStatements(script.str())) {
         std::cout << "> " << statement << '\n';
         all_ok = client.Run(statement) && all_ok;
     }
-    return all_ok ? 0 : 1;
+    return client.Disconnect() && all_ok ? 0 : 1;
 }

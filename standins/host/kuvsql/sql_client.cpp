@@ -18,6 +18,7 @@ namespace {
 constexpr std::int32_t kCursorSpecification = 18;  // statement code of a query
 constexpr std::int32_t kFetchNext = 1;
 constexpr const char* kNoData = "02000";
+constexpr const char* kTransactionActive = "25001";  // disconnect while a transaction is open
 
 std::string Native(const CKuvUcStr& text) {
     std::vector<char> buffer(4 * static_cast<std::size_t>(text.Length()) + 1);
@@ -58,15 +59,31 @@ int KuvSqlClient::PrintConditions() {
     return count;
 }
 
-bool KuvSqlClient::Connect(const std::string& environment) {
+bool KuvSqlClient::Connect(const std::string& environment, const std::string& user,
+                           const std::string& password) {
     const CKuvUcStr name(environment.c_str());
-    const CKuvUcStr none;
+    const CKuvUcStr login(user.c_str());
+    CKuvUcStr word(password.c_str());
     const bool connected = KuvTry([&] {
         proxy_->Initialize(context_.get());
-        proxy_->Connect(context_.get(), &connection_, &name, &none, &none);
+        proxy_->Connect(context_.get(), &connection_, &name, &login, &word);
     });
+    word.Free();
     PrintConditions();
     return connected;
+}
+
+bool KuvSqlClient::Disconnect() {
+    if (connection_ == 0) return true;
+    if (KuvTry([&] { proxy_->Disconnect(context_.get(), &connection_); })) return true;
+    const bool in_transaction = context_->ConditionCount() > 0 &&
+                                std::string(context_->ConditionState(0)) == kTransactionActive;
+    PrintConditions();
+    if (!in_transaction) return false;
+    if (Run("ROLLBACK")) out_ << "kuvsql: the open transaction was rolled back\n";
+    if (KuvTry([&] { proxy_->Disconnect(context_.get(), &connection_); })) return false;
+    PrintConditions();
+    return false;
 }
 
 bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {

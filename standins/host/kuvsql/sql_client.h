@@ -16,8 +16,13 @@ class KuvSqlClient {
     explicit KuvSqlClient(std::ostream& out);
     ~KuvSqlClient();  // disconnects and terminates the proxy
 
-    // Connects to `environment`; false (with the conditions printed) when refused.
-    bool Connect(const std::string& environment);
+    // Connects to `environment` as `user` with `password`; false (with the conditions printed)
+    // when refused.
+    bool Connect(const std::string& environment, const std::string& user = "",
+                 const std::string& password = "");
+    // Disconnects; false (with the conditions printed) when the driver refused. A refusal for
+    // an open transaction is answered by a ROLLBACK, said so, and a second disconnect.
+    bool Disconnect();
     // Runs one statement; false when it failed.
     bool Run(const std::string& statement);
 

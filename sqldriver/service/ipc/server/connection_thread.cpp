@@ -1,5 +1,8 @@
-// The thread of one connection, and the connection-ended message of a client that died.
+// The thread of one connection, the count of running connection threads, and the
+// connection-ended message of a client that died.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "platform/wait.h"
 #include "sqldriver/driver/request_context.h"
@@ -7,11 +10,16 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/service/ipc/client/channel.h"
+#include "sqldriver/service/ipc/server/listener.h"
 #include "sqldriver/service/ipc/server/listener_state.h"
 
 namespace {
 
 using platform::Waitable;
+
+std::mutex g_thread_count_lock;
+std::condition_variable g_thread_count_changed;
+int g_thread_count = 0;
 
 // Writes the packet {2: code} over the buffer.
 void ReplyError(CKuvPacket& packet, std::uint8_t* buffer, EKuvErrorCode code) {
@@ -91,7 +99,21 @@ void RunConnection(KuvConnection& connection) {
 
 std::uint32_t KuvConnectionThread(void* argument) {
     std::unique_ptr<KuvConnection> connection(static_cast<KuvConnection*>(argument));
-    return static_cast<std::uint32_t>(KuvRunThreadBody([&] { RunConnection(*connection); }));
+    const auto code = KuvRunThreadBody([&] { RunConnection(*connection); });
+    connection.reset();
+    KuvCountConnectionThread(-1);
+    return static_cast<std::uint32_t>(code);
+}
+
+void KuvCountConnectionThread(int delta) {
+    const std::lock_guard guard(g_thread_count_lock);
+    g_thread_count += delta;
+    g_thread_count_changed.notify_all();
+}
+
+void KuvWaitForConnectionThreads() {
+    std::unique_lock guard(g_thread_count_lock);
+    g_thread_count_changed.wait(guard, [] { return g_thread_count == 0; });
 }
 
 int KuvNotifyConnectionEnded(KuvChannel& channel) {

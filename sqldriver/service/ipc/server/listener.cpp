@@ -100,8 +100,10 @@ void Listener::Connect(CKuvPacket& request) {
             std::lock_guard guard(state->lock);
             state->connections[connection->handle] = connection;
         }
+        KuvCountConnectionThread(1);
         auto started = platform::Thread::start(KuvConnectionThread, connection);
         if (!started) {
+            KuvCountConnectionThread(-1);
             std::lock_guard guard(state->lock);
             state->connections.erase(connection->handle);
             KuvRaise(kKuvErrInternal);

@@ -21,3 +21,7 @@ void KuvStartListener(KuvChannel& channel);
 // lets the listener end without.
 void KuvSetServerWindow(platform::WindowHandle window);
 platform::WindowHandle KuvServerWindow();
+
+// Waits until every connection thread has ended (its service terminated and freed), so that
+// what the services share, such as the back end, can be stopped.
+void KuvWaitForConnectionThreads();

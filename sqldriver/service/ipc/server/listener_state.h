@@ -40,7 +40,10 @@ struct KuvListenerState {
 };
 
 // The thread routine of one connection; its argument is the KuvConnection, which it frees.
+// The listener counts the thread with KuvCountConnectionThread(1) before starting it (and
+// KuvCountConnectionThread(-1) when the start fails); the routine counts its own end.
 std::uint32_t KuvConnectionThread(void* connection);
+void KuvCountConnectionThread(int delta);
 
 // Sends the connection-ended message for a connection whose client died and gives back that
 // client's attachment unit: 1, or 0 when the message could not be sent.

@@ -27,6 +27,9 @@ namespace {
 using quill::testing::ChildProcess;
 using quill::testing::is_child_process;
 
+// What the SQL Server back end answers a connect without a user name ("Invalid user name").
+constexpr EKuvErrorCode kRefusedLogin = 52992;
+
 // A kuv.ini naming querrin as the driver of environment "demo", found through KUV.
 class QuerrinTest : public quill::testing::TempDirTest {
   protected:
@@ -94,11 +97,11 @@ TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {
     auto transport = Locate("demo");
     ASSERT_TRUE(transport);
     const platform::ProcessId first = transport->Channel().server.id();
-    // Without a back end the connect is "internal operation not supported".
+    // The back end refuses a connect without a user name: 52992 "Invalid user name".
     EXPECT_EQ(RaisedBy([&] {
                   transport->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr());
               }),
-              kKuvErrOperationNotSupported);
+              kRefusedLogin);
     // The stub checks every handle: one the server never issued is refused, for every type.
     const CKuvUcStr text("x");
     CKuvIdentifier name("C");
@@ -156,7 +159,7 @@ TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {
     EXPECT_NE(next->Channel().server.id(), killed);
     EXPECT_EQ(
         RaisedBy([&] { next->SendConnect(context_, CKuvUcStr("srv"), CKuvUcStr(), CKuvUcStr()); }),
-        kKuvErrOperationNotSupported);
+        kRefusedLogin);
     EXPECT_EQ(next->CloseConnection(), 1);
 }
 

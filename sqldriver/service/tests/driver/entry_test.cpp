@@ -140,6 +140,20 @@ TEST_F(EntryTest, DisconnectChecksTheTransactionUnlessDigitFourIsOne) {
     }
 }
 
+TEST_F(EntryTest, ABackEndThatRefusesTheDisconnectKeepsConnectionAndSession) {
+    KuvServiceHandle connection = Connect("13013");
+    CKuvConnectionBase* open = AsConnection(connection);
+    CKuvSession* session = KuvSessionOf(*open);
+    Doubles().fail_call = "disconnect";
+    Doubles().fail_code = 9473;
+    EXPECT_EQ(RaisedBy([&] { entry.Disconnect(&context, &connection); }), 9473);
+    EXPECT_EQ(AsConnection(connection), open);
+    EXPECT_EQ(KuvSessionOf(*open), session);
+    Doubles().fail_call.clear();
+    EXPECT_EQ(RaisedBy([&] { entry.Disconnect(&context, &connection); }), 0);
+    EXPECT_EQ(connection, 0u);
+}
+
 TEST_F(EntryTest, TerminateWithRollbackRollsEveryConnectionBack) {
     Connect("13013");
     Connect("13013");

@@ -1,6 +1,6 @@
-// The shipped parts: without a back end or a parser every request that needs one is refused
-// with 40975 "internal operation not supported"; linked servers are reached through the
-// client proxy.
+// The shipped parts: the SQL Server back end refuses a connect without a user name; without a
+// parser every request that needs one is refused with 40975 "internal operation not
+// supported"; linked servers are reached through the client proxy.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +20,7 @@
 #include "sqldriver/service/handle_node.h"
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/service_stub.h"
+#include "sqldriver/sqlserver/sqlsrv_driver.h"
 #include "sqldriver/syntax/parser_base.h"
 
 namespace {
@@ -33,7 +34,7 @@ class ConnectionBase : public CKuvConnectionBase {};
 
 }  // namespace
 
-TEST(ShippedPartsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
+TEST(ShippedPartsTest, AConnectWithoutUserIsRefusedAndNothingElseHasAHandle) {
     CKuvRequestContext start;
     start.Create(10);
     CKuvDriverEntry entry(KuvShippedParts());
@@ -59,7 +60,7 @@ TEST(ShippedPartsTest, ConnectIsRefusedAndNothingElseHasAHandle) {
                 if (id == kKuvItemError) packet.GetLong(&error);
                 if (id == kKuvItemContext) CKuvRequestContext().ReadFrom(packet);
             }
-            EXPECT_EQ(error, 40975);
+            EXPECT_EQ(error, 52992);  // "Invalid user name"
             EXPECT_EQ(root.Count(), 0);
         } else if (type == 16 || type == 17) {
             EXPECT_EQ(escaped, 40973) << type;
@@ -80,8 +81,10 @@ TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     EXPECT_EQ(RaisedBy([&] { parser->Translate(out, nullptr); }), 40975);
     std::unique_ptr<CKuvService> outgoing(parts.make_outgoing_service());
     EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(outgoing.get()), nullptr);
-    EXPECT_EQ(parts.start_backend(), 0);
+    parts.start_backend();
+    EXPECT_EQ(KuvSqlSrvStarted(), 1);
     EXPECT_EQ(parts.stop_backend(), 1);
+    EXPECT_EQ(KuvSqlSrvStarted(), 0);
     EXPECT_EQ(parts.stop_backend(), 1);
 }
 

@@ -1,6 +1,8 @@
 // kuvsql: the statement splitter, the table printer, and the program itself against querrin.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -49,11 +51,15 @@ TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
 
 class KuvsqlProgram : public quill::testing::TempDirTest {
   protected:
-    // Runs kuvsql with `arguments` in the fixture's directory; its output and exit status.
+    // Runs kuvsql with `arguments` in the fixture's directory, its environment "default" served
+    // by querrin's back end on the store in the directory "server"; its output and exit status.
     std::pair<std::string, int> Run(const std::string& arguments) {
         dir_.write("kuv.ini",
-                   "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+                   "[default]\nDriver = QUERRIN\nAUTOCOMMIT = ON\nSERVER = " + dir_.path("server") +
+                       "\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+        dir_.leave("server");
         const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
+                                    " XDG_DATA_HOME=" + dir_.path("server") +
                                     " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " " + arguments +
                                     " 2>&1";
         const auto result = quill::testing::run_command(command);
@@ -61,11 +67,34 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
     }
 };
 
-TEST_F(KuvsqlProgram, WithoutABackEndTheConnectIsRefusedWithItsCondition) {
+TEST_F(KuvsqlProgram, TheUserLogsInAndStatementsAwaitTheParser) {
     dir_.write("script.sql", "select 1;");
-    const auto [output, status] = Run("script.sql");
-    EXPECT_EQ(output, "SQLSTATE A0015, code 40975: internal operation not supported\n");
+    const auto [output, status] = Run("--user alice script.sql");
+    EXPECT_EQ(output, "> select 1\nSQLSTATE A0015, code 40975: internal operation not supported\n");
     EXPECT_EQ(status, 1);
+    const auto users = quill::testing::run_command("sqlite3 " + dir_.path("server/master.db") +
+                                                   " \"select name from sysusers where uid > 1\"");
+    EXPECT_EQ(users.output, "alice\n");
+}
+
+TEST_F(KuvsqlProgram, TheLoginIsRefusedWithTheBackEndsMessage) {
+    const auto [output, status] = Run("--user '' < /dev/null");
+    EXPECT_EQ(output, "SQLSTATE CF000, code 52992: Invalid user name\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(KuvsqlProgram, APasswordFileOthersMayReadIsRefused) {
+    const std::string file = dir_.write("password", "secret\n");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    const auto [output, status] = Run("--user alice --password-file password < /dev/null");
+    EXPECT_EQ(output,
+              "kuvsql: the password file password must belong to you and be readable by you "
+              "alone (chmod 600)\n");
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(Run("--user alice --password-file password < /dev/null"),
+              std::make_pair(std::string(), 0));
+    EXPECT_EQ(Run("--user alice --password-file missing < /dev/null").second, 2);
 }
 
 TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReported) {

@@ -1,0 +1,162 @@
+// CKuvSqlSrvConnection, one connection of the SQL Server back end: one client-library
+// connection to the server, logged in from a CONNECT request and the settings of kuv.ini, with
+// the errors and messages the library's handlers collected since the last check, and the
+// transaction rules by which it runs statements.
+//
+// The handlers (KuvSqlSrvErrorHandler, KuvSqlSrvMessageHandler) are process-wide; they find the
+// connection through the calling thread's current request context, whose back-end data the
+// login sets, so a connection records only what its own thread's calls report.
+//
+// Fixed texts are native text of at most the sizes below; a value that does not fit is refused,
+// never cut. The record keeps no password: only the client library's login record, which the
+// connection keeps to reopen the server connection, holds one.
+#pragma once
+
+#include <cstdint>
+
+#include "sqldriver/driver/connection_base.h"
+#include "sqldriver/runtime/identifier.h"
+#include "standins/dblib/dblib.h"
+
+class CKuvSqlSrvDriver;
+
+// The longest user, database and language names, in native bytes.
+inline constexpr int kKuvSqlSrvNameMax = 30;
+// The longest error and message texts kept, in native bytes.
+inline constexpr int kKuvSqlSrvTextMax = 127;
+// The most server messages reported by one check.
+inline constexpr int kKuvSqlSrvMessageMax = 20;
+
+// The dynamic-parameter marker the dialect prints in place of every "?".
+inline constexpr char kKuvSqlSrvMarker[] = "Torvex\xFF\x01\xFE\x02";
+inline constexpr int kKuvSqlSrvMarkerSize = 10;
+
+struct KuvSqlSrvServerMessage {
+    std::int32_t number = 0;
+    std::int32_t state = 0;
+    std::int32_t severity = 0;
+    char text[kKuvSqlSrvTextMax + 1] = "";
+};
+
+class CKuvSqlSrvConnection : public CKuvConnectionBase {
+  public:
+    explicit CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver);
+    // Releases the base's parts, leaves the driver's list, cancels a command still active,
+    // closes the server connection and frees the login record.
+    ~CKuvSqlSrvConnection() override;
+
+    // The login (sqlsrv_login.cpp): the settings of section `section` of kuv.ini, then the
+    // server connection for `user` and `password`. Raises 52992 with its conditions, 10240 for
+    // a password over 30 bytes, 40967 for a LANGUAGE over 30 bytes.
+    void Login(const CKuvUcStr& section, const CKuvUcStr& user, const CKuvUcStr& password);
+
+    // Items 0 (capability mask), 1 (a transaction of the back end's is open), 8, 9, 10.
+    int GetInfo(std::int32_t item, std::int32_t* value) override;
+
+    // Runs a text printed in the back end's dialect, with the statement code of the current
+    // request context.
+    int ExecuteImmediate(const CKuvUcStr* text) override;
+    int BeginTransaction(std::int32_t isolation, std::int32_t access) override;  // 1
+    int Commit() override;
+    int Rollback() override;
+    // The operation bracket: the changes of the data statements run between the two are kept
+    // or undone together (EndOperation(0)); a bracket without changes sends nothing.
+    int BeginOperation() override;
+    int EndOperation(int success) override;
+
+    // Runs `text` (native; for SET CATALOG and SET SCHEMA the bare name) under the rule of
+    // statement `code`. `result_set`: the statement gives a result the caller reads;
+    // `with_context`: parameters, row count and result description come from the current request
+    // context. 1, or raises.
+    int Execute(const char* text, int result_set, int with_context, std::int32_t code);
+    // Discards a pending result. 1.
+    int CancelResults();
+    // Nothing on success (the collected reports are dropped); otherwise records them as
+    // conditions 52992 and raises 52992.
+    void CheckResult(DbRetCode result);
+
+    // What the handlers record.
+    void RecordError(int severity, int number, int os_number, const char* text,
+                     const char* os_text);
+    void RecordMessage(DbInt number, int state, int severity, const char* text);
+    void SetTimedOut() { timed_out_ = 1; }
+
+    // The dialect's part: the unsupported flag and the target name of SET CATALOG and SET
+    // SCHEMA, set while a statement is printed.
+    void SetUnsupported() { unsupported_ = 1; }
+    // 0 when `name` is longer than 63 bytes.
+    int SetTargetName(const char* name);
+
+    int TransactionOpen() const { return transaction_open_; }
+    int ResultPending() const { return result_pending_; }
+    int CommandActive() const { return command_active_; }
+    int Fatal() const { return fatal_; }
+    int Autocommit() const { return autocommit_; }
+    int ContextCounter() const { return context_counter_; }
+    const char* UserName() const { return user_name_; }
+    const char* CurrentDatabase() const { return current_database_; }
+    const CKuvIdentifier& CurrentSchema() const { return current_schema_; }
+    DbProcess* Process() const { return process_; }
+
+    // The driver's list.
+    CKuvSqlSrvConnection* next = nullptr;
+    CKuvSqlSrvConnection* previous = nullptr;
+
+  private:
+    // Sends one batch of the back end's own and makes its first result current; with
+    // `read_row`, reads the first row and answers whether there was one.
+    bool StartOwnBatch(const char* text, bool read_row);
+    // Discards what is left of it.
+    void EndOwnBatch();
+    void RunOwnBatch(const char* text);
+    // Runs `query` (a name function) into `field`; false when it gives no row or a value
+    // longer than kKuvSqlSrvNameMax bytes.
+    bool QueryName(const char* query, char* field);
+    void ReadSettings(const CKuvUcStr& section, int& timeout, char* language);
+    void OpenServer();
+    void Send(const char* text, int with_context);
+    void SetCatalog(const char* name);
+    void SetSchema(const char* name);
+    void OpenBracketFor(std::int32_t code);
+    void OnTimeOut();
+    void Reopen();
+    void ReadResultColumns(int with_context);
+
+    CKuvSqlSrvDriver* driver_;
+    std::int32_t error_severity_ = 0;
+    std::int32_t error_number_ = 0;
+    std::int32_t os_error_number_ = -1;
+    char error_text_[kKuvSqlSrvTextMax + 1] = "";
+    char os_error_text_[kKuvSqlSrvTextMax + 1] = "";
+    int error_pending_ = 0;
+    KuvSqlSrvServerMessage messages_[kKuvSqlSrvMessageMax + 1];
+    int message_count_ = 0;
+    int timed_out_ = 0;
+    CKuvIdentifier current_schema_;
+    char user_name_[kKuvSqlSrvNameMax + 2] = "";
+    char current_database_[kKuvSqlSrvNameMax + 2] = "";
+    int unsupported_ = 0;
+    char target_name_[64] = "";
+    int context_counter_ = 0;
+    int result_column_count_ = 0;
+    DbProcess* process_ = nullptr;
+    DbLogin* login_ = nullptr;
+    std::int32_t* result_column_types_ = nullptr;
+    char* server_ = nullptr;  // the SERVER setting, whole (a directory path)
+    int information_schema_ = 0;
+    int autocommit_ = 0;
+    int transaction_open_ = 0;
+    int result_pending_ = 0;
+    int command_active_ = 0;
+    int fatal_ = 0;
+    // The operation bracket: begun; its savepoint or transaction opened; the transaction its own.
+    int bracket_begun_ = 0;
+    int bracket_opened_ = 0;
+    int bracket_owns_transaction_ = 0;
+};
+
+// The handlers installed with dberrhandle and dbmsghandle.
+int KuvSqlSrvErrorHandler(DbProcess* dbproc, int severity, int db_error, int os_error,
+                          const char* db_text, const char* os_text);
+int KuvSqlSrvMessageHandler(DbProcess* dbproc, DbInt number, int state, int severity,
+                            const char* text);

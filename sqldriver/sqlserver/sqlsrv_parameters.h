@@ -1,0 +1,20 @@
+// The dynamic parameters of a statement text: every marker the dialect printed in place of a
+// "?" becomes the literal of the request context's value of the same position.
+#pragma once
+
+#include <string>
+
+class CKuvRequestContext;
+class CKuvValue;
+
+// `text` with its markers replaced by the literals of the values of `context`'s value area, in
+// order. Raises 1793 when the text holds more or fewer markers than there are values, 2560 for
+// a value that has no Transact-SQL literal (interval, row, named binary).
+std::string KuvSqlSrvBindParameters(const char* text, CKuvRequestContext& context);
+
+// Appends the Transact-SQL literal of `value`: NULL; a character value quoted with its quotes
+// doubled; a bit value as 0x and its hexadecimal digits; a datetime as 'yyyymmdd
+// hh:mm:ss.mmm', read the same whatever the login language's date order; a number bare, in
+// parentheses when negative (so that a minus before it never makes a comment). Raises 2560 for
+// the other types.
+void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value);

@@ -42,8 +42,11 @@ void* qel_malloc(std::size_t size) {
 }
 
 void* rnd_alloc_if_room(std::size_t size) {
-    if (size > frame_doubles::reported_free) return nullptr;
-    return qel_malloc(size);
+    using namespace frame_doubles;
+    if (size > reported_free) return nullptr;
+    void* block = qel_malloc(size);
+    if (block && reported_free != SIZE_MAX) reported_free -= size;
+    return block;
 }
 
 void qel_free(void* block) {

@@ -7,7 +7,8 @@
 
 namespace frame_doubles {
 
-// The free memory the host reports to rnd_alloc_if_room; a request above it gets null.
+// The free memory the host reports to rnd_alloc_if_room: a request above it gets null, and each
+// block it hands out lowers it by the block's size.
 void set_reported_free(std::size_t bytes);
 // qel_malloc hands out `blocks` more blocks and then answers null (the arena cannot grow).
 void set_heap_blocks(std::size_t blocks);

@@ -1,9 +1,11 @@
 // Polynomial forms in screen coordinates for Phong shading. A form is
 //   f(u, v) = a u^2 + b u v + c v^2 + d u + e v + f
 // with u, v the pixel offsets from the triangle's first pixel centre and 2.30 coefficients
-// (a linear form has a = b = c = 0). It is evaluated at a row's start and then pixel by pixel
-// with forward differences in 64-bit integers (first differences, and second ones
-// for quadratic forms), so no error builds up along a span.
+// (a linear form has a = b = c = 0). It is set from the polynomial at the first pixel of a run of
+// pixels and then stepped pixel by pixel with forward differences in 64-bit integers (first
+// differences, and second ones for quadratic forms), so no error builds up along a span. The
+// arithmetic wraps rather than overflows: a form that leaves 64 bits (only a degenerate
+// triangle's could) gives a wrong value, never undefined behaviour.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +24,21 @@ struct FormWalk {
 
 // Sets the walk afresh at pixel (u, v).
 inline void form_at(const QuadForm& q, std::int64_t u, std::int64_t v, FormWalk& walk) {
-    walk.value = (q.a * u + q.b * v + q.d) * u + (q.c * v + q.e) * v + q.f;
-    walk.first = q.a * (2 * u + 1) + q.b * v + q.d;
+    using W = std::uint64_t;
+    const W uu = static_cast<W>(u), vv = static_cast<W>(v);
+    const W a = static_cast<W>(std::int64_t{q.a}), b = static_cast<W>(std::int64_t{q.b}),
+            c = static_cast<W>(std::int64_t{q.c}), d = static_cast<W>(std::int64_t{q.d}),
+            e = static_cast<W>(std::int64_t{q.e}), f = static_cast<W>(std::int64_t{q.f});
+    walk.value = static_cast<std::int64_t>((a * uu + b * vv + d) * uu + (c * vv + e) * vv + f);
+    walk.first = static_cast<std::int64_t>(a * (2 * uu + 1) + b * vv + d);
 }
 
 // Moves the walk to the next pixel of the row.
 inline void form_step(const QuadForm& q, FormWalk& walk) {
-    walk.value += walk.first;
-    walk.first += 2 * std::int64_t{q.a};
+    using W = std::uint64_t;
+    walk.value = static_cast<std::int64_t>(static_cast<W>(walk.value) + static_cast<W>(walk.first));
+    walk.first = static_cast<std::int64_t>(static_cast<W>(walk.first) +
+                                           2 * static_cast<W>(std::int64_t{q.a}));
 }
 
 // The per-triangle forms of one light (only those its kind and the Phong variant need are set).

@@ -53,10 +53,13 @@ AffineVec towards(Vec3 point, const AffineVec& p, double scale) {
     return r;
 }
 
-// The inverse length of a vector whose squared length is `squared` in 2.30.
+// The inverse length of a vector whose squared length is `squared` in 2.30: table index
+// (squared + 0x8000) >> 16, capped at 16384.
 float inv_length(std::int64_t squared) {
-    const std::int64_t index = std::clamp<std::int64_t>((squared + 0x8000) >> 16, 0, 16384);
-    return inv_sqrt_table()[index];
+    constexpr std::int64_t kLast = kInvSqrtEntries - 1;
+    if (squared <= 0) return inv_sqrt_table()[0];
+    if (squared >= kLast << 16) return inv_sqrt_table()[kLast];
+    return inv_sqrt_table()[(squared + 0x8000) >> 16];
 }
 
 float form_value(const FormWalk& walk) {

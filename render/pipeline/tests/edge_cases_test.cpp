@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "render/pipeline/scan_clip.h"
@@ -353,6 +354,55 @@ TEST(ScanEdgeCases, EachCaseBehaves) {
         SCOPED_TRACE(c.name);
         c.check();
     }
+}
+
+}  // namespace
+}  // namespace scan_test
+
+namespace scan_test {
+namespace {
+
+// Wild input: vertices far outside the view, behind the eye, huge, infinite or not a number,
+// in every primitive kind and shading mode. The core must draw what it can and never fault
+// (the sanitizers watch every array access and every integer operation).
+TEST(ScanEdgeCases, WildPrimitivesNeverFaultTheCore) {
+    std::mt19937 random(4404);
+    const float specials[] = {0.0f, 1e-30f, 1e30f, -1e30f, INFINITY, -INFINITY, NAN, 4.0e9f};
+    auto value = [&]() -> float {
+        const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+        if (pick == 0) return specials[std::uniform_int_distribution<int>(0, 7)(random)];
+        const float scale = pick < 5 ? 2.0f : 500.0f;
+        return std::uniform_real_distribution<float>(-scale, scale)(random);
+    };
+    for (const ScanView& view :
+         {parallel_view(0, 0, -10, 60), perspective_view(0, 0, -5, 50, 0.5f, 30)})
+        for (int shading = 1; shading <= 3; ++shading) {
+            Scene s = scene(24, 20, view, shading);
+            s.lights = {ambient(1, 1, 1, 0.1f), distant(0, 0, -1), point_light(0.5f, 0.5f, -3, 2),
+                        spot(0, 0, -4, 0, 0, -1, 20, 40)};
+            const Picture p = render(s, material(0.8f, 0.5f, 0.3f), [&](ScanMaterialHandle h) {
+                for (int i = 0; i < 300; ++i) {
+                    ScanPrimitive prim{};
+                    prim.kind = 1 + i % 5;
+                    prim.material = h;
+                    float strip[7][3], normals[7][3];
+                    for (int k = 0; k < 7; ++k)
+                        for (int c = 0; c < 3; ++c) {
+                            strip[k][c] = value();
+                            normals[k][c] = value();
+                            if (k < 4) {
+                                prim.vertices[k][c] = strip[k][c];
+                                prim.normals[k][c] = normals[k][c];
+                            }
+                        }
+                    prim.strip_count = 3 + i % 5;
+                    prim.strip_vertices = strip;
+                    prim.strip_normals = i % 2 ? normals : nullptr;
+                    ASSERT_EQ(scan_polygon(&prim), 0);
+                }
+            });
+            EXPECT_GT(covered(p), 0);
+        }
 }
 
 }  // namespace

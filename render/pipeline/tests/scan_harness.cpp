@@ -109,12 +109,22 @@ ScanMaterial material(float diffuse, float specular, float roughness, float ambi
     return m;
 }
 
-ScanPrimitive triangle(ScanMaterialHandle m, const float v[3][3]) {
+namespace {
+
+// A primitive of `kind` with `corners` vertices from `v`.
+ScanPrimitive harness_primitive(std::int32_t kind, ScanMaterialHandle m, const float (*v)[3],
+                                int corners) {
     ScanPrimitive p{};
-    p.kind = SCAN_TRIANGLE;
+    p.kind = kind;
     p.material = m;
-    std::memcpy(p.vertices, v, sizeof(float[3][3]));
+    std::memcpy(p.vertices, v, sizeof(float[3]) * corners);
     return p;
+}
+
+}  // namespace
+
+ScanPrimitive triangle(ScanMaterialHandle m, const float v[3][3]) {
+    return harness_primitive(SCAN_TRIANGLE, m, v, 3);
 }
 
 ScanPrimitive triangle_normals(ScanMaterialHandle m, const float v[3][3], const float n[3][3]) {
@@ -125,11 +135,7 @@ ScanPrimitive triangle_normals(ScanMaterialHandle m, const float v[3][3], const 
 }
 
 ScanPrimitive quad(ScanMaterialHandle m, const float v[4][3]) {
-    ScanPrimitive p{};
-    p.kind = SCAN_QUAD;
-    p.material = m;
-    std::memcpy(p.vertices, v, sizeof(float[4][3]));
-    return p;
+    return harness_primitive(SCAN_QUAD, m, v, 4);
 }
 
 Picture render(const Scene& s, const ScanMaterial& surface,

@@ -116,7 +116,8 @@ ScanMaterialHandle scan_add_material(const ScanMaterial* material);
 // -1 when the light table cannot be allocated or the primitive has no material. Degenerate
 // faces and faces outside the view draw nothing and answer 0.
 int scan_polygon(const ScanPrimitive* primitive);
-// Writes every rendered row through the callbacks: the first non-zero callback result, else 0.
+// Writes every rendered row through the callbacks: the first non-zero callback result, else 0;
+// -1 without a begun rendering, without callbacks, or when the caller's row is missing.
 int scan_flush();
 // Frees everything; allowed in any state; always 0.
 int scan_end();

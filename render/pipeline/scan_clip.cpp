@@ -26,11 +26,13 @@ float plane_distance(const ScanContext& ctx, const ClipVertex& v, int plane) {
     return upper ? c - bound : bound - c;
 }
 
+// One bit per plane the vertex lies outside of (the trivial accept and reject before any
+// clipping arithmetic).
 unsigned outside_planes(const ScanContext& ctx, const ClipVertex& v) {
-    unsigned code = 0;
-    for (int plane = 0; plane < kClipPlanes; ++plane)
-        if (plane_distance(ctx, v, plane) > 0.0f) code |= 1u << plane;
-    return code;
+    const float* b = ctx.bound;
+    return (v.x < v.w * b[kClipLeft]) << kClipLeft | (v.x > v.w * b[kClipRight]) << kClipRight |
+           (v.y < v.w * b[kClipTop]) << kClipTop | (v.y > v.w * b[kClipBottom]) << kClipBottom |
+           (v.z < v.w * b[kClipNear]) << kClipNear | (v.z > v.w * b[kClipFar]) << kClipFar;
 }
 
 ClipVertex crossing(const ClipVertex& a, const ClipVertex& b, float t, bool weighted) {

@@ -110,6 +110,10 @@ int scan_flush() {
     const int top = windowed ? image->window_top : 0;
     for (int r = 0; r < ctx.height; ++r) {
         const std::uint32_t* row = ctx.colour + static_cast<std::size_t>(r) * ctx.width;
+        if (!image->row_buffer || !*image->row_buffer) {
+            ctx.close(image);
+            return -1;
+        }
         std::uint32_t* out = *image->row_buffer + left;
         for (int x = 0; x < ctx.width; ++x)
             if (row[x] & scan::kWrittenMark) out[x] = row[x];

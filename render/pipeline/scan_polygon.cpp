@@ -133,13 +133,14 @@ void draw_face(ScanContext& ctx, const Face& face) {
         ClipPolygon polygon;
         polygon.count = 3;
         polygon.weighted = s.mode != 1;
-        float colours[3][3];
+        const float* colours[3];
         Vec3 normals[3];
         for (int k = 0; k < 3; ++k) {
             const int slot = slot_of(ctx, face, s, slots, index[k]);
             polygon.vertex[k] = slots.screen[slot];
-            for (int w = 0; w < 3; ++w) polygon.vertex[k].weight[w] = w == k ? 1.0f : 0.0f;
-            for (int c = 0; c < 3; ++c) colours[k][c] = slots.colour[slot][c];
+            if (polygon.weighted)
+                for (int w = 0; w < 3; ++w) polygon.vertex[k].weight[w] = w == k ? 1.0f : 0.0f;
+            colours[k] = slots.colour[slot];  // set under smooth shading only
             normals[k] = slots.normal[slot];
         }
         if (!clip_polygon(ctx, polygon)) continue;

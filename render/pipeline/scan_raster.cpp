@@ -13,26 +13,36 @@ bool triangle_setup(const ScreenVertex v[3], TriangleSetup& t) {
         x[i] = fix16_from_float(v[i].x);
         y[i] = fix16_from_float(v[i].y);
     }
-    std::sort(order, order + 3, [&](int a, int b) { return y[a] < y[b]; });
+    // Sorted by y: top, middle, bottom.
+    if (y[order[1]] < y[order[0]]) std::swap(order[0], order[1]);
+    if (y[order[2]] < y[order[1]]) std::swap(order[1], order[2]);
+    if (y[order[1]] < y[order[0]]) std::swap(order[0], order[1]);
     for (int i = 0; i < 3; ++i) {
         t.order[i] = order[i];
         t.x[i] = x[order[i]];
         t.y[i] = y[order[i]];
     }
+    // No pixel row lies inside (yTop < y <= yBottom holds for none), or no pixel column (a span
+    // lies within the triangle's x range).
+    if (fix16_floor(t.y[0]) == fix16_floor(t.y[2])) return false;
+    if (fix16_floor(std::min({x[0], x[1], x[2]})) == fix16_floor(std::max({x[0], x[1], x[2]})))
+        return false;
     t.cx = fix16_ceil(t.x[0]);
     t.cy = fix16_ceil(t.y[0]);
     const double xt = t.x[0], yt = t.y[0];
     t.det =
         ((t.x[1] - xt) * (t.y[2] - yt) - (t.x[2] - xt) * (t.y[1] - yt)) / (kFix16One * kFix16One);
-    return t.det != 0.0;
+    if (t.det == 0.0) return false;
+    t.inv_det = 1.0 / t.det;
+    return true;
 }
 
 void TriangleSetup::gradient(const double a[3], double& dx, double& dy) const {
     const double at = a[order[0]], am = a[order[1]], ab = a[order[2]];
     const double xm = (double(x[1]) - x[0]) / kFix16One, xb = (double(x[2]) - x[0]) / kFix16One;
     const double ym = (double(y[1]) - y[0]) / kFix16One, yb = (double(y[2]) - y[0]) / kFix16One;
-    dx = ((am - at) * yb - (ab - at) * ym) / det;
-    dy = ((ab - at) * xm - (am - at) * xb) / det;
+    dx = ((am - at) * yb - (ab - at) * ym) * inv_det;
+    dy = ((ab - at) * xm - (am - at) * xb) * inv_det;
 }
 
 void TriangleSetup::affine(const double a[3], double& origin, double& dx, double& dy) const {
@@ -53,7 +63,8 @@ void TriangleSetup::fixed(const double a[3], double one, std::int64_t& start, st
     gy = fy;
 }
 
-void EdgeWalk::start(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int row) {
+void EdgeWalk::start(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int row,
+                     bool steps) {
     const std::int64_t dy = std::int64_t{y1} - y0, dx = std::int64_t{x1} - x0;
     denominator = dy * 65536;
     if (denominator <= 0) {
@@ -66,8 +77,8 @@ void EdgeWalk::start(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int
     const std::int64_t numerator = std::int64_t{x0} * dy + dx * ((std::int64_t{row} << 16) - y0);
     column = floor_div(numerator, denominator);
     remainder = numerator - column * denominator;
-    step = floor_div(dx * 65536, denominator);
-    step_remainder = dx * 65536 - step * denominator;
+    step = steps ? floor_div(dx * 65536, denominator) : 0;
+    step_remainder = steps ? dx * 65536 - step * denominator : 0;
 }
 
 void fan_triangle(const ClipPolygon& polygon, int i, const float* const attributes[3],
@@ -130,7 +141,7 @@ void tri_flat(ScanContext& ctx, const ClipPolygon& polygon, const float colour[3
     }
 }
 
-void tri_smooth(ScanContext& ctx, const ClipPolygon& polygon, const float colours[3][3]) {
+void tri_smooth(ScanContext& ctx, const ClipPolygon& polygon, const float* const colours[3]) {
     float vertex_colour[kClipVertices][3];
     for (int k = 0; k < polygon.count; ++k)
         for (int c = 0; c < 3; ++c) {

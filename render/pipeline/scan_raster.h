@@ -13,7 +13,7 @@ void tri_flat(ScanContext& ctx, const ClipPolygon& polygon, const float colour[3
 // of the unclipped triangle's three.
 //
 // Smooth: the colours of the unclipped triangle's three vertices, interpolated.
-void tri_smooth(ScanContext& ctx, const ClipPolygon& polygon, const float colours[3][3]);
+void tri_smooth(ScanContext& ctx, const ClipPolygon& polygon, const float* const colours[3]);
 
 // Phong variant bits: normals interpolated, view vector interpolated (perspective).
 constexpr int kPhongNormals = 1;

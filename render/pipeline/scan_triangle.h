@@ -26,7 +26,7 @@ struct TriangleSetup {
     std::int32_t x[3], y[3];  // top, middle, bottom
     int order[3];             // the given vertex of each
     std::int32_t cx, cy;      // ceil of the top vertex: the first pixel centre
-    double det;
+    double det, inv_det;
 
     // da/dx and da/dy of one attribute with values a[0..2] at the given vertices.
     void gradient(const double a[3], double& dx, double& dy) const;
@@ -38,7 +38,8 @@ struct TriangleSetup {
                std::int64_t& gy) const;
 };
 
-// False for a triangle that covers nothing (zero area).
+// False for a triangle that covers nothing: zero area, or no pixel row or column inside its
+// bounds.
 bool triangle_setup(const ScreenVertex v[3], TriangleSetup& setup);
 
 // One edge, walked row by row: floor of its exact x at each covered row.
@@ -48,14 +49,15 @@ struct EdgeWalk {
     std::int64_t step, step_remainder;  // per row: whole columns and the rest
     std::int64_t denominator;
 
-    void start(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int row);
+    // Starts the walk at `row`; the per-row step is formed only when the walk goes on past it.
+    void start(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int row,
+               bool steps);
+    // Without a branch: the carry of the error term is as likely one way as the other.
     void next() {
-        column += step;
         remainder += step_remainder;
-        if (remainder >= denominator) {
-            ++column;
-            remainder -= denominator;
-        }
+        const bool carry = remainder >= denominator;
+        column += step + carry;
+        remainder -= carry ? denominator : 0;
     }
 };
 
@@ -76,17 +78,17 @@ void scan_triangle(ScanContext& ctx, const TriangleSetup& t, std::int64_t z_star
     const int last = std::min(fix16_floor(t.y[2]), ctx.height - 1);
     if (first > last) return;
     EdgeWalk long_edge, short_edge;
-    long_edge.start(t.x[0], t.y[0], t.x[2], t.y[2], first);
+    long_edge.start(t.x[0], t.y[0], t.x[2], t.y[2], first, first < last);
     const int middle = fix16_floor(t.y[1]);
     bool upper = first <= middle;
     if (upper)
-        short_edge.start(t.x[0], t.y[0], t.x[1], t.y[1], first);
+        short_edge.start(t.x[0], t.y[0], t.x[1], t.y[1], first, first < std::min(middle, last));
     else
-        short_edge.start(t.x[1], t.y[1], t.x[2], t.y[2], first);
+        short_edge.start(t.x[1], t.y[1], t.x[2], t.y[2], first, first < last);
     for (int row = first; row <= last; ++row) {
         if (upper && row > middle) {
             upper = false;
-            short_edge.start(t.x[1], t.y[1], t.x[2], t.y[2], row);
+            short_edge.start(t.x[1], t.y[1], t.x[2], t.y[2], row, row < last);
         }
         const EdgeWalk& left = side > 0 ? long_edge : short_edge;
         const EdgeWalk& right = side > 0 ? short_edge : long_edge;

@@ -7,6 +7,9 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "render/pipeline/scan_clip.h"
 #include "render/pipeline/scan_raster.h"
@@ -84,6 +87,22 @@ void shade_with(const ScanLight& light, const ScanMaterial& m, scan::Vec3 point,
     ctx.view = view;
     scan::scan_shade_point(ctx, colour);
     scan_end();
+}
+
+// Output callbacks that count their calls and stop where a test tells them to.
+struct FlushLog {
+    int open_result = 0, stop_row = 0, rows = 0, closes = 0;
+} flush_log;
+int log_open(ScanImage*) {
+    return flush_log.open_result;
+}
+int log_put_row(ScanImage*, int row, int) {
+    ++flush_log.rows;
+    return row == flush_log.stop_row ? 7 : 0;
+}
+int log_close(ScanImage*) {
+    ++flush_log.closes;
+    return 0;
 }
 
 struct EdgeCase {
@@ -333,6 +352,25 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(scan::scan_context().light_flags, 0);
          EXPECT_EQ(scan::scan_context().light_count, 0);
          scan_end();
+     }},
+    {"a callback's non-zero result ends the flush and is passed on",
+     [] {
+         const struct {
+             int open_result, stop_row, result, rows, closes;
+         } rows[] = {{5, 0, 5, 0, 0}, {0, 3, 7, 3, 1}, {0, 0, 0, 32, 1}};
+         for (const auto& row : rows) {
+             Scene s = lit_scene();
+             std::uint32_t line[32];
+             std::uint32_t* line_pointer = line;
+             s.image.row_buffer = &line_pointer;
+             ASSERT_EQ(scan_begin(&s.view, &s.image, &s.options), 0);
+             scan_set_output(log_open, log_put_row, log_close);
+             flush_log = {row.open_result, row.stop_row, 0, 0};
+             EXPECT_EQ(scan_flush(), row.result);
+             EXPECT_EQ(flush_log.rows, row.rows);
+             EXPECT_EQ(flush_log.closes, row.closes);
+             scan_end();
+         }
      }},
     {"an image side above 32767 pixels or a window outside the image is refused with -2",
      [] {

@@ -43,7 +43,8 @@ struct Face {
 };
 
 // The transformed and shaded vertices of the face's current triangles: a vertex keeps its slot
-// while the triangles that share it are drawn.
+// while the triangles that share it are drawn. Colours are set under smooth shading, normals
+// under smooth and Phong shading.
 struct VertexSlots {
     int index[4] = {-1, -1, -1, -1};
     ClipVertex screen[4];
@@ -73,7 +74,7 @@ int slot_of(ScanContext& ctx, const Face& face, const FaceShading& s, VertexSlot
     if (slots.index[slot] == i) return slot;
     slots.index[slot] = i;
     slots.screen[slot] = view_transform(ctx, vec3(face.vertex[i]));
-    slots.normal[slot] = vertex_normal(ctx, face, s, i);
+    if (s.mode != 1) slots.normal[slot] = vertex_normal(ctx, face, s, i);
     if (s.mode == 2) {
         ctx.point = vec3(face.vertex[i]);
         const Vec3 saved_normal = ctx.normal, saved_view = ctx.view;
@@ -133,23 +134,25 @@ void draw_face(ScanContext& ctx, const Face& face) {
         ClipPolygon polygon;
         polygon.count = 3;
         polygon.weighted = s.mode != 1;
-        const float* colours[3];
-        Vec3 normals[3];
+        int slot[3];
         for (int k = 0; k < 3; ++k) {
-            const int slot = slot_of(ctx, face, s, slots, index[k]);
-            polygon.vertex[k] = slots.screen[slot];
+            slot[k] = slot_of(ctx, face, s, slots, index[k]);
+            polygon.vertex[k] = slots.screen[slot[k]];
             if (polygon.weighted)
                 for (int w = 0; w < 3; ++w) polygon.vertex[k].weight[w] = w == k ? 1.0f : 0.0f;
-            colours[k] = slots.colour[slot];  // set under smooth shading only
-            normals[k] = slots.normal[slot];
         }
         if (!clip_polygon(ctx, polygon)) continue;
-        if (s.mode == 1)
+        if (s.mode == 1) {
             tri_flat(ctx, polygon, s.flat);
-        else if (s.mode == 2)
+        } else if (s.mode == 2) {
+            const float* colours[3] = {slots.colour[slot[0]], slots.colour[slot[1]],
+                                       slots.colour[slot[2]]};
             tri_smooth(ctx, polygon, colours);
-        else
+        } else {
+            const Vec3 normals[3] = {slots.normal[slot[0]], slots.normal[slot[1]],
+                                     slots.normal[slot[2]]};
             phong_triangle(ctx, polygon, face, index, normals);
+        }
     }
 }
 

@@ -79,8 +79,8 @@ ScanImage image_of(Size size) {
     return image;
 }
 
-// One rendering by the core into its z-buffer; the pixels it covered.
-std::size_t core_render(const Mesh& m, Size size, int shading) {
+// One rendering by the core into its z-buffer; the pixels it covered when `count` is set.
+std::size_t core_render(const Mesh& m, Size size, int shading, bool count) {
     ScanImage image = image_of(size);
     const ScanOptions options{shading, 1, 0};
     scan_begin(&m.view, &image, &options);
@@ -102,8 +102,10 @@ std::size_t core_render(const Mesh& m, Size size, int shading) {
         scan_polygon(&p);
     }
     const scan::ScanContext& ctx = scan::scan_context();
-    const std::size_t covered = static_cast<std::size_t>(std::count_if(
-        ctx.colour, ctx.colour + ctx.pixels, [](std::uint32_t p) { return p >> 24; }));
+    const std::size_t covered =
+        count ? static_cast<std::size_t>(std::count_if(ctx.colour, ctx.colour + ctx.pixels,
+                                                       [](std::uint32_t p) { return p >> 24; }))
+              : 0;
     scan_end();
     return covered;
 }
@@ -119,9 +121,8 @@ void report(benchmark::State& state, const Mesh& m, std::size_t covered) {
 void core_bench(benchmark::State& state, int shading) {
     const Mesh& m = mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const Size size = kSizes[state.range(2)];
-    std::size_t covered = 0;
-    for (auto _ : state) covered = core_render(m, size, shading);
-    report(state, m, covered);
+    for (auto _ : state) core_render(m, size, shading, false);
+    report(state, m, core_render(m, size, shading, true));
 }
 
 void CoreFlat(benchmark::State& state) {

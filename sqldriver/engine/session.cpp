@@ -39,7 +39,6 @@ void CKuvSession::Clear() {
     tables_ = nullptr;
     server_.Free();
     user_.Free();
-    password_.Free();
     authorization_.Free();
     catalog_.Clear();
     schema_.Clear();
@@ -67,11 +66,10 @@ int CKuvSession::GetInfo(std::int32_t item, std::int32_t* value) {
 }
 
 int CKuvSession::Attach(CKuvConnectionBase* connection, const CKuvUcStr* server,
-                        const CKuvUcStr* user, const CKuvUcStr* password) {
+                        const CKuvUcStr* user) {
     connection_ = connection;
     server_ = server;
     user_ = user;
-    password_ = password;
     authorization_ = user_;
     charset_ = CKuvIdentifier(KuvDefaultCharSetName());
     delete tables_;

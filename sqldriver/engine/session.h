@@ -83,8 +83,9 @@ class CKuvSession : public CKuvSessionBase {
     // 0xFFFFFFFE added, others nothing (1).
     virtual int GetInfo(std::int32_t item, std::int32_t* value);
 
-    int Attach(CKuvConnectionBase* connection, const CKuvUcStr* server, const CKuvUcStr* user,
-               const CKuvUcStr* password);
+    // The session keeps no password: the back end's connection logs in with it and nothing
+    // after the connect needs it.
+    int Attach(CKuvConnectionBase* connection, const CKuvUcStr* server, const CKuvUcStr* user);
 
     // A new engine statement of this session; 40971 for a null out pointer.
     int AllocateStatement(CKuvEngineStatement** statement);
@@ -126,7 +127,6 @@ class CKuvSession : public CKuvSessionBase {
     CKuvConnectionBase* Connection() const { return connection_; }
     const CKuvUcStr& ServerName() const { return server_; }
     const CKuvUcStr& UserName() const override { return user_; }
-    const CKuvUcStr& Password() const { return password_; }  // never written anywhere
     CKuvUcStr& Authorization() override { return authorization_; }
     CKuvIdentifier& Catalog() override { return catalog_; }
     CKuvIdentifier& Schema() override { return schema_; }
@@ -153,7 +153,6 @@ class CKuvSession : public CKuvSessionBase {
     CKuvConnectionBase* connection_ = nullptr;
     CKuvUcStr server_;
     CKuvUcStr user_;
-    CKuvUcStr password_;
     CKuvUcStr authorization_;
     CKuvIdentifier catalog_;
     CKuvIdentifier schema_;

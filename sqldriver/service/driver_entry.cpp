@@ -143,7 +143,7 @@ int CKuvDriverEntry::Connect(CKuvRequestContext* context, KuvServiceHandle* conn
             session = new CKuvSession;
             driver_->Connect(&made, server, user, password);
             KuvRequireArgument(made);
-            session->Attach(made, server, user, password);
+            session->Attach(made, server, user);
             made->SetSession(session);
             session = nullptr;
             std::int32_t mask = -1;

@@ -38,9 +38,9 @@ class ContextTest : public ::testing::Test {
 class SessionTest : public ContextTest {
   protected:
     SessionTest() {
-        const CKuvUcStr server("srv"), user("usr"), password("pw");
+        const CKuvUcStr server("srv"), user("usr");
         session = new CKuvSession;
-        session->Attach(connection, &server, &user, &password);
+        session->Attach(connection, &server, &user);
         connection->SetSession(session);
         connection->SetParts(&TestParts());
         Doubles().log.clear();

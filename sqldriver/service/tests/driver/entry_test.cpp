@@ -1,9 +1,13 @@
 // The driver entry on the recording back end: the identification text, the roads that the
 // version digits choose, the disconnect check, termination.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "driver_fixture.h"
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/runtime/heap.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -181,6 +185,32 @@ TEST_F(EntryTest, EngineStatementIsFreedThroughTheSession) {
     entry.FreeStatement(&context, &statement);
     EXPECT_EQ(session->Statements().Count(), 0);
     EXPECT_EQ(Count("free-statement"), 0);
+}
+
+// The memory log shows the first bytes of every block on the driver's heap, so a password kept
+// there after the connect would be written out with them.
+TEST_F(EntryTest, AConnectKeepsNoPasswordOnTheHeap) {
+    KuvServiceHandle connection = 0;
+    Doubles().digits = "13013";
+    {
+        const CKuvUcStr server("srv"), user("usr"), password("Pw9fsecret");
+        ASSERT_EQ(
+            RaisedBy([&] { entry.Connect(&context, &connection, &server, &user, &password); }), 0);
+    }
+    ASSERT_NE(connection, 0u);
+
+    quill::testing::TempDir dir;
+    dir.leave("memory.log");
+    KuvMemSetLogFile(dir.path("memory.log").c_str());
+    KuvMemReport("Connected");
+    KuvMemSetLogFile(nullptr);
+    const std::string log = dir.read("memory.log");
+    ASSERT_NE(log.find("Connected"), std::string::npos);
+    // The password's first characters as the dump writes them: 16-bit units in hexadecimal and
+    // as text.
+    EXPECT_EQ(log.find("500077003900"), std::string::npos) << log;
+    EXPECT_EQ(log.find("P.w.9."), std::string::npos) << log;
+    entry.Disconnect(&context, &connection);
 }
 
 TEST_F(EntryTest, FailedConnectLeavesNothing) {

@@ -97,7 +97,7 @@ TEST(ShippedPartsTest, EngineStatementCannotParseYet) {
         connection.SetParts(&KuvShippedParts());
         auto* session = new CKuvSession;
         const CKuvUcStr text("INSERT INTO T VALUES (1)");
-        session->Attach(&connection, &text, &text, &text);
+        session->Attach(&connection, &text, &text);
         connection.SetSession(session);
         EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 40975);
         EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 40975);

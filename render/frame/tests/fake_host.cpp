@@ -1,0 +1,183 @@
+#include "render/frame/tests/fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/endian.h"
+
+namespace {
+
+FakeHost& state() {
+    static FakeHost host;
+    return host;
+}
+
+void* host_malloc(std::size_t size) {
+    if (state().refuse_malloc) {
+        return nullptr;
+    }
+    void* block = std::malloc(size == 0 ? 1 : size);
+    state().blocks.insert(block);
+    return block;
+}
+
+void host_free(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    EXPECT_EQ(state().blocks.erase(block), 1u) << "a block the host did not hand out was freed";
+    std::free(block);
+}
+
+char* host_strdup(const char* text) {
+    auto* copy = static_cast<char*>(host_malloc(std::strlen(text) + 1));
+    if (copy != nullptr) {
+        std::strcpy(copy, text);
+    }
+    return copy;
+}
+
+int host_printf(const char* format, va_list arguments) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    state().printed.push_back(text);
+    return RTNORM;
+}
+
+int host_getvar(const char* name, QelItem* value) {
+    state().getvar_names.push_back(name);
+    auto found = state().variables.find(name);
+    if (found == state().variables.end()) {
+        return RTFAULT;
+    }
+    value->type = static_cast<std::int16_t>(found->second.type);
+    if (found->second.type == RV_STRING) {
+        value->value.string = host_strdup(found->second.text.c_str());
+    } else {
+        value->value.int16 = static_cast<std::int16_t>(found->second.value);
+    }
+    return RTNORM;
+}
+
+int host_setvar(const char* name, const QelItem* value) {
+    FakeHostVariable& variable = state().variables[name];
+    variable.type = value->type;
+    variable.value = value->value.int16;
+    return RTNORM;
+}
+
+QelItem* host_newitem(int type) {
+    auto* item = static_cast<QelItem*>(host_malloc(sizeof(QelItem)));
+    std::memset(item, 0, sizeof(QelItem));
+    item->type = static_cast<std::int16_t>(type);
+    return item;
+}
+
+int host_freelist(QelItem* list) {
+    while (list != nullptr) {
+        QelItem* next = list->next;
+        if (list->type == RV_STRING || (list->type >= 0 && list->type <= 9) ||
+            (list->type >= 1000 && list->type <= 1003)) {
+            host_free(list->value.string);
+        }
+        host_free(list);
+        list = next;
+    }
+    return RTNORM;
+}
+
+int host_render_state(int entry, unsigned char* record) {
+    FakeRenderStateCall call{entry, {}};
+    std::memcpy(call.record.data(), record, kRenderStateRecordSize);
+    state().render_state_calls.push_back(call);
+    platform::store_le16(record + 6, state().render_state_answer);
+    return RTNORM;
+}
+
+HostFunctionTable make_table() {
+    HostFunctionTable table{};
+    table.qel_printf = host_printf;
+    table.qel_alertbox = [](const char* text) {
+        state().alerts.push_back(text);
+        return RTNORM;
+    };
+    table.qel_getvar = host_getvar;
+    table.qel_setvar = host_setvar;
+    table.qel_newitem = host_newitem;
+    table.qel_freelist = host_freelist;
+    table.qel_malloc = host_malloc;
+    table.qel_free = host_free;
+    table.qel_strdup = host_strdup;
+    table.qel_stralloc = [](const char* text, int) { return host_strdup(text); };
+    table.qel_strfree = [](char* text) { host_free(text); };
+    table.qel_strupper = [](char* text) {
+        for (char* c = text; *c != '\0'; ++c) {
+            *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        }
+        return RTNORM;
+    };
+    table.qel_islower = [](int c) { return c >= 'a' && c <= 'z' ? 1 : 0; };
+    table.qel_toupper = [](int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    table.qel_memstatus = [](unsigned char* block) {
+        platform::store_le32(block + 12, state().available[0]);
+        platform::store_le32(block + 20, state().available[1]);
+        return RTNORM;
+    };
+    table.qel_userbreak = [] {
+        const int poll = state().break_polls++;
+        const auto& answers = state().break_answers;
+        return poll < static_cast<int>(answers.size()) ? answers[poll] : 0;
+    };
+    table.qel_renderstate_query = [](unsigned char* block) {
+        platform::store_le32(block, static_cast<std::uint32_t>(state().capability));
+        return RTNORM;
+    };
+    table.qel_renderstate_begin = [](unsigned char* record) {
+        return host_render_state(119, record);
+    };
+    table.qel_renderstate_set = [](unsigned char* record) {
+        return host_render_state(120, record);
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string FakeHost::printed_text() const {
+    std::string all;
+    for (const auto& text : printed) {
+        all += text;
+    }
+    return all;
+}
+
+FakeHost& fake_host() {
+    return state();
+}
+
+const HostFunctionTable* fake_host_table() {
+    static const HostFunctionTable table = make_table();
+    return &table;
+}
+
+void FakeHostTest::SetUp() {
+    state() = FakeHost{};
+    rnd_flags() = RndFlags{};
+    rst_state() = RenderState{};
+    rnd_dbcs_codepage_forget();
+    rnd_message_boxes_clear();
+    rnd_bind_host_table(fake_host_table());
+}
+
+void FakeHostTest::TearDown() {
+    EXPECT_TRUE(state().blocks.empty()) << state().blocks.size() << " host blocks still held";
+    for (void* block : state().blocks) {
+        std::free(block);
+    }
+    state().blocks.clear();
+    rnd_bind_host_table(nullptr);
+}

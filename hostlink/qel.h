@@ -444,22 +444,8 @@ int qel_intersect(const double* a1, const double* a2, const double* b1, const do
 // mapped status of the request (4 RTNORM, 13 RTCANCEL, a link failure as it is, any other answer
 // "Quillmark rejected function" and RTREJECT), refined as stated. Callbacks and client data
 // travel as tokens that the library registers; the host's callbacks (code 84) arrive inside the
-// request cycle while a dialog runs, and may call any dialog member (a nested dialog too).
-
-using QelDialog = std::int32_t;  // a dialog handle, issued by the host
-using QelTile = std::int32_t;    // a tile handle, issued by the host
-
-// What a callback receives. The value is a copy of at most 480 characters, valid during the call.
-struct QelDlgCallbackPacket {
-    QelDialog dialog;
-    QelTile tile;
-    const char* value;
-    void* client_data;
-    int reason;  // 1 selected, 2 edit left, 3 slider dragged, 4 double click
-    int x;       // an image tile's pick
-    int y;
-};
-using QelDlgCallback = void (*)(const QelDlgCallbackPacket* packet);
+// request cycle while a dialog runs, and may call any dialog member (a nested dialog too). The
+// handles and the callback packet are in hostlink/qel_types.h.
 
 int qel_dlg_load(const char* file, int* id);  // a non-positive id: RTFAULT; a failure sets -1
 int qel_dlg_unload(int id);

@@ -1,7 +1,7 @@
-// The result lists and status codes that the host and everything it serves share: the host's
-// own services, the extension programs' link (hostlink/qel.h) and the rendering library's host
-// function table (render/frame/). Types and constants only, so a library can use them without
-// linking the link.
+// The result lists, status codes and dialog handles that the host and everything it serves share:
+// the host's own services, the extension programs' link (hostlink/qel.h) and the rendering
+// library's host function table (render/frame/). Types and constants only, so a library can use
+// them without linking the link.
 #pragma once
 
 #include <cstdint>
@@ -64,3 +64,21 @@ struct QelItem {
     std::int16_t type;  // value type or group code
     QelValue value;
 };
+
+// ---- Programmable dialogs --------------------------------------------------------------------
+
+using QelDialog = std::int32_t;  // a dialog handle, issued by the host
+using QelTile = std::int32_t;    // a tile handle, issued by the host
+
+// What a dialog callback receives. The value is valid during the call (the link's copy holds at
+// most 480 characters).
+struct QelDlgCallbackPacket {
+    QelDialog dialog;
+    QelTile tile;
+    const char* value;
+    void* client_data;
+    int reason;  // 1 selected, 2 edit left, 3 slider dragged, 4 double click
+    int x;       // an image tile's pick
+    int y;
+};
+using QelDlgCallback = void (*)(const QelDlgCallbackPacket* packet);

@@ -81,6 +81,10 @@ void rnd_invoke() {
         set_short("CMDDIA", 0);
     }
     QelItem* echo = sysvar_push("CMDECHO", 0);
+    if (rnd_reconfigure_pending()) {
+        rst_init();
+        rnd_reconfigure_done();
+    }
     rnd_dispatch(code, arguments);
     if (cmddia_present) {
         set_short("CMDDIA", cmddia_was_on ? 1 : 0);

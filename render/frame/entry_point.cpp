@@ -49,11 +49,7 @@ void make_scratch_face_file() {
     if (qel_getenv("LUCFACEDIR", directory, sizeof directory) != RTNORM) {
         directory[0] = '\0';
     }
-    std::string name = directory;
-    if (name.empty() || name.back() != '\\') {
-        name += '\\';
-    }
-    name += "$face.$db";
+    const std::string name = rnd_scratch_face_name(directory);
     std::string native = name;
     for (char& c : native) {
         if (c == '\\') {
@@ -183,6 +179,14 @@ void serve(int message) {
     }
 }
 }  // namespace
+
+std::string rnd_scratch_face_name(const char* directory) {
+    std::string name = directory;
+    if (name.empty() || name.back() != '\\') {
+        name += '\\';
+    }
+    return name + "$face.$db";
+}
 
 bool rnd_reconfigure_pending() {
     return session().reconfigure;

@@ -38,6 +38,9 @@ int rnd_entry(int message);
 bool rnd_reconfigure_pending();  // message 6 came since the last invocation
 void rnd_reconfigure_done();
 int rnd_dialog_file();  // the id of render.qdl, -1 before it was loaded
+// The scratch face file in `directory` (LUCFACEDIR): a backslash is added unless it ends in one,
+// then "$face.$db"; an empty directory gives "\$face.$db".
+std::string rnd_scratch_face_name(const char* directory);
 
 int rnd_define_commands();    // the 17 commands under both names: 1, or RTFAULT
 int rnd_undefine_commands();  // 1, or RTFAULT

@@ -122,8 +122,7 @@ struct ExtensionEntries {
         std::abort();
     }
     static int alertbox(const char* text) {
-        host().note(std::string("[alert] ") + text);
-        model().print(text);
+        host().note(std::string("[alert ") + text + "]");
         return RTNORM;
     }
     static int printf(const char* format, va_list arguments) {
@@ -330,13 +329,15 @@ struct ExtensionEntries {
     }
     static int command(int type, va_list arguments) {
         QelItem* words = list_of_arguments(heap(), type, arguments);
+        std::string shown;
         for (const QelItem* word = words; word != nullptr; word = word->next) {
-            if (word->type == RV_PICKSET) {
-                model().command_word(model::CommandWord::set(word->value.name[0]));
-            } else {
-                model().command_word({value_of_item(*word), false, {}});
-            }
+            const model::CommandWord command_word =
+                word->type == RV_PICKSET ? model::CommandWord::set(word->value.name[0])
+                                         : model::CommandWord{value_of_item(*word), false, {}};
+            shown += " " + command_word.shown();
+            model().command_word(command_word);
         }
+        host().note("[command" + shown + "]");
         model().end_command();
         free_list(heap(), words);
         return RTNORM;
@@ -542,7 +543,8 @@ struct ExtensionEntries {
             return RTFAULT;
         }
         *id = next_id++;
-        host().note(std::string("[dialog file ") + file + "]");
+        const std::string path = file;
+        host().note("[dialog file " + path.substr(path.find_last_of("/\\") + 1) + "]");
         return RTNORM;
     }
     static int dlg_unload(int) { return RTNORM; }

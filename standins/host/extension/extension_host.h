@@ -59,15 +59,19 @@ class ExtensionHost {
     ExtensionHeap& heap() { return heap_; }
     // Faults of the extension: foreign blocks freed or measured, blocks held at unload.
     std::vector<std::string> faults() const;
-    // What the host showed or did for the extension that the model does not keep: message
-    // boxes, help, redraws, menu commands, render state records.
+    // What the host showed or did for the extension that the model does not keep, in
+    // [brackets] as the host's output also shows it: alerts, help, redraws, menu commands, the
+    // host commands it ran, render state records.
     const std::vector<std::string>& events() const { return events_; }
 
     static ExtensionHost* current();
 
   private:
     friend struct ExtensionEntries;
-    void note(std::string event) { events_.push_back(std::move(event)); }
+    void note(std::string event) {
+        model_.print(event);
+        events_.push_back(std::move(event));
+    }
 
     model::HostModel& model_;
     model::LispEvaluator& lisp_;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "msgfile/xmf.h"
+#include "render/data/rdata.h"
 #include "render/frame/rnd.h"
+#include "render/output/rout.h"
 
 namespace {
 constexpr std::size_t kDeviceRequestSize = 1548;
@@ -80,6 +82,7 @@ void set_up_once() {
     for (int& slot : session().palette_slots) {
         slot = -1;
     }
+    rcfg_load();
 }
 
 void rnd_load() {
@@ -105,16 +108,24 @@ void rnd_load() {
     }
 }
 
-void rnd_unload() {
+void rnd_unload(int ended) {
     FrameSession& s = session();
+    rwin_close_all();
     if (s.dialog_file != -1) {
         qel_dlg_unload(s.dialog_file);
         s.dialog_file = -1;
     }
+    dbreactor_detach();
+    rcmd_unload_reset();
     rst_state().viewport_rendering = false;
+    rdev_shutdown(ended);
+    rnd_reset_lists();
+    rset_free_tables();
     if (!s.scratch_face_file.empty()) {
         std::remove(s.scratch_face_file.c_str());
     }
+    stats_reset();
+    rcfg_unload();
     rnd_free_ptr(&s.device_request);
     s.set_up = false;
 }
@@ -125,15 +136,6 @@ void rnd_set_lisp_flag(bool on) {
         rnd_report_errno();
     }
     qel_freelist(value);
-}
-
-void rnd_drawing_reset() {
-    if (session().reconfigure) {
-        rst_init();
-    }
-    rst_state().viewport_rendering = false;
-    rst_begin();
-    rst_set(4);
 }
 
 void rnd_drawing_open() {
@@ -154,7 +156,7 @@ void serve(int message) {
             break;
         case 2:
             if (!session().ended) {
-                rnd_unload();
+                rnd_unload(0);
             }
             break;
         case 3:
@@ -172,13 +174,28 @@ void serve(int message) {
         case 7:
         case 8:
             session().ended = true;
-            rnd_unload();
+            rnd_unload(1);
             break;
         default:
             break;
     }
 }
 }  // namespace
+
+void rnd_drawing_reset() {
+    rnd_reset_lists();
+    stats_reset();
+    rset_free_tables();
+    if (!session().reconfigure) {
+        pal_release_slots();
+    }
+    rst_state().viewport_rendering = false;
+    if (session().reconfigure) {
+        rst_init();
+    }
+    rst_begin();
+    rst_set(4);
+}
 
 std::string rnd_scratch_face_name(const char* directory) {
     std::string name = directory;
@@ -201,9 +218,12 @@ int rnd_dialog_file() {
 }
 
 int rnd_entry(int message) {
-    return rnd_guard([message] {
+    dbreactor_enable(0);
+    const int answer = rnd_guard([message] {
         serve(message);
         // An unwind that a callback held with no library call below it ends here.
         rnd_resume_held_unwind();
     });
+    dbreactor_enable(1);
+    return answer;
 }

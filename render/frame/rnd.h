@@ -46,6 +46,58 @@ int rnd_define_commands();    // the 17 commands under both names: 1, or RTFAULT
 int rnd_undefine_commands();  // 1, or RTFAULT
 void rnd_invoke();            // message 5
 void rnd_dispatch(int code, QelItem* arguments);
+void rnd_drawing_reset();  // the per-drawing reset, also run by an invocation
+
+// What the dispatcher keeps while a command runs.
+struct RndDispatchState {
+    int current_code = 0;          // the code of the command now running
+    void (*deferred)() = nullptr;  // called once after the command, then cleared
+    bool lisp_render = false;      // the LISP mode of the current render run
+    // ENTMODS bookkeeping: the count at the command's start, the library's own changes, the
+    // others', and whether others changed the drawing since the pipeline last looked.
+    std::int32_t entmods_start = 0;
+    std::int32_t entmods_own = 0;
+    std::int32_t entmods_others = 0;
+    bool outside_change = false;
+};
+RndDispatchState& rnd_dispatch_state();
+void rnd_entmods_before();
+void rnd_entmods_after();
+void rnd_entmods_reset();
+
+// The invoke objects: 107 makes one at a point the user gives, 108 lists and highlights them.
+int rnd_invoke_object();
+int rnd_list_invoke_objects();
+
+// The model-exchange commands: with arguments their text form, else the interactive one, whose
+// failure is reported with its phase (2 import, 1 export, 3 model link).
+int kbmin_dispatch(QelItem* arguments);
+int kbmout_dispatch(QelItem* arguments);
+int fbconv_dispatch(QelItem* arguments);
+
+// ---- What the frame calls of later folders: placeholders (frame_placeholders.cpp) ------------
+// The render pipeline: the render run of dispatch code 1004 (front end, scene, statistics
+// report) and the statistics command; the view and light tables; the front end's state.
+int rnd_render_run(QelItem* arguments);
+int stats_command(QelItem* arguments);
+void stats_reset();
+void rset_free_tables();
+void rcmd_unload_reset();
+// The frame's image file options (dispatch code 144).
+int cmd_rfileopt_args(QelItem* arguments);
+// The render dialogs: answer as cancelled.
+int rprefdlg_run();
+int rprefdlg_run_if_needed();
+int matlibdlg_command(QelItem* arguments);
+int geodlg_run();
+// The model exchange: answers as cancelled.
+int kbmin_command(QelItem* arguments);
+int kbmin_run();
+int kbmout_command(QelItem* arguments);
+int kbmout_run();
+int fbconv_command(QelItem* arguments);
+int fbconv_run();
+void xch_report_error(int phase);
 
 // ---- The qel_ wrappers: entry N of the calling thread's table --------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "msgfile/xmf.h"
+#include "render/data/rdata.h"
 #include "render/frame/rnd.h"
 
 namespace {
@@ -47,7 +48,10 @@ void rnd_unwind(int) {
 }
 
 void rnd_abort() {
-    rnd_flags().aborted = true;
+    if (!rnd_flags().aborted) {
+        rnd_flags().aborted = true;
+        rcfg_reset_to_loaded();
+    }
     rnd_unwind();
 }
 

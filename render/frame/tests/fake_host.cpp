@@ -57,6 +57,8 @@ int host_getvar(const char* name, QelItem* value) {
     value->type = static_cast<std::int16_t>(found->second.type);
     if (found->second.type == RV_STRING) {
         value->value.string = host_strdup(found->second.text.c_str());
+    } else if (found->second.type == RV_LONG) {
+        value->value.int32 = found->second.value;
     } else {
         value->value.int16 = static_cast<std::int16_t>(found->second.value);
     }
@@ -66,7 +68,7 @@ int host_getvar(const char* name, QelItem* value) {
 int host_setvar(const char* name, const QelItem* value) {
     FakeHostVariable& variable = state().variables[name];
     variable.type = value->type;
-    variable.value = value->value.int16;
+    variable.value = value->type == RV_LONG ? value->value.int32 : value->value.int16;
     return RTNORM;
 }
 
@@ -95,6 +97,27 @@ int host_render_state(int entry, unsigned char* record) {
     std::memcpy(call.record.data(), record, kRenderStateRecordSize);
     state().render_state_calls.push_back(call);
     platform::store_le16(record + 6, state().render_state_answer);
+    return RTNORM;
+}
+
+int host_command(int type, va_list arguments) {
+    std::string words;
+    for (; type != 0 && type != RTEMPTY; type = va_arg(arguments, int)) {
+        words += words.empty() ? "" : " ";
+        if (type == RV_STRING) {
+            words += va_arg(arguments, const char*);
+        } else if (type == RV_PICKSET) {
+            words += "set " + std::to_string(va_arg(arguments, const std::int32_t*)[0]);
+        } else {
+            words += "?";
+        }
+    }
+    state().commands.push_back(words);
+    return RTNORM;
+}
+
+int host_answer(const char* answer) {
+    state().answers.push_back(answer);
     return RTNORM;
 }
 
@@ -142,6 +165,20 @@ HostFunctionTable make_table() {
     table.qel_renderstate_set = [](unsigned char* record) {
         return host_render_state(120, record);
     };
+    table.qel_command = host_command;
+    table.qel_funccode = [] { return state().function_code; };
+    table.qel_callargs = [] { return state().call_arguments; };
+    table.qel_retquiet = [] { return host_answer("quiet"); };
+    table.qel_retnil = [] { return host_answer("nil"); };
+    table.qel_rettrue = [](int) { return host_answer("true"); };
+    table.qel_menucommand = [](const char* text) {
+        state().menus.push_back(text);
+        return RTNORM;
+    };
+    table.qel_ssget = [](const char*, const double*, const double*, const QelItem*, HostName*) {
+        return RTFAULT;  // no previous selection set
+    };
+    table.qel_ssrelease = [](const HostName*) { return RTNORM; };
     return table;
 }
 

@@ -14,7 +14,7 @@
 #include "render/frame/rnd.h"
 
 struct FakeHostVariable {
-    int type = RV_SHORT;  // RV_SHORT or RV_STRING
+    int type = RV_SHORT;  // RV_SHORT, RV_LONG or RV_STRING
     int value = 0;
     std::string text;
 };
@@ -40,6 +40,11 @@ struct FakeHost {
     std::vector<FakeRenderStateCall> render_state_calls;
     std::vector<std::string> getvar_names;
     int break_polls = 0;
+    int function_code = -1;             // entry 150
+    QelItem* call_arguments = nullptr;  // entry 151
+    std::vector<std::string> commands;  // entry 161: the words, blank-separated
+    std::vector<std::string> menus;     // entry 108
+    std::vector<std::string> answers;   // entries 139-148: "quiet", "nil", "true"
 
     std::string printed_text() const;
 };

@@ -102,7 +102,7 @@ TEST_F(RenderLibraryTest, MessageSequences) {
 TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {
     load(false);
     EXPECT_EQ(host_->send(1), 3);
-    EXPECT_EQ(output(), "Can't find external message file render.xmx.\n");
+    EXPECT_EQ(output(), "Can't find external message file render.xmx.");
 }
 
 TEST_F(RenderLibraryTest, DrawingOpenDefinesEveryCommandUnderBothNames) {
@@ -123,7 +123,7 @@ TEST_F(RenderLibraryTest, EachCommandRunsOnceInsideAnUndoGroup) {
     load();
     ASSERT_EQ(host_->send(1), 0);
     ASSERT_EQ(host_->send(3), 0);
-    const std::vector<std::string> names{"c:render", "c:replay", "c:reproducir"};
+    const std::vector<std::string> names{"c:rconfig", "c:replay", "c:reproducir"};
     for (const std::string& name : names) {
         const std::size_t before = model_.commands().size();
         ASSERT_TRUE(host_->call(name, {})) << name;
@@ -136,6 +136,10 @@ TEST_F(RenderLibraryTest, EachCommandRunsOnceInsideAnUndoGroup) {
     EXPECT_EQ(model_.undo_depth(), 0);
     EXPECT_EQ(model_.variables().integer("CMDECHO"), 1);
     EXPECT_EQ(model_.variables().integer("CMDDIA"), 1);
+    // Typed, the render command asks for the preferences first; the dialog is not there yet,
+    // so it ends as cancelled, with no value.
+    ASSERT_TRUE(host_->call("c:render", {}));
+    EXPECT_FALSE(host_->quiet_result());
     EXPECT_FALSE(host_->call("c:nothing", {}));
     EXPECT_EQ(host_->send(4), 0);
     EXPECT_EQ(host_->send(2), 0);

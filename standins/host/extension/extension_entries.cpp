@@ -125,12 +125,17 @@ struct ExtensionEntries {
         host().note(std::string("[alert ") + text + "]");
         return RTNORM;
     }
+    // The host's command line: a text printed there ends its line with its last newline.
+    static void print_line(std::string text) {
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        model().print(std::move(text));
+    }
     static int printf(const char* format, va_list arguments) {
-        model().print(formatted(format, arguments));
+        print_line(formatted(format, arguments));
         return RTNORM;
     }
     static int showtext(const char* text) {
-        model().print(text);
+        print_line(text);
         return RTNORM;
     }
     static int apperror(const char* text) {

@@ -354,7 +354,7 @@ int name_valid8(char* name);   // cut to 8, upper-cased, refused characters; 0 o
 int name_valid16(char* name);  // cut to 16, upper-cased, 1 to 16 characters; 0 or 1
 int rgb_in_unit_range(double red, double green, double blue);
 int rnd_dbcs_codepage();  // "syscodepage", read once: 0 single-byte, 1 to 4 double-byte kinds
-void rnd_dbcs_codepage_forget();  // the next call reads "syscodepage" again (load)
+void rnd_dbcs_codepage_forget();  // for tests: the next call reads "syscodepage" again
 void text_upper_sbcs(char* text);
 void text_upper_host(char* text, std::size_t size);
 void path_to_backslash(char* path);

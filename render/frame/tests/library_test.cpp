@@ -175,6 +175,22 @@ TEST_F(RenderLibraryTest, ShortMemoryFailsTheLoad) {
     EXPECT_EQ(host_->send(2), 0);
 }
 
+TEST_F(RenderLibraryTest, EntmodsCountsEveryChangeOfTheDrawing) {
+    load();
+    const HostFunctionTable table = quillhost::make_extension_table();
+    const auto entmods = [&table] {
+        QelItem value{};
+        EXPECT_EQ(table.qel_getvar("ENTMODS", &value), RTNORM);
+        return value.type == RV_LONG ? value.value.int32 : value.value.int16;
+    };
+    const int before = entmods();
+    lisp_.evaluate(quillhost::model::read_lisp(
+        "(entmake '((0 . \"LINE\") (10 0.0 0.0 0.0) (11 1.0 1.0 0.0)))")[0]);
+    EXPECT_EQ(entmods(), before + 1);
+    lisp_.evaluate(quillhost::model::read_lisp("(entdel (entlast))")[0]);
+    EXPECT_EQ(entmods(), before + 2);
+}
+
 TEST(ExtensionHeap, ForeignBlocksAreFaults) {
     quillhost::ExtensionHeap heap;
     int foreign = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/case_blind.h"
 #include "platform/endian.h"
 #include "standins/host/extension/extension_host.h"
 #include "standins/host/extension/extension_lists.h"
@@ -323,6 +324,10 @@ struct ExtensionEntries {
 
     // ---- Variables, commands, geometry
     static int getvar(const char* name, QelItem* value) {
+        if (platform::equal_case_blind(name, "ENTMODS")) {
+            model().variables().update("ENTMODS",
+                                       static_cast<std::int32_t>(model().drawing().changes()));
+        }
         const auto found = model().variables().value(name);
         if (!found || !set_item_value(heap(), *value, *found)) return RTFAULT;
         return RTNORM;

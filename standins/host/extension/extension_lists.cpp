@@ -17,6 +17,22 @@ bool ends_arguments(int type) {
     return type == 0 || type == RTEMPTY || type == -RTEMPTY;
 }
 
+// The types an argument list names without a value: the markers and group -3.
+bool takes_no_value(int type) {
+    switch (type) {
+        case -3:
+        case RV_QUIET:
+        case RV_LISTBEGIN:
+        case RV_LISTEND:
+        case RV_DOTPAIR:
+        case RV_NIL:
+        case RV_TRUE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QelItem* append(QelItem**& tail, QelItem* item) {
     *tail = item;
     tail = &item->next;
@@ -257,12 +273,13 @@ QelItem* list_of_lisp(ExtensionHeap& heap, const std::vector<LispValue>& values)
 }
 
 LispValue lisp_of_list(const QelItem* list) {
-    if (list != nullptr && list->next == nullptr) {
-        return read_lisp_item(list);
-    }
     std::vector<LispValue> items;
     while (list != nullptr) {
         items.push_back(read_lisp_item(list));
+    }
+    // One value stands for itself (an atom, or one sub-list); several make a list.
+    if (items.size() == 1) {
+        return std::move(items.front());
     }
     return LispValue::list(std::move(items));
 }
@@ -284,10 +301,13 @@ QelItem* list_of_arguments(ExtensionHeap& heap, int type, va_list arguments) {
                     item->type = RV_REAL;
                 }
                 break;
-            case ItemValue::kPoint:
-                std::memcpy(item->value.point, va_arg(arguments, const double*),
-                            sizeof(double) * 3);
+            case ItemValue::kPoint: {
+                // A 2-D point has two coordinates only: z stays 0.
+                const double* point = va_arg(arguments, const double*);
+                std::memcpy(item->value.point, point,
+                            sizeof(double) * (type == RV_POINT2D ? 2 : 3));
                 break;
+            }
             case ItemValue::kShort:
                 item->value.int16 = static_cast<std::int16_t>(va_arg(arguments, int));
                 break;
@@ -302,7 +322,7 @@ QelItem* list_of_arguments(ExtensionHeap& heap, int type, va_list arguments) {
                             sizeof item->value.name);
                 break;
             case ItemValue::kNone:
-                if (type < RTEMPTY && type != -3) {
+                if (!takes_no_value(type)) {
                     free_list(heap, head);
                     return nullptr;
                 }

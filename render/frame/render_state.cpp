@@ -9,6 +9,7 @@
 
 #include "platform/endian.h"
 #include "render/frame/rnd.h"
+#include "render/output/rout.h"
 
 namespace {
 constexpr std::size_t kAnswerAt = 6;
@@ -98,6 +99,9 @@ int rst_begin() {
         answer = send(qel_renderstate_begin, record, s.state);
     } else {
         return kRenderStateBusy;
+    }
+    if (answer == 0) {
+        rdev_query_display();
     }
     return answer;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/endian.h"
 #include "render/frame/tests/fake_host.h"
+#include "render/frame/tests/handler_doubles.h"
 
 namespace {
 
@@ -87,6 +88,17 @@ TEST_F(RenderStateTest, HostRefusalIsTheAnswer) {
     with_capability();
     host().render_state_answer = 2;
     EXPECT_EQ(rst_begin(), 2);
+}
+
+TEST_F(RenderStateTest, GrantedDisplayIsQueriedAgain) {
+    with_capability();
+    handler_doubles().calls.clear();
+    EXPECT_EQ(rst_begin(), 0);
+    EXPECT_EQ(handler_doubles().calls["rdev_query_display"], 1);
+    EXPECT_EQ(rst_set(4), 0);
+    host().render_state_answer = 2;
+    EXPECT_EQ(rst_begin(), 2);
+    EXPECT_EQ(handler_doubles().calls["rdev_query_display"], 1);
 }
 
 TEST_F(RenderStateTest, ViewportChangeIsReportedOnce) {

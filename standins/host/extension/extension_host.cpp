@@ -58,7 +58,9 @@ std::optional<model::LispValue> ExtensionHost::call(
     if (found == functions_.end() && key.rfind("C:", 0) != 0) {
         found = functions_.find("C:" + key);
     }
-    if (found == functions_.end() || entry_point_ == nullptr) {
+    // The entry point serves one message at a time: a call that comes back to the extension
+    // from inside one of its own commands is not its to serve.
+    if (found == functions_.end() || entry_point_ == nullptr || call_code_ != -1) {
         return std::nullopt;
     }
     call_code_ = found->second;

@@ -47,7 +47,8 @@ class ExtensionHost {
 
     // Calls a function the extension defined (name case-blind, "C:NAME" or plain): message 5
     // with its code and the arguments. The value it set (quiet: nothing printed, see
-    // quiet_result); nothing when the extension defines no such function.
+    // quiet_result); nothing when the extension defines no such function, or while one of its
+    // calls is being served (the entry point is never re-entered).
     std::optional<model::LispValue> call(const std::string& name,
                                          const std::vector<model::LispValue>& arguments);
     bool quiet_result() const { return result_quiet_; }

@@ -344,11 +344,28 @@ int rb_release(QelItem** list);                 // RTEMPTY when already empty, e
 // item holding `name`; that item, or null after message (12,1).
 QelItem* rb_replace_named(QelItem* pairs, const char* name, const char* value);
 
+// The library's record lists: (name, handle) string pairs in ascending byte order of the names.
+// The shared text holds the message of the last pair not found.
+const char* rnd_shared_text();
+void pairlist_insert_sorted(QelItem** pairs, QelItem* data);   // group 1000's name, group 5
+void pairlist_insert_name(QelItem** pairs, const char* name);  // with an empty value
+void pairlist_remove(QelItem** pairs, const char* name);       // absent: fatal, message (12,2)
+int pairlist_remove_quiet(QelItem** pairs, const char* name);  // absent: 0, text prepared
+int pairlist_return_names(const QelItem* pairs);  // the names as the LISP value: RTEMPTY
+
 // ---- Drawing, names and texts ----------------------------------------------------------------
 
-QelItem* sysvar_push(const char* name, int value);  // the saved value, a new short item
-int sysvar_pop(const char* name, QelItem* saved);   // sets it back and frees the item
-int is_paper_space(int report);                     // TILEMODE 0 and CVPORT 1
+QelItem* sysvar_push(const char* name, int value);    // the saved value, a new short item
+int sysvar_pop(const char* name, QelItem* saved);     // sets it back and frees the item
+int is_paper_space(int report);                       // TILEMODE 0 and CVPORT 1
+int tbl_exists(const char* table, const char* name);  // the record is in the table: 0 or 1
+int appid_ensure(const char* application);  // registered unless APPID has it; 0 after (12,11)
+void blk_define(const char* name);  // the block on layer UMBREL at the UCS origin, unless defined
+// `point` from system `from` to `to` (0 world, 1 user, 2 display): RTNORM, else fatal.
+int pt_trans(const double* point, int from, int to, int displacement, double* result);
+void pt_trans_0_1(double* result);  // the world origin in the current user system
+void geo_arbitrary_x(const double* normal, double* axis);  // the arbitrary axis rule
+int text_is_blank(const char* text);  // null, or no character of class 0x117: 1
 
 int name_valid8(char* name);   // cut to 8, upper-cased, refused characters; 0 or 1
 int name_valid16(char* name);  // cut to 16, upper-cased, 1 to 16 characters; 0 or 1

@@ -16,6 +16,11 @@ FakeHost& state() {
     return host;
 }
 
+bool string_code(int type) {
+    return type == RV_STRING || type == RV_GROUP0 || (type >= 0 && type <= 9) ||
+           (type >= 1000 && type <= 1009);
+}
+
 void* host_malloc(std::size_t size) {
     if (state().refuse_malloc) {
         return nullptr;
@@ -82,8 +87,7 @@ QelItem* host_newitem(int type) {
 int host_freelist(QelItem* list) {
     while (list != nullptr) {
         QelItem* next = list->next;
-        if (list->type == RV_STRING || (list->type >= 0 && list->type <= 9) ||
-            (list->type >= 1000 && list->type <= 1003)) {
+        if (string_code(list->type)) {
             host_free(list->value.string);
         }
         host_free(list);
@@ -114,6 +118,27 @@ int host_command(int type, va_list arguments) {
     }
     state().commands.push_back(words);
     return RTNORM;
+}
+
+// The argument lists the frame builds: strings, shorts, reals, points and markers.
+QelItem* host_buildlist(int type, va_list arguments) {
+    QelItem* head = nullptr;
+    QelItem** tail = &head;
+    for (; type != 0 && type != RTEMPTY; type = va_arg(arguments, int)) {
+        QelItem* item = host_newitem(type == RV_GROUP0 ? 0 : type);
+        if (string_code(type)) {
+            item->value.string = host_strdup(va_arg(arguments, const char*));
+        } else if ((type >= 60 && type <= 79) || type == RV_SHORT) {
+            item->value.int16 = static_cast<std::int16_t>(va_arg(arguments, int));
+        } else if ((type >= 40 && type <= 49) || type == RV_REAL) {
+            item->value.real = va_arg(arguments, double);
+        } else if ((type >= 10 && type <= 18) || type == RV_POINT3D) {
+            std::memcpy(item->value.point, va_arg(arguments, const double*), sizeof(double) * 3);
+        }
+        *tail = item;
+        tail = &item->next;
+    }
+    return head;
 }
 
 int host_answer(const char* answer) {
@@ -179,6 +204,32 @@ HostFunctionTable make_table() {
         return RTFAULT;  // no previous selection set
     };
     table.qel_ssrelease = [](const HostName*) { return RTNORM; };
+    table.qel_buildlist = host_buildlist;
+    table.qel_retlist = [](const QelItem* list) {
+        for (; list != nullptr; list = list->next) state().returned.push_back(list->value.string);
+        return host_answer("list");
+    };
+    table.qel_tablefind = [](const char* table, const char* name, int) -> QelItem* {
+        if (state().table_records.count(std::string(table) + "/" + name) == 0) return nullptr;
+        return host_newitem(RV_NIL);
+    };
+    table.qel_entmake = [](const QelItem* data) {
+        std::vector<int> codes;
+        std::string texts;
+        for (; data != nullptr; data = data->next) {
+            codes.push_back(data->type);
+            if (string_code(data->type))
+                texts += std::string(texts.empty() ? "" : " ") + data->value.string;
+        }
+        state().made.push_back(codes);
+        state().made_texts.push_back(texts);
+        return RTNORM;
+    };
+    table.qel_transform = [](const double* point, const QelItem*, const QelItem* to, int,
+                             double* result) {
+        for (int i = 0; i < 3; ++i) result[i] = point[i] + (to->value.int16 == 1 ? 10.0 : 0.0);
+        return RTNORM;
+    };
     return table;
 }
 

@@ -40,11 +40,15 @@ struct FakeHost {
     std::vector<FakeRenderStateCall> render_state_calls;
     std::vector<std::string> getvar_names;
     int break_polls = 0;
-    int function_code = -1;             // entry 150
-    QelItem* call_arguments = nullptr;  // entry 151
-    std::vector<std::string> commands;  // entry 161: the words, blank-separated
-    std::vector<std::string> menus;     // entry 108
-    std::vector<std::string> answers;   // entries 139-148: "quiet", "nil", "true"
+    int function_code = -1;               // entry 150
+    QelItem* call_arguments = nullptr;    // entry 151
+    std::vector<std::string> commands;    // entry 161: the words, blank-separated
+    std::vector<std::string> menus;       // entry 108
+    std::vector<std::string> answers;     // entries 139-148: "quiet", "nil", "true"
+    std::vector<std::string> returned;    // entry 139: the strings of the list returned
+    std::set<std::string> table_records;  // entry 32 finds "TABLE/NAME"
+    std::vector<std::vector<int>> made;   // entry 39: the codes of each list
+    std::vector<std::string> made_texts;  // entry 39: its strings, blank-separated
 
     std::string printed_text() const;
 };

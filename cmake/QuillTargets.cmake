@@ -10,6 +10,9 @@
 #                                                 placed in <build>/bench/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
+#   xmx_compile_messages(<target> <output>        join message sources in order and compile them
+#                        <source>...)             into the message file <output>, made by
+#                                                 <target>
 
 # Every target builds as unity units: its sources compiled 8 at a time as one unit, in the order
 # the target lists them, which costs far less compile time than one unit per source. File-local
@@ -104,6 +107,24 @@ function(xmx_append_messages target source)
     # Relink (and so append again) whenever the message source changes.
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${abs})
     add_dependencies(${target} xmxc)
+endfunction()
+
+function(xmx_compile_messages target output)
+    set(joined_text "")
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source ${source} ABSOLUTE)
+        file(READ ${source} source_text)
+        string(APPEND joined_text "${source_text}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    endforeach()
+    set(joined ${CMAKE_CURRENT_BINARY_DIR}/${target}.msg)
+    file(CONFIGURE OUTPUT ${joined} CONTENT "${joined_text}" @ONLY)
+    add_custom_command(OUTPUT ${output}
+        COMMAND xmxc ${joined} -o ${output}
+        DEPENDS ${joined} xmxc
+        COMMENT "Compiling ${output}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
 
 # Display drivers are shared libraries that the host loads into its own process and that draw

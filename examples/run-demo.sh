@@ -24,3 +24,7 @@ XDG_DATA_HOME="$demo_data" QUILL_NAMESPACE="quill-demo-$$" \
     KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
     "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
     echo "(kuvsql exit status $?)"
+echo "== quillhost: the rendering library loaded in-process, its commands defined and called"
+"$build/standins/host/quillhost/quillhost" --extension "$build/render/librender.so" \
+    --support "$build/render:$(dirname "$0")/../standins/host/support" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/render/render_frame.script"

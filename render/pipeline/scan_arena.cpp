@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/pipeline/frame_routines.h"
+#include "render/frame/rnd.h"
 
 namespace scan {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "render/pipeline/frame_routines.h"
+#include "render/frame/rnd.h"
 #include "render/pipeline/scan_fixed.h"
 #include "render/pipeline/scan_shading.h"
 #include "render/pipeline/scan_view.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "render/pipeline/frame_routines.h"
+#include "render/frame/rnd.h"
 
 namespace frame_doubles {
 

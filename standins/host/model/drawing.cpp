@@ -124,6 +124,7 @@ std::string Drawing::check(const GroupList& data) const {
 }
 
 EntityRef Drawing::add(Entity entity, EntityRef owner, bool in_block) {
+    ++changes_;
     if (entity.handle.empty()) {
         char text[24];
         std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(next_handle_++));
@@ -261,6 +262,7 @@ bool Drawing::modify(const GroupList& list) {
     if (!layer.empty() && !tables_.find("LAYER", layer)) {
         tables_.put("LAYER", {{2, layer}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
     }
+    ++changes_;
     return true;
 }
 
@@ -286,6 +288,7 @@ bool Drawing::set_erased(EntityRef name, bool erased) {
     if (!target || target->erased == erased) return false;
     const bool complex = opens_complex(target->data);
     target->erased = erased;
+    ++changes_;
     if (!complex) return true;
     for (std::uint32_t id = name.id + 1; id <= entities_.size(); ++id) {
         Entity& sub = entities_[id - 1];

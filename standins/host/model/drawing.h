@@ -94,6 +94,8 @@ class Drawing {
 
     const Entity* entity(EntityRef name) const;
     const std::vector<EntityRef>& main_list() const { return main_; }
+    // Every change so far: entities made, modified, erased or restored (ENTMODS).
+    std::uint32_t changes() const { return changes_; }
     // The members of a block definition, BLOCK and ENDBLK included; empty for no such block.
     std::vector<EntityRef> block_members(const std::string& block) const;
     // The names of the block definitions, in name order.
@@ -124,6 +126,7 @@ class Drawing {
     Tables& tables_;
     std::vector<Entity> entities_;
     std::vector<EntityRef> main_;
+    std::uint32_t changes_ = 0;
     std::map<std::string, Block> blocks_;  // by upper-case name
     std::vector<Entity> pending_;          // an open complex entity or block definition
     std::uint64_t next_handle_ = 0x20;

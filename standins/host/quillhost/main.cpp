@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "standins/host/model/drawing_json.h"
 #include "standins/host/quillhost/applications.h"
 #include "standins/host/quillhost/display_lines.h"
+#include "standins/host/quillhost/extension_lines.h"
 #include "standins/host/quillhost/script.h"
 
 namespace {
@@ -40,6 +42,12 @@ options:
                       before the script, request 2 after it
   --display-png FILE  write the drawing window's surface to FILE as PNG when the script is
                       done (before request 2); needs --display
+  --extension LIBRARY load the runtime extension LIBRARY (librender.so: a path, or a name in
+                      the --programs folders) into the host: messages 1 and 3 before the
+                      script, 4 and 2 after it; the functions it defines are called from LISP
+                      and as typed words like a program's
+  --config NAME=VALUE a configuration value the extension reads (repeatable); LUCFACEDIR
+                      is by default a temporary folder of the session
   --help              this text
 
 The script: one statement a line.
@@ -78,6 +86,7 @@ The script: one statement a line.
                                W x H and sends request 57. The reply is printed as the code
                                and the bytes the driver changed ("67 +2=40"), or "CODE
                                unchanged"
+  extension reconfigure|end    sends the extension message 6 (reconfigured) or 7 (end)
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
@@ -131,6 +140,16 @@ class ServiceDialogs : public quillhost::ScriptDialogs {
     std::size_t seen_ = 0;
 };
 
+// The extension library: a name with a folder as given, a plain name in the programs' folders.
+std::string find_extension(const std::string& name, const std::vector<std::string>& folders) {
+    if (name.find_first_of("/\\") != std::string::npos) return name;
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + name;
+        if (std::ifstream(platform::native_path(path))) return path;
+    }
+    return name;
+}
+
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream file(platform::native_path(path), std::ios::binary);
     if (!file) return false;
@@ -154,7 +173,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::size_t max_sets = 128;
     std::vector<std::string> program_folders, support_folders;
-    std::string dialog_folder, display_driver, display_png;
+    std::string dialog_folder, display_driver, display_png, extension_library;
+    std::map<std::string, std::string> extension_config;
+    bool extension_faults = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -182,6 +203,16 @@ int main(int argc, char** argv) {
             display_driver = args[++i];
         } else if (arg == "--display-png" && has_value) {
             display_png = args[++i];
+        } else if (arg == "--extension" && has_value) {
+            extension_library = args[++i];
+        } else if (arg == "--config" && has_value) {
+            const std::string setting = args[++i];
+            const std::size_t equals = setting.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                std::fprintf(stderr, "quillhost: --config takes NAME=VALUE\n");
+                return 2;
+            }
+            extension_config[setting.substr(0, equals)] = setting.substr(equals + 1);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "quillhost: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -238,7 +269,30 @@ int main(int argc, char** argv) {
     {
         quillhost::Applications programs(*model, runner.lisp(),
                                          {program_folders, 30000, &dialog_link});
+        std::unique_ptr<quillhost::ExtensionLines> extension;
+        if (!extension_library.empty()) {
+            extension = quillhost::ExtensionLines::open(
+                *model, runner.lisp(), find_extension(extension_library, program_folders),
+                extension_config, error);
+            if (extension == nullptr) {
+                std::fprintf(stderr, "quillhost: %s\n", error.c_str());
+                return 2;
+            }
+            runner.set_extension(extension.get());
+            // The extension's functions first, then the programs'.
+            runner.lisp().set_external(
+                [&](const std::string& name, const std::vector<quillhost::model::LispValue>& a) {
+                    auto value = extension->call(name, a);
+                    return value ? value : programs.call(name, a);
+                });
+        }
         runner.run(script);
+        if (extension != nullptr) {
+            for (const std::string& fault : extension->close()) {
+                std::fprintf(stderr, "quillhost: extension: %s\n", fault.c_str());
+                extension_faults = true;
+            }
+        }
     }
     std::string transcript;
     for (const std::string& line : runner.transcript()) transcript += line + "\n";
@@ -256,5 +310,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillhost: cannot write %s\n", out_path.c_str());
         return 2;
     }
-    return runner.failures() == 0 ? 0 : 1;
+    return runner.failures() == 0 && !extension_faults ? 0 : 1;
 }

@@ -115,6 +115,11 @@ void ScriptRunner::run_line(const std::string& raw) {
     } else if (line.rfind("display ", 0) == 0 || line == "display") {
         transcript_.push_back("Display: " + trim(line.substr(7)));
         run_display(trim(line.substr(7)));
+    } else if (line.rfind("extension ", 0) == 0 || line == "extension") {
+        const std::string word = trim(line.substr(9));
+        transcript_.push_back("Extension: " + word);
+        const std::string error = extension_ ? extension_->send(word) : "no extension loaded";
+        if (!error.empty()) fail(error);
     } else {
         transcript_.push_back("Command: " + line);
         run_command(line);

@@ -16,6 +16,8 @@
 //                                      run later
 //   display 5 s2=10 s4=10 s6=20 s8=10  a request to the display driver, in the request-script
 //                                      syntax (request_script.h); its reply is printed
+//   extension reconfigure | end        a message to the loaded extension's entry point: 6
+//                                      (the configuration changed) or 7 (the session ends)
 //   = "WALLS"                          expected output: the next output line of the statement
 //                                      before must read so
 #pragma once
@@ -47,6 +49,14 @@ class ScriptDisplay {
     virtual std::string send(const std::string& step, std::vector<std::string>& replies) = 0;
 };
 
+// The loaded extension as a script reaches it.
+class ScriptExtension {
+  public:
+    virtual ~ScriptExtension() = default;
+    // Sends the message of an "extension" line's word; what is wrong with it, or empty.
+    virtual std::string send(const std::string& word) = 0;
+};
+
 class ScriptRunner {
   public:
     explicit ScriptRunner(model::HostModel& model);
@@ -55,6 +65,8 @@ class ScriptRunner {
     void set_dialogs(ScriptDialogs* dialogs) { dialogs_ = dialogs; }
     // Without a display, "display" lines cannot run.
     void set_display(ScriptDisplay* display) { display_ = display; }
+    // Without an extension, "extension" lines cannot run.
+    void set_extension(ScriptExtension* extension) { extension_ = extension; }
 
     // Runs one line. Errors of the line (a LISP error, a bad answer) are written to the
     // transcript and do not stop the script.
@@ -83,6 +95,7 @@ class ScriptRunner {
     model::LispEvaluator lisp_;
     ScriptDialogs* dialogs_ = nullptr;
     ScriptDisplay* display_ = nullptr;
+    ScriptExtension* extension_ = nullptr;
     std::vector<std::string> transcript_;
     std::vector<std::string> statement_output_;  // the last statement's output, to check
     std::size_t checked_ = 0;                    // of statement_output_

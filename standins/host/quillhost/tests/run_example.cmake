@@ -3,8 +3,11 @@
 # drawing it wrote back and checks that writing it again gives the same text. With DISPLAY (a
 # display driver library) the run draws on that driver's window and writes it as PNG; netpbm
 # reads the PNG back and each line "X Y R G B" of <script>.pixels must be its pixel.
+# With EXTENSION (a runtime extension library) the run loads it, with the support folders SUPPORT
+# (":" between them); SCRIPT_DIR holds the script and its transcript when they are not in EXAMPLE.
 # cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> [-DSCRIPT=<name>] [-DPROGRAMS=<dir>]
-#       [-DDISPLAY=<library>] -P run_example.cmake
+#       [-DDISPLAY=<library>] [-DEXTENSION=<library> -DSUPPORT=<dirs>] [-DSCRIPT_DIR=<dir>]
+#       -P run_example.cmake
 if(NOT SCRIPT)
     set(SCRIPT office)
 endif()
@@ -14,21 +17,28 @@ endif()
 if(DISPLAY)
     set(display_option --display ${DISPLAY} --display-png ${WORK}/${SCRIPT}.png)
 endif()
+if(EXTENSION)
+    set(extension_option --extension ${EXTENSION} --support ${SUPPORT})
+endif()
+if(NOT SCRIPT_DIR)
+    set(SCRIPT_DIR ${EXAMPLE})
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-    COMMAND ${QUILLHOST} ${program_option} ${display_option} --out ${WORK}/office-out.json
-            --transcript ${WORK}/${SCRIPT}.transcript ${EXAMPLE}/office.json ${EXAMPLE}/${SCRIPT}.script
+    COMMAND ${QUILLHOST} ${program_option} ${display_option} ${extension_option}
+            --out ${WORK}/office-out.json --transcript ${WORK}/${SCRIPT}.transcript
+            ${EXAMPLE}/office.json ${SCRIPT_DIR}/${SCRIPT}.script
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "quillhost ended with ${status}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-                        ${EXAMPLE}/${SCRIPT}.transcript ${WORK}/${SCRIPT}.transcript
+                        ${SCRIPT_DIR}/${SCRIPT}.transcript ${WORK}/${SCRIPT}.transcript
                 RESULT_VARIABLE differs)
 if(differs)
     file(READ ${WORK}/${SCRIPT}.transcript got)
-    message(FATAL_ERROR "the transcript differs from ${EXAMPLE}/${SCRIPT}.transcript:\n${got}")
+    message(FATAL_ERROR "the transcript differs from ${SCRIPT_DIR}/${SCRIPT}.transcript:\n${got}")
 endif()
 if(DISPLAY)
     file(STRINGS ${EXAMPLE}/${SCRIPT}.pixels pixels REGEX "^[0-9]")

@@ -1,0 +1,34 @@
+// The render data kept in the drawing and in the library's own files: what the frame calls of
+// it. So far every routine is a placeholder (placeholders.cpp) that the render data's own
+// issue replaces: command handlers answer RTFAULT quietly, the preference record is never
+// found, the lists and the reactor have nothing to do.
+#pragma once
+
+#include <cstdint>
+
+#include "hostlink/qel_types.h"
+
+// Command handlers (argument list of the LISP call, or null when typed) → status.
+int cmd_rconfig(QelItem* arguments);
+int cmd_light(QelItem* arguments);
+int cmd_scene(QelItem* arguments);
+int cmd_rpref_text(QelItem* arguments);
+int cmd_finish(QelItem* arguments);
+int cmd_rmat(QelItem* arguments);
+int cmd_showmat(QelItem* arguments);
+// Render-data initialisation and conversion of older shading data (dispatch code 120); the
+// placeholder answers RTEMPTY.
+int cmd_convert_old_blocks(QelItem* arguments);
+
+// The render record of `kind` (1 preferences) in the drawing: its entity into `entity` and the
+// selection set it was found in into `set` (release it); 0 when there is none.
+int rrec_find(int kind, std::int32_t* entity, std::int32_t* set);
+// Whether the entity of the preference record is remembered (the per-drawing reset forgets it).
+bool rrec_preferences_known();
+
+void rnd_reset_lists();         // empties the finish, light and scene lists
+void dbreactor_enable(int on);  // the block reference reactor between commands
+void dbreactor_detach();
+void rcfg_reset_to_loaded();  // the current render configuration back to the one made at load
+void rcfg_load();             // reads render.cfg and sets the global finish defaults
+void rcfg_unload();           // frees the configuration record and the block it carries

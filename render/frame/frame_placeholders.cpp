@@ -1,0 +1,47 @@
+// Placeholders of what the frame calls of the pipeline, of its own image file options, of the
+// render dialogs and of the model exchange, until their own routines replace them.
+#include "render/frame/rnd.h"
+
+int rnd_render_run(QelItem*) {
+    return RTFAULT;
+}
+int stats_command(QelItem*) {
+    return RTFAULT;
+}
+void stats_reset() {}
+void rset_free_tables() {}
+void rcmd_unload_reset() {}
+int cmd_rfileopt_args(QelItem*) {
+    return RTFAULT;
+}
+int rprefdlg_run() {
+    return RTCANCEL;
+}
+int rprefdlg_run_if_needed() {
+    return RTCANCEL;
+}
+int matlibdlg_command(QelItem*) {
+    return RTCANCEL;
+}
+int geodlg_run() {
+    return RTCANCEL;
+}
+int kbmin_command(QelItem*) {
+    return RTCANCEL;
+}
+int kbmin_run() {
+    return RTCANCEL;
+}
+int kbmout_command(QelItem*) {
+    return RTCANCEL;
+}
+int kbmout_run() {
+    return RTCANCEL;
+}
+int fbconv_command(QelItem*) {
+    return RTCANCEL;
+}
+int fbconv_run() {
+    return RTCANCEL;
+}
+void xch_report_error(int) {}

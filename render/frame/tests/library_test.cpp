@@ -1,0 +1,208 @@
+// The shared library render loaded into the host stand-in's extension host: its exports, the
+// entry point's messages, the commands it defines and runs, and the host heap it leaves.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standins/host/extension/extension_host.h"
+#include "testing/run_command.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using quillhost::ExtensionHost;
+using quillhost::model::HostModel;
+using quillhost::model::LispEvaluator;
+using quillhost::model::LispValue;
+
+class RenderLibraryTest : public quill::testing::TempDirTest {
+  protected:
+    // Loads the library with render.xmx and render.qdl on the support path unless told not to.
+    void load(bool with_messages = true) {
+        std::vector<std::string> support{RENDER_SUPPORT_DIR};
+        if (with_messages) {
+            support.insert(support.begin(), RENDER_MESSAGES_DIR);
+        }
+        model_.set_support_path(support);
+        ExtensionHost::Options options;
+        options.config["LUCFACEDIR"] = dir_.path() + "/";
+        host_ = std::make_unique<ExtensionHost>(model_, lisp_, options);
+        std::string error;
+        ASSERT_TRUE(host_->load(RENDER_LIBRARY, error)) << error;
+    }
+    std::vector<int> send_all(const std::vector<int>& messages) {
+        std::vector<int> answers;
+        for (int message : messages) {
+            answers.push_back(message == 5 ? call("c:rconfig") : host_->send(message));
+        }
+        return answers;
+    }
+    // Message 5 through a call of one of the library's functions: 0 when it ran.
+    int call(const std::string& name) { return host_->call(name, {}) ? 0 : -1; }
+    std::string output() const {
+        std::string all;
+        for (const auto& line : model_.output()) all += line;
+        return all;
+    }
+    std::vector<std::string> command_texts() const {
+        std::vector<std::string> texts;
+        for (const auto& command : model_.commands()) {
+            std::string text;
+            for (const auto& word : command.words) {
+                text += (text.empty() ? "" : " ") + word;
+            }
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    HostModel model_;
+    LispEvaluator lisp_{model_};
+    std::unique_ptr<ExtensionHost> host_;
+};
+
+TEST(RenderLibraryExports, OnlyTheTwoEntryPoints) {
+    const auto result =
+        quill::testing::run_command(std::string("nm -D --defined-only '") + RENDER_LIBRARY + "'");
+    ASSERT_EQ(result.status, 0);
+    std::set<std::string> names;
+    std::istringstream lines(result.output);
+    for (std::string address, kind, name; lines >> address >> kind >> name;) {
+        names.insert(name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"_SetzulpPtp", "zulpEntryPoint"}));
+}
+
+TEST_F(RenderLibraryTest, MessageSequences) {
+    struct Case {
+        const char* name;
+        std::vector<int> messages;
+        std::vector<int> answers;
+        bool functions_defined;  // at the end
+    } cases[] = {
+        {"load, open, invoke, close, unload", {1, 3, 5, 4, 2}, {0, 0, 0, 0, 0}, false},
+        {"load twice", {1, 1, 2}, {0, 0, 0}, false},
+        {"end then unload", {1, 3, 7, 2}, {0, 0, 0, 0}, true},
+        {"unload alone", {2}, {0}, false},
+        {"reconfigure", {1, 6, 3, 2}, {0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        load();
+        EXPECT_EQ(send_all(c.messages), c.answers) << c.name;
+        EXPECT_EQ(!host_->functions().empty(), c.functions_defined) << c.name;
+        host_->unload();
+        EXPECT_TRUE(host_->faults().empty()) << c.name << ": " << host_->faults()[0];
+        host_.reset();
+    }
+}
+
+TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {
+    load(false);
+    EXPECT_EQ(host_->send(1), 3);
+    EXPECT_EQ(output(), "Can't find external message file render.xmx.");
+}
+
+TEST_F(RenderLibraryTest, DrawingOpenDefinesEveryCommandUnderBothNames) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    ASSERT_EQ(host_->send(3), 0);
+    EXPECT_EQ(host_->functions().size(), 34u);
+    EXPECT_EQ(host_->functions().at("C:RENDER"), 1004);
+    EXPECT_EQ(host_->functions().at("C:MODELIZAR"), 1004);
+    EXPECT_EQ(lisp_.symbol("LUC_RENDER"), LispValue::of_integer(1));
+    ASSERT_EQ(host_->send(4), 0);
+    EXPECT_TRUE(host_->functions().empty());
+    EXPECT_EQ(lisp_.symbol("LUC_RENDER"), LispValue::nil());
+    EXPECT_EQ(host_->send(2), 0);
+}
+
+TEST_F(RenderLibraryTest, EachCommandRunsOnceInsideAnUndoGroup) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    ASSERT_EQ(host_->send(3), 0);
+    const std::vector<std::string> names{"c:rconfig", "c:replay", "c:reproducir"};
+    for (const std::string& name : names) {
+        const std::size_t before = model_.commands().size();
+        ASSERT_TRUE(host_->call(name, {})) << name;
+        EXPECT_TRUE(host_->quiet_result()) << name;
+        const auto texts = command_texts();
+        ASSERT_GE(texts.size(), before + 2) << name;
+        EXPECT_EQ(texts[texts.size() - 2], R"("_.UNDO" "_GROUP")") << name;
+        EXPECT_EQ(texts.back(), R"("_.UNDO" "_END")") << name;
+    }
+    EXPECT_EQ(model_.undo_depth(), 0);
+    EXPECT_EQ(model_.variables().integer("CMDECHO"), 1);
+    EXPECT_EQ(model_.variables().integer("CMDDIA"), 1);
+    // Typed, the render command asks for the preferences first; the dialog is not there yet,
+    // so it ends as cancelled, with no value.
+    ASSERT_TRUE(host_->call("c:render", {}));
+    EXPECT_FALSE(host_->quiet_result());
+    EXPECT_FALSE(host_->call("c:nothing", {}));
+    EXPECT_EQ(host_->send(4), 0);
+    EXPECT_EQ(host_->send(2), 0);
+}
+
+TEST_F(RenderLibraryTest, CommandIsNotRunWhileAnotherIsActive) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    ASSERT_EQ(host_->send(3), 0);
+    model_.variables().update("CMDACTIVE", std::int32_t{1});
+    const std::size_t before = model_.commands().size();
+    ASSERT_TRUE(host_->call("c:render", {}));
+    EXPECT_FALSE(host_->quiet_result());
+    EXPECT_EQ(model_.commands().size(), before);
+    host_->send(2);
+}
+
+TEST_F(RenderLibraryTest, CleanUnloadLeavesNoHostBlock) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    EXPECT_GT(host_->heap().held_count(), 0u);  // the device request block
+    ASSERT_EQ(host_->send(2), 0);
+    EXPECT_EQ(host_->heap().held_count(), 0u);
+    host_->unload();
+    EXPECT_TRUE(host_->faults().empty());
+}
+
+TEST_F(RenderLibraryTest, ShortMemoryFailsTheLoad) {
+    load();
+    host_->heap().set_available(100);  // the 1548-byte device request does not fit
+    EXPECT_EQ(host_->send(1), 3);
+    host_->heap().set_available(std::size_t{1} << 20);
+    EXPECT_EQ(host_->send(2), 0);
+}
+
+TEST_F(RenderLibraryTest, EntmodsCountsEveryChangeOfTheDrawing) {
+    load();
+    const HostFunctionTable table = quillhost::make_extension_table();
+    const auto entmods = [&table] {
+        QelItem value{};
+        EXPECT_EQ(table.qel_getvar("ENTMODS", &value), RTNORM);
+        return value.type == RV_LONG ? value.value.int32 : value.value.int16;
+    };
+    const int before = entmods();
+    lisp_.evaluate(quillhost::model::read_lisp(
+        "(entmake '((0 . \"LINE\") (10 0.0 0.0 0.0) (11 1.0 1.0 0.0)))")[0]);
+    EXPECT_EQ(entmods(), before + 1);
+    lisp_.evaluate(quillhost::model::read_lisp("(entdel (entlast))")[0]);
+    EXPECT_EQ(entmods(), before + 2);
+}
+
+TEST(ExtensionHeap, ForeignBlocksAreFaults) {
+    quillhost::ExtensionHeap heap;
+    int foreign = 0;
+    heap.release(&foreign, "free");
+    EXPECT_EQ(heap.size_of(&foreign), 0u);
+    EXPECT_EQ(heap.reallocate(&foreign, 10), nullptr);
+    EXPECT_EQ(heap.faults().size(), 3u);
+    void* block = heap.allocate(10);
+    EXPECT_EQ(heap.size_of(block), 10u);
+    heap.release(block, "free");
+    EXPECT_EQ(heap.faults().size(), 3u);
+    EXPECT_EQ(heap.allocate_zeroed(static_cast<std::size_t>(-1) / 2, 4), nullptr);
+}
+
+}  // namespace

@@ -51,8 +51,8 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
   protected:
     // Runs kuvsql with `arguments` in the fixture's directory; its output and exit status.
     std::pair<std::string, int> Run(const std::string& arguments) {
-        dir_.write("kuv.ini",
-                   "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+        dir_.write("kuv.ini", "[default]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
+                              "\n[vanished]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
         const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
                                     " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " " + arguments +
                                     " 2>&1";
@@ -68,9 +68,20 @@ TEST_F(KuvsqlProgram, WithoutABackEndTheConnectIsRefusedWithItsCondition) {
     EXPECT_EQ(status, 1);
 }
 
-TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReported) {
+TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReportedWithTheFileRead) {
     const auto [output, status] = Run("--env nowhere < /dev/null");
-    EXPECT_EQ(output, "SQLSTATE B0020, code 45076: environment name not specified in KUV.INI\n");
+    EXPECT_EQ(output, "SQLSTATE B0020, code 45076: environment name not specified in KUV.INI (" +
+                          dir_.path("kuv.ini") + ")\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(KuvsqlProgram, AMissingDriverProgramIsReportedWithTheFileLookedFor) {
+    const auto [output, status] = Run("--env vanished < /dev/null");
+    EXPECT_EQ(output.rfind("SQLSTATE B0001, code 45057: cannot open KUV driver file: "
+                           "/nonexistent/querrin not found in the current directory, ",
+                           0),
+              0u)
+        << output;
     EXPECT_EQ(status, 1);
 }
 

@@ -10,6 +10,10 @@ echo "== xmf_demo"
 echo "== quillhost: a script against examples/quillhost/office.json"
 "$build/standins/host/quillhost/quillhost" --out "$build/office-after.json" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/office.script"
+echo "== quillhost: examples/quillhost/display.script drawn by the display driver brisca"
+"$build/standins/host/quillhost/quillhost" --display "$build/drivers/brisca/libbrisca.so" \
+    --display-png "$build/display.png" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/display.script"
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"
@@ -19,3 +23,9 @@ echo "== kuvsql: examples/kuvsql/tables.sql through a freshly started querrin"
 KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
     "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
     echo "(kuvsql exit status $?)"
+
+echo "== the files the demo wrote"
+while read -r file; do
+    case "$file" in "" | "#"*) continue ;; esac
+    if [ -e "$build/$file" ]; then realpath "$build/$file"; fi
+done < "$(dirname "$0")/demo-files.txt"

@@ -88,6 +88,14 @@ TEST(PacketReadTest, CharacterBlocksBeyondTheValuesLimitsAreRefused) {
         EKuvErrorCode code;
     };
     const auto text = [](int length) { return CKuvUcStr(Repeated(length).c_str()); };
+    // A text of `length` units with the declared and actual lengths.
+    const auto sized = [&](int length, int declared, int actual) {
+        return [=](CKuvPacket& p) {
+            p.PutUcStr(0, text(length));
+            p.PutLong(2, declared);
+            p.PutLong(4, actual);
+        };
+    };
     const auto named = [&](std::uint16_t id, std::size_t length) {
         return [=](CKuvPacket& p) {
             p.PutUcStr(0, CKuvUcStr("ab"));
@@ -96,27 +104,9 @@ TEST(PacketReadTest, CharacterBlocksBeyondTheValuesLimitsAreRefused) {
         };
     };
     const Case cases[] = {
-        {"text exactly at the declared length",
-         [&](CKuvPacket& p) {
-             p.PutUcStr(0, text(4));
-             p.PutLong(2, 4);
-             p.PutLong(4, 4);
-         },
-         0},
-        {"text one over the declared length",
-         [&](CKuvPacket& p) {
-             p.PutUcStr(0, text(5));
-             p.PutLong(2, 4);
-             p.PutLong(4, 5);
-         },
-         40972},
-        {"text longer than the actual length",
-         [&](CKuvPacket& p) {
-             p.PutUcStr(0, text(3));
-             p.PutLong(2, 4);
-             p.PutLong(4, 2);
-         },
-         40972},
+        {"text exactly at the declared length", sized(4, 4, 4), 0},
+        {"text one over the declared length", sized(5, 4, 5), 40972},
+        {"text longer than the actual length", sized(3, 4, 2), 40972},
         {"text of 300 units under the default lengths",
          [&](CKuvPacket& p) { p.PutUcStr(0, text(300)); }, 40972},
         {"actual length 0 with no text", [](CKuvPacket& p) { p.PutLong(4, 0); }, 0},

@@ -147,11 +147,14 @@ void KuvAttachServer(const std::string& path, KuvChannel& channel) {
         channel.writer_lock = KuvCreateSemaphore(1, KuvObjectName(name, ".sww.sem"));
         channel.request_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".sdr.sem"));
         channel.reply_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".cdr.sem"));
-        channel.system =
-            KuvCreateSharedMemory(kKuvSystemBufferSize, KuvObjectName(name, ".sys.shm"));
+        const std::string system_name = KuvObjectName(name, ".sys.shm");
         for (;;) {
             channel.attach = KuvCreateSemaphore(kKuvAttachUnits, KuvObjectName(name, ".sys.sem"));
             if (!channel.attach.existed()) {
+                // No server holds the channel: a system buffer left by one that was killed is
+                // removed, and the server about to start finds this one.
+                (void)platform::SharedMemory::remove(system_name);
+                channel.system = KuvCreateSharedMemory(kKuvSystemBufferSize, system_name);
                 const platform::Process server = KuvStartDriver(path);
                 const platform::Waitable started[] = {channel.attach, server};
                 auto fired = platform::wait_any(started, platform::kInfinite);
@@ -161,7 +164,12 @@ void KuvAttachServer(const std::string& path, KuvChannel& channel) {
                 return;
             }
             const platform::Win32Error taken = channel.attach.take(KuvProtocolWait());
-            if (taken == platform::Win32Error::kSuccess) return;
+            if (taken == platform::Win32Error::kSuccess) {
+                // A unit is only given by a running server, whose system buffer is the one
+                // the name holds now.
+                channel.system = KuvCreateSharedMemory(kKuvSystemBufferSize, system_name);
+                return;
+            }
             if (taken != platform::Win32Error::kWaitTimeout) KuvRaise(kKuvErrOperatingSystem);
             channel.attach = platform::NamedSemaphore();  // its server may be gone: ask again
         }

@@ -11,7 +11,9 @@
 #include <set>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
+#include "platform/object_name.h"
 #include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -20,6 +22,7 @@
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
 #include "testing/child_process.h"
+#include "testing/os_resources.h"
 #include "testing/temp_dir.h"
 #include "testing/wait_until.h"
 
@@ -203,6 +206,36 @@ TEST_F(QuerrinTest, AServerKilledJustAfterItsStartIsReportedAsDied) {
         EXPECT_EQ(code, kKuvErrServerDied) << "run " << run;
     }
     EXPECT_GT(connected, 0) << "no run reached the connect";
+}
+
+// The named objects of this namespace that belong to querrin's channel.
+std::vector<std::string> QuerrinObjects() {
+    const std::string prefix = platform::object_name("querrin.");
+    std::vector<std::string> found;
+    for (const std::string& name : quill::testing::OsResources::now().named_objects) {
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_F(QuerrinTest, NoObjectOfAServerStaysOnceTheNextClientHasRun) {
+    ScopedEnvironment quick("QUILL_WAIT_SCALE", "0.01");
+    using Objects = std::vector<std::string>;
+    // A killed server leaves its objects behind; the next client removes what no one holds.
+    auto killed = Locate("demo");
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(::kill(static_cast<pid_t>(killed->Channel().server.id()), SIGKILL), 0);
+    ASSERT_TRUE(ServerEnds(*killed, 5000));
+    killed.reset();
+    // The next client's server ends normally and takes its own with it.
+    auto next = Locate("demo");
+    ASSERT_TRUE(next);
+    std::unique_ptr<CKuvTransport> watch(next->Clone());
+    EXPECT_EQ(next->CloseConnection(), 1);
+    next.reset();
+    ASSERT_TRUE(ServerEnds(*watch, 5000));
+    watch.reset();
+    EXPECT_EQ(QuerrinObjects(), Objects{});
 }
 
 TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {

@@ -40,6 +40,7 @@ std::uint32_t CKuvApproxNumber::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvApproxNumber::ReadFrom(CKuvPacket& packet) {
+    const std::uint32_t precision_before = precision_;  // FLOAT(p) reads its precision
     return KuvReadOrRestore(
         [&] {
             SetNull();
@@ -52,7 +53,10 @@ int CKuvApproxNumber::ReadFrom(CKuvPacket& packet) {
             }
             return 1;
         },
-        [&] { SetNull(); });
+        [&] {
+            precision_ = precision_before;
+            SetNull();
+        });
 }
 
 int CKuvApproxNumber::Assign(const CKuvValue& other) {

@@ -1,6 +1,6 @@
 # Entry points: `make demo` and `make test` do all set-up on a fresh Debian machine.
 #   setup  install the missing Debian packages (as root; one apt-get update first)
-#   demo   Release build, then run the examples on their embedded defaults
+#   demo   Release build of what the examples run, then run them and list the files they wrote
 #   test   Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test
 #   bench  Release build with the benchmarks, then run them
 #   format format every C++ source of the tree with clang-format (.clang-format)
@@ -20,7 +20,12 @@ build: setup
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-demo: build
+# What examples/run-demo.sh runs, and nothing more (no test programs).
+DEMO_TARGETS := xmf_demo quillhost calvex querrin kuvsql brisca render
+
+demo: setup
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(DEMO_TARGETS)
 	examples/run-demo.sh $(RELEASE_DIR)
 
 test: setup

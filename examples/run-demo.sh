@@ -10,6 +10,10 @@ echo "== xmf_demo"
 echo "== quillhost: a script against examples/quillhost/office.json"
 "$build/standins/host/quillhost/quillhost" --out "$build/office-after.json" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/office.script"
+echo "== quillhost: examples/quillhost/display.script drawn by the display driver brisca"
+"$build/standins/host/quillhost/quillhost" --display "$build/drivers/brisca/libbrisca.so" \
+    --display-png "$build/display.png" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/display.script"
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"
@@ -28,3 +32,9 @@ echo "== quillhost: the rendering library loaded in-process, its commands define
 "$build/standins/host/quillhost/quillhost" --extension "$build/render/librender.so" \
     --support "$build/render:$(dirname "$0")/../standins/host/support" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/render/render_frame.script"
+
+echo "== the files the demo wrote"
+while read -r file; do
+    case "$file" in "" | "#"*) continue ;; esac
+    if [ -e "$build/$file" ]; then realpath "$build/$file"; fi
+done < "$(dirname "$0")/demo-files.txt"

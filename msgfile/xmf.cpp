@@ -63,9 +63,11 @@ int language_number(const char* tag) {
     return static_cast<signed char>(tag[0]) * 128 + static_cast<signed char>(tag[1]);
 }
 
-// Whether a record of `kind` holds a text ending in a NUL byte (every kind but 1, 7 and 9).
+// Whether a record of `kind` holds a text ending in a NUL byte (every kind but 1, 7 and the
+// units of 9, 10 and 11).
 bool ends_in_nul(std::uint8_t kind) {
-    return kind != xmx::kKindRawText && kind != xmx::kKindBytes && kind != xmx::kKindUnits16;
+    return kind != xmx::kKindRawText && kind != xmx::kKindBytes && kind != xmx::kKindUnits16 &&
+           kind != xmx::kKindUnits32 && kind != xmx::kKindUnits64;
 }
 
 // The smallest sound length of a record of `kind`: its head, and the NUL of a text.

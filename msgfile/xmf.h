@@ -63,9 +63,10 @@ std::int32_t xmf_open(const char* path, XmfErrorHandler on_error);
 //   no file open        error 16 first; then as above for 0 and -1, else the empty text
 //   malformed entry or record: error 15, the empty text
 //   load failures       error 14 (memory), 10 (record head), 6 (body): the empty text
-// `length`, when given, receives the text's length: record length - 8 bytes for kinds 1 and 7,
-// (record length - 8) / 2 16-bit units for kind 9 (returned in host order), record length - 9
-// for the other kinds (texts ending in NUL, the NUL not counted); 0 for the empty text and null.
+// `length`, when given, receives the text's length: record length - 8 bytes for kinds 1 and 7
+// and for the 32- and 64-bit units of kinds 10 and 11 (0 for an empty record), (record length -
+// 8) / 2 16-bit units for kind 9 (returned in host order), record length - 9 for the other kinds
+// (texts ending in NUL, the NUL not counted); 0 for the empty text and null.
 // The text stays valid until the next call that loads an entry while the cache budget is
 // reached, or until xmf_flush_cache or xmf_close; texts of pinned entries survive budget flushes.
 const char* xmf_get_message(int module, int number, int* length);

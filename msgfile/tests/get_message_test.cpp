@@ -24,6 +24,10 @@ module 3
 3 kind=12 "eleven char"
 4 kind=1 "raw bytes"
 5 kind=4 ""
+6 kind=10
+7 kind=11
+8 kind=10 1 0xFFFFFFFF
+9 kind=11 0x123456789
 )";
 
 class GetMessageTest : public XmfTest {
@@ -86,6 +90,19 @@ TEST_P(GetMessageTest, GivesEachKindAsStoredWithItsLength) {
 
     EXPECT_STREQ(xmf_get_message(3, 5, &length), "");
     EXPECT_EQ(length, 0);
+
+    // Units of 32 and 64 bits carry no terminator: an empty record has length 0.
+    for (const int number : {6, 7}) {
+        length = 99;
+        EXPECT_NE(xmf_get_message(3, number, &length), nullptr);
+        EXPECT_EQ(length, 0) << number;
+    }
+    const char* units32 = xmf_get_message(3, 8, &length);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(std::memcmp(units32, "\x01\0\0\0\xff\xff\xff\xff", 8), 0);
+    const char* units64 = xmf_get_message(3, 9, &length);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(std::memcmp(units64, "\x89\x67\x45\x23\x01\0\0\0", 8), 0);
 
     EXPECT_STREQ(xmf_get_message(0, 2, &length), "Value %d of %s\n");
     EXPECT_EQ(length, 15);

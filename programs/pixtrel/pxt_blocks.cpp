@@ -124,6 +124,10 @@ void switch_block(const std::int32_t* reference, const std::string& image_block)
 
 // Steps after decoding: the two blocks, the insertion, the placing.
 bool convert_and_insert(const char* label) {
+    if (!pxt_matrix_finish()) {
+        pxt_print(kPxtModuleProgram, kMessageNoMemory);
+        return false;
+    }
     pxt_image().valid = true;
     const std::string image_block = pxt_make_block(pxt_solids_body);
     if (image_block.empty()) {

@@ -24,19 +24,39 @@ int pxt_matrix_alloc(std::int64_t cols, std::int64_t rows) {
     image.pixels.clear();
     image.cols = image.rows = 0;
     if (cols <= 0 || rows <= 0 || cols > kPxtMaxPixels / rows) return 0;
-    try {
-        image.pixels.assign(static_cast<std::size_t>(cols * rows), 0);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
     image.cols = static_cast<int>(cols);
     image.rows = static_cast<int>(rows);
     return 1;
 }
 
+namespace {
+
+// Gives the rows up to `rows` their memory; false when it runs out.
+bool reach_rows(PxtImage& image, int rows) {
+    const std::size_t wanted = static_cast<std::size_t>(rows) * image.cols;
+    if (image.pixels.size() >= wanted) return true;
+    try {
+        image.pixels.resize(wanted, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int pxt_matrix_finish() {
+    PxtImage& image = pxt_image();
+    if (reach_rows(image, image.rows)) return 1;
+    image.pixels = {};
+    image.cols = image.rows = 0;
+    return 0;
+}
+
 void pxt_set_pixel(int row, int col, int index) {
     PxtImage& image = pxt_image();
     if (row < 0 || row >= image.rows || col < 0 || col >= image.cols) return;
+    if (!reach_rows(image, row + 1)) return;
     image.at(row, col) = static_cast<std::uint8_t>(index);
 }
 

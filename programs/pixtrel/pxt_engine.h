@@ -32,7 +32,7 @@ extern const std::array<PxtRgb, 256> kPxtHostColours;
 struct PxtImage {
     int cols = 0;
     int rows = 0;
-    std::vector<std::uint8_t> pixels;         // rows * cols, row by row
+    std::vector<std::uint8_t> pixels;         // the rows reached so far (all once finished)
     bool valid = false;                       // a decoder filled the matrix without failing
     double aspect = 1.0;                      // the image's own pixel width relative to its height
     std::array<PxtRgb, 256> palette{};        // as the decoder gave it; unset entries black
@@ -51,11 +51,17 @@ void pxt_reset_image();
 // The largest matrix a decoder may ask for, in pixels.
 inline constexpr std::int64_t kPxtMaxPixels = std::int64_t{1} << 28;
 
-// Allocates the zeroed matrix; 1, or 0 when a dimension is not positive, the matrix would exceed
-// kPxtMaxPixels or memory runs out.
+// Sizes the zeroed matrix: 1, or 0 when a dimension is not positive or the matrix would exceed
+// kPxtMaxPixels. Rows take memory as pxt_set_pixel reaches them, so a file that declares more
+// than it holds costs no more than it holds; pxt_matrix_finish allocates the rest.
 int pxt_matrix_alloc(std::int64_t cols, std::int64_t rows);
 
-// Sets one pixel; positions outside the matrix are ignored.
+// Gives every row of the matrix its memory (rows no pixel reached stay zero): 1, or 0 when
+// memory runs out (the matrix is then empty).
+int pxt_matrix_finish();
+
+// Sets one pixel; positions outside the matrix are ignored, and so is a pixel whose row cannot
+// get its memory (pxt_matrix_finish reports that).
 void pxt_set_pixel(int row, int col, int index);
 
 void pxt_set_aspect(double aspect);

@@ -3,10 +3,9 @@
 // Header (little-endian), the fields read:
 //   0 manufacturer (10)  2 encoding (1)  3 bits per pixel  4 xmin  6 ymin  8 xmax  10 ymax
 //   16 palette (16 x red, green, blue)  65 planes  66 bytes per line
-// Messages of module 40: 1 manufacturer, 2 encoding, 3-4 forms, 5 no memory, 6 palette marker,
-// 7-8 no memory, 9 run too long, 13 end of file, 14 bad dimensions.
+// Messages of module 40: 1 manufacturer, 2 encoding, 3-4 forms, 6 palette marker, 7 no memory,
+// 9 run too long, 13 end of file, 14 bad dimensions.
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "platform/endian.h"
@@ -39,26 +38,44 @@ void map_palette(const std::uint8_t* rgb, int entries) {
     pxt_map_palette(entries, red, green, blue);
 }
 
-// Run-length decodes `data.size()` bytes. False after a message.
-bool decode_runs(std::FILE* stream, std::vector<std::uint8_t>& data) {
-    std::size_t filled = 0;
-    while (filled < data.size()) {
-        std::uint8_t byte;
-        if (!read_pcx_bytes(stream, &byte, 1)) return false;
-        std::size_t count = 1;
-        if ((byte & 0xC0) == 0xC0) {
-            count = byte & 0x3F;
-            if (!read_pcx_bytes(stream, &byte, 1)) return false;
-            const std::size_t remaining = data.size() - filled;
-            if (count > remaining) {
-                pxt_print(kPxtModulePcx, 9, static_cast<int>(count), static_cast<long>(remaining));
+// The run-length decoder over the lines of the image: a run may go on into the next line, but
+// not past the `remaining` bytes the image still has.
+class RunDecoder {
+  public:
+    RunDecoder(std::FILE* stream, std::size_t total) : stream_(stream), remaining_(total) {}
+
+    // Decodes the next `line.size()` bytes. False after a message.
+    bool fill(std::vector<std::uint8_t>& line) {
+        for (std::size_t filled = 0; filled < line.size();) {
+            if (count_ == 0 && !next_run()) return false;
+            line[filled++] = byte_;
+            --count_;
+        }
+        return true;
+    }
+
+  private:
+    bool next_run() {
+        if (!read_pcx_bytes(stream_, &byte_, 1)) return false;
+        count_ = 1;
+        if ((byte_ & 0xC0) == 0xC0) {
+            count_ = byte_ & 0x3F;
+            if (!read_pcx_bytes(stream_, &byte_, 1)) return false;
+            if (count_ > remaining_) {
+                pxt_print(kPxtModulePcx, 9, static_cast<int>(count_),
+                          static_cast<long>(remaining_));
                 return false;
             }
         }
-        for (; count > 0; --count) data[filled++] = byte;
+        remaining_ -= count_;
+        return true;
     }
-    return true;
-}
+
+    std::FILE* stream_;
+    std::size_t remaining_;  // bytes of the image not yet in a run
+    std::size_t count_ = 0;  // bytes left of the current run
+    std::uint8_t byte_ = 0;
+};
 
 }  // namespace
 
@@ -98,16 +115,31 @@ int pxt_pcx_read(std::FILE* stream) {
         return 1;
     }
 
-    const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * planes;
-    std::vector<std::uint8_t> data;
-    try {
-        if (line_bytes * height > static_cast<std::size_t>(kPxtMaxPixels)) throw std::bad_alloc();
-        data.resize(line_bytes * height);
-    } catch (const std::bad_alloc&) {
-        say_pcx(5);
+    // The matrix takes memory only as decoded lines reach it, so the size the header declares
+    // costs nothing until the file holds the data.
+    if (!pxt_matrix_alloc(width, height)) {
+        say_pcx(7);
         return 1;
     }
-    if (!decode_runs(stream, data)) return 1;
+    const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * planes;
+    RunDecoder runs(stream, line_bytes * height);
+    std::vector<std::uint8_t> line(line_bytes);
+    const int per_byte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    for (int y = 0; y < height; ++y) {
+        if (!runs.fill(line)) return 1;
+        for (int x = 0; x < width; ++x) {
+            int pixel = 0;
+            for (int plane = 0; plane < (planar ? planes : 1); ++plane) {
+                const std::uint8_t* bytes =
+                    line.data() + static_cast<std::size_t>(bytes_per_line) * plane;
+                const int shift = 8 - bits * (x % per_byte + 1);
+                const int value = (bytes[x / per_byte] >> shift) & mask;
+                pixel |= planar ? value << plane : value;
+            }
+            pxt_set_pixel(y, x, pixel);
+        }
+    }
     if (bits == 8) {
         std::uint8_t marker;
         if (!read_pcx_bytes(stream, &marker, 1)) return 1;
@@ -118,27 +150,6 @@ int pxt_pcx_read(std::FILE* stream) {
         std::uint8_t palette[768];
         if (!read_pcx_bytes(stream, palette, sizeof palette)) return 1;
         map_palette(palette, 256);
-    }
-    if (!pxt_matrix_alloc(width, height)) {
-        say_pcx(7);
-        return 1;
-    }
-
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels_per_line));
-    const int per_byte = 8 / bits;
-    const int mask = (1 << bits) - 1;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = data.data() + line_bytes * y;
-        std::fill(row.begin(), row.end(), 0);
-        for (int plane = 0; plane < (planar ? planes : 1); ++plane) {
-            const std::uint8_t* bytes = line + static_cast<std::size_t>(bytes_per_line) * plane;
-            for (int x = 0; x < pixels_per_line; ++x) {
-                const int shift = 8 - bits * (x % per_byte + 1);
-                const int value = (bytes[x / per_byte] >> shift) & mask;
-                row[x] |= static_cast<std::uint8_t>(planar ? value << plane : value);
-            }
-        }
-        for (int x = 0; x < width; ++x) pxt_set_pixel(y, x, row[x]);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 // by sample.
 //
 // Messages of module 41: 1 open, 2-4 missing tags, 5 samples per pixel, 8 no memory, 13-14
-// colour map, 16 RGB, 19 photometric, 20 too many bits, 21 scanline size, 23 scanline.
+// colour map, 16 RGB, 19 photometric, 20 too many bits, 21 scanline size, 23 scanline, 25 tiled.
 #include <tiffio.h>
 
 #include <cstdint>
@@ -69,6 +69,10 @@ int pxt_tiff_read(const char* path) {
         TIFFOpen(platform::native_path(path).c_str(), "r"));
     if (!tiff) {
         pxt_print(kPxtModuleTiff, 1, path);
+        return 1;
+    }
+    if (TIFFIsTiled(tiff.get())) {
+        say_line(25);
         return 1;
     }
     std::uint16_t bits = 0, samples = 0, photometric = 0;

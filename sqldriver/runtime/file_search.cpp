@@ -76,42 +76,60 @@ std::string Joined(const std::string& directory, const char* name) {
     return (last == '/' || last == '\\') ? directory + name : directory + "/" + name;
 }
 
-// The first candidate of directory list `list` that is a file, or "".
-std::string SearchList(const char* list, const char* name) {
-    if (!list) return {};
-    const char* part = list;
-    while (*part) {
+// Calls visit(directory) for each directory of list `list` until it answers true; true then.
+template <class Visit>
+bool ForEachListPart(const char* list, Visit&& visit) {
+    for (const char* part = list; part && *part;) {
         const std::size_t length = std::strcspn(part, ";:");
-        if (length > 0) {
-            const std::string candidate = Joined(std::string(part, length), name);
-            if (candidate.size() <= kListCandidateMax && IsFile(candidate)) return candidate;
-        }
+        if (length > 0 && visit(std::string(part, length))) return true;
         part += length;
         if (*part) ++part;
     }
-    return {};
+    return false;
 }
 
-// The path of `name` along the search order, or "".
-std::string SearchOrder(const char* name) {
-    if (IsFile(name)) return Absolute(name);
+// The first candidate of directory list `list` that is a file, or "".
+std::string SearchList(const char* list, const char* name) {
+    std::string found;
+    ForEachListPart(list, [&](const std::string& directory) {
+        const std::string candidate = Joined(directory, name);
+        if (candidate.size() > kListCandidateMax || !IsFile(candidate)) return false;
+        found = candidate;
+        return true;
+    });
+    return found;
+}
+
+// Calls visit(directory, longest candidate) for each directory of the search order after the
+// name as given, until it answers true.
+template <class Visit>
+void ForEachPlace(Visit&& visit) {
     if (auto program = platform::executable_path()) {
-        const std::string directory = program->substr(0, program->find_last_of('/') + 1);
-        const std::string candidate = directory + name;
-        if (candidate.size() <= kCandidateMax && IsFile(candidate)) return Absolute(candidate);
+        if (visit(program->substr(0, program->find_last_of('/') + 1), kCandidateMax)) return;
     }
     const char* lists[] = {KuvSearchPath(), platform::environment_variable("KUV"),
                            platform::environment_variable("QMRK"),
                            platform::environment_variable("PATH")};
     for (const char* list : lists) {
-        const std::string found = SearchList(list, name);
-        if (!found.empty()) return Absolute(found);
+        if (ForEachListPart(list, [&](const std::string& directory) {
+                return visit(directory, kListCandidateMax);
+            }))
+            return;
     }
-    if (!DataDirectory().empty()) {
-        const std::string candidate = Joined(DataDirectory(), name);
-        if (candidate.size() <= kCandidateMax && IsFile(candidate)) return Absolute(candidate);
-    }
-    return {};
+    if (!DataDirectory().empty()) visit(DataDirectory(), kCandidateMax);
+}
+
+// The path of `name` along the search order, or "".
+std::string SearchOrder(const char* name) {
+    if (IsFile(name)) return Absolute(name);
+    std::string found;
+    ForEachPlace([&](const std::string& directory, std::size_t longest) {
+        const std::string candidate = Joined(directory, name);
+        if (candidate.size() > longest || !IsFile(candidate)) return false;
+        found = Absolute(candidate);
+        return true;
+    });
+    return found;
 }
 
 }  // namespace
@@ -234,6 +252,15 @@ int KuvFullPath(const char* name, char* buffer, int size) {
     if (!full) return 0;
     CopyOut(*full, buffer, size);
     return 1;
+}
+
+std::string KuvSearchPlaces() {
+    std::string places = "the current directory";
+    ForEachPlace([&](const std::string& directory, std::size_t) {
+        places += ", " + directory;
+        return false;
+    });
+    return places;
 }
 
 const char* KuvDataDirectory() {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sqldriver/runtime/object.h"
 
@@ -77,6 +78,9 @@ int KuvSearchPathList(const char* list, const char* name, char* buffer, int size
 // 1 and the absolute form of `name` in `buffer` (cut to `size`, terminated); 0 on failure.
 int KuvFullPath(const char* name, char* buffer, int size);
 
+// The places of the search order, for messages: "the current directory", then each directory
+// searched, separated by ", ".
+std::string KuvSearchPlaces();
 // The directory searched last: the data directory of the build the runtime belongs to, unless a
 // test chose another one (empty: none).
 const char* KuvDataDirectory();

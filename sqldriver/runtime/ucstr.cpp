@@ -569,14 +569,22 @@ double CKuvUcStr::ToDouble(int* consumed) const {
 
 int CKuvUcStr::ToNative(char* buffer, int size, KuvSetRef set) const {
     if (!buffer) return raise_invalid();
-    if (size > 0) buffer[0] = '\0';
+    if (size <= 0) return 0;
+    buffer[0] = '\0';
     const KuvCharSet* resolved = set.Resolve();
-    return resolved ? KuvUcsToNative(buffer, size, Data(), Length(), resolved) : 0;
+    if (!resolved) return 0;
+    const int written = KuvUcsToNative(buffer, size - 1, Data(), Length(), resolved);
+    buffer[written] = '\0';
+    return written;
 }
 
 int CKuvUcStr::ToNativeStrict(char* buffer, int size, KuvSetRef set) const {
     if (!buffer) return raise_invalid();
-    if (size > 0) buffer[0] = '\0';
+    if (size <= 0) return 0;
+    buffer[0] = '\0';
     const KuvCharSet* resolved = set.Resolve();
-    return resolved ? KuvUcsToNativeStrict(buffer, size, Data(), Length(), resolved) : 0;
+    if (!resolved) return 0;
+    const int written = KuvUcsToNativeStrict(buffer, size - 1, Data(), Length(), resolved);
+    buffer[written] = '\0';
+    return written;
 }

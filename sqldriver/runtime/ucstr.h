@@ -81,8 +81,8 @@ class CKuvUcStr {
     int ToInt() const;
     double ToDouble(int* consumed = nullptr) const;
 
-    // Converts into `buffer` of `size` bytes (which starts as an empty text); 40971 for null.
-    // Returns the bytes written.
+    // Converts into `buffer` of `size` bytes, cut so that a NUL always follows within it;
+    // 40971 for null. Returns the bytes written, the NUL not counted.
     int ToNative(char* buffer, int size, KuvSetRef set = {}) const;
     int ToNativeStrict(char* buffer, int size, KuvSetRef set = {}) const;
 

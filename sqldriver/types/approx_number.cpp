@@ -40,15 +40,23 @@ std::uint32_t CKuvApproxNumber::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvApproxNumber::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        if (id != 0) {
-            ReadAttribute(id, packet);
-        } else if (packet.GetDouble(&value_)) {
-            ClearNull();
-        }
-    }
-    return 1;
+    const std::uint32_t precision_before = precision_;  // FLOAT(p) reads its precision
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                if (id != 0) {
+                    ReadAttribute(id, packet);
+                } else if (packet.GetDouble(&value_)) {
+                    ClearNull();
+                }
+            }
+            return 1;
+        },
+        [&] {
+            precision_ = precision_before;
+            SetNull();
+        });
 }
 
 int CKuvApproxNumber::Assign(const CKuvValue& other) {

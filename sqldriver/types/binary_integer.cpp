@@ -48,19 +48,23 @@ std::uint32_t CKuvBinaryInteger<V>::WriteTo(CKuvPacket& packet) {
 
 template <class V>
 int CKuvBinaryInteger<V>::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        if (id != 0) continue;
-        V v = 0;
-        int read = 0;
-        if constexpr (sizeof(V) == 2) {
-            read = packet.GetShort(&v);
-        } else {
-            read = packet.GetLong(&v);
-        }
-        if (read) Store(v);
-    }
-    return 1;
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                if (id != 0) continue;
+                V v = 0;
+                int read = 0;
+                if constexpr (sizeof(V) == 2) {
+                    read = packet.GetShort(&v);
+                } else {
+                    read = packet.GetLong(&v);
+                }
+                if (read) Store(v);
+            }
+            return 1;
+        },
+        [&] { SetNull(); });
 }
 
 template <class V>

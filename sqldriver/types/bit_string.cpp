@@ -390,55 +390,76 @@ std::uint32_t CKuvBitString::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvBitString::ReadFrom(CKuvPacket& packet) {
-    declared_ = 1;
-    varying_ = 0;
-    return ReadFrom2(packet);
+    const auto declared_before = declared_;
+    const auto varying_before = varying_;
+    return KuvReadOrRestore(
+        [&] {
+            declared_ = 1;
+            varying_ = 0;
+            return ReadFrom2(packet);
+        },
+        [&] {
+            declared_ = declared_before;
+            varying_ = varying_before;
+        });
 }
 
 int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
-    FreeBuffer();
-    SetNull();
-    std::int32_t actual = 0, capacity = 0;
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        std::int32_t number = 0;
-        std::int16_t flag = 0;
-        switch (id) {
-            case kBitDeclared:
-                if (packet.GetLong(&number))
-                    declared_ = std::min(static_cast<std::uint32_t>(number), kKuvMaxBitLength);
-                break;
-            case kBitVarying:
-                if (packet.GetShort(&flag)) varying_ = static_cast<std::uint16_t>(flag);
-                break;
-            case kBitActual:
-                packet.GetLong(&actual);
-                break;
-            case kBitCapacity:
-                packet.GetLong(&capacity);
-                break;
-            case kBitData: {
-                if (capacity <= 0 || static_cast<std::uint32_t>(capacity) > kMaxCapacity)
-                    return KuvRaise(kKuvErrInternal);
-                auto* buffer =
-                    static_cast<std::uint8_t*>(KuvMemAlloc(static_cast<std::uint32_t>(capacity)));
-                const std::uint32_t length =
-                    std::min(packet.ValueLength(), static_cast<std::uint32_t>(capacity));
-                if (length) std::memcpy(buffer, packet.Value(), length);
-                KuvMemFree(data_);
-                data_ = buffer;
-                capacity_ = static_cast<std::uint32_t>(capacity);
-                ClearNull();
-                break;
+    const auto declared_before = declared_;
+    const auto varying_before = varying_;
+    return KuvReadOrRestore(
+        [&] {
+            FreeBuffer();
+            SetNull();
+            std::int32_t actual = 0, capacity = 0;
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                std::int32_t number = 0;
+                std::int16_t flag = 0;
+                switch (id) {
+                    case kBitDeclared:
+                        if (packet.GetLong(&number))
+                            declared_ =
+                                std::min(static_cast<std::uint32_t>(number), kKuvMaxBitLength);
+                        break;
+                    case kBitVarying:
+                        if (packet.GetShort(&flag)) varying_ = static_cast<std::uint16_t>(flag);
+                        break;
+                    case kBitActual:
+                        packet.GetLong(&actual);
+                        break;
+                    case kBitCapacity:
+                        packet.GetLong(&capacity);
+                        break;
+                    case kBitData: {
+                        if (capacity <= 0 || static_cast<std::uint32_t>(capacity) > kMaxCapacity)
+                            return KuvRaise(kKuvErrInternal);
+                        auto* buffer = static_cast<std::uint8_t*>(
+                            KuvMemAlloc(static_cast<std::uint32_t>(capacity)));
+                        const std::uint32_t length =
+                            std::min(packet.ValueLength(), static_cast<std::uint32_t>(capacity));
+                        if (length) std::memcpy(buffer, packet.Value(), length);
+                        KuvMemFree(data_);
+                        data_ = buffer;
+                        capacity_ = static_cast<std::uint32_t>(capacity);
+                        ClearNull();
+                        break;
+                    }
+                    default:
+                        break;
+                }
             }
-            default:
-                break;
-        }
-    }
-    if (!data_) return 1;
-    if (actual < 0 || static_cast<std::uint32_t>(actual) > 8 * capacity_) {
-        FreeBuffer();
-        SetNull();
-        return KuvRaise(kKuvErrInternal);
-    }
-    return StoreBits(data_, static_cast<std::uint32_t>(actual));  // clears the bits beyond
+            if (!data_) return 1;
+            if (actual < 0 || static_cast<std::uint32_t>(actual) > 8 * capacity_) {
+                FreeBuffer();
+                SetNull();
+                return KuvRaise(kKuvErrInternal);
+            }
+            return StoreBits(data_, static_cast<std::uint32_t>(actual));  // clears the bits beyond
+        },
+        [&] {
+            declared_ = declared_before;
+            varying_ = varying_before;
+            FreeBuffer();
+            SetNull();
+        });
 }

@@ -27,9 +27,18 @@ enum : std::uint16_t {
     kItemCollationName = 6,
 };
 
-// 8-bit text of at most 255 bytes for the registries' lookups.
+// The longest name the registries of character sets and collations keep.
+constexpr int kRegistryNameLength =
+    static_cast<int>(std::min(sizeof KuvCharSet::name, sizeof KuvCollation::name)) - 1;
+
+bool fits_registry(const CKuvUcStr& name) {
+    return name.NativeLength() <= kRegistryNameLength;
+}
+
+// The name as 8-bit text for the registries' lookups; a longer name than they keep is cut, so
+// it finds nothing.
 std::string lookup_name(const CKuvUcStr& name) {
-    char buffer[256] = {};
+    char buffer[kRegistryNameLength + 2] = {};
     name.ToNative(buffer, sizeof buffer);
     return buffer;
 }
@@ -346,11 +355,29 @@ std::uint32_t CKuvCharString::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvCharString::ReadFrom(CKuvPacket& packet) {
-    CopyType(CKuvCharString());
-    return ReadFrom2(packet);
+    return Read(packet, true);
 }
 
 int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
+    return Read(packet, false);
+}
+
+int CKuvCharString::Read(CKuvPacket& packet, bool full) {
+    const CKuvCharString before(*this);
+    return KuvReadOrRestore(
+        [&] {
+            if (full) CopyType(CKuvCharString());
+            return ReadItems(packet);
+        },
+        [&] {
+            CopyType(before);
+            actual_ = static_cast<std::int32_t>(declared_);
+            text_.Free();
+            SetNull();
+        });
+}
+
+int CKuvCharString::ReadItems(CKuvPacket& packet) {
     SetNull();
     actual_ = 1;
     text_.Free();
@@ -388,8 +415,11 @@ int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
                 break;
         }
     }
-    // A length no value can have would make the padded forms unsized.
-    if (actual_ < 0 || actual_ > static_cast<std::int32_t>(kKuvMaxCharLength))
+    // A length no value can have would make the padded forms unsized, and a text longer than
+    // the value would overrun the forms sized by its lengths.
+    if (actual_ < 0 || actual_ > static_cast<std::int32_t>(kKuvMaxCharLength) ||
+        text_.Length() > actual_ || text_.Length() > static_cast<int>(declared_) ||
+        !fits_registry(charset_name_) || !fits_registry(collation_name_))
         return KuvRaise(kKuvErrInternal);
     if (set_named) KuvTry([&] { charset_ = KuvGetCharSet(lookup_name(charset_name_).c_str()); });
     if (collation_named)

@@ -18,9 +18,10 @@
 // Packet items (each only when it differs from the default), ended by 0xFFFF holding 1:
 //   0 UcStr stored text (not NULL)   1 short flags   2 long declared   3 long derivation
 //   4 long actual length (not 1)     5 UcStr set name   6 UcStr collation name
-// The short form carries items 0 and 4. A packet with an actual length outside 0..256 raises
-// 40972. Names read back are looked up; a failed lookup keeps
-// the handle held before and the read succeeds.
+// The short form carries items 0 and 4. A packet with an actual length outside 0..256, a text
+// longer than the declared or the actual length, or a set or collation name longer than the
+// registries keep raises 40972 and leaves the value NULL with the type it held before. Names
+// read back are looked up; a failed lookup keeps the handle held before and the read succeeds.
 #pragma once
 
 #include <cstdint>
@@ -180,6 +181,10 @@ class CKuvCharString : public CKuvValue {
     // The stored text padded with blanks to the effective length.
     CKuvUcStr Padded() const;
     std::uint32_t Write(CKuvPacket& packet, bool full) const;
+    // Either form's read: the type held before comes back when the read raises.
+    int Read(CKuvPacket& packet, bool full);
+    // The block's items, which may leave the value half-read when they raise.
+    int ReadItems(CKuvPacket& packet);
 
     std::uint32_t declared_ = 1;
     std::int32_t actual_ = 1;

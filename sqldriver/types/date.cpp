@@ -98,7 +98,7 @@ int CKuvDate::Assign(const CKuvValue& other) {
 }
 
 int CKuvDate::SetString(const CKuvUcStr& text) {
-    char native[kDateText + 1];
+    char native[kDateText + 2];  // one byte past the longest text, and the NUL
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
@@ -171,16 +171,20 @@ std::uint32_t CKuvDate::WriteTo(CKuvPacket& packet) {
 }
 
 int CKuvDate::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        std::int32_t v = 0;
-        if ((id == 0 || id == 1) && packet.GetLong(&v)) {
-            if (id == 0) month_count_ = static_cast<std::uint32_t>(v);
-            if (id == 1) day_ = static_cast<std::uint16_t>(v);
-            ClearNull();
-        }
-    }
-    return 1;
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                std::int32_t v = 0;
+                if ((id == 0 || id == 1) && packet.GetLong(&v)) {
+                    if (id == 0) month_count_ = static_cast<std::uint32_t>(v);
+                    if (id == 1) day_ = static_cast<std::uint16_t>(v);
+                    ClearNull();
+                }
+            }
+            return 1;
+        },
+        [&] { SetNull(); });
 }
 
 int CKuvDate::SetFields(int year, int month, int day) {

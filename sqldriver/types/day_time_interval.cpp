@@ -477,20 +477,22 @@ std::uint32_t CKuvDayTimeInterval::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvDayTimeInterval::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        if (ReadQualifierItem(id, packet)) continue;
-        std::int32_t sign = 0;
-        double m = 0;
-        if (id == 3 && packet.GetLong(&sign)) {
-            negative_ = sign ? 1 : 0;
-            ClearNull();
-        } else if (id == 4 && packet.GetDouble(&m)) {
-            magnitude_ = std::fabs(m);
-            ClearNull();
+    return ReadKeepingQualifier([&] {
+        SetNull();
+        for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+            if (ReadQualifierItem(id, packet)) continue;
+            std::int32_t sign = 0;
+            double m = 0;
+            if (id == 3 && packet.GetLong(&sign)) {
+                negative_ = sign ? 1 : 0;
+                ClearNull();
+            } else if (id == 4 && packet.GetDouble(&m)) {
+                magnitude_ = std::fabs(m);
+                ClearNull();
+            }
         }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 CKuvDayTimeInterval* CKuvDayTimeInterval::Add(const CKuvDayTimeInterval& other) const {

@@ -79,6 +79,18 @@ class CKuvIntervalQualifier : public CKuvValue {
     void PutQualifier(CKuvPacket& packet) const;
     // Reads item `id` when it is one of 0..2 (stored as read, unchecked): true when it was.
     bool ReadQualifierItem(std::uint16_t id, CKuvPacket& packet);
+    // A value's packet read, `read`: when it raises, the value is NULL with the qualifier it held
+    // before (KuvReadOrRestore).
+    template <class Read>
+    int ReadKeepingQualifier(Read&& read) {
+        const std::int32_t code = code_, leading = leading_, fractional = fractional_;
+        return KuvReadOrRestore(read, [&] {
+            code_ = code;
+            leading_ = leading;
+            fractional_ = fractional;
+            SetNull();
+        });
+    }
 
     std::int32_t code_;
     std::int32_t leading_ = 4;

@@ -139,29 +139,40 @@ std::uint32_t CKuvNamedBinary::WriteTo(CKuvPacket& packet) {
 }
 
 int CKuvNamedBinary::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    SetAttachedObject(nullptr);
-    bool present = false;
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        std::int32_t number = 0;
-        switch (id) {
-            case kNamedPresent:
-                ClearNull();
-                present = true;
-                break;
-            case kNamedCode:
-                if (packet.GetLong(&number)) code_ = number;
-                break;
-            case kNamedName:
-                name_ = packet.GetUcStr();
-                break;
-            case kNamedData:
-                SetBlock(static_cast<int>(packet.ValueLength()), packet.Value());
-                if (!present) SetNull();
-                break;
-            default:
-                break;
-        }
-    }
-    return 1;
+    const std::int32_t code_before = code_;
+    const CKuvUcStr name_before = name_;
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            SetAttachedObject(nullptr);
+            bool present = false;
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                std::int32_t number = 0;
+                switch (id) {
+                    case kNamedPresent:
+                        ClearNull();
+                        present = true;
+                        break;
+                    case kNamedCode:
+                        if (packet.GetLong(&number)) code_ = number;
+                        break;
+                    case kNamedName:
+                        name_ = packet.GetUcStr();
+                        break;
+                    case kNamedData:
+                        SetBlock(static_cast<int>(packet.ValueLength()), packet.Value());
+                        if (!present) SetNull();
+                        break;
+                    default:
+                        break;
+                }
+            }
+            return 1;
+        },
+        [&] {
+            code_ = code_before;
+            name_ = name_before;
+            SetAttachedObject(nullptr);
+            SetNull();
+        });
 }

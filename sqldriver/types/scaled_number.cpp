@@ -63,26 +63,36 @@ std::uint32_t CKuvScaledNumber::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvScaledNumber::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    double value = 0;
-    bool has_value = false;
-    std::int32_t precision = static_cast<std::int32_t>(precision_),
-                 scale = static_cast<std::int32_t>(scale_);
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        if (id == 0) has_value = packet.GetDouble(&value);
-        if (id == 1) packet.GetLong(&precision);
-        if (id == 2) packet.GetLong(&scale);
-    }
-    const auto p = static_cast<std::uint32_t>(precision), s = static_cast<std::uint32_t>(scale);
-    precision_ = bounded(p);
-    scale_ = std::min(bounded(s), precision_);
-    if (p != precision_ || s != scale_) return KuvRaiseError(kKuvErrInternal);
-    if (has_value && !std::isfinite(value)) return KuvRaiseError(kKuvErrOutOfRange);
-    if (has_value) {
-        value_ = value;
-        ClearNull();
-    }
-    return 1;
+    const auto precision_before = precision_, scale_before = scale_;
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            double value = 0;
+            bool has_value = false;
+            std::int32_t precision = static_cast<std::int32_t>(precision_),
+                         scale = static_cast<std::int32_t>(scale_);
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                if (id == 0) has_value = packet.GetDouble(&value);
+                if (id == 1) packet.GetLong(&precision);
+                if (id == 2) packet.GetLong(&scale);
+            }
+            const auto p = static_cast<std::uint32_t>(precision),
+                       s = static_cast<std::uint32_t>(scale);
+            precision_ = bounded(p);
+            scale_ = std::min(bounded(s), precision_);
+            if (p != precision_ || s != scale_) return KuvRaiseError(kKuvErrInternal);
+            if (has_value && !std::isfinite(value)) return KuvRaiseError(kKuvErrOutOfRange);
+            if (has_value) {
+                value_ = value;
+                ClearNull();
+            }
+            return 1;
+        },
+        [&] {
+            precision_ = precision_before;
+            scale_ = scale_before;
+            SetNull();
+        });
 }
 
 int CKuvScaledNumber::Assign(const CKuvValue& other) {

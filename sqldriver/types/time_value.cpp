@@ -147,12 +147,16 @@ int CKuvTime::Assign(const CKuvValue& other) {
 }
 
 int CKuvTime::SetString(const CKuvUcStr& text) {
-    char native[kTimeText + 1];
+    char native[kTimeText + 2];  // one byte past the longest text, and the NUL
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
 
 int CKuvTime::SetText(const char* text, int length) {
+    return SetTextCarrying(text, length, nullptr);
+}
+
+int CKuvTime::SetTextCarrying(const char* text, int length, int* next_day) {
     KuvTextInput bounded(text, length);
     char* const input = bounded.text;
     const std::size_t sign = std::strcspn(input, "+-");
@@ -168,7 +172,7 @@ int CKuvTime::SetText(const char* text, int length) {
     if (std::sscanf(input, "%2d:%2d:%lf", &hour, &minute, &seconds) < 3) {
         return KuvRaiseError(kKuvErrInvalidCast);
     }
-    if (!KuvTry([&] { SetFields(hour, minute, seconds); }))
+    if (!KuvTry([&] { SetFields(hour, minute, seconds, next_day); }))
         return KuvRaiseError(kKuvErrInvalidCast);
     return 1;
 }
@@ -259,30 +263,51 @@ std::uint32_t CKuvTime::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvTime::ReadFrom(CKuvPacket& packet) {
-    precision_ = 0;
-    with_zone_ = false;
-    return ReadFrom2(packet);
+    const CKuvTime before(*this);
+    return KuvReadOrRestore(
+        [&] {
+            precision_ = 0;
+            with_zone_ = false;
+            return ReadFrom2(packet);
+        },
+        [&] { TakeNullType(before); });
 }
 
 int CKuvTime::ReadFrom2(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        std::int16_t v = 0;
-        double s = 0;
-        if (id == 0 && packet.GetShort(&v)) {
-            precision_ = static_cast<std::uint16_t>(v < 0 ? 0 : v > 6 ? 6 : v);
-        } else if (id == 1 && packet.GetShort(&v)) {
-            with_zone_ = v == 1;
-        } else if (id == 2 && packet.GetDouble(&s)) {
-            zone_.ReadFrom(packet);
-            SetStoredSeconds(s);
-        }
-    }
-    return 1;
+    const CKuvTime before(*this);
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+                std::int16_t v = 0;
+                double s = 0;
+                if (id == 0 && packet.GetShort(&v)) {
+                    precision_ = static_cast<std::uint16_t>(v < 0 ? 0 : v > 6 ? 6 : v);
+                } else if (id == 1 && packet.GetShort(&v)) {
+                    with_zone_ = v == 1;
+                } else if (id == 2 && packet.GetDouble(&s)) {
+                    zone_.ReadFrom(packet);
+                    SetStoredSeconds(s);
+                }
+            }
+            return 1;
+        },
+        [&] { TakeNullType(before); });
 }
 
-void CKuvTime::StoreLocal(double local) {
-    SetStoredSeconds(KuvRoundSeconds(KuvApplyTimeZone(zone_, local), precision_));
+void CKuvTime::TakeNullType(const CKuvTime& other) {
+    precision_ = other.precision_;
+    with_zone_ = other.with_zone_;
+    SetNull();
+}
+
+void CKuvTime::StoreLocal(double local, int* next_day) {
+    // Displacements are whole minutes: rounding the local time rounds the stored one alike.
+    double rounded = KuvRoundSeconds(local, precision_);
+    const bool carried = rounded >= kSecondsPerDay;
+    if (carried) rounded -= kSecondsPerDay;
+    if (next_day) *next_day = carried ? 1 : 0;
+    SetStoredSeconds(KuvApplyTimeZone(zone_, rounded));
 }
 
 void CKuvTime::SetStoredSeconds(double seconds) {
@@ -290,11 +315,11 @@ void CKuvTime::SetStoredSeconds(double seconds) {
     ClearNull();
 }
 
-int CKuvTime::SetFields(int hour, int minute, double seconds) {
+int CKuvTime::SetFields(int hour, int minute, double seconds, int* next_day) {
     if (!(seconds >= 0 && seconds < 60) || minute < 0 || minute > 59 || hour < 0 || hour > 23) {
         return KuvRaiseError(kKuvErrDatetimeFormat);
     }
-    StoreLocal(seconds + hour * 3600.0 + minute * 60.0);
+    StoreLocal(seconds + hour * 3600.0 + minute * 60.0, next_day);
     return 1;
 }
 
@@ -332,14 +357,18 @@ int CKuvTime::SetTimeZone(const CKuvDayTimeInterval& displacement) {
     return 1;
 }
 
-void CKuvTime::CopyValue(const CKuvTime& other) {
+void CKuvTime::CopyValue(const CKuvTime& other, int* next_day) {
+    if (next_day) *next_day = 0;
     if (other.IsNull()) {
         SetNull();
         return;
     }
-    SetStoredSeconds(other.precision_ == precision_ ? other.seconds_
-                                                    : KuvRoundSeconds(other.seconds_, precision_));
     zone_.Assign(other.zone_);
+    if (other.precision_ == precision_) {
+        SetStoredSeconds(other.seconds_);
+    } else {
+        StoreLocal(other.LocalSeconds(), next_day);
+    }
 }
 
 CKuvTime* CKuvTime::AddInterval(const CKuvDayTimeInterval& interval) const {

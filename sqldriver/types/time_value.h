@@ -3,7 +3,9 @@
 //
 // A time is written and read in local time and stored normalised by its displacement (an HOUR
 // TO MINUTE(2) interval): stored = local - displacement, brought back into one day. The stored
-// seconds lie in 0..86400; 86400 (from rounding, a displacement or arithmetic) reads as hour 0.
+// seconds lie in 0..86400; 86400 (from a displacement or arithmetic) reads as hour 0. A local
+// time that rounds up to 24:00:00 is stored as 00:00:00; the stores that take `next_day` set it
+// to 1 then (a TIMESTAMP carries it into its date), else to 0.
 // A time may carry a displacement without the WITH TIME ZONE flag: it is then used but not
 // printed. Displacements lie within -12:59..+13:00 (8713 otherwise).
 //
@@ -78,19 +80,23 @@ class CKuvTime : public CKuvDatetime {
     int ReadFrom2(CKuvPacket& packet) override;
 
     // The local time; 8711 out of range.
-    int SetFields(int hour, int minute, double seconds);
+    int SetFields(int hour, int minute, double seconds, int* next_day = nullptr);
+    // SetText, telling through `next_day` whether the time rounded up into the next day.
+    int SetTextCarrying(const char* text, int length, int* next_day);
     // One field of the local time, keeping the others; 8711 out of range, 0 on a NULL value.
     int SetHour(int hour);
     int SetMinute(int minute);
     int SetSecond(double seconds);
     void SetWithTimeZone(int flag) { with_zone_ = flag == 1; }
+    // Makes this a NULL time of `other`'s type (precision and time zone).
+    void TakeNullType(const CKuvTime& other);
     // Replaces the displacement, keeping the local time; 0 for a NULL one, 14091 for one that
     // is not HOUR TO MINUTE, 8713 for one out of range.
     int SetTimeZone(const CKuvDayTimeInterval& displacement);
     const CKuvDayTimeInterval& GetTimeZone() const { return zone_; }
     // The null flag, the seconds (rounded to this precision) and the displacement; the
     // WITH TIME ZONE flag of this value stays.
-    void CopyValue(const CKuvTime& other);
+    void CopyValue(const CKuvTime& other, int* next_day = nullptr);
     int GetBinaryRecord(std::uint8_t* record) const;
     int SetBinaryRecord(const std::uint8_t* record);
 
@@ -115,7 +121,7 @@ class CKuvTime : public CKuvDatetime {
 
   private:
     // Stores local seconds through the displacement, rounded to the precision.
-    void StoreLocal(double local);
+    void StoreLocal(double local, int* next_day = nullptr);
     template <class Rule>
     int Relate(const CKuvTime& other, Rule rule) const;
 

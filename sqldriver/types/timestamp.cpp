@@ -88,10 +88,13 @@ int CKuvTimestamp::Assign(const CKuvValue& other) {
             date_.CopyValue(static_cast<const CKuvDate&>(other));
             time_.SetFields(0, 0, 0);
             break;
-        case kKuvTime:
-            time_.CopyValue(static_cast<const CKuvTime&>(other));
+        case kKuvTime: {
             SetToday();
+            int next_day = 0;
+            time_.CopyValue(static_cast<const CKuvTime&>(other), &next_day);
+            if (!CarryIntoDate(next_day)) return 0;
             break;
+        }
         default:
             CopyValue(static_cast<const CKuvTimestamp&>(other));
             return 1;
@@ -101,7 +104,7 @@ int CKuvTimestamp::Assign(const CKuvValue& other) {
 }
 
 int CKuvTimestamp::SetString(const CKuvUcStr& text) {
-    char native[kTimestampText + 1];
+    char native[kTimestampText + 2];  // one byte past the longest text, and the NUL
     text.ToNative(native, sizeof native);
     return SetText(native, sizeof native);
 }
@@ -115,8 +118,9 @@ int CKuvTimestamp::SetText(const char* text, int length) {
         }
     }
     if (blank < 0 || blank == length - 1) return KuvRaiseError(kKuvErrInvalidCast);
-    if (!time_.SetText(text + blank + 1, length - blank - 1)) return 0;
-    if (!date_.SetText(text, blank + 1)) return 0;
+    int next_day = 0;
+    if (!time_.SetTextCarrying(text + blank + 1, length - blank - 1, &next_day)) return 0;
+    if (!date_.SetText(text, blank + 1) || !CarryIntoDate(next_day)) return 0;
     ClearNull();
     return 1;
 }
@@ -171,17 +175,29 @@ std::uint32_t CKuvTimestamp::WriteTo(CKuvPacket& packet) {
 }
 
 int CKuvTimestamp::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    time_.ReadFrom(packet);
-    date_.ReadFrom(packet);
-    while (packet.Next() != kKuvPacketEnd) {
-    }
-    if (!time_.IsNull() && !date_.IsNull()) ClearNull();
-    return 1;
+    const CKuvTime time_before(time_);
+    return KuvReadOrRestore(
+        [&] {
+            SetNull();
+            time_.ReadFrom(packet);
+            date_.ReadFrom(packet);
+            while (packet.Next() != kKuvPacketEnd) {
+            }
+            if (!time_.IsNull() && !date_.IsNull()) ClearNull();
+            return 1;
+        },
+        [&] {
+            time_.TakeNullType(time_before);
+            date_.SetNull();
+            SetNull();
+        });
 }
 
 int CKuvTimestamp::SetFields(int year, int month, int day, int hour, int minute, double seconds) {
-    if (!date_.SetFields(year, month, day) || !time_.SetFields(hour, minute, seconds)) return 0;
+    int next_day = 0;
+    if (!date_.SetFields(year, month, day) || !time_.SetFields(hour, minute, seconds, &next_day) ||
+        !CarryIntoDate(next_day))
+        return 0;
     ClearNull();
     return 1;
 }
@@ -192,8 +208,18 @@ void CKuvTimestamp::CopyValue(const CKuvTimestamp& other) {
         return;
     }
     date_.CopyValue(other.date_);
-    time_.CopyValue(other.time_);
-    ClearNull();
+    int next_day = 0;
+    time_.CopyValue(other.time_, &next_day);
+    if (CarryIntoDate(next_day)) ClearNull();
+}
+
+int CKuvTimestamp::CarryIntoDate(int next_day) {
+    if (!next_day) return 1;
+    std::uint32_t month_count = date_.MonthCount();
+    std::uint16_t day = date_.GetDay();
+    if (!KuvMoveDays(&month_count, &day, 1)) return 0;
+    date_.SetMonthCount(month_count, day);
+    return 1;
 }
 
 void CKuvTimestamp::AssignDate(const CKuvDate& date) {
@@ -212,13 +238,16 @@ void CKuvTimestamp::AssignTime(const CKuvTime& time) {
         return;
     }
     if (IsNull()) SetToday();
-    time_.CopyValue(time);
-    ClearNull();
+    int next_day = 0;
+    time_.CopyValue(time, &next_day);
+    if (CarryIntoDate(next_day)) ClearNull();
 }
 
 int CKuvTimestamp::SetDateTime(const CKuvDate& date, const CKuvTime& time) {
     date_.CopyValue(date);
-    time_.CopyValue(time);
+    int next_day = 0;
+    time_.CopyValue(time, &next_day);
+    if (!CarryIntoDate(next_day)) return 0;
     ClearNull();
     return 1;
 }

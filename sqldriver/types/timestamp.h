@@ -112,6 +112,9 @@ class CKuvTimestamp : public CKuvDatetime {
     int NotEqual(const CKuvTimestamp& other) const;
 
   private:
+    // Moves the date one day on when the time rounded up into the next day: 1, or 0 when the
+    // raise of 8712 (past 9999-12-31) returns.
+    int CarryIntoDate(int next_day);
     int Compare(const CKuvTimestamp& other) const;
     void SetToday();
     template <class Rule>

@@ -17,12 +17,15 @@
 //     class's default), ended by an item 0xFFFF of type 7 holding the family's base type code;
 //     the full form (WriteTo/ReadFrom) carries type attributes and data, the short form
 //     (WriteTo2/ReadFrom2) data only; ReadFrom starts by making the value NULL, skips ids it
-//     does not know and clears the null flag only at the item that carries the data.
+//     does not know and clears the null flag only at the item that carries the data; a read
+//     that raises leaves the value NULL with the type it held before, never half-read
+//     (KuvReadOrRestore).
 #pragma once
 
 #include <cstdint>
 
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/runtime/raise.h"
 
 class CKuvUcStr;
 
@@ -177,3 +180,14 @@ class CKuvValue : public CKuvObject {
 // bytes from `offset` and answers their number; 0 for a null destination, a count not positive
 // or an offset outside 0..size - 1.
 int KuvCopyBinary(const std::uint8_t* form, int size, void* destination, int offset, int count);
+
+// Runs a packet read (`read` answers the read's result); when it raises, `restore` puts the
+// value back as a NULL value of the type it held before and the code is raised on.
+template <class Read, class Restore>
+int KuvReadOrRestore(Read&& read, Restore&& restore) {
+    int result = 0;
+    if (KuvTry([&] { result = read(); })) return result;
+    const EKuvErrorCode code = KuvErrorCode();
+    restore();
+    return KuvRaise(code);
+}

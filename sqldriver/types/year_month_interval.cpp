@@ -267,17 +267,19 @@ std::uint32_t CKuvYearMonthInterval::WriteTo2(CKuvPacket& packet) {
 }
 
 int CKuvYearMonthInterval::ReadFrom(CKuvPacket& packet) {
-    SetNull();
-    for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
-        if (ReadQualifierItem(id, packet)) continue;
-        std::int32_t v = 0;
-        if ((id == 3 || id == 4) && packet.GetLong(&v)) {
-            if (id == 3) negative_ = v ? 1 : 0;
-            if (id == 4) magnitude_ = static_cast<std::uint32_t>(v);
-            ClearNull();
+    return ReadKeepingQualifier([&] {
+        SetNull();
+        for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
+            if (ReadQualifierItem(id, packet)) continue;
+            std::int32_t v = 0;
+            if ((id == 3 || id == 4) && packet.GetLong(&v)) {
+                if (id == 3) negative_ = v ? 1 : 0;
+                if (id == 4) magnitude_ = static_cast<std::uint32_t>(v);
+                ClearNull();
+            }
         }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 CKuvYearMonthInterval* CKuvYearMonthInterval::Add(const CKuvYearMonthInterval& other) const {

@@ -52,6 +52,7 @@ void fill(const std::vector<std::vector<int>>& rows) {
 }
 
 std::vector<std::vector<int>> matrix() {
+    EXPECT_EQ(pxt_matrix_finish(), 1);
     PxtImage& image = pxt_image();
     std::vector<std::vector<int>> rows(image.rows);
     for (int r = 0; r < image.rows; ++r) {

@@ -91,6 +91,7 @@ RgbImage ImageTest::netpbm_image(const std::string& command) {
 }
 
 RgbImage ImageTest::decoded_image() {
+    EXPECT_EQ(pxt_matrix_finish(), 1);
     PxtImage& image = pxt_image();
     RgbImage rgb{image.cols, image.rows, {}};
     for (std::uint8_t pixel : image.pixels) rgb.pixels.push_back(image.palette[pixel]);

@@ -4,6 +4,7 @@
 // end: the image block's SOLIDs, rasterised again, must give each source pixel (as netpbm
 // decodes it) its nearest host colour.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <signal.h>
 
@@ -295,6 +296,31 @@ TEST_F(ProgramTest, TheFrameCarriesTheTypedNameAndIsPlacedByTheUser) {
     ASSERT_EQ(scale.size(), 7u);
     EXPECT_EQ(scale[4], "\"_R\"");
     EXPECT_EQ(scale[5], "1");
+}
+
+TEST_F(ProgramTest, ATiledTiffIsRefusedAsTiled) {
+    TIFF* tiff = TIFFOpen(dir_.path("tiled.tif").c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    dir_.leave("tiled.tif");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 32);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 32);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+    std::uint8_t tile[16 * 16] = {};
+    for (std::uint32_t y = 0; y < 32; y += 16) {
+        for (std::uint32_t x = 0; x < 32; x += 16) TIFFWriteTile(tiff, tile, x, y, 0, 0);
+    }
+    TIFFClose(tiff);
+    session_.add_action(HostAction::load());
+    call(kTiffin);
+    model_.add_answer(PromptAnswer::of(std::string("tiled")));
+    run_program();
+    EXPECT_TRUE(printed("TIFF: tiled images are not supported."));
+    EXPECT_FALSE(printed("scanline"));
+    EXPECT_TRUE(model_.drawing().main_list().empty());
 }
 
 TEST_F(ProgramTest, MissingAndBadFilesMakeNothing) {

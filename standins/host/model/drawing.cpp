@@ -154,6 +154,7 @@ void Drawing::register_block_record(const std::string& name, const Entity& begin
 Drawing::MakeResult Drawing::commit_pending() {
     std::vector<Entity> sequence = std::move(pending_);
     pending_.clear();
+    pending_complex_.reset();
     const bool block = sequence.front().type() == "BLOCK";
     std::string block_name;
     bool anonymous = false;
@@ -195,11 +196,7 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
     if (!error.empty()) return {Made::kRejected, {}, error};
     const std::string type = entity.type();
     const bool block_open = !pending_.empty() && pending_.front().type() == "BLOCK";
-    const Entity* complex = nullptr;  // the open POLYLINE or INSERT, if any
-    for (const Entity& open : pending_) {
-        if (opens_complex(open.data)) complex = &open;
-        if (open.type() == "SEQEND") complex = nullptr;
-    }
+    const Entity* complex = pending_complex_ ? &pending_[*pending_complex_] : nullptr;
     const auto reject = [](std::string why) { return MakeResult{Made::kRejected, {}, why}; };
     if (type == "BLOCK") {
         if (!pending_.empty()) return reject("a definition is in progress");
@@ -217,6 +214,8 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
         add(std::move(entity), {}, false);
         return {Made::kDone, {}, {}};
     }
+    if (opens_complex(entity.data)) pending_complex_ = pending_.size();
+    if (type == "SEQEND") pending_complex_.reset();
     pending_.push_back(std::move(entity));
     const bool closes = type == "ENDBLK" || (type == "SEQEND" && !block_open);
     return closes ? commit_pending() : MakeResult{Made::kPending, {}, {}};
@@ -224,6 +223,7 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
 
 void Drawing::drop_pending() {
     pending_.clear();
+    pending_complex_.reset();
 }
 
 bool Drawing::modify(const GroupList& list) {

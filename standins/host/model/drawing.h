@@ -129,6 +129,9 @@ class Drawing {
     std::uint32_t changes_ = 0;
     std::map<std::string, Block> blocks_;  // by upper-case name
     std::vector<Entity> pending_;          // an open complex entity or block definition
+    // The open POLYLINE or INSERT among the pending entities, kept as they arrive so that each
+    // entity costs the same however large the definition grows.
+    std::optional<std::size_t> pending_complex_;
     std::uint64_t next_handle_ = 0x20;
     int anonymous_blocks_ = 0;
 };

@@ -157,7 +157,11 @@ HostReply ModelAnswers::select(const HostRequest& request) {
             selection.mode = "I";
         }
     }
-    const auto set = model_.select(selection);
+    // Nothing selected is no fault: the answer carries no set, which the program reads as
+    // RTFAULT without a message (an empty implied selection is the common case).
+    const auto entities = model_.selected(selection);
+    if (entities && entities->empty()) return done({});
+    const auto set = entities ? model_.open_set(*entities) : model_.select(selection);
     if (!set) return refused();
     return done({set_value(*set)});
 }

@@ -9,6 +9,8 @@
 #include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/profile.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/request_context.h"
+#include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/client/driver_start.h"
@@ -33,6 +35,20 @@ CKuvUcStr RequiredValue(CKuvConfig& config, const CKuvUcStr& section, const char
         KuvRaise(missing);
     }
     return value;
+}
+
+// Raises `code` after recording it in the current request context with its text followed by
+// `detail`, so that the user learns which file or places it concerns.
+void RaiseNaming(EKuvErrorCode code, const std::string& detail) {
+    if (CKuvRequestContextBase* context = KuvCurrentContext()) {
+        CKuvUcStr text;
+        KuvErrorText(code, &text);
+        text.Append(detail.c_str());
+        context->SetConditionCode(code);
+        context->SetConditionText(text);
+        context->CommitCondition();
+    }
+    KuvRaise(code);
 }
 
 }  // namespace
@@ -78,19 +94,26 @@ CKuvTransport* CKuvLauncher::LocateDriver(const CKuvUcStr& environment) {
     Body& body = TheBody();
     std::unique_ptr<CKuvTransport> transport;
     if (!KuvTry([&] {
+            CKuvFileSearch search;
+            char profile[260];
+            if (!search.Find("kuv.ini", profile, sizeof profile)) {
+                RaiseNaming(kKuvErrNoProfile, ": no kuv.ini in " + KuvSearchPlaces());
+            }
             CKuvConfig config;
-            if (config.FindSection(environment) <= 0) KuvRaise(kKuvErrNoEnvironment);
+            if (config.FindSection(environment) <= 0) {
+                RaiseNaming(kKuvErrNoEnvironment, std::string(" (") + profile + ")");
+            }
             const CKuvUcStr driver = RequiredValue(config, environment, "Driver", kKuvErrNoDriver);
             std::string path = Native(RequiredValue(config, driver, "Path", kKuvErrNoDriverPath));
             const std::string server = KuvServerName(path.c_str());
             // Programs here carry no ".exe": the name is also looked for as written.
             const std::string written = path;
             if (!KuvNameHasDot(path.c_str())) path += ".exe";
-            CKuvFileSearch search;
             char found[260];
             if (!search.Find(path.c_str(), found, sizeof found) &&
                 !search.Find(written.c_str(), found, sizeof found)) {
-                KuvRaise(kKuvErrDriverFile);
+                RaiseNaming(kKuvErrDriverFile,
+                            ": " + written + " not found in " + KuvSearchPlaces());
             }
             if (body.win32s) {
                 transport = std::make_unique<CKuvMsgTransport>();
@@ -124,20 +147,29 @@ void KuvAttachServer(const std::string& path, KuvChannel& channel) {
         channel.writer_lock = KuvCreateSemaphore(1, KuvObjectName(name, ".sww.sem"));
         channel.request_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".sdr.sem"));
         channel.reply_ready = KuvCreateSemaphore(1, KuvObjectName(name, ".cdr.sem"));
-        channel.system =
-            KuvCreateSharedMemory(kKuvSystemBufferSize, KuvObjectName(name, ".sys.shm"));
+        const std::string system_name = KuvObjectName(name, ".sys.shm");
         for (;;) {
             channel.attach = KuvCreateSemaphore(kKuvAttachUnits, KuvObjectName(name, ".sys.sem"));
             if (!channel.attach.existed()) {
+                // No server holds the channel: a system buffer left by one that was killed is
+                // removed, and the server about to start finds this one.
+                (void)platform::SharedMemory::remove(system_name);
+                channel.system = KuvCreateSharedMemory(kKuvSystemBufferSize, system_name);
                 const platform::Process server = KuvStartDriver(path);
                 const platform::Waitable started[] = {channel.attach, server};
                 auto fired = platform::wait_any(started, platform::kInfinite);
                 if (!fired) KuvRaise(kKuvErrOperatingSystem);
-                if (*fired == 1) KuvRaise(kKuvErrNotADriver);
+                // The program ended before its listener ran: whatever it was, it is gone.
+                if (*fired == 1) KuvRaise(kKuvErrServerDied);
                 return;
             }
             const platform::Win32Error taken = channel.attach.take(KuvProtocolWait());
-            if (taken == platform::Win32Error::kSuccess) return;
+            if (taken == platform::Win32Error::kSuccess) {
+                // A unit is only given by a running server, whose system buffer is the one
+                // the name holds now.
+                channel.system = KuvCreateSharedMemory(kKuvSystemBufferSize, system_name);
+                return;
+            }
             if (taken != platform::Win32Error::kWaitTimeout) KuvRaise(kKuvErrOperatingSystem);
             channel.attach = platform::NamedSemaphore();  // its server may be gone: ask again
         }

@@ -31,9 +31,11 @@ class CKuvLauncher : public CKuvObject {
     int Start(const CKuvUcStr& command_line);
 
     // Client: the connected transport of `environment`, owned by the caller. Reads section
-    // `environment` of kuv.ini (45076 when missing), its "Driver" (45088), that driver's "Path"
+    // `environment` of kuv.ini (45075 naming the places searched when there is no kuv.ini, 45076
+    // naming the kuv.ini when the section is missing), its "Driver" (45088), that driver's "Path"
     // (45078 when missing or empty); appends ".exe" when the server name's 31 characters hold
-    // no dot; finds the file along the search order (45057); attaches and connects.
+    // no dot; finds the file along the search order (45057 naming it and the places searched);
+    // attaches and connects.
     CKuvTransport* LocateDriver(const CKuvUcStr& environment);
 
   private:
@@ -46,7 +48,7 @@ class CKuvLauncher : public CKuvObject {
 
 // Opens the system channel of the server of executable `path` into `channel` (its server name
 // set), starting the program when its attachment semaphore is new. Holds one attachment unit
-// on success. Raises 45082 when the started program ends before its listener runs, the start
+// on success. Raises 45079 when the started program ends before its listener runs, the start
 // errors of the program (45057, 45058, 45059, 45060, 45061, 45072, 45083), 45090 for other
 // failures, 45086 when an object cannot be made.
 void KuvAttachServer(const std::string& path, KuvChannel& channel);

@@ -173,6 +173,9 @@ void Listener::Run() {
         } else if (fired != platform::Win32Error::kWaitTimeout) {
             return;
         } else if (Idle()) {
+            // Holding every unit, no client is attached or can attach: the system buffer's
+            // name goes with the server (its semaphores go with their last handles).
+            (void)platform::SharedMemory::remove(KuvObjectName(channel().server_name, ".sys.shm"));
             if (const platform::WindowHandle window = server_window.load()) {
                 (void)platform::send_message(window, platform::message::kDestroy, 0, 0);
             }

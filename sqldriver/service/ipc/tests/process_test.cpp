@@ -11,7 +11,10 @@
 #include <set>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
+#include "platform/object_name.h"
+#include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -19,6 +22,7 @@
 #include "sqldriver/service/ipc/tests/channel_fixture.h"
 #include "sqldriver/service/ipc/tests/recording_service.h"
 #include "testing/child_process.h"
+#include "testing/os_resources.h"
 #include "testing/temp_dir.h"
 #include "testing/wait_until.h"
 
@@ -30,6 +34,13 @@ using quill::testing::is_child_process;
 // What the SQL Server back end answers a connect without a user name ("Invalid user name").
 constexpr EKuvErrorCode kRefusedLogin = 52992;
 
+std::string TextOfCondition(const CKuvUcStr& text) {
+    std::string out(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
+    text.ToNative(out.data(), static_cast<int>(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
+
 // A kuv.ini naming querrin as the driver of environment "demo", found through KUV.
 class QuerrinTest : public quill::testing::TempDirTest {
   protected:
@@ -37,7 +48,9 @@ class QuerrinTest : public quill::testing::TempDirTest {
         dir_.write("kuv.ini",
                    "[KUV]\nDebug = No\n[demo]\nDriver = QUERRIN\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
                    "\n[nodriver]\nOther = 1\n[nopath]\nDriver = EMPTY\n[EMPTY]\nPath = \"\"\n"
-                   "[absent]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
+                   "[absent]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n"
+                   "[shortlived]\nDriver = KILLED\n[KILLED]\nPath = " +
+                       dir_.path("shortlived") + "\n");
         kuv_ = std::make_unique<ScopedEnvironment>("KUV", dir_.path().c_str());
         context_.Create(10);
     }
@@ -76,6 +89,39 @@ TEST_F(QuerrinTest, KuvIniFaultsHaveTheirCodes) {
         EXPECT_FALSE(Locate(environment, &code));
         EXPECT_EQ(code, expected) << environment;
     }
+}
+
+TEST_F(QuerrinTest, TheMessagesNameTheKuvIniAndTheFilesLookedFor) {
+    KuvSetThreadSlot(kKuvSlotContext, &context_);
+    const auto message = [&](const char* environment) {
+        context_.ClearConditions();
+        EKuvErrorCode code = 0;
+        EXPECT_FALSE(Locate(environment, &code));
+        const CKuvUcStr* text =
+            context_.ConditionCount() == 1 ? context_.ConditionMessage(0) : nullptr;
+        return std::to_string(code) + " " + (text ? TextOfCondition(*text) : std::string("none"));
+    };
+    EXPECT_EQ(message("unknown"),
+              "45076 environment name not specified in KUV.INI (" + dir_.path("kuv.ini") + ")");
+    EXPECT_EQ(message("absent").rfind("45057 cannot open KUV driver file: /nonexistent/querrin "
+                                      "not found in the current directory, ",
+                                      0),
+              0u)
+        << message("absent");
+    // With kuv.ini nowhere along the search order, the places searched are named.
+    const std::string nowhere = dir_.path("nowhere");
+    std::filesystem::create_directory(nowhere);
+    dir_.leave("nowhere");
+    ScopedEnvironment kuv("KUV", nowhere.c_str());
+    KuvSetDataDirectory(nowhere.c_str());
+    const std::string missing = message("demo");
+    KuvSetDataDirectory(nullptr);
+    EXPECT_EQ(
+        missing.rfind("45075 Cannot open KUV.INI file: no kuv.ini in the current directory, ", 0),
+        0u)
+        << missing;
+    EXPECT_NE(missing.find(", " + nowhere + ", "), std::string::npos) << missing;
+    KuvSetThreadSlot(kKuvSlotContext, nullptr);
 }
 
 TEST_F(QuerrinTest, AnAssignedLauncherSharesTheBodyAndStaysALauncher) {
@@ -138,6 +184,61 @@ TEST_F(QuerrinTest, StartsTheServerAnswersEveryRequestAndStopsWhenIdle) {
     ASSERT_TRUE(later);
     EXPECT_NE(later->Channel().server.id(), first);
     EXPECT_EQ(later->CloseConnection(), 1);
+}
+
+TEST_F(QuerrinTest, AServerKilledJustAfterItsStartIsReportedAsDied) {
+    ScopedEnvironment quick("QUILL_WAIT_SCALE", "0.01");
+    // The driver is querrin, started under the script's name (which names its objects, apart
+    // from those of the other tests' servers) and killed by a companion a little after its
+    // start: before, during or after the connect, so that the runs meet different moments.
+    dir_.write("shortlived",
+               "#!/bin/bash\n(sleep \"$KILL_AFTER\"; kill -9 $$) &\nexec -a \"$0\" " QUERRIN_PROGRAM
+               "\n");
+    std::filesystem::permissions(dir_.path("shortlived"), std::filesystem::perms::owner_all);
+    int connected = 0;
+    for (int run = 0; run < 20; ++run) {
+        // From no delay to well after the connect, which takes querrin some 100 to 300 ms.
+        ScopedEnvironment after("KILL_AFTER", std::to_string(run * 0.03).c_str());
+        EKuvErrorCode code = 0;
+        auto transport = Locate("shortlived", &code);
+        if (transport) {
+            ++connected;
+            ASSERT_TRUE(ServerEnds(*transport, 5000)) << run;
+            code = RaisedBy([&] { transport->SendFreeStatement(context_, 1); });
+        }
+        EXPECT_EQ(code, kKuvErrServerDied) << "run " << run;
+    }
+    EXPECT_GT(connected, 0) << "no run reached the connect";
+}
+
+// The named objects of this namespace that belong to querrin's channel.
+std::vector<std::string> QuerrinObjects() {
+    const std::string prefix = platform::object_name("querrin.");
+    std::vector<std::string> found;
+    for (const std::string& name : quill::testing::OsResources::now().named_objects) {
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_F(QuerrinTest, NoObjectOfAServerStaysOnceTheNextClientHasRun) {
+    ScopedEnvironment quick("QUILL_WAIT_SCALE", "0.01");
+    using Objects = std::vector<std::string>;
+    // A killed server leaves its objects behind; the next client removes what no one holds.
+    auto killed = Locate("demo");
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(::kill(static_cast<pid_t>(killed->Channel().server.id()), SIGKILL), 0);
+    ASSERT_TRUE(ServerEnds(*killed, 5000));
+    killed.reset();
+    // The next client's server ends normally and takes its own with it.
+    auto next = Locate("demo");
+    ASSERT_TRUE(next);
+    std::unique_ptr<CKuvTransport> watch(next->Clone());
+    EXPECT_EQ(next->CloseConnection(), 1);
+    next.reset();
+    ASSERT_TRUE(ServerEnds(*watch, 5000));
+    watch.reset();
+    EXPECT_EQ(QuerrinObjects(), Objects{});
 }
 
 TEST_F(QuerrinTest, AKilledServerIsNoticedAndReplacedByTheNextClient) {

@@ -56,7 +56,8 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
     std::pair<std::string, int> Run(const std::string& arguments) {
         dir_.write("kuv.ini",
                    "[default]\nDriver = QUERRIN\nAUTOCOMMIT = ON\nSERVER = " + dir_.path("server") +
-                       "\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n");
+                       "\n[QUERRIN]\nPath = " QUERRIN_PROGRAM
+                       "\n[vanished]\nDriver = GONE\n[GONE]\nPath = /nonexistent/querrin\n");
         dir_.leave("server");
         const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
                                     " XDG_DATA_HOME=" + dir_.path("server") +
@@ -97,9 +98,20 @@ TEST_F(KuvsqlProgram, APasswordFileOthersMayReadIsRefused) {
     EXPECT_EQ(Run("--user alice --password-file missing < /dev/null").second, 2);
 }
 
-TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReported) {
+TEST_F(KuvsqlProgram, AnEnvironmentMissingFromKuvIniIsReportedWithTheFileRead) {
     const auto [output, status] = Run("--env nowhere < /dev/null");
-    EXPECT_EQ(output, "SQLSTATE B0020, code 45076: environment name not specified in KUV.INI\n");
+    EXPECT_EQ(output, "SQLSTATE B0020, code 45076: environment name not specified in KUV.INI (" +
+                          dir_.path("kuv.ini") + ")\n");
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(KuvsqlProgram, AMissingDriverProgramIsReportedWithTheFileLookedFor) {
+    const auto [output, status] = Run("--env vanished < /dev/null");
+    EXPECT_EQ(output.rfind("SQLSTATE B0001, code 45057: cannot open KUV driver file: "
+                           "/nonexistent/querrin not found in the current directory, ",
+                           0),
+              0u)
+        << output;
     EXPECT_EQ(status, 1);
 }
 

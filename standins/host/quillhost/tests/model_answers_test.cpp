@@ -201,6 +201,17 @@ TEST_F(ModelAnswersTest, SelectionSets) {
     QelSsPoints nothing;
     nothing.first = far_away;
     EXPECT_NE(qel_ssget("_C", &nothing, nullptr, nullptr, set), RTNORM) << "C needs two points";
+
+    // Selecting nothing (a window far away, no implied selection) is no fault: no set, and
+    // nothing printed.
+    QelSsPoints empty_window;
+    const double farther[3] = {60, 60, 0};
+    empty_window.first = far_away;
+    empty_window.second = farther;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(qel_ssget("_W", &empty_window, nullptr, nullptr, set), RTFAULT);
+    EXPECT_EQ(qel_ssget("_I", nullptr, nullptr, nullptr, set), RTFAULT);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(ModelAnswersTest, EverySelectionModeThroughTheLink) {

@@ -16,6 +16,7 @@
 //
 //     box "CAPTION" "TEXT" 0xTYPE -> ANSWER      (TEXT with \n, \" and \\ escaped)
 //     beep 0xTYPE
+//     help "FILE" 0xCOMMAND 0xDATA                (help.h)
 //
 // Steps, failures and the log are the process's, behind one lock.
 #pragma once

@@ -1,10 +1,11 @@
 // Message boxes: every button set answered by script and by default, the failures a script
-// reports, refused owners and styles, and what the UI log records.
+// reports, refused owners and styles, and what the UI log records of boxes, beeps and help.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
@@ -99,15 +100,17 @@ TEST_F(MessageBox, RefusesABadOwnerAndAnUnknownButtonSet) {
     EXPECT_TRUE(ui_log().empty());  // a refused box is never shown
 }
 
-TEST_F(MessageBox, TheLogRecordsBoxesAndBeeps) {
+TEST_F(MessageBox, TheLogRecordsBoxesBeepsAndHelp) {
     script({"answer IDOK"});
     message_box(0, "Imposible atribuir memoria\nDLLMAIN.AllocBlock\n", "Error",
                 box_type::kIconError | box_type::kSystemModal);
     message_beep(box_type::kIconWarning);
+    EXPECT_TRUE(win_help(0, "BRISCA.HLP", help_command::kContext, 130));
+    EXPECT_FALSE(win_help(0x7777, "BRISCA.HLP", help_command::kQuit, 0));
     EXPECT_EQ(ui_log(), (std::vector<std::string>{
                             "box \"Error\" \"Imposible atribuir memoria\\nDLLMAIN.AllocBlock\\n\" "
                             "0x1010 -> IDOK",
-                            "beep 0x30"}));
+                            "beep 0x30", "help \"BRISCA.HLP\" 0x1 0x82"}));
 }
 
 }  // namespace

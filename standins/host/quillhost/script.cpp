@@ -98,6 +98,7 @@ void ScriptRunner::run(const std::string& script) {
     std::string line;
     while (std::getline(lines, line)) run_line(line);
     for (const std::string& step : platform::ui_steps_left()) fail("ui step not taken: " + step);
+    platform::remove_ui_script();  // the script's steps are this run's
 }
 
 void ScriptRunner::run_line(const std::string& raw) {

@@ -37,8 +37,24 @@ std::string_view step_argument(std::string_view step) {
     return rest.substr(0, rest.find(' '));
 }
 
+// The dialog steps and whether they take a text after their first argument.
+struct DialogStepKind {
+    std::string_view kind;
+    bool takes_rest;
+};
+constexpr DialogStepKind kDialogSteps[] = {
+    {"run", false},    {"set", false},         {"click", false},         {"scroll", true},
+    {"expect", false}, {"expect_check", true}, {"expect_enabled", true}, {"wait", false},
+    {"png", false},    {"done", false}};
+
 bool valid_step(std::string_view step) {
-    if (step_kind(step) == "answer") return answer_of_name(step_argument(step)) != 0;
+    const std::string_view kind = step_kind(step);
+    if (kind == "answer") return answer_of_name(step_argument(step)) != 0;
+    for (const DialogStepKind& dialog_step : kDialogSteps) {
+        if (dialog_step.kind != kind || step_argument(step).empty()) continue;
+        const std::size_t after = kind.size() + 1 + step_argument(step).size();
+        return !dialog_step.takes_rest || after + 1 < step.size();
+    }
     return false;
 }
 
@@ -109,6 +125,12 @@ std::optional<std::string> take_ui_step(bool& installed) {
     std::string step = std::move(ui_state().steps.front());
     ui_state().steps.pop_front();
     return step;
+}
+
+std::optional<std::string> peek_ui_step() {
+    const std::lock_guard guard(ui_state().lock);
+    if (!ui_state().installed || ui_state().steps.empty()) return std::nullopt;
+    return ui_state().steps.front();
 }
 
 void report_ui_failure(std::string failure) {

@@ -6,6 +6,9 @@
 //                            IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES or IDNO; TEXT, when
 //                            given, is checked against the box's text (the rest of the line,
 //                            \n for a line break as in the log)
+//     run TEMPLATE [N]       opens the steps of the next dialog (dialog.h), which act on it:
+//     set ID TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID 0|1,
+//     expect_enabled ID 0|1, wait MS, png FILE, done RESULT
 //
 // A modal UI that finds no step fitting it ends as the UI service says and reports a failure
 // here ("box "Error": no step left for it"); failures are kept until taken. Without a script
@@ -17,6 +20,7 @@
 //     box "CAPTION" "TEXT" 0xTYPE -> ANSWER      (TEXT with \n, \" and \\ escaped)
 //     beep 0xTYPE
 //     help "FILE" 0xCOMMAND 0xDATA                (help.h)
+//     dialog TEMPLATE "CAPTION" -> RESULT         (dialog.h)
 //
 // Steps, failures and the log are the process's, behind one lock.
 #pragma once
@@ -55,6 +59,8 @@ namespace detail {
 // For the UI services. The next step, taken, when a script is installed and has one;
 // nullopt otherwise. `installed` tells which.
 std::optional<std::string> take_ui_step(bool& installed);
+// The next step, left in place; nullopt when there is none.
+std::optional<std::string> peek_ui_step();
 void report_ui_failure(std::string failure);
 void log_ui(std::string line);
 // A text quoted for the log: "..." with \n, \" and \\ escaped.

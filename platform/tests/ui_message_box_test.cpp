@@ -87,7 +87,8 @@ TEST_F(MessageBox, ScriptFailuresAreReportedAndTheBoxEscapes) {
     EXPECT_EQ(message_box(0, "¿Seguir?", "Aviso", box_type::kYesNo), answer::kYes);
     EXPECT_TRUE(take_ui_failures().empty());
     EXPECT_EQ(add_ui_step("answer IDMAYBE"), Win32Error::kInvalidParameter);
-    EXPECT_EQ(add_ui_step("click 1"), Win32Error::kInvalidParameter);
+    EXPECT_EQ(add_ui_step("press 1"), Win32Error::kInvalidParameter);
+    EXPECT_EQ(add_ui_step("expect_check 5"), Win32Error::kInvalidParameter);
     const std::vector<std::string> bad = {"answer IDOK", "answer"};
     EXPECT_EQ(install_ui_script(bad), Win32Error::kInvalidParameter);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/case_blind.h"
 #include "platform/dialog_controls.h"
+#include "platform/dialog_run.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/pens_brushes.h"
@@ -80,19 +81,26 @@ void register_dialog_class() {
     (void)registered;
 }
 
+std::string caption_of(WindowHandle dialog) {
+    auto caption = window_title(dialog);
+    return caption ? *caption : "";
+}
+
 std::string template_name(const DialogResource& resource) {
     return resource.number != 0 ? std::to_string(resource.number) : std::string(resource.name);
 }
 
-// Makes the dialog and its items, sends kInitDialog and sets the focus.
-Result<WindowHandle> make_dialog(ModuleHandle module, DialogName which, WindowHandle owner,
-                                 DialogProcedure procedure, std::intptr_t parameter) {
+}  // namespace
+
+namespace detail {
+
+Result<WindowHandle> make_dialog_from(const DialogResource* resource, ModuleHandle module,
+                                      WindowHandle owner, DialogProcedure procedure,
+                                      std::intptr_t parameter) {
     if (owner != 0 && !is_window(owner)) {
         return detail::record_failure("DialogBox", std::to_string(owner),
                                       Win32Error::kInvalidWindowHandle, "no such owner");
     }
-    const DialogResource* resource = find_dialog_resource(module, which);
-    if (resource == nullptr) return Win32Error::kResourceNameNotFound;
     register_dialog_class();
     auto dialog = create_placed_window(kDialogClass, resource->caption,
                                        resource->style & ~family_style::kVisible,
@@ -140,15 +148,25 @@ std::intptr_t result_of(WindowHandle dialog) {
     return record ? record->result : kIdCancel;
 }
 
-std::string caption_of(WindowHandle dialog) {
-    auto caption = window_title(dialog);
-    return caption ? *caption : "";
-}
-
-// Ends the run as Cancel would: kCommand IDCANCEL, then EndDialog(IDCANCEL) if still open.
 void cancel_run(WindowHandle dialog) {
     (void)send_message(dialog, message::kCommand, kIdCancel, 0);
     if (!has_ended(dialog)) (void)end_dialog(dialog, kIdCancel);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::cancel_run;
+using detail::has_ended;
+using detail::result_of;
+
+// Makes the dialog of the module's template `which`.
+Result<WindowHandle> make_dialog(ModuleHandle module, DialogName which, WindowHandle owner,
+                                 DialogProcedure procedure, std::intptr_t parameter) {
+    const DialogResource* resource = find_dialog_resource(module, which);
+    if (resource == nullptr) return Win32Error::kResourceNameNotFound;
+    return detail::make_dialog_from(resource, module, owner, procedure, parameter);
 }
 
 // Lets `milliseconds` pass, dispatching the thread's messages (the dialog's timers among them).
@@ -188,8 +206,9 @@ Step split_step(std::string_view step) {
     return split;
 }
 
-// Runs one step on the dialog; the failure, or "" when it went as the step says.
-std::string run_step(WindowHandle dialog, const std::string& text) {
+}  // namespace
+
+std::string detail::run_dialog_step(WindowHandle dialog, const std::string& text) {
     const Step step = split_step(text);
     const auto id = number_of(step.argument);
     const WindowHandle item = id ? dialog_item(dialog, *id) : 0;
@@ -238,6 +257,8 @@ std::string run_step(WindowHandle dialog, const std::string& text) {
     return {};
 }
 
+namespace {
+
 // Takes the `run` step for the dialog; false (the failure reported) when the next step is not.
 bool take_run_step(WindowHandle dialog, const std::string& named) {
     const auto record = record_of_dialog(dialog);
@@ -267,7 +288,7 @@ bool run_steps(WindowHandle dialog, const std::string& named, bool modal) {
             detail::report_ui_failure(who + ": the steps ran out while it was open");
             return false;
         }
-        const std::string failure = run_step(dialog, *step);
+        const std::string failure = detail::run_dialog_step(dialog, *step);
         if (!failure.empty()) {
             detail::report_ui_failure(who + ": " + failure);
             return false;

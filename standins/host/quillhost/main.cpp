@@ -81,12 +81,16 @@ The script: one statement a line.
                                "configure STEP" sends the step's packet to the configure
                                entry instead; "stats" shows the driver's statistics box
                                (DlAv_Stats over the frame window) and prints "stats ANSWER"
-  ui STEP                      a step of the user-interface script that answers the message
-                               boxes the drivers and programs show: answer BUTTON [TEXT] with
-                               BUTTON IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES or
-                               IDNO and TEXT, when given, the box's text (\n a line break);
-                               the boxes shown are recorded in [brackets], and a box no step
-                               fits is reported with "*** ui"
+  ui STEP                      a step of the user-interface script that answers the platform's
+                               message boxes, dialogs and file dialogs the drivers show:
+                               answer BUTTON [TEXT] with BUTTON IDOK, IDCANCEL, IDABORT,
+                               IDRETRY, IDIGNORE, IDYES or IDNO and TEXT, when given, the
+                               box's text (\n a line break); run TEMPLATE [N] then set ID
+                               TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID
+                               0|1, expect_enabled ID 0|1, wait MS, png FILE, done RESULT; file
+                               PATH or file cancel. What they showed is recorded in
+                               [brackets]; a step that fails, or UI no step fits, is reported
+                               with "*** ui"
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 

@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-detail::ModuleTables<BitmapResource>& bitmap_tables() {
-    static detail::ModuleTables<BitmapResource> tables;
-    return tables;
-}
-
 // Copies the DIB onto `bitmap` through a memory context on the screen.
 Win32Error put_dib(const BitmapResource& resource, GdiObject bitmap, DeviceContext screen) {
     auto memory = create_compatible_dc(screen);
@@ -36,21 +31,14 @@ Win32Error put_dib(const BitmapResource& resource, GdiObject bitmap, DeviceConte
 
 }  // namespace
 
-BitmapTableRegistration::BitmapTableRegistration(std::span<const BitmapResource> table)
-    : BitmapTableRegistration(detail::module_holding(table.data()), table) {}
-
-BitmapTableRegistration::BitmapTableRegistration(ModuleHandle module,
-                                                 std::span<const BitmapResource> table)
-    : module_(module), table_(table) {
-    bitmap_tables().file(module, table);
-}
-
-BitmapTableRegistration::~BitmapTableRegistration() {
-    bitmap_tables().withdraw(module_, table_);
+template <>
+detail::ModuleTables<BitmapResource>& detail::tables_of<BitmapResource>() {
+    static detail::ModuleTables<BitmapResource> tables;
+    return tables;
 }
 
 Result<GdiObject> load_bitmap(ModuleHandle module, std::uint32_t id) {
-    const BitmapResource* resource = bitmap_tables().find(
+    const BitmapResource* resource = detail::tables_of<BitmapResource>().find(
         module, [id](const BitmapResource& bitmap) { return bitmap.id == id; });
     if (resource == nullptr) {
         return detail::record_failure("LoadBitmap", std::to_string(id),

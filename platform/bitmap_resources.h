@@ -14,6 +14,7 @@
 #include "platform/draw/gdi_types.h"
 #include "platform/error.h"
 #include "platform/module_handle.h"
+#include "platform/module_tables.h"
 
 namespace platform {
 
@@ -26,20 +27,11 @@ struct BitmapResource {
     std::span<const std::uint8_t> bits;  // the rows
 };
 
-class BitmapTableRegistration {
-  public:
-    // Files `table` under the module that holds the table (the caller's library).
-    explicit BitmapTableRegistration(std::span<const BitmapResource> table);
-    // Files `table` under `module`.
-    BitmapTableRegistration(ModuleHandle module, std::span<const BitmapResource> table);
-    ~BitmapTableRegistration();
-    BitmapTableRegistration(const BitmapTableRegistration&) = delete;
-    BitmapTableRegistration& operator=(const BitmapTableRegistration&) = delete;
-
-  private:
-    ModuleHandle module_;
-    std::span<const BitmapResource> table_;
-};
+// The registration that files a table while it lives, under the module holding the table or a
+// module given (module_tables.h).
+template <>
+detail::ModuleTables<BitmapResource>& detail::tables_of<BitmapResource>();
+using BitmapTableRegistration = detail::TableRegistration<BitmapResource>;
 
 // LoadBitmap: a bitmap compatible with the display holding the DIB's picture; the caller
 // deletes it. kResourceNameNotFound when the module has no such bitmap; kInvalidParameter for a

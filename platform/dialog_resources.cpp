@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-detail::ModuleTables<DialogResource>& dialog_tables() {
-    static detail::ModuleTables<DialogResource> tables;
-    return tables;
-}
-
 bool names(const DialogResource& resource, DialogName which) {
     if (which.number != 0) return resource.number == which.number;
     return !resource.name.empty() && equal_case_blind(resource.name, which.name);
@@ -24,21 +19,14 @@ bool names(const DialogResource& resource, DialogName which) {
 
 }  // namespace
 
-DialogTableRegistration::DialogTableRegistration(std::span<const DialogResource> table)
-    : DialogTableRegistration(detail::module_holding(table.data()), table) {}
-
-DialogTableRegistration::DialogTableRegistration(ModuleHandle module,
-                                                 std::span<const DialogResource> table)
-    : module_(module), table_(table) {
-    dialog_tables().file(module, table);
-}
-
-DialogTableRegistration::~DialogTableRegistration() {
-    dialog_tables().withdraw(module_, table_);
+template <>
+detail::ModuleTables<DialogResource>& detail::tables_of<DialogResource>() {
+    static detail::ModuleTables<DialogResource> tables;
+    return tables;
 }
 
 const DialogResource* find_dialog_resource(ModuleHandle module, DialogName which) {
-    const DialogResource* found = dialog_tables().find(
+    const DialogResource* found = detail::tables_of<DialogResource>().find(
         module, [which](const DialogResource& resource) { return names(resource, which); });
     if (found != nullptr) return found;
     const std::string named =

@@ -19,6 +19,7 @@
 
 #include "platform/draw/gdi_types.h"
 #include "platform/module_handle.h"
+#include "platform/module_tables.h"
 
 namespace platform {
 
@@ -49,20 +50,11 @@ struct DialogResource {
     std::span<const DialogItemResource> items;
 };
 
-class DialogTableRegistration {
-  public:
-    // Files `table` under the module that holds the table (the caller's library).
-    explicit DialogTableRegistration(std::span<const DialogResource> table);
-    // Files `table` under `module`.
-    DialogTableRegistration(ModuleHandle module, std::span<const DialogResource> table);
-    ~DialogTableRegistration();
-    DialogTableRegistration(const DialogTableRegistration&) = delete;
-    DialogTableRegistration& operator=(const DialogTableRegistration&) = delete;
-
-  private:
-    ModuleHandle module_;
-    std::span<const DialogResource> table_;
-};
+// The registration that files a table while it lives, under the module holding the table or a
+// module given (module_tables.h).
+template <>
+detail::ModuleTables<DialogResource>& detail::tables_of<DialogResource>();
+using DialogTableRegistration = detail::TableRegistration<DialogResource>;
 
 // A template by number (MAKEINTRESOURCE) or by name (compared case-blind).
 struct DialogName {

@@ -1,6 +1,7 @@
-// Internal to the platform layer: the resource tables of one kind (string tables, dialog
-// templates) filed by the module that owns them, behind one lock, as libraries register them
-// when they load and withdraw them when they unload.
+// The resource tables of one kind (string tables, dialog templates, bitmaps) filed by the module
+// that owns them, behind one lock, as libraries register them when they load and withdraw them
+// when they unload; and the registration object by which a library files a table. The headers
+// of the resources name the registrations (StringTableRegistration, ...); the rest is internal.
 #pragma once
 
 #include <algorithm>
@@ -55,5 +56,30 @@ inline ModuleHandle module_holding(const void* address) {
     auto module = module_of(address);
     return module ? *module : ModuleHandle{};
 }
+
+// The tables of `Resource`, one store a process, defined beside the resource's lookup.
+template <class Resource>
+ModuleTables<Resource>& tables_of();
+
+// Files a table while it lives.
+template <class Resource>
+class TableRegistration {
+  public:
+    // Files `table` under the module that holds the table (the caller's library).
+    explicit TableRegistration(std::span<const Resource> table)
+        : TableRegistration(module_holding(table.data()), table) {}
+    // Files `table` under `module`.
+    TableRegistration(ModuleHandle module, std::span<const Resource> table)
+        : module_(module), table_(table) {
+        tables_of<Resource>().file(module, table);
+    }
+    ~TableRegistration() { tables_of<Resource>().withdraw(module_, table_); }
+    TableRegistration(const TableRegistration&) = delete;
+    TableRegistration& operator=(const TableRegistration&) = delete;
+
+  private:
+    ModuleHandle module_;
+    std::span<const Resource> table_;
+};
 
 }  // namespace platform::detail

@@ -9,36 +9,21 @@
 #include "platform/os_failure.h"
 
 namespace platform {
-namespace {
-
-detail::ModuleTables<StringResource>& string_tables() {
+template <>
+detail::ModuleTables<StringResource>& detail::tables_of<StringResource>() {
     static detail::ModuleTables<StringResource> tables;
     return tables;
 }
 
-}  // namespace
-
-StringTableRegistration::StringTableRegistration(std::span<const StringResource> table)
-    : StringTableRegistration(detail::module_holding(table.data()), table) {}
-
-StringTableRegistration::StringTableRegistration(ModuleHandle module,
-                                                 std::span<const StringResource> table)
-    : module_(module), table_(table) {
-    string_tables().file(module, table);
-}
-
-StringTableRegistration::~StringTableRegistration() {
-    string_tables().withdraw(module_, table_);
-}
-
 std::string_view find_string(ModuleHandle module, std::uint32_t id) {
-    const StringResource* found = string_tables().find(
+    const StringResource* found = detail::tables_of<StringResource>().find(
         module, [id](const StringResource& resource) { return resource.id == id; });
     if (found != nullptr) return found->text;
     detail::record_failure("LoadString", "", Win32Error::kResourceNameNotFound,
                            "string " + std::to_string(id) + " is in no table of the module");
     return {};
 }
+
 int load_string(ModuleHandle module, std::uint32_t id, char* buffer, int size) {
     if (size < 1 || buffer == nullptr) return 0;
     const std::string_view text = find_string(module, id);

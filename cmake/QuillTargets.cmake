@@ -143,9 +143,10 @@ function(quill_add_driver name)
 endfunction()
 
 function(quill_driver_host target)
-    target_link_libraries(${target} PRIVATE platform_draw platform)
+    target_link_libraries(${target} PRIVATE platform_ui platform_draw platform)
     target_link_options(${target} PRIVATE
-        "LINKER:--whole-archive" $<TARGET_FILE:platform_draw> $<TARGET_FILE:platform>
+        "LINKER:--whole-archive" $<TARGET_FILE:platform_ui> $<TARGET_FILE:platform_draw>
+        $<TARGET_FILE:platform>
         "LINKER:--no-whole-archive")
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()

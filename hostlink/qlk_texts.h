@@ -42,12 +42,7 @@ enum LinkText : int {
 // The text of `number`; the empty text while no message file is open.
 const char* link_text(int number);
 
-// Shows `text` in a message box captioned "QEL Error Aborting".
+// Shows `text` in the platform's message box (MB_OK) captioned "QEL Error Aborting".
 void abort_box(const char* text);
-
-// Test hook: the function that shows message boxes (text, caption); null restores the default,
-// which writes "caption: text" to standard error (the platform has no message boxes yet).
-using MessageBoxFunction = void (*)(const char* text, const char* caption);
-void set_message_box(MessageBoxFunction function);
 
 }  // namespace qlk

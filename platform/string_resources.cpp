@@ -3,66 +3,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "platform/module_tables.h"
 #include "platform/os_failure.h"
 
 namespace platform {
-namespace {
-
-struct FiledTable {
-    ModuleHandle module;
-    std::span<const StringResource> table;
-};
-
-std::mutex& tables_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<FiledTable>& tables() {
-    static std::vector<FiledTable> filed;
-    return filed;
-}
-
-ModuleHandle module_holding(const void* address) {
-    auto module = module_of(address);
-    return module ? *module : ModuleHandle{};
-}
-
-}  // namespace
-
-StringTableRegistration::StringTableRegistration(std::span<const StringResource> table)
-    : StringTableRegistration(module_holding(table.data()), table) {}
-
-StringTableRegistration::StringTableRegistration(ModuleHandle module,
-                                                 std::span<const StringResource> table)
-    : module_(module), table_(table) {
-    std::lock_guard guard(tables_lock());
-    tables().push_back({module, table});
-}
-
-StringTableRegistration::~StringTableRegistration() {
-    std::lock_guard guard(tables_lock());
-    auto& filed = tables();
-    auto found = std::find_if(filed.begin(), filed.end(), [this](const FiledTable& entry) {
-        return entry.module == module_ && entry.table.data() == table_.data();
-    });
-    if (found != filed.end()) filed.erase(found);
+template <>
+detail::ModuleTables<StringResource>& detail::tables_of<StringResource>() {
+    static detail::ModuleTables<StringResource> tables;
+    return tables;
 }
 
 std::string_view find_string(ModuleHandle module, std::uint32_t id) {
-    {
-        std::lock_guard guard(tables_lock());
-        for (const FiledTable& entry : tables()) {
-            if (entry.module != module) continue;
-            for (const StringResource& resource : entry.table) {
-                if (resource.id == id) return resource.text;
-            }
-        }
-    }
+    const StringResource* found = detail::tables_of<StringResource>().find(
+        module, [id](const StringResource& resource) { return resource.id == id; });
+    if (found != nullptr) return found->text;
     detail::record_failure("LoadString", "", Win32Error::kResourceNameNotFound,
                            "string " + std::to_string(id) + " is in no table of the module");
     return {};

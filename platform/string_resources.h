@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/module_handle.h"
+#include "platform/module_tables.h"
 
 namespace platform {
 
@@ -24,20 +25,11 @@ struct StringResource {
     std::string_view text;  // exactly as the resource gives it
 };
 
-class StringTableRegistration {
-  public:
-    // Files `table` under the module that holds the table (the caller's library).
-    explicit StringTableRegistration(std::span<const StringResource> table);
-    // Files `table` under `module`.
-    StringTableRegistration(ModuleHandle module, std::span<const StringResource> table);
-    ~StringTableRegistration();
-    StringTableRegistration(const StringTableRegistration&) = delete;
-    StringTableRegistration& operator=(const StringTableRegistration&) = delete;
-
-  private:
-    ModuleHandle module_;
-    std::span<const StringResource> table_;
-};
+// The registration that files a table while it lives, under the module holding the table or a
+// module given (module_tables.h).
+template <>
+detail::ModuleTables<StringResource>& detail::tables_of<StringResource>();
+using StringTableRegistration = detail::TableRegistration<StringResource>;
 
 // The text of string `id` of `module`'s table; kResourceNameNotFound (last error) and an empty
 // view when the module has no table or the table no such string.

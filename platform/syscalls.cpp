@@ -34,6 +34,7 @@ Syscalls real_syscalls() {
     };
     table.mkdir = ::mkdir;
     table.getcwd = ::getcwd;
+    table.chdir = ::chdir;
     table.readlink = ::readlink;
     table.opendir = ::opendir;
     table.readdir = ::readdir;

@@ -54,6 +54,7 @@ struct Syscalls {
     int (*rename)(const char* from, const char* to, unsigned flags);  // renameat2, AT_FDCWD
     int (*mkdir)(const char* path, mode_t mode);
     char* (*getcwd)(char* buffer, std::size_t size);
+    int (*chdir)(const char* path);
     ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
     // Directories.
     DIR* (*opendir)(const char* path);

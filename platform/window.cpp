@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/case_blind.h"
@@ -150,8 +151,29 @@ Win32Error unregister_window_class(std::string_view name) {
     return Win32Error::kSuccess;
 }
 
+namespace {
+
+// Hooks of the layers above, run on destruction; added at their start-up and never removed.
+std::vector<WindowDestroyHook>& destroy_hooks() {
+    static auto* hooks = new std::vector<WindowDestroyHook>;
+    return *hooks;
+}
+
+}  // namespace
+
 Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
                                    std::uint32_t style) {
+    return create_window(class_name, title, style, nullptr);
+}
+
+void add_window_destroy_hook(WindowDestroyHook hook) {
+    const std::lock_guard lock(table().mutex);
+    destroy_hooks().push_back(hook);
+}
+
+Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
+                                   std::uint32_t style,
+                                   const std::function<void(WindowHandle)>& before_create) {
     detail::current_queue();  // the owner's queue, before the window can be posted to
     WindowHandle window = 0;
     WindowProcedure procedure = nullptr;
@@ -173,6 +195,7 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
         table().windows.emplace(window, WindowRecord{registered_name, procedure, std::string(title),
                                                      style, current_thread_id(), ""});
     }
+    if (before_create) before_create(window);
     if (procedure(window, message::kCreate, 0, 0) == -1) {
         destroy_window(window);
         return detail::record_failure("create_window", std::string(class_name),
@@ -197,6 +220,12 @@ Win32Error destroy_window(WindowHandle window) {
                                       Win32Error::kAccessDenied, "window of another thread");
     }
     procedure(window, message::kDestroy, 0, 0);
+    std::vector<WindowDestroyHook> hooks;
+    {
+        const std::lock_guard lock(table().mutex);
+        hooks = destroy_hooks();
+    }
+    for (const WindowDestroyHook hook : hooks) hook(window);
     detail::current_queue().kill_timers_of(window);
     detail::forget_window_state(window);
     const std::lock_guard lock(table().mutex);
@@ -216,6 +245,32 @@ Result<std::string> window_title(WindowHandle window) {
     const auto found = table().windows.find(window);
     if (found == table().windows.end()) return no_window(window);
     return found->second.title;
+}
+
+Win32Error set_window_title(WindowHandle window, std::string_view title) {
+    const std::lock_guard lock(table().mutex);
+    const auto found = table().windows.find(window);
+    if (found == table().windows.end()) return no_window(window);
+    found->second.title = title;
+    return Win32Error::kSuccess;
+}
+
+Result<std::string> window_class_name(WindowHandle window) {
+    const std::lock_guard lock(table().mutex);
+    const auto found = table().windows.find(window);
+    if (found == table().windows.end()) return no_window(window);
+    return found->second.class_name;
+}
+
+Result<WindowProcedure> set_window_procedure(WindowHandle window, WindowProcedure procedure) {
+    if (procedure == nullptr) {
+        return detail::record_failure("set_window_procedure", std::to_string(window),
+                                      Win32Error::kInvalidParameter, "no procedure");
+    }
+    const std::lock_guard lock(table().mutex);
+    const auto found = table().windows.find(window);
+    if (found == table().windows.end()) return no_window(window);
+    return std::exchange(found->second.procedure, procedure);
 }
 
 std::intptr_t default_window_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,18 @@ Win32Error unregister_window_class(std::string_view name);
 Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
                                    std::uint32_t style);
 
+// The same, running `before_create` with the new handle before kCreate is sent, so that what
+// the layers above keep of a window (its parent, id, rectangle) is there when its procedure
+// first runs.
+Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
+                                   std::uint32_t style,
+                                   const std::function<void(WindowHandle)>& before_create);
+
+// Called by destroy_window after the window's kDestroy has been handled and before its handle
+// becomes invalid (the layers above destroy its children and drop what they keep of it).
+using WindowDestroyHook = void (*)(WindowHandle window);
+void add_window_destroy_hook(WindowDestroyHook hook);
+
 // Sends kDestroy to the window, stops its timers and removes it; its handle is then invalid.
 // Only the thread that owns the window may destroy it (kAccessDenied otherwise);
 // kInvalidWindowHandle for a handle that names no window of this process.
@@ -58,8 +71,18 @@ Win32Error destroy_window(WindowHandle window);
 // True when `window` names a window of this process.
 bool is_window(WindowHandle window);
 
-// The title given at creation; kInvalidWindowHandle as for destroy_window.
+// The title given at creation or by set_window_title (GetWindowText, SetWindowText);
+// kInvalidWindowHandle as for destroy_window.
 Result<std::string> window_title(WindowHandle window);
+Win32Error set_window_title(WindowHandle window, std::string_view title);
+
+// The class name the window was created with (GetClassName); kInvalidWindowHandle as above.
+Result<std::string> window_class_name(WindowHandle window);
+
+// Replaces the window's procedure (SetWindowLong(GWL_WNDPROC)) and returns the one replaced,
+// which the new procedure calls for what it leaves alone (CallWindowProc: call it directly).
+// kInvalidWindowHandle as above; kInvalidParameter for a null procedure.
+Result<WindowProcedure> set_window_procedure(WindowHandle window, WindowProcedure procedure);
 
 // A window of the class `class_name` (case-blind) belonging to process `owner` (0: to any
 // process), in this process or another of the user and QUILL_NAMESPACE, once its kCreate has

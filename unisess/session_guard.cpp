@@ -1,10 +1,10 @@
 // The library entry's count and refusal, and the string table.
 #include "unisess/session_guard.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "platform/message_box.h"
 #include "platform/os_version.h"
 #include "platform/process.h"
 
@@ -23,11 +23,6 @@ constexpr int kTextSize = 512;
 
 int count = 0;
 
-void write_to_stderr(const char* text, const char* caption, unsigned /*style*/) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-}
-
-MessageBoxFunction message_box = write_to_stderr;
 EndProcessFunction end_process = platform::end_program;
 
 void refuse_session() {
@@ -35,7 +30,8 @@ void refuse_session() {
     char text[kTextSize];
     load_string(0, caption, sizeof caption);
     load_string(1, text, sizeof text);
-    message_box(text, caption, kIconError | kSystemModal);
+    platform::message_box(0, text, caption,
+                          platform::box_type::kIconError | platform::box_type::kSystemModal);
     end_process(0);
 }
 
@@ -64,10 +60,6 @@ int load_string(int id, char* buffer, int size) {
     std::memcpy(buffer, kStrings[id], static_cast<std::size_t>(copied));
     buffer[copied] = 0;
     return copied;
-}
-
-void set_message_box(MessageBoxFunction function) {
-    message_box = function != nullptr ? function : write_to_stderr;
 }
 
 void set_end_process(EndProcessFunction function) {

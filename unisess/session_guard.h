@@ -24,16 +24,10 @@ int attach_count();
 // the number of characters copied, 0 for an unknown id.
 int load_string(int id, char* buffer, int size);
 
-// Test hooks: the message box (text, caption, style bits) and the process end. Null restores
-// the defaults: "caption: text" on standard error (the platform has no message boxes yet), and
-// the run-time library's exit through the platform (platform::end_program).
-using MessageBoxFunction = void (*)(const char* text, const char* caption, unsigned style);
+// Test hook: the process end. Null restores the default, the run-time library's exit through
+// the platform (platform::end_program). The refusal is the platform's message box
+// (MB_ICONERROR | MB_SYSTEMMODAL), answered by the user-interface script (platform/ui_script.h).
 using EndProcessFunction = void (*)(int exit_code);
-void set_message_box(MessageBoxFunction function);
 void set_end_process(EndProcessFunction function);
-
-// Style bits of the refusal box.
-inline constexpr unsigned kIconError = 0x10;
-inline constexpr unsigned kSystemModal = 0x1000;
 
 }  // namespace unisess

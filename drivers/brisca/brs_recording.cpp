@@ -14,6 +14,7 @@
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/lines.h"
 #include "platform/draw/regions.h"
+#include "platform/message_box.h"
 
 namespace brisca {
 
@@ -27,7 +28,8 @@ constexpr std::int32_t kMaxGridDots = 65536;
 
 void BrsContext::report_allocation_failure(const OrbelDisplayState& state, BrsDisplayList& list) {
     if (list.take_allocation_failure()) {
-        brs_message_box(state.frame_window, kBrsNoMemory, kBrsErrorCaption, kBrsIconError);
+        platform::message_box(state.frame_window, kBrsNoMemory, kBrsErrorCaption,
+                              platform::box_type::kIconError);
     }
 }
 

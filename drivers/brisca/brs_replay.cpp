@@ -13,6 +13,7 @@
 #include "platform/draw/lines.h"
 #include "platform/draw/raster_ops.h"
 #include "platform/draw/regions.h"
+#include "platform/message_box.h"
 
 namespace brisca {
 
@@ -158,7 +159,8 @@ int BrsContext::show_statistics(platform::WindowHandle owner) {
         if (viewport.number == current) text += " *";
         text += '\n';
     }
-    return brs_message_box(owner, text, kBrsStatsCaption, kBrsIconInformation);
+    return platform::message_box(owner, text, kBrsStatsCaption,
+                                 platform::box_type::kIconInformation);
 }
 
 }  // namespace brisca

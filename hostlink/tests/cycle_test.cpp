@@ -11,6 +11,7 @@
 #include "hostlink/qel.h"
 #include "hostlink/qlk_heap.h"
 #include "hostlink/tests/scripted_host.h"
+#include "platform/ui_script.h"
 
 namespace qlk::testing {
 namespace {
@@ -524,19 +525,22 @@ TEST_F(CycleTest, ExitLeavesTheLinkOnce) {
     }
     ASSERT_EQ(host.handed.size(), 1u);
     EXPECT_EQ(load_i16(host.handed[0], 0), 1000);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(platform::ui_log().empty());
 }
 
 TEST_F(CycleTest, ExitWithoutABufferSaysSo) {
     host.answer(0);
     EXPECT_EQ(qel_link(1), 105);
+    ASSERT_EQ(platform::add_ui_step("answer IDOK QEL communication buffer not established"),
+              platform::Win32Error::kSuccess);
     try {
         qel_exit(0);
     } catch (const ProcessEnded& ended) {
         EXPECT_EQ(ended.exit_code, 1);
     }
-    EXPECT_EQ(boxes, std::vector<std::string>{
-                         "QEL Error Aborting: QEL communication buffer not established"});
+    EXPECT_EQ(platform::ui_log(),
+              std::vector<std::string>{"box \"QEL Error Aborting\" "
+                                       "\"QEL communication buffer not established\" 0x0 -> IDOK"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "hostlink/qel.h"
 #include "hostlink/qlk_heap.h"
 #include "hostlink/tests/scripted_host.h"
+#include "platform/ui_script.h"
 
 namespace qlk::testing {
 namespace {
@@ -93,14 +94,21 @@ TEST_F(ListTest, AllocationFailuresShowTheirBoxAndLeaveNothing) {
     set_allocate(counting_allocate);
     allocations = 0;
     fail_from = 1;
+    const std::vector<std::string> answers = {"answer IDOK Insufficient memory for result buffer.",
+                                              "answer IDOK Insufficient string space."};
+    ASSERT_EQ(platform::install_ui_script(answers), platform::Win32Error::kSuccess);
     EXPECT_EQ(qel_newitem(RV_REAL), nullptr);
     EXPECT_EQ(qel_stralloc(10), nullptr);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], "QEL Error Aborting: Insufficient memory for result buffer.");
-    EXPECT_EQ(boxes[1], "QEL Error Aborting: Insufficient string space.");
+    EXPECT_EQ(
+        platform::ui_log(),
+        (std::vector<std::string>{
+            "box \"QEL Error Aborting\" \"Insufficient memory for result buffer.\" 0x0 -> IDOK",
+            "box \"QEL Error Aborting\" \"Insufficient string space.\" 0x0 -> IDOK"}));
 
     // Each later allocation of a three-item build fails in turn; nothing built is left behind
-    // (the sanitizer's leak check), and the last run succeeds.
+    // (the sanitizer's leak check), and the last run succeeds. The boxes of the failed runs
+    // answer by themselves.
+    platform::remove_ui_script();
     for (fail_from = 1;; ++fail_from) {
         allocations = 0;
         QelItem* list = qel_buildlist(RV_STRING, "a", RV_STRING, "b", RV_REAL, 1.0, 0);

@@ -6,10 +6,9 @@
 #include "hostlink/qlk_texts.h"
 #include "msgfile/xmf.h"
 #include "platform/module_path.h"
+#include "platform/ui_script.h"
 
 namespace qlk::testing {
-
-std::vector<std::string> LinkTest::boxes;
 
 ScriptedHost& ScriptedHost::then(Step step) {
     steps_.push_back(std::move(step));
@@ -53,13 +52,11 @@ bool ScriptedHost::wait_host() {
 
 void LinkTest::SetUp() {
     reset_link();
-    boxes.clear();
+    platform::clear_ui_log();
+    ASSERT_EQ(platform::install_ui_script({}), platform::Win32Error::kSuccess);
     const auto self = platform::executable_path();
     ASSERT_TRUE(self.ok());
     ASSERT_NE(xmf_open(self->c_str(), nullptr), -1);
-    set_message_box([](const char* text, const char* caption) {
-        boxes.push_back(std::string(caption) + ": " + text);
-    });
     use_area(area_.data(), &host);
     link().answered = true;  // as after qel_init; the tests of qel_init clear it
 }
@@ -67,7 +64,8 @@ void LinkTest::SetUp() {
 void LinkTest::TearDown() {
     EXPECT_FALSE(host.steps_left()) << "the program did not make every scripted request";
     reset_link();
-    set_message_box(nullptr);
+    EXPECT_TRUE(platform::take_ui_failures().empty());
+    platform::remove_ui_script();
     xmf_close();
 }
 

@@ -56,8 +56,8 @@ class ScriptedHost : public Wakeup {
 };
 
 // Test fixture: a fresh link on an area of its own with a scripted host, past its first answer
-// (as after qel_init), the test binary's message file open (the link's texts), and message
-// boxes recorded.
+// (as after qel_init), the test binary's message file open (the link's texts), and a user-interface
+// script installed, empty: a test that makes a box adds its answer, and the box is in the UI log.
 class LinkTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -67,7 +67,6 @@ class LinkTest : public ::testing::Test {
 
     AreaBytes area_{};
     ScriptedHost host;
-    static std::vector<std::string> boxes;  // "caption: text" of each message box
 };
 
 // Writes a 0-terminated string slot.

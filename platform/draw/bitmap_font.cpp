@@ -5,6 +5,7 @@
 // row 1 (row 0 is the internal leading) and column 0; column 5 and row 9 stay clear.
 #include "platform/draw/bitmap_font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -113,12 +114,119 @@ constexpr std::array<Glyph, 95> kGlyphs = {{
     {0x08, 0x04, 0x08, 0x10, 0x08},  // '~'
 }};
 
+constexpr Glyph ascii_glyph(char c) {
+    return kGlyphs[static_cast<unsigned char>(c) - 32];
+}
+
+// Accents in glyph rows 0 and 1, above the x-height (rows 2-6).
+constexpr Glyph kAcute = {0x00, 0x00, 0x02, 0x01, 0x00};
+constexpr Glyph kTilde = {0x00, 0x02, 0x01, 0x02, 0x01};
+constexpr Glyph kDieresis = {0x00, 0x01, 0x00, 0x01, 0x00};
+
+// Capitals that carry an accent, drawn at the x-height so the accent fits above them.
+constexpr Glyph kSmallA = {0x78, 0x14, 0x14, 0x14, 0x78};
+constexpr Glyph kSmallE = {0x7C, 0x54, 0x54, 0x54, 0x44};
+constexpr Glyph kSmallI = {0x00, 0x44, 0x7C, 0x44, 0x00};
+constexpr Glyph kSmallO = {0x38, 0x44, 0x44, 0x44, 0x38};
+constexpr Glyph kSmallU = {0x3C, 0x40, 0x40, 0x40, 0x3C};
+constexpr Glyph kSmallN = {0x7C, 0x08, 0x10, 0x20, 0x7C};
+
+// `base` with its rows 0 and 1 cleared (the dot of i) and `accent` put there.
+constexpr Glyph accented(Glyph base, Glyph accent) {
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        base[i] = static_cast<std::uint8_t>((base[i] & ~0x03) | accent[i]);
+    }
+    return base;
+}
+
+// `base` turned upside down (¿ from ?, ¡ from !): columns right to left, rows 7 to 0.
+constexpr Glyph inverted(Glyph base) {
+    Glyph turned{};
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        std::uint8_t bits = 0;
+        for (int row = 0; row < 8; ++row) {
+            if ((base[i] >> row) & 1) bits |= static_cast<std::uint8_t>(0x80 >> row);
+        }
+        turned[base.size() - 1 - i] = bits;
+    }
+    return turned;
+}
+
+struct LatinGlyph {
+    char32_t character;
+    Glyph glyph;
+};
+
+constexpr std::array<LatinGlyph, 16> kLatinGlyphs = {{
+    {0x00A1, inverted(ascii_glyph('!'))},             // ¡
+    {0x00AE, {0x3E, 0x41, 0x5D, 0x4B, 0x3E}},         // ® a circled R
+    {0x00BF, inverted(ascii_glyph('?'))},             // ¿
+    {0x00C1, accented(kSmallA, kAcute)},              // Á
+    {0x00C9, accented(kSmallE, kAcute)},              // É
+    {0x00CD, accented(kSmallI, kAcute)},              // Í
+    {0x00D1, accented(kSmallN, kTilde)},              // Ñ
+    {0x00D3, accented(kSmallO, kAcute)},              // Ó
+    {0x00DA, accented(kSmallU, kAcute)},              // Ú
+    {0x00E1, accented(ascii_glyph('a'), kAcute)},     // á
+    {0x00E9, accented(ascii_glyph('e'), kAcute)},     // é
+    {0x00ED, accented(ascii_glyph('i'), kAcute)},     // í
+    {0x00F1, accented(ascii_glyph('n'), kTilde)},     // ñ
+    {0x00F3, accented(ascii_glyph('o'), kAcute)},     // ó
+    {0x00FA, accented(ascii_glyph('u'), kAcute)},     // ú
+    {0x00FC, accented(ascii_glyph('u'), kDieresis)},  // ü
+}};
+
+const Glyph& glyph_of(char32_t character) {
+    if (character >= 32 && character <= 126) return kGlyphs[character - 32];
+    for (const LatinGlyph& latin : kLatinGlyphs) {
+        if (latin.character == character) return latin.glyph;
+    }
+    return kBox;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (2-4 bytes, no overlong
+// form, no surrogate, at most U+10FFFF) and its character; 0 when there is none.
+std::size_t utf8_sequence(std::string_view text, char32_t& character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() < length) return 0;
+    char32_t value = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    character = value;
+    return length;
+}
+
 }  // namespace
 
-bool glyph_dot(unsigned char byte, int column, int row) {
+std::vector<char32_t> text_characters(std::string_view text) {
+    std::vector<char32_t> characters;
+    characters.reserve(text.size());
+    while (!text.empty()) {
+        char32_t character = 0;
+        std::size_t length = utf8_sequence(text, character);
+        if (length == 0) {
+            character = static_cast<unsigned char>(text.front());
+            if (character >= 0x80) character = kReplacement;
+            length = 1;
+        }
+        characters.push_back(character);
+        text.remove_prefix(length);
+    }
+    return characters;
+}
+
+bool glyph_dot(char32_t character, int column, int row) {
     if (column >= 5 || row < 1 || row > 8) return false;
-    const Glyph& glyph = byte >= 32 && byte <= 126 ? kGlyphs[byte - 32] : kBox;
-    return (glyph[column] >> (row - 1)) & 1;
+    return (glyph_of(character)[column] >> (row - 1)) & 1;
 }
 
 }  // namespace platform::detail

@@ -106,6 +106,12 @@ Result<DeviceContext> get_dc(WindowHandle window) {
     return dc;
 }
 
+WindowHandle window_from_dc(DeviceContext dc) {
+    detail::GdiLock state;
+    const detail::DcData* data = detail::find_dc(*state, dc);
+    return data != nullptr && data->kind == detail::DcKind::kWindow ? data->window : 0;
+}
+
 Win32Error release_dc(WindowHandle window, DeviceContext dc) {
     log_gdi_call("ReleaseDC", {window, handle_number(dc)});
     return delete_dc(dc);

@@ -66,6 +66,10 @@ WindowHandle desktop_window();
 // kInvalidWindowHandle for a handle that names no window of this process.
 Result<DeviceContext> get_dc(WindowHandle window);
 
+// WindowFromDC: the window whose client area the context draws on; 0 for a screen or memory
+// context and for a bad one.
+WindowHandle window_from_dc(DeviceContext dc);
+
 // ReleaseDC and DeleteDC: end a context of either kind; its selected objects are free again.
 Win32Error release_dc(WindowHandle window, DeviceContext dc);
 Win32Error delete_dc(DeviceContext dc);

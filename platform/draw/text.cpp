@@ -56,14 +56,14 @@ class TextPainter {
     TextPainter(detail::Canvas& canvas, const FontData& font, std::string_view text)
         : canvas_(canvas),
           font_(font),
-          text_(text),
+          characters_(detail::text_characters(text)),
           metrics_(detail::metrics_of(font)),
           bold_(metrics_.weight >= 600),
           italic_(font.log_font.italic != 0) {}
 
     void paint(Point at) {
         const detail::DcData& dc = canvas_.dc();
-        const int width = font_.cell_width * static_cast<int>(text_.size());
+        const int width = font_.cell_width * static_cast<int>(characters_.size());
         const std::uint32_t align = dc.text_align;
         left_ = (align & 6) == text_align::kCenter  ? -width / 2
                 : (align & 6) == text_align::kRight ? -width
@@ -131,15 +131,15 @@ class TextPainter {
     bool cell_dot(int u, int v) const {
         if (u < 0) return false;
         const std::size_t index = static_cast<std::size_t>(u / font_.cell_width);
-        if (index >= text_.size()) return false;
+        if (index >= characters_.size()) return false;
         const int column = (u % font_.cell_width) * detail::kCellWidth / font_.cell_width;
         const int row = v * detail::kCellHeight / font_.cell_height;
-        return detail::glyph_dot(static_cast<unsigned char>(text_[index]), column, row);
+        return detail::glyph_dot(characters_[index], column, row);
     }
 
     detail::Canvas& canvas_;
     const FontData& font_;
-    std::string_view text_;
+    std::vector<char32_t> characters_;
     TextMetrics metrics_;
     bool bold_;
     bool italic_;
@@ -221,7 +221,8 @@ Result<Size> text_extent(DeviceContext dc, std::string_view text) {
     detail::GdiLock state;
     const FontData* font = selected_font(*state, dc, "GetTextExtentPoint");
     if (font == nullptr) return Win32Error::kInvalidHandle;
-    return Size{font->cell_width * static_cast<std::int32_t>(text.size()), font->cell_height};
+    const auto characters = static_cast<std::int32_t>(detail::text_characters(text).size());
+    return Size{font->cell_width * characters, font->cell_height};
 }
 
 Win32Error text_out(DeviceContext handle, Point at, std::string_view text) {

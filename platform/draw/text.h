@@ -24,12 +24,16 @@
 //   lfEscapement    tenths of a degree counter-clockwise from the x axis: the whole string turns
 //                   about its reference point
 // Scaling is nearest-dot: destination dot (u, v) of a cell w x h shows glyph dot
-// (u * 6 / w, v * 10 / h). Bytes without a glyph (control characters, 127 and above) show a box.
+// (u * 6 / w, v * 10 / h). Text is UTF-8: a well-formed sequence is one character, a byte
+// that is not part of one a character of its own. Printable ASCII and the Latin-1 letters and
+// signs á é í ó ú ñ ü Á É Í Ó Ú Ñ ¿ ¡ ® have glyphs (the accented capitals drawn at the
+// x-height, their accents above); every other character (control characters, 127, the bytes of
+// no sequence) shows a box.
 //
 // Metrics of a font of cell w x h (every face is drawn fixed pitch):
 //   tmHeight h, tmAscent h * 8 / 10 (rounded), tmDescent h - tmAscent, tmInternalLeading
 //   h / 10 (rounded), tmExternalLeading 0, tmAveCharWidth = tmMaxCharWidth = w; a string of n
-//   bytes is n * w wide and h high.
+//   characters is n * w wide and h high.
 #pragma once
 
 #include <array>

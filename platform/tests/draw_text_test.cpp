@@ -226,5 +226,59 @@ TEST_F(TextTest, BoldAndItalicWidenTheGlyphs) {
     EXPECT_GT(glyph_width(italic), width);
 }
 
+TEST_F(TextTest, UtfEightLettersOfTheResourcesHaveGlyphsAndOtherCharactersABox) {
+    LogFont sans;
+    sans.face_name = "Quill Sans";
+    sans.height = 10;  // cells of 6 x 10, one dot a glyph dot
+    use_font(sans);
+    ASSERT_TRUE(set_background_mode(dc_, kTransparent).ok());
+    // The dots of the first cell of `text` drawn at (0, 0), row by row as "#" and ".".
+    const auto glyph_picture = [this](const std::string& text) {
+        clear_white();
+        EXPECT_EQ(text_out(dc_, {0, 0}, text), Win32Error::kSuccess);
+        const std::vector<std::uint32_t> colors = pixels();
+        std::string picture;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 6; ++x) picture += colors[y * 120 + x] == kWhite ? '.' : '#';
+            picture += '\n';
+        }
+        return picture;
+    };
+    const std::string box = glyph_picture("\x01");
+    // Each letter differs from the box and from its base letter, and takes one cell.
+    const std::vector<std::pair<std::string, std::string>> letters = {
+        {"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}, {"ñ", "n"},
+        {"ü", "u"}, {"Á", "A"}, {"É", "E"}, {"Í", "I"}, {"Ó", "O"}, {"Ú", "U"},
+        {"Ñ", "N"}, {"¿", "?"}, {"¡", "!"}, {"®", "R"}};
+    for (const auto& [letter, base] : letters) {
+        SCOPED_TRACE(letter);
+        const std::string drawn = glyph_picture(letter);
+        EXPECT_NE(drawn, box);
+        EXPECT_NE(drawn, glyph_picture(base));
+        EXPECT_EQ(text_extent(dc_, letter)->width, 6);
+    }
+    // ¡ is ! upside down: its dot on top, the stroke below.
+    EXPECT_EQ(glyph_picture("¡"),
+              "......\n......\n..#...\n......\n..#...\n..#...\n..#...\n..#...\n..#...\n......\n");
+    // A character without a glyph, a lone byte of no sequence, a cut sequence and an overlong
+    // form show one box each.
+    struct Case {
+        std::string text;
+        int characters;
+    };
+    for (const Case& c : std::vector<Case>{{"€", 1},
+                                           {"\xF1", 1},
+                                           {"\xC3", 1},
+                                           {"\xC3"
+                                            "A",
+                                            2},
+                                           {"\xC0\xAF", 2},
+                                           {"Año", 3}}) {
+        EXPECT_EQ(text_extent(dc_, c.text)->width, 6 * c.characters) << c.text;
+    }
+    EXPECT_EQ(glyph_picture("€"), box);
+    EXPECT_EQ(glyph_picture("\xF1"), box);
+}
+
 }  // namespace
 }  // namespace platform

@@ -7,33 +7,26 @@
 
 #include "platform/library.h"
 #include "platform/os_version.h"
+#include "platform/ui_script.h"
 #include "unisess/session_guard.h"
 
 namespace unisess {
 namespace {
 
-struct Box {
-    std::string text;
-    std::string caption;
-    unsigned style;
-};
-
-std::vector<Box> boxes;
 std::vector<int> exits;
 
 class SessionGuardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        boxes.clear();
+        platform::clear_ui_log();
+        ASSERT_EQ(platform::install_ui_script({}), platform::Win32Error::kSuccess);
         exits.clear();
-        set_message_box([](const char* text, const char* caption, unsigned style) {
-            boxes.push_back({text, caption, style});
-        });
         set_end_process([](int exit_code) { exits.push_back(exit_code); });
     }
     void TearDown() override {
         while (attach_count() > 0) library_entry(nullptr, kProcessDetach, nullptr);
-        set_message_box(nullptr);
+        EXPECT_TRUE(platform::take_ui_failures().empty());
+        platform::remove_ui_script();
         set_end_process(nullptr);
         platform::set_os_flavour(platform::OsFlavour::kWindowsNT);
     }
@@ -42,14 +35,14 @@ class SessionGuardTest : public ::testing::Test {
 TEST_F(SessionGuardTest, OnWin32sASecondSessionIsRefused) {
     platform::set_os_flavour(platform::OsFlavour::kWin32s);
     EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(platform::ui_log().empty());
+    ASSERT_EQ(platform::add_ui_step("answer IDOK"), platform::Win32Error::kSuccess);
     EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Error al inicializar Quillmark  ");
-    EXPECT_EQ(boxes[0].text,
-              "Sólo está permitida una sesión en Windows.\nPor favor,  ignore el siguiente "
-              "mensaje de memoria insuficiente.");
-    EXPECT_EQ(boxes[0].style, kIconError | kSystemModal);
+    EXPECT_EQ(platform::ui_log(),
+              std::vector<std::string>{
+                  "box \"Error al inicializar Quillmark  \" \"Sólo está permitida una sesión en "
+                  "Windows.\\nPor favor,  ignore el siguiente mensaje de memoria insuficiente.\" "
+                  "0x1010 -> IDOK"});
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_EQ(attach_count(), 2);
 }
@@ -62,7 +55,7 @@ TEST_F(SessionGuardTest, ADetachMakesRoomForTheNextSession) {
     EXPECT_EQ(library_entry(nullptr, kProcessAttach, nullptr), 1);
     EXPECT_EQ(library_entry(nullptr, 2, nullptr), 1);  // a thread attach changes nothing
     EXPECT_EQ(attach_count(), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(platform::ui_log().empty());
     EXPECT_TRUE(exits.empty());
 }
 
@@ -73,7 +66,7 @@ TEST_F(SessionGuardTest, WhereLibraryDataIsPerProcessNothingIsRefused) {
         library_entry(nullptr, kProcessAttach, nullptr);
     }
     EXPECT_EQ(attach_count(), 4);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(platform::ui_log().empty());
     EXPECT_TRUE(exits.empty());
 }
 

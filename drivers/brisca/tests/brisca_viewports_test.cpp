@@ -4,37 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "drivers/brisca/brs_messages.h"
 #include "drivers/brisca/tests/brisca_fixture.h"
 #include "drivers/common/orbel_requests.h"
+#include "platform/message_box.h"
+#include "platform/ui_script.h"
 
 namespace brisca::testing {
 namespace {
 
-struct ShownBox {
-    std::string text;
-    std::string caption;
-    unsigned style = 0;
-    int count = 0;
-};
-ShownBox shown;
-
-int record_box(platform::WindowHandle, std::string_view text, std::string_view caption,
-               unsigned style) {
-    shown.text = text;
-    shown.caption = caption;
-    shown.style = style;
-    ++shown.count;
-    return kBrsAnswerOk;
+// The boxes shown since the test began, as the UI log records them.
+std::vector<std::string> shown_boxes() {
+    return platform::ui_log();
 }
 
 class BriscaViewportTest : public BriscaTest {
   protected:
     void SetUp() override {
         BriscaTest::SetUp();
-        shown = {};
-        brs_set_message_box(&record_box);
+        platform::clear_ui_log();
+        ASSERT_EQ(platform::install_ui_script({}), platform::Win32Error::kSuccess);
         create_viewport_3();
     }
     // Viewport 3 on the screen rectangle (100, 100)-(299, 199), window 0..400 by 0..100.
@@ -50,7 +40,8 @@ class BriscaViewportTest : public BriscaTest {
         send(create);
     }
     void TearDown() override {
-        brs_set_message_box(nullptr);
+        EXPECT_TRUE(platform::take_ui_failures().empty());
+        platform::remove_ui_script();
         brs_set_block_allocation_hook(nullptr);
         BriscaTest::TearDown();
     }
@@ -185,11 +176,14 @@ TEST_F(BriscaViewportTest, AFailedBlockIsReportedAndTheNextReplayDiscardsTheList
     constexpr int kCount = 110;
     batch.set_short(4, kCount);
     for (int i = 0; i < kCount; ++i) put_batch_vector(batch, i, 1, i * 3, 0, i * 3, 90, 3);
+    ASSERT_EQ(
+        platform::add_ui_step("answer IDOK Imposible atribuir memoria\\nDLLMAIN.AllocBlock\\n"),
+        platform::Win32Error::kSuccess);
     send(batch);
-    EXPECT_EQ(shown.count, 1);
-    EXPECT_EQ(shown.text, "Imposible atribuir memoria\nDLLMAIN.AllocBlock\n");
-    EXPECT_EQ(shown.caption, "Error");
-    EXPECT_EQ(shown.style, kBrsIconError);
+    EXPECT_EQ(shown_boxes(),
+              (std::vector<std::string>{
+                  "box \"Error\" \"Imposible atribuir memoria\\nDLLMAIN.AllocBlock\\n\" "
+                  "0x10 -> IDOK"}));
     BrsDisplayList& list = *context_->find_viewport(3)->list;
     EXPECT_TRUE(list.failed());
     // Drawing went on for every vector.
@@ -222,19 +216,21 @@ TEST_F(BriscaViewportTest, APolygonLargerThanABlockMarksTheListFailed) {
     polygon.set_short(104, 1);
     send(polygon);
     EXPECT_TRUE(context_->find_viewport(1)->list->failed());
-    EXPECT_EQ(shown.count, 0);
+    EXPECT_TRUE(shown_boxes().empty());
 }
 
 TEST_F(BriscaViewportTest, StatisticsNameEveryRecordAndMarkTheCurrentOne) {
     EXPECT_EQ(context_->can_draw(3), 1);
     create_square_viewport(4);
     state().current_viewport = 4;
-    EXPECT_EQ(context_->show_statistics(0), kBrsAnswerOk);
-    EXPECT_EQ(shown.text,
-              "Ventana gráfica 3 : 2 KB utilizados por la lista de presentación\n"
-              "Ventana gráfica 4 : 2 KB utilizados por la lista de presentación *\n");
-    EXPECT_EQ(shown.caption, "Mostrar datos sobre el gestor");
-    EXPECT_EQ(shown.style, kBrsIconInformation);
+    ASSERT_EQ(platform::add_ui_step("answer IDOK"), platform::Win32Error::kSuccess);
+    EXPECT_EQ(context_->show_statistics(0), platform::answer::kOk);
+    EXPECT_EQ(shown_boxes(),
+              (std::vector<std::string>{
+                  "box \"Mostrar datos sobre el gestor\" "
+                  "\"Ventana gráfica 3 : 2 KB utilizados por la lista de presentación\\n"
+                  "Ventana gráfica 4 : 2 KB utilizados por la lista de presentación *\\n\" "
+                  "0x40 -> IDOK"}));
 }
 
 TEST_F(BriscaViewportTest, ListsOffRecordNothingAndReplayAnswersZero) {

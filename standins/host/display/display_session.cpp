@@ -76,19 +76,30 @@ const OrbelPacket& DisplaySession::resize(int width, int height) {
     return send(OREQ_REINITIALIZE);
 }
 
-void DisplaySession::run(const RequestScript& script, std::ostream* replies) {
+void DisplaySession::run(const RequestScript& script, std::ostream* replies, Entry entry) {
     auto before = std::make_unique<OrbelPacket>();
     for (const ScriptStep& step : script.steps) {
-        if (const auto* size = std::get_if<ScriptResize>(&step)) {
-            (void)window_->resize(size->width, size->height);
+        const bool resize = std::holds_alternative<ScriptResize>(step);
+        if (resize) {
+            const auto& size = std::get<ScriptResize>(step);
+            (void)window_->resize(size.width, size.height);
             *packet_ = OrbelPacket(OREQ_REINITIALIZE);
         } else {
             std::get<ScriptRequest>(step).fill(*packet_);
         }
         *before = *packet_;
-        send(*packet_);
+        if (entry == Entry::kConfigure && !resize) {
+            configure(*packet_);
+        } else {
+            send(*packet_);
+        }
         if (replies != nullptr) write_reply(*before, *packet_, *replies);
     }
+}
+
+std::optional<int> DisplaySession::show_statistics() {
+    dispatch_waiting_messages();
+    return driver_->show_statistics(window_->frame_window());
 }
 
 void DisplaySession::close() {

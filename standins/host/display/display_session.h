@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,10 +41,17 @@ class DisplaySession {
     // Resizes the drawing window and sends request 57; returns the reply.
     const OrbelPacket& resize(int width, int height);
 
-    // Replays a script (a resize step sends request 57). With `replies`, writes one line per
-    // request: the code and the bytes the driver changed ("75 +4=7f +5=02 ..."), or
-    // "<code> unchanged".
-    void run(const RequestScript& script, std::ostream* replies);
+    // The entry a script's packets go to.
+    enum class Entry { kRequest, kConfigure };
+
+    // Replays a script (a resize step sends request 57, always to the request entry). With
+    // `replies`, writes one line per request: the code and the bytes the driver changed
+    // ("75 +4=7f +5=02 ..."), or "<code> unchanged".
+    void run(const RequestScript& script, std::ostream* replies, Entry entry = Entry::kRequest);
+
+    // The driver's statistics box over the frame window (DlAv_Stats); nullopt when the driver
+    // has none.
+    std::optional<int> show_statistics();
 
     // Request 2 and the driver's close; nothing when already closed.
     void close();

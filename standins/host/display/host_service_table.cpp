@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_box.h"
+
 namespace quillhost {
 namespace {
 
 constexpr const char* kDefaultIniPath = "quillmark.ini";
+constexpr const char* kQuestionCaption = "Quillmark";
 
 [[noreturn]] void trap_slot() {
     std::fputs("quillhost: a display driver called an unused slot of the host service table\n",
@@ -39,9 +42,7 @@ HostServiceTable::HostServiceTable() {
 
 void HostServiceTable::reset() {
     ini_path_ = kDefaultIniPath;
-    answer_yes_ = false;
     texts_.clear();
-    questions_.clear();
 }
 
 void HostServiceTable::text_output(const char* text) {
@@ -49,8 +50,10 @@ void HostServiceTable::text_output(const char* text) {
 }
 
 int HostServiceTable::ask_yes_no(const char* question, int) {
-    instance().questions_.emplace_back(question != nullptr ? question : "");
-    return instance().answer_yes_ ? 1 : 0;
+    const int answer =
+        platform::message_box(0, question != nullptr ? question : "", kQuestionCaption,
+                              platform::box_type::kYesNo | platform::box_type::kIconQuestion);
+    return answer == platform::answer::kYes ? 1 : 0;
 }
 
 const char* HostServiceTable::ini_path() {

@@ -54,4 +54,11 @@ int LoadedDriver::configure(OrbelDisplayState& state, OrbelPacket& packet) {
     return descriptor_->configure_entry(driver_, &state, &packet);
 }
 
+std::optional<int> LoadedDriver::show_statistics(platform::WindowHandle owner) {
+    using StatisticsFunction = int (*)(void* driver, platform::WindowHandle owner);
+    auto found = library_.symbol("DlAv_Stats");
+    if (!found) return std::nullopt;
+    return reinterpret_cast<StatisticsFunction>(*found)(driver_, owner);
+}
+
 }  // namespace quillhost

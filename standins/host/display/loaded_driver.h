@@ -3,11 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "drivers/common/orbel_exports.h"
 #include "platform/library.h"
+#include "platform/messages.h"
 
 namespace quillhost {
 
@@ -32,6 +34,10 @@ class LoadedDriver {
     // The request and configure entries; both return what the driver returns (always 1).
     int request(OrbelDisplayState& state, OrbelPacket& packet);
     int configure(OrbelDisplayState& state, OrbelPacket& packet);
+
+    // The accelerated driver's statistics box, DlAv_Stats(driver, owner): its answer; nullopt
+    // when the library does not export the function.
+    std::optional<int> show_statistics(platform::WindowHandle owner);
 
   private:
     LoadedDriver() = default;

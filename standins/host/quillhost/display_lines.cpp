@@ -1,7 +1,9 @@
 // Sending quillhost's "display" lines to the run's display driver.
 #include "standins/host/quillhost/display_lines.h"
 
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "standins/host/display/request_script.h"
 
@@ -14,16 +16,25 @@ std::unique_ptr<DisplayLines> DisplayLines::open(std::string_view driver, std::s
 }
 
 std::string DisplayLines::send(const std::string& step, std::vector<std::string>& replies) {
+    if (step == "stats") {
+        const std::optional<int> answer = session_->show_statistics();
+        if (!answer) return "the display driver has no statistics (DlAv_Stats)";
+        replies.push_back("stats " + std::to_string(*answer));
+        return {};
+    }
+    constexpr std::string_view kConfigure = "configure ";
+    const bool configure = step.starts_with(kConfigure);
     RequestScript script;
     std::string failure;
-    if (!parse_request_script(step, script, failure)) {
+    if (!parse_request_script(configure ? step.substr(kConfigure.size()) : step, script, failure)) {
         // The parser names the line of the fault; a display line is a script of one line.
         constexpr std::string_view kLineOne = "line 1: ";
         if (failure.starts_with(kLineOne)) failure.erase(0, kLineOne.size());
         return "bad display request: " + failure;
     }
     std::ostringstream out;
-    session_->run(script, &out);
+    session_->run(script, &out,
+                  configure ? DisplaySession::Entry::kConfigure : DisplaySession::Entry::kRequest);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) replies.push_back(line);
     return {};

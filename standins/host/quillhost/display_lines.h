@@ -19,7 +19,9 @@ class DisplayLines : public ScriptDisplay {
     static std::unique_ptr<DisplayLines> open(std::string_view driver, std::string& failure);
 
     // One step of a request script; each request's reply line ("<code> +<offset>=<byte> ..."
-    // or "<code> unchanged") is added to `replies`.
+    // or "<code> unchanged") is added to `replies`. "configure STEP" sends the step's packet to
+    // the configure entry instead; "stats" shows the driver's statistics box (DlAv_Stats) and
+    // replies "stats ANSWER".
     std::string send(const std::string& step, std::vector<std::string>& replies) override;
 
     // The drawing window's surface as a PNG file; false when it cannot be written.

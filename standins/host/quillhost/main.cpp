@@ -86,14 +86,27 @@ The script: one statement a line.
                                W x H and sends request 57. The reply is printed as the code
                                and the bytes the driver changed ("67 +2=40"), or "CODE
                                unchanged"
+                               "configure STEP" sends the step's packet to the configure
+                               entry instead; "stats" shows the driver's statistics box
+                               (DlAv_Stats over the frame window) and prints "stats ANSWER"
+  ui STEP                      a step of the user-interface script that answers the platform's
+                               message boxes, dialogs and file dialogs the drivers show:
+                               answer BUTTON [TEXT] with BUTTON IDOK, IDCANCEL, IDABORT,
+                               IDRETRY, IDIGNORE, IDYES or IDNO and TEXT, when given, the
+                               box's text (\n a line break); run TEMPLATE [N] then set ID
+                               TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID
+                               0|1, expect_enabled ID 0|1, wait MS, png FILE, done RESULT; file
+                               PATH or file cancel. What they showed is recorded in
+                               [brackets]; a step that fails, or UI no step fits, is reported
+                               with "*** ui"
   extension reconfigure|end    sends the extension message 6 (reconfigured) or 7 (end)
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
-The transcript shows "Command: ", "Answer: ", "Dialog: " or "Display: " and each statement,
-then what it printed; "*** " lines report expectations not met and statements that could not
-run. What the host's display and help would show is recorded in [brackets]: the text screen,
-redraws, vectors, help topics and file dialogs.
+The transcript shows "Command: ", "Answer: ", "Dialog: ", "Display: " or "UI: " and each
+statement, then what it printed; "*** " lines report expectations not met and statements that
+could not run. What the host's display and help would show is recorded in [brackets]: the text
+screen, redraws, vectors, help topics, file dialogs and message boxes.
 
 Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments, a
 display driver that cannot be loaded, or files that cannot be read or written.

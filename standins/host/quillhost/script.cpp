@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/ui_script.h"
+
 namespace quillhost {
 namespace {
 
@@ -84,10 +86,19 @@ void ScriptRunner::note_output() {
     }
 }
 
+void ScriptRunner::note_ui() {
+    const std::vector<std::string> log = platform::ui_log();
+    for (; ui_logged_ < log.size(); ++ui_logged_)
+        transcript_.push_back("[" + log[ui_logged_] + "]");
+    for (const std::string& failure : platform::take_ui_failures()) fail("ui " + failure);
+}
+
 void ScriptRunner::run(const std::string& script) {
     std::istringstream lines(script);
     std::string line;
     while (std::getline(lines, line)) run_line(line);
+    for (const std::string& step : platform::ui_steps_left()) fail("ui step not taken: " + step);
+    platform::remove_ui_script();  // the script's steps are this run's
 }
 
 void ScriptRunner::run_line(const std::string& raw) {
@@ -112,6 +123,12 @@ void ScriptRunner::run_line(const std::string& raw) {
                                   : dialogs_   ? dialogs_->add_step(step)
                                                : "no dialog service";
         if (!error.empty()) fail(error);
+    } else if (line.rfind("ui ", 0) == 0 || line == "ui") {
+        const std::string step = trim(line.substr(2));
+        transcript_.push_back("UI: " + step);
+        if (platform::add_ui_step(step) != platform::Win32Error::kSuccess) {
+            fail("ui: not a step: " + step);
+        }
     } else if (line.rfind("display ", 0) == 0 || line == "display") {
         transcript_.push_back("Display: " + trim(line.substr(7)));
         run_display(trim(line.substr(7)));
@@ -125,6 +142,7 @@ void ScriptRunner::run_line(const std::string& raw) {
         run_command(line);
     }
     note_output();
+    note_ui();
     if (dialogs_) {
         for (const std::string& failure : dialogs_->take_failures()) fail("dialog " + failure);
     }

@@ -89,6 +89,7 @@ class ScriptRunner {
     void run_display(const std::string& step);
     void check(const std::string& expected);
     void note_output();  // moves what the model printed into the transcript
+    void note_ui();      // the new lines of the UI log, in [brackets], and the script's failures
     void fail(const std::string& text);
 
     model::HostModel& model_;
@@ -100,6 +101,7 @@ class ScriptRunner {
     std::vector<std::string> statement_output_;  // the last statement's output, to check
     std::size_t checked_ = 0;                    // of statement_output_
     std::size_t printed_seen_ = 0;               // of the model's output
+    std::size_t ui_logged_ = 0;                  // lines of the UI log in the transcript
     int failures_ = 0;
 };
 

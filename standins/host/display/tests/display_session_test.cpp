@@ -10,6 +10,7 @@
 #include "drivers/common/orbel_requests.h"
 #include "platform/thread.h"
 #include "platform/timer_callbacks.h"
+#include "platform/ui_script.h"
 #include "platform/wait.h"
 #include "standins/host/display/host_service_table.h"
 #include "testing/run_command.h"
@@ -92,11 +93,17 @@ TEST(HostServiceTable, WorkingSlotsAnswerFromTheTable) {
     table.reset();
     OrbelHostServices* services = table.services();
     EXPECT_STREQ(services->ini_path(), "quillmark.ini");
+    const std::vector<std::string> answers = {"answer IDNO ¿Seguro?", "answer IDYES ¿Otra vez?"};
+    ASSERT_EQ(platform::install_ui_script(answers), platform::Win32Error::kSuccess);
+    platform::clear_ui_log();
     EXPECT_EQ(services->ask_yes_no("¿Seguro?", 0), 0);
-    table.set_yes_no_answer(true);
     EXPECT_NE(services->ask_yes_no("¿Otra vez?", 0), 0);
+    EXPECT_TRUE(platform::take_ui_failures().empty());
+    platform::remove_ui_script();
     services->text_output("informe");
-    EXPECT_EQ(table.questions(), (std::vector<std::string>{"¿Seguro?", "¿Otra vez?"}));
+    EXPECT_EQ(platform::ui_log(),
+              (std::vector<std::string>{"box \"Quillmark\" \"¿Seguro?\" 0x24 -> IDNO",
+                                        "box \"Quillmark\" \"¿Otra vez?\" 0x24 -> IDYES"}));
     EXPECT_EQ(table.texts(), std::vector<std::string>{"informe"});
     table.reset();
 }

@@ -1,0 +1,48 @@
+// Painting windows: the update area (InvalidateRect, ValidateRect), WM_PAINT sent by
+// UpdateWindow, BeginPaint and EndPaint, and a window's picture: its client surface with the
+// pictures of its visible children composed in at their rectangles.
+//
+// The update area of a window is one rectangle, the union of what was invalidated (client
+// pixels, cut to the client area). UpdateWindow sends kPaint when it is not empty; BeginPaint
+// empties it, and a procedure that answers kPaint without BeginPaint leaves it as it was, as
+// the original does. There is no frame: erasing fills the area with the window's background,
+// white.
+#pragma once
+
+#include <string_view>
+
+#include "platform/draw/gdi_types.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace platform {
+
+// PAINTSTRUCT: what BeginPaint gives and EndPaint takes.
+struct PaintInfo {
+    DeviceContext dc{};
+    bool erase = false;  // fErase: the background still needs erasing (it was not erased)
+    Rect area;           // rcPaint, client pixels
+};
+
+// InvalidateRect: adds `area` (null: the whole client area) to the update area; `erase` asks
+// BeginPaint to erase it. kInvalidWindowHandle for a handle that names no window.
+Win32Error invalidate_rect(WindowHandle window, const Rect* area, bool erase);
+// ValidateRect: empties the update area.
+Win32Error validate_rect(WindowHandle window);
+// GetUpdateRect: the update area; empty when there is none (and for a bad handle).
+Rect update_rect(WindowHandle window);
+
+// UpdateWindow: sends kPaint when the update area is not empty.
+Win32Error update_window(WindowHandle window);
+
+// BeginPaint: a context on the client area clipped to the update area, which it erases when
+// it was invalidated with `erase`, and empties. EndPaint releases the context.
+Result<PaintInfo> begin_paint(WindowHandle window);
+Win32Error end_paint(WindowHandle window, const PaintInfo& paint);
+
+// The window's picture as a PNG file (png_file.h): its client surface with the picture of each
+// child that has kVisible composed at the child's rectangle, the bottom child first (a hidden
+// window has a picture too).
+Win32Error write_window_png(WindowHandle window, std::string_view path);
+
+}  // namespace platform

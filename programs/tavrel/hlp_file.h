@@ -91,3 +91,6 @@ int hlp_compare(const std::string& a, const std::string& b);
 // host's search path, else created beside "qmrk.ini" (either announced with 7:16). 0 with
 // `*index_path` set, or kHlpNoIndex when there is no place. The index is closed again.
 int hlp_place_index(const std::string& help_path, std::string* index_path);
+
+// The full path of `name` on the host's search path, "" when it is not found.
+std::string hlp_locate(const std::string& name);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kIndexElsewhere = 16;
-constexpr int kPathSize = 512;
+constexpr int kPathSize = 512;  // of a located file
 
 std::size_t name_start(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -33,15 +33,17 @@ bool opens(const std::string& path, bool create) {
 }
 
 bool located(const std::string& name, std::string* path) {
-    char buffer[kPathSize] = {};
-    if (qel_locatefile(name.c_str(), buffer, sizeof buffer) != RTNORM || buffer[0] == 0) {
-        return false;
-    }
-    *path = buffer;
-    return true;
+    *path = hlp_locate(name);
+    return !path->empty();
 }
 
 }  // namespace
+
+std::string hlp_locate(const std::string& name) {
+    char buffer[kPathSize] = {};
+    if (name.empty() || qel_locatefile(name.c_str(), buffer, sizeof buffer) != RTNORM) return "";
+    return buffer;
+}
 
 int hlp_place_index(const std::string& help_path, std::string* index_path) {
     const std::string beside = with_index_extension(help_path);

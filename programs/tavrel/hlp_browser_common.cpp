@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kErrorWithName = 1;
 constexpr int kOtherError = 10;
 
 // The message of each error code, and whether it names the help file.
@@ -59,19 +58,14 @@ void hlp_bind(HlpBrowser& browser, QelDialog dialog, const char* key, QelDlgCall
 
 void hlp_report(int code, const std::string& help_name) {
     char text[600];
-    if (code > 0) {
-        std::snprintf(text, sizeof text, tvr_text(kTvrHelpModule, kErrorWithName), code,
-                      help_name.c_str());
-    } else {
-        std::snprintf(text, sizeof text, tvr_text(kTvrHelpModule, kOtherError), code);
-        for (const ErrorMessage& error : kErrorMessages) {
-            if (error.code != code) continue;
-            const char* format = tvr_text(kTvrHelpModule, error.message);
-            if (error.named) {
-                std::snprintf(text, sizeof text, format, help_name.c_str());
-            } else {
-                std::snprintf(text, sizeof text, "%s", format);
-            }
+    std::snprintf(text, sizeof text, tvr_text(kTvrHelpModule, kOtherError), code);
+    for (const ErrorMessage& error : kErrorMessages) {
+        if (error.code != code) continue;
+        const char* format = tvr_text(kTvrHelpModule, error.message);
+        if (error.named) {
+            std::snprintf(text, sizeof text, format, help_name.c_str());
+        } else {
+            std::snprintf(text, sizeof text, "%s", format);
         }
     }
     qel_alertbox(text);

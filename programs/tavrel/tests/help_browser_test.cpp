@@ -97,10 +97,20 @@ TEST_F(HelpBrowserTest, RequestTypesAndBadNamesAreHandledBeforeTheDialog) {
     help("browse.hdx", "", 0);
     help("absent.qhp", "", 0);
     call(kHelpDialog, {HostValue::make_string("browse.qhp")});  // no type: nothing
+    dir_.write("help/noend.qhp", "\\#a\ntext\n");
+    dir_.write("help/notopic.qhp", "text\n\\E\n");
+    dir_.write("help/noplace.qhp", kBrowseHelp);
+    std::filesystem::create_directory(dir_.path("help/noplace.hdx"));
+    help("noend.qhp", "", 0);
+    help("notopic.qhp", "", 3);
+    help("noplace.qhp", "", 0);
     run_with("");
-    EXPECT_EQ(alerts(), (std::vector<std::string>{"Unknown help request.",
-                                                  "Cannot open the help file browse.hdx."}));
-    EXPECT_EQ(session_.results().size(), 6u);
+    EXPECT_EQ(alerts(), (std::vector<std::string>{
+                            "Unknown help request.", "Cannot open the help file browse.hdx.",
+                            "The help file noend.qhp has no end line.",
+                            "The help file notopic.qhp has no topics.",
+                            "There is no place for the index of the help file noplace.qhp."}));
+    EXPECT_EQ(session_.results().size(), 9u);
     EXPECT_FALSE(std::filesystem::exists(dir_.path("help/browse.hdx"))) << "never opened";
 }
 

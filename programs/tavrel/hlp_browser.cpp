@@ -3,6 +3,7 @@
 #include "programs/tavrel/hlp_browser.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -21,7 +22,7 @@ constexpr char kHelpOnHelpFile[] = "helphelp.qhp";
 std::string attribute(QelDialog dialog, const char* key, const char* name, int size) {
     std::string value(static_cast<std::size_t>(size), '\0');
     qel_dlg_get_attr(dialog, key, name, value.data(), size);
-    value.resize(value.find('\0'));
+    value.resize(std::strlen(value.c_str()));
     return value;
 }
 

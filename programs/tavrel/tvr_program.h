@@ -2,7 +2,7 @@
 // under its English name (function code i) and its localised name (message 1:22 onwards, code
 // i + 11), both bound to the same handler:
 //   QMRK_COLORDLG      (colour [allow-special [layer-colour]]) the colour dialog's choice
-//   ZAVOZADED_HELPDLG  the help browser (not in this version)
+//   ZAVOZADED_HELPDLG  (help file, topic, type) the help browser of doshelp.qdl
 //   QMRK_STRLSORT      (list of strings) the strings sorted by the message file's order
 //   BHERRS             the errors of the last C:BHATCH or C:BPOLY called with arguments
 //   STARTAPP           (program [arguments [show-mode]]) starts a program

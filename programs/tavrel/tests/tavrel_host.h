@@ -17,6 +17,7 @@ namespace tavrel::testing {
 // The function codes of the English names; the localised name of row i has code i + 11.
 enum Function : int {
     kColourDialog = 0,
+    kHelpDialog = 1,
     kStringSort = 2,
     kBoundaryErrors = 3,
     kStartApp = 4,

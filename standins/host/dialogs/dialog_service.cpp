@@ -51,6 +51,7 @@ struct DialogService::Dialog {
     std::vector<std::unique_ptr<Tile>> tiles;
     std::optional<int> done_status;
     const Tile* focus = nullptr;  // mode 2
+    std::string title;            // the label, until set under the dialog's name
 
     Tile* tile(const std::string& key) {
         for (auto& tile : tiles) {
@@ -114,6 +115,7 @@ std::int32_t DialogService::create(int id, const std::string& name, std::int32_t
     dialog->default_callback = default_callback;
     dialog->x = x == -1 ? kDefaultX : x;
     dialog->y = y == -1 ? kDefaultY : y;
+    dialog->title = attribute_of(spec->attributes, "label");
     for (const TileSpec& tile_spec : spec->tiles) {
         auto tile = std::make_unique<Tile>();
         tile->handle = next_tile_++;
@@ -197,6 +199,11 @@ RunEvent DialogService::fire(Dialog& dialog, Tile& tile, int reason, int x, int 
 
 bool DialogService::check(const Dialog& dialog, const ScriptStep& step, std::string& what) const {
     const Tile* tile = dialog.tile(step.words[0]);
+    if (tile == nullptr && step.verb == "expect" && step.words[0] == dialog.spec->name) {
+        if (dialog.title == step.words[1]) return true;
+        what = "the title is \"" + dialog.title + "\", not \"" + step.words[1] + "\"";
+        return false;
+    }
     if (tile == nullptr) {
         what = "no tile \"" + step.words[0] + "\"";
         return false;
@@ -204,6 +211,18 @@ bool DialogService::check(const Dialog& dialog, const ScriptStep& step, std::str
     if (step.verb == "expect") {
         if (tile->value == step.words[1]) return true;
         what = step.words[0] + " is \"" + tile->value + "\", not \"" + step.words[1] + "\"";
+        return false;
+    }
+    if (step.verb == "expect_item") {
+        const auto index = static_cast<std::size_t>(std::atoi(step.words[1].c_str()));
+        const std::string item = index < tile->items.size() ? tile->items[index] : "(none)";
+        if (item == step.words[2]) return true;
+        what = step.words[0] + " item " + step.words[1] + " is \"" + item + "\"";
+        return false;
+    }
+    if (step.verb == "expect_items") {
+        if (std::to_string(tile->items.size()) == step.words[1]) return true;
+        what = step.words[0] + " has " + std::to_string(tile->items.size()) + " items";
         return false;
     }
     if (step.verb == "expect_mode") {
@@ -240,7 +259,7 @@ RunEvent DialogService::step() {
         }
         const ScriptStep& next = (*run.steps)[run.next++];
         std::string what;
-        if (next.verb == "expect" || next.verb == "expect_mode" || next.verb == "expect_pixel") {
+        if (next.verb.rfind("expect", 0) == 0) {
             if (!check(*dialog, next, what)) return fail(what);
             continue;
         }
@@ -331,6 +350,10 @@ bool DialogService::set_tile(std::int32_t handle, const std::string& key,
                              const std::string& value) {
     Dialog* dialog = find(handle);
     Tile* tile = dialog != nullptr ? dialog->tile(key) : nullptr;
+    if (tile == nullptr && dialog != nullptr && key == dialog->spec->name) {
+        dialog->title = value;
+        return true;
+    }
     if (tile == nullptr) return false;
     const std::string& kind = tile->spec->kind;
     if ((kind == "toggle" || kind == "radio_button") && value != "0" && value != "1") {
@@ -359,6 +382,7 @@ std::optional<std::string> DialogService::get_tile(std::int32_t handle,
                                                    const std::string& key) const {
     const Dialog* dialog = find(handle);
     const Tile* tile = dialog != nullptr ? dialog->tile(key) : nullptr;
+    if (tile == nullptr && dialog != nullptr && key == dialog->spec->name) return dialog->title;
     if (tile == nullptr) return std::nullopt;
     return tile->value;
 }

@@ -6,7 +6,8 @@
 //
 // Values: toggles "0"/"1"; a radio cluster holds the chosen button's key; popups and single
 // lists "%d"; multiple-selection lists the chosen positions separated by blanks; sliders
-// integer text. A missing tile key makes set and get fail. Callbacks and client data are the
+// integer text. A missing tile key makes set and get fail; the dialog's own name sets and gets
+// its title. Callbacks and client data are the
 // caller's 32-bit tokens, handed back unchanged.
 //
 // Runs are stepped: start() and resume() (after a callback has run) give the next event, a

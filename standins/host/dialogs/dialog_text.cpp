@@ -110,8 +110,9 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     std::map<std::string, int> occurrences;
     std::vector<ScriptStep>* steps = nullptr;
     const std::map<std::string, std::size_t> arity = {
-        {"set", 2},    {"press", 1},       {"pick", 3},         {"dclick", 2},
-        {"expect", 2}, {"expect_mode", 2}, {"expect_pixel", 4}, {"done", 1}};
+        {"set", 2},          {"press", 1},       {"pick", 3},         {"dclick", 2},
+        {"expect", 2},       {"expect_mode", 2}, {"expect_pixel", 4}, {"expect_item", 3},
+        {"expect_items", 2}, {"done", 1}};
     const bool read = for_each_line(text, error, [&](int number, std::vector<std::string>& w) {
         const std::string where = "line " + std::to_string(number) + ": ";
         if (w[0] == "run" && (w.size() == 2 || w.size() == 3)) {

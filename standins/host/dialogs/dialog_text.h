@@ -16,7 +16,9 @@
 //   press <key>                   fires a button's action
 //   pick <key> <x> <y>            fires an image tile's action at x, y
 //   dclick <key> <item>           selects a list item and fires with reason 4
-//   expect <key> <value>          the tile's value must be this
+//   expect <key> <value>          the tile's value must be this (the dialog's name: its title)
+//   expect_item <key> <n> <text>  a list's item n (from 0) must be this
+//   expect_items <key> <count>    the list must hold this many items
 //   expect_mode <key> <mode>      the tile must be as mode_tile's mode left it: 0 enabled,
 //                                 1 disabled, 2 the focus, 3 its text selected, 4 highlighted
 //   expect_pixel <key> <x> <y> <colour>
@@ -44,7 +46,7 @@ struct DialogSpec {
 };
 
 struct ScriptStep {
-    std::string verb;  // set, press, pick, dclick, expect, expect_mode, expect_pixel, done
+    std::string verb;                // set, press, pick, dclick, expect..., done
     std::vector<std::string> words;  // what follows the verb
 };
 

@@ -5,43 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "programs/tavrel/tests/dimstyle_host.h"
 #include "programs/tavrel/tvr_dimstyle_vars.h"
-#include "standins/host/link/tests/in_process_host.h"
-#include "standins/host/model/host_model.h"
-#include "standins/host/model/lisp.h"
-#include "standins/host/quillhost/model_answers.h"
 
 namespace tavrel::testing {
 namespace {
 
-using Words = std::vector<std::string>;
 namespace model = quillhost::model;
-
-class DimStyleVarsTest : public quillhost::testing::InProcessLinkTest {
-  protected:
-    void SetUp() override {
-        answers_.install(session_);
-        InProcessLinkTest::SetUp();
-        start_link();
-        model_.tables().put("STYLE", {{2, std::string("ROMANS")}});
-    }
-    // A dimensioning command of plain words, as the user would type it.
-    void command(Words words) {
-        for (std::string& word : words) model_.command_word({std::move(word), false, {}});
-        model_.end_command();
-    }
-    std::vector<Words> host_commands(std::size_t from = 0) const {
-        std::vector<Words> out;
-        for (std::size_t i = from; i < model_.commands().size(); ++i) {
-            out.push_back(model_.commands()[i].words);
-        }
-        return out;
-    }
-
-    model::HostModel model_;
-    model::LispEvaluator lisp_{model_};
-    quillhost::ModelAnswers answers_{model_, lisp_};
-};
+using DimStyleVarsTest = DimStyleHostTest;
 
 TEST_F(DimStyleVarsTest, StoringSetsTheNumbersAndSendsTheTextsThroughTheDimCommand) {
     DimStyleVars vars;

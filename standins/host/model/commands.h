@@ -11,6 +11,11 @@
 //             the reference length and the new length (a pause "\" takes the scripted pause
 //             answer)
 //   LINE      points, "": LASTPOINT becomes the last point
+//   DIM, DIM1 the dimensioning command (DIM until EXIT, DIM1 for one subcommand, with the
+//             subcommand in the same command or the next): SAVE name (an existing style only
+//             when "_Yes" follows), RESTORE name, or a dimension variable and its value ("."
+//             empties a text); CMDNAMES is "DIM" or "DIM1" meanwhile
+//   RENAME    _D old new: a dimension style
 // Words may carry a leading "_" (English) or "." and are compared case-blind.
 #pragma once
 
@@ -34,6 +39,11 @@ struct CommandWord {
     // The word as the transcript shows it.
     std::string shown() const;
 };
+
+// A word's text without its "_" or "." prefix, upper-cased; empty for other values.
+std::string keyword(const CommandWord& word);
+// A word's text; empty for other values.
+std::string text_of(const CommandWord& word);
 
 struct RecordedCommand {
     std::vector<std::string> words;

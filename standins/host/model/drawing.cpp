@@ -269,6 +269,11 @@ bool Drawing::modify(const GroupList& list) {
 std::optional<GroupList> Drawing::get(EntityRef name,
                                       const std::vector<std::string>& applications) const {
     const Entity* found = entity(name);
+    if (const TableRecord* record = found ? nullptr : tables_.find(name)) {
+        GroupList list{{-1, name}};  // a symbol table record's data
+        list.insert(list.end(), record->data.begin(), record->data.end());
+        return list;
+    }
     if (!found || found->erased) return std::nullopt;
     GroupList list{{-1, found->name}, found->data.front(), {5, found->handle}};
     list.insert(list.end(), found->data.begin() + 1, found->data.end());

@@ -28,6 +28,10 @@ json value_json(const HostModel& model, const GroupValue& value) {
     if (const auto* real = std::get_if<double>(&value)) return *real;
     if (const auto* integer = std::get_if<std::int32_t>(&value)) return *integer;
     if (const auto* name = std::get_if<EntityRef>(&value)) {
+        // A symbol table record is named by its table and name, an entity by its handle.
+        if (const TableRecord* record = model.tables().find(*name)) {
+            return json{{"table", record->data[0].text()}, {"name", record->record_name()}};
+        }
         const Entity* entity = model.drawing().entity(*name);
         return json{{"handle", entity ? entity->handle : std::string()}};
     }
@@ -182,6 +186,17 @@ class Reader {
         const std::string bad = "bad value of group " + std::to_string(code);
         Group out;
         out.code = code;
+        if (group_kind(code) == GroupKind::kName && value.is_object() && value.contains("table")) {
+            const json& table = value["table"];
+            const json& name = value.contains("name") ? value["name"] : json();
+            const TableRecord* record =
+                table.is_string() && name.is_string()
+                    ? model_.tables().find(table.get<std::string>(), name.get<std::string>())
+                    : nullptr;
+            if (!record) throw DrawingError(bad + ": no such table record");
+            out.value = record->name;
+            return out;
+        }
         if (group_kind(code) == GroupKind::kName) {
             if (!value.is_object() || !value.contains("handle") || !value["handle"].is_string()) {
                 throw DrawingError(bad);
@@ -231,12 +246,19 @@ void read_into(HostModel& model, const json& document) {
         throw DrawingError("tables is an object, blocks and entities are lists");
     }
     Reader reader(model, blocks, entities);
+    std::map<std::string, const json*> records_of;  // by canonical table name
     for (const auto& [table, records] : tables.items()) {
         const auto name = Tables::table_name(table);
         if (!name || *name == "BLOCK") throw DrawingError("unknown table " + table);
         if (!records.is_array()) throw DrawingError("the records of " + table + " are a list");
-        for (const json& record : records) {
-            if (!model.tables().put(*name, reader.groups(record))) {
+        records_of[*name] = &records;
+    }
+    // In the host's table order, so that a record can name one of an earlier table (a
+    // dimension style its text style).
+    for (const std::string& table : Tables::table_names()) {
+        if (!records_of.contains(table)) continue;
+        for (const json& record : *records_of[table]) {
+            if (!model.tables().put(table, reader.groups(record))) {
                 throw DrawingError("a record of " + table + " has no name");
             }
         }

@@ -16,7 +16,7 @@ GroupKind group_kind(int code) {
         {60, 79, GroupKind::kShort},     {90, 99, GroupKind::kLong},
         {110, 112, GroupKind::kPoint},   {140, 149, GroupKind::kReal},
         {170, 179, GroupKind::kShort},   {210, 210, GroupKind::kPoint},
-        {280, 289, GroupKind::kShort},   {330, 369, GroupKind::kName},
+        {270, 289, GroupKind::kShort},   {330, 369, GroupKind::kName},
         {1010, 1013, GroupKind::kPoint}, {1040, 1042, GroupKind::kReal},
         {1070, 1070, GroupKind::kShort}, {1071, 1071, GroupKind::kLong},
     };

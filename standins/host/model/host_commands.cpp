@@ -8,13 +8,6 @@
 #include "standins/host/model/host_model.h"
 
 namespace quillhost::model {
-namespace {
-
-std::string format_real(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 // A word's text without its "_" or "." prefix, upper-cased; empty for other values.
 std::string keyword(const CommandWord& word) {
@@ -28,6 +21,14 @@ std::string keyword(const CommandWord& word) {
 std::string text_of(const CommandWord& word) {
     const auto* text = std::get_if<std::string>(&word.value);
     return text ? *text : std::string();
+}
+
+namespace {
+
+std::string format_real(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 bool is_option(const CommandWord& word, std::initializer_list<const char*> names) {
@@ -104,7 +105,11 @@ void HostModel::end_command() {
 
 void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWord>& words) {
     const std::string name = keyword(words.front());
-    if (name == "UNDO") {
+    if (dimensioning_ != Dimensioning::kOff || name == "DIM" || name == "DIM1") {
+        command.carried_out = dimension_command(words);
+    } else if (name == "RENAME") {
+        command.carried_out = rename_command(words);
+    } else if (name == "UNDO") {
         command.carried_out = undo_command(words);
     } else if (name == "LAYER" || name == "LINETYPE") {
         command.carried_out = layer_command(words);

@@ -172,6 +172,12 @@ class HostModel {
     bool layer_command(const std::vector<CommandWord>& words);
     bool undo_command(const std::vector<CommandWord>& words);
     bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
+    // The dimensioning command: DIM runs until EXIT, DIM1 takes one subcommand.
+    enum class Dimensioning { kOff, kOne, kOn };
+    bool dimension_command(const std::vector<CommandWord>& words);
+    bool dimension_subcommand(const std::vector<CommandWord>& words, std::size_t first);
+    bool rename_command(const std::vector<CommandWord>& words);
+    void set_dimensioning(Dimensioning mode);
     void set_errno(int code);
 
     Tables tables_;
@@ -189,6 +195,7 @@ class HostModel {
     std::vector<RecordedCommand> commands_;
     int undo_depth_ = 0;
     std::vector<std::size_t> undo_marks_;  // commands recorded at each mark
+    Dimensioning dimensioning_ = Dimensioning::kOff;
 
     std::deque<PromptAnswer> answers_;
     int input_bits_ = 0;

@@ -1,7 +1,10 @@
 // The table of system variables.
 #include "standins/host/model/system_variables.h"
 
+#include <algorithm>
+
 #include "platform/case_blind.h"
+#include "standins/host/model/dimension_variables.h"
 
 namespace quillhost::model {
 namespace {
@@ -46,7 +49,6 @@ SystemVariables::SystemVariables()
           text_var("CMDNAMES", "", kReadOnly),
           short_var("CVPORT", 2),
           real_var("DATE", 2449353.5, kReadOnly),
-          real_var("DIMSCALE", 1.0),
           text_var("DIMSTYLE", "STANDARD", kReadOnly),
           text_var("DWGNAME", "UNNAMED", kReadOnly),
           text_var("DWGPREFIX", "", kReadOnly),
@@ -93,7 +95,13 @@ SystemVariables::SystemVariables()
           real_var("VIEWSIZE", 9.0, kReadOnly),
           real_var("VIEWTWIST", 0.0, kReadOnly),
           short_var("WORLDUCS", 1, kReadOnly),
-      } {}
+      } {
+    for (const DimensionVariable& dimension : dimension_variables()) {
+        variables_.push_back({dimension.name, dimension.kind, dimension.default_value});
+    }
+    std::sort(variables_.begin(), variables_.end(),
+              [](const SystemVariable& a, const SystemVariable& b) { return a.name < b.name; });
+}
 
 const SystemVariable* SystemVariables::find(const std::string& name) const {
     for (const SystemVariable& variable : variables_) {

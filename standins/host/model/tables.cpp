@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/case_blind.h"
+#include "standins/host/model/dimension_variables.h"
 
 namespace quillhost::model {
 namespace {
@@ -56,7 +57,7 @@ Tables::Tables(std::uint32_t first_ref) : next_ref_(first_ref) {
     put("LAYER", record("LAYER", "0", {{62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}}));
     put("STYLE",
         record("STYLE", "STANDARD", {{40, 0.0}, {41, 1.0}, {50, 0.0}, {3, std::string("txt")}}));
-    put("DIMSTYLE", record("DIMSTYLE", "STANDARD", {{40, 1.0}, {41, 0.18}, {140, 0.18}}));
+    put("DIMSTYLE", dimension_style_record("STANDARD", SystemVariables(), *this));
 }
 
 std::optional<std::string> Tables::table_name(const std::string& table) {
@@ -120,6 +121,17 @@ bool Tables::remove(const std::string& table_name, const std::string& name) {
     const auto index = static_cast<std::size_t>(at - found->records.begin());
     if (index < found->cursor) --found->cursor;
     found->records.erase(at);
+    return true;
+}
+
+bool Tables::rename(const std::string& table_name, const std::string& name,
+                    const std::string& new_name) {
+    Table* found = table(table_name);
+    if (!found || !valid_table_name(new_name)) return false;
+    const TableRecord* other = find(table_name, new_name);
+    const TableRecord* record = find(table_name, name);
+    if (!record || (other && other != record)) return false;
+    const_cast<TableRecord*>(record)->data[1].value = new_name;
     return true;
 }
 

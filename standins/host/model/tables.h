@@ -39,6 +39,9 @@ class Tables {
     const TableRecord* find(const std::string& table, const std::string& name) const;
     const TableRecord* find(EntityRef ref) const;
     bool remove(const std::string& table, const std::string& name);
+    // Gives a record a new name, keeping its entity name and its place in the walk. False when
+    // there is no such record, the new name is not valid or another record has it.
+    bool rename(const std::string& table, const std::string& name, const std::string& new_name);
 
     // The walk of qel_tablenext: the first record with `rewind`, else the one after the last
     // given; null after the last.

@@ -182,7 +182,9 @@ TEST(TablesTest, RecordsAreFoundCaseBlindAndWalkedInOrder) {
 constexpr const char* kDrawing = R"({
   "format": "quill-drawing", "version": 1,
   "variables": {"CLAYER": "W", "LUPREC": 2},
-  "tables": {"LAYER": [[[2, "W"], [62, 1]]], "APPID": [[[2, "NOTES"]]]},
+  "tables": {"LAYER": [[[2, "W"], [62, 1]]], "APPID": [[[2, "NOTES"]]],
+             "DIMSTYLE": [[[2, "STD"], [41, 0.25], [340, {"table": "STYLE", "name": "R"}]]],
+             "STYLE": [[[2, "R"], [3, "romans"]]]},
   "blocks": [{"name": "B", "entities": [
       {"handle": "A0", "groups": [[0, "BLOCK"], [2, "B"], [10, [0, 0]]]},
       {"handle": "A1", "groups": [[0, "ENDBLK"]]}]}],
@@ -211,6 +213,9 @@ TEST(DrawingJsonTest, ReadsWritesAndReadsBackTheSame) {
     EXPECT_FALSE(model->entity_of_handle("22")) << "erased";
     EXPECT_EQ(model->drawing().block_members("B").size(), 2u);
     EXPECT_EQ(model->drawing().handle_seed(), "A2");
+    EXPECT_EQ(find_group(model->tables().find("DIMSTYLE", "STD")->data, 340)->name(),
+              model->tables().find("STYLE", "R")->name)
+        << "a record names a record of a table read after it in the file";
 
     const std::string written = write_drawing(*model);
     const auto again = read_drawing(written, error);
@@ -246,6 +251,8 @@ TEST(DrawingJsonTest, RefusesWhatIsNoDrawing) {
                                        {"handle": "2", "groups": [[0, "POINT"], [10, [0, 0]]]}]}]})"},
         {"unknown variable",
          R"({"format": "quill-drawing", "version": 1, "variables": {"NOVAR": 1}})"},
+        {"name of no table record", R"({"format": "quill-drawing", "version": 1, "tables":
+            {"DIMSTYLE": [[[2, "D"], [340, {"table": "STYLE", "name": "NONE"}]]]}})"},
         {"unknown table",
          R"({"format": "quill-drawing", "version": 1, "tables": {"NOTABLE": []}})"},
         {"parallel ucs axes", R"({"format": "quill-drawing", "version": 1,

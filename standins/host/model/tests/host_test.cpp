@@ -1,4 +1,4 @@
-// The host model's commands (UNDO, LAYER, LINETYPE, UCS, VIEW, SELECT, MOVE, SCALE, LINE), its
+// The host model's commands (UNDO, LAYER, LINETYPE, UCS, VIEW, SELECT, MOVE, SCALE, LINE, DIM), its
 // coordinate systems, and the LISP reader, printer and evaluator.
 #include <gtest/gtest.h>
 
@@ -106,6 +106,63 @@ TEST_F(CommandTest, ViewsSavedAndRestored) {
     EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
     command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
     EXPECT_TRUE(model_.tables().records("VIEW").empty());
+}
+
+// DIM1 takes one subcommand, in the same command or the next; DIM runs until EXIT and shows in
+// CMDNAMES. SAVE makes a record of the current values (over an existing one only with _Yes),
+// RESTORE makes one current, RENAME _D renames one.
+TEST_F(CommandTest, DimensionStylesSavedRestoredAndRenamed) {
+    const auto text = [](const char* word) { return GroupValue{std::string(word)}; };
+    ASSERT_TRUE(model_.tables().put("STYLE", {{2, std::string("ROMANS")}}));
+    command({text("._DIM1")});
+    EXPECT_EQ(model_.variables().text("CMDNAMES"), "DIM1");
+    command({text("_DIMBLK1"), text("DOT")});
+    command({text("._DIM1"), text("_DIMTXSTY"), text("romans")});
+    command({text("._DIM1"), text("_DIMASZ"), text("0.25")});
+    command({text("._DIM1"), text("_DIMTXSTY"), text("NOSTYLE")});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "no such text style";
+    EXPECT_EQ(model_.variables().text("CMDNAMES"), "");
+    EXPECT_EQ(model_.variables().text("DIMBLK1"), "DOT");
+    EXPECT_EQ(model_.variables().text("DIMTXSTY"), "ROMANS");
+    EXPECT_EQ(model_.variables().real("DIMASZ"), 0.25);
+
+    command({text("._DIM1"), text("_.SAVE"), text("std")});
+    const TableRecord* saved = model_.tables().find("DIMSTYLE", "STD");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->record_name(), "STD");
+    EXPECT_EQ(model_.variables().text("DIMSTYLE"), "STD");
+    EXPECT_EQ(group_text(saved->data, 6), "DOT");
+    EXPECT_EQ(find_group(saved->data, 41)->real(), 0.25);
+    EXPECT_EQ(find_group(saved->data, 171)->integer(), 2) << "DIMALTD";
+    EXPECT_EQ(find_group(saved->data, 340)->name(), model_.tables().find("STYLE", "ROMANS")->name);
+
+    command({text("_.DIM")});
+    EXPECT_EQ(model_.variables().text("CMDNAMES"), "DIM");
+    command({text("_DIMBLK1"), text(".")});
+    command({text("_.SAVE"), text("STD")});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "exists, no _Yes";
+    EXPECT_EQ(group_text(model_.tables().find("DIMSTYLE", "STD")->data, 6), "DOT");
+    command({text("_.SAVE"), text("STD"), text("_Yes")});
+    EXPECT_EQ(group_text(model_.tables().find("DIMSTYLE", "STD")->data, 6), "");
+    command({text("_.RESTORE"), text("STANDARD")});
+    EXPECT_EQ(model_.variables().text("DIMSTYLE"), "STANDARD");
+    EXPECT_EQ(model_.variables().real("DIMASZ"), 0.18);
+    EXPECT_EQ(model_.variables().text("DIMTXSTY"), "STANDARD");
+    command({text("_.RENAME"), text("_D"), text("STD"), text("ABC")});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "a DIM subcommand in DIM mode";
+    command({text("_.EXIT")});
+    EXPECT_EQ(model_.variables().text("CMDNAMES"), "");
+
+    command({text("._DIM1"), text("_.RESTORE"), text("std")});
+    EXPECT_EQ(model_.variables().text("DIMSTYLE"), "STD");
+    const EntityRef record = model_.tables().find("DIMSTYLE", "STD")->name;
+    command({text("_.RENAME"), text("_D"), text("STD"), text("abc")});
+    EXPECT_TRUE(model_.commands().back().carried_out);
+    EXPECT_EQ(model_.tables().find(record)->record_name(), "ABC");
+    EXPECT_EQ(model_.variables().text("DIMSTYLE"), "ABC") << "the current style follows";
+    command({text("_.RENAME"), text("_D"), text("ABC"), text("STANDARD")});
+    EXPECT_FALSE(model_.commands().back().carried_out) << "the name is taken";
+    EXPECT_EQ(model_.tables().records("DIMSTYLE").size(), 2u);
 }
 
 TEST_F(CommandTest, LineMoveAndScale) {

@@ -56,6 +56,7 @@ SystemVariables::SystemVariables()
           point_var("EXTMIN", {1e20, 1e20, 1e20}, kReadOnly),
           short_var("FILEDIA", 1),
           real_var("FRONTZ", 0.0, kReadOnly),
+          short_var("HANDLES", 1, kReadOnly),
           text_var("HANDSEED", "20", kReadOnly),
           short_var("HIGHLIGHT", 1),
           point_var("LASTPOINT", {0, 0, 0}),
@@ -85,8 +86,12 @@ SystemVariables::SystemVariables()
           short_var("VIEWMODE", 0, kReadOnly),
           real_var("VIEWSIZE", 9.0, kReadOnly),
           real_var("VIEWTWIST", 0.0, kReadOnly),
+          point_var("VSMAX", {0, 0, 0}, kReadOnly),
+          point_var("VSMIN", {0, 0, 0}, kReadOnly),
           short_var("WORLDUCS", 1, kReadOnly),
-      } {}
+      } {
+    derive_view_corners();
+}
 
 const SystemVariable* SystemVariables::find(const std::string& name) const {
     for (const SystemVariable& variable : variables_) {
@@ -139,6 +144,7 @@ bool SystemVariables::update(const std::string& name, const GroupValue& value) {
     GroupValue converted;
     if (!variable || !convert(variable->kind, value, converted)) return false;
     variable->value = std::move(converted);
+    if (shapes_view_corners(name)) derive_view_corners();
     return true;
 }
 

@@ -110,21 +110,24 @@ int cnl_clip_line(const CnlViewBox& box, const double* p, const double* d, doubl
     return strictly_inside(box, a) && strictly_inside(box, b) ? 1 : 0;
 }
 
-int cnl_draw_band(const double* p, const double* d) {
-    if (std::fabs(d[0]) < kSupTolerance && std::fabs(d[1]) < kSupTolerance &&
-        std::fabs(d[2]) < kSupTolerance) {
-        qel_retquiet();
-        return 0;
-    }
+int cnl_clip_ucs_line(const double* p, const double* d, double* a, double* b) {
     double world_p[3];
     double world_d[3];
     cnl_ucs_to_wcs(p, 0, world_p);
     cnl_ucs_to_wcs(d, 1, world_d);
+    if (!clippable(world_d)) return -1;
+    return cnl_clip_line(cnl_state().view_box, world_p, world_d, a, b);
+}
+
+int cnl_draw_band(const double* p, const double* d) {
+    if (sup_is_tiny(d)) {
+        qel_retquiet();
+        return 0;
+    }
     double a[3];
     double b[3];
-    if (!clippable(world_d)) return 0;
     // Drawn also when the line misses the box, so that drawing it again takes it off.
-    cnl_clip_line(cnl_state().view_box, world_p, world_d, a, b);
+    if (cnl_clip_ucs_line(p, d, a, b) < 0) return 0;
     QelItem* vectors = qel_buildlist(RV_SHORT, 256, RV_POINT3D, a, RV_POINT3D, b, 0);
     SupMatrix identity;
     sup_identity(identity);

@@ -17,6 +17,10 @@ void cnl_update_view_box();
 // within the box widened by the tolerance; 0 when the line misses it (a and b still written)
 // or when d is too short in XY (a and b untouched).
 int cnl_clip_line(const CnlViewBox& box, const double* p, const double* d, double* a, double* b);
+// The line through p along d (UCS) in world coordinates, clipped to the state's view box as
+// cnl_clip_line does: 1 inside, 0 missing the box, -1 when d is too short in XY (a and b
+// untouched).
+int cnl_clip_ucs_line(const double* p, const double* d, double* a, double* b);
 // Draws the band of the line through p along d (UCS) clipped to the view box, in colour 256
 // with the host's temporary vectors: 1, or 0 when d is too short. Drawing the same band again
 // takes it off.

@@ -90,6 +90,10 @@ int sup_normalize(const double* v, double* out) {
     return 1;
 }
 
+int sup_is_tiny(const double* v) {
+    return all_below(v, kSupTolerance) ? 1 : 0;
+}
+
 int sup_same_point(const double* a, const double* b) {
     double difference[3];
     sup_subtract(a, b, difference);

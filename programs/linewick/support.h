@@ -25,6 +25,8 @@ double sup_dot(const double* a, const double* b);
 double sup_length(const double* v);
 // v / |v|: 1, or 0 when the squared length is at most 1e-12 (out untouched). out may be v.
 int sup_normalize(const double* v, double* out);
+// 1 when every component is below the tolerance in magnitude.
+int sup_is_tiny(const double* v);
 // 1 when every coordinate differs by less than the tolerance.
 int sup_same_point(const double* a, const double* b);
 // 1 when z of (p1 - p0) x (p2 - p0) is above 0 (p0, p1, p2 counter-clockwise in XY).

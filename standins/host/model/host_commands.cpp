@@ -262,7 +262,8 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
                 points.push_back(ucs_.to_world(*point, false));
             }
         }
-        if (points.size() < 2) return false;
+        if (points.empty()) return false;
+        // A LINE ended at its first point draws nothing but leaves that point the last one.
         for (std::size_t i = 1; i < points.size(); ++i) {
             make_entity({{0, std::string("LINE")}, {10, points[i - 1]}, {11, points[i]}});
         }

@@ -127,6 +127,9 @@ TEST_F(CommandTest, LineMoveAndScale) {
         {std::string("_LINE"), Point{0, 0, 0}, Point{2, 0, 0}, Point{2, 2, 0}, std::string("")});
     EXPECT_EQ(model_.drawing().main_list().size(), 2u);
     EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{2, 2, 0}));
+    command({std::string("_.LINE"), Point{7, 8, 0}, std::string("")});
+    EXPECT_EQ(model_.drawing().main_list().size(), 2u) << "a LINE of one point draws nothing";
+    EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{7, 8, 0}));
     const auto set = model_.select({"X", {}, {}});
     ASSERT_TRUE(set);
 

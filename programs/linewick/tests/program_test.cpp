@@ -240,6 +240,61 @@ TEST_F(LinewickTest, HorizontalLinesRepeatUntilAKeyWithTheBandsTakenOff) {
     EXPECT_EQ(model_.undo_depth(), 0);
 }
 
+TEST_F(LinewickTest, TheMenuRunsCommandsUntilAnUnknownKeywordAndEveryNameRunsItsHandler) {
+    session_.add_action(HostAction::load());
+    for (const PromptAnswer& answer :
+         {word("Line"), word("Cross"), at(3, 4), PromptAnswer::empty(), PromptAnswer::empty(),
+          word("Line"), word("Cross"), at(7, 2), PromptAnswer::empty(), PromptAnswer::empty(),
+          word("Bogus")}) {
+        model_.add_answer(answer);
+    }
+    call(kDazere);
+    for (int code : {kCnlineFunction, kCnline + 12}) {
+        call(code);
+    }
+    // The function form and the localised command each make one cross.
+    for (double x : {1.0, 9.0}) {
+        model_.add_answer(word("Cross"));
+        model_.add_answer(at(x, x));
+        model_.add_answer(PromptAnswer::empty());
+        model_.add_answer(PromptAnswer::empty());
+    }
+    run_program();
+    expect_lines({{{3, 4, 0}, {1, 0, 0}},
+                  {{3, 4, 0}, {0, 1, 0}},
+                  {{7, 2, 0}, {1, 0, 0}},
+                  {{7, 2, 0}, {0, 1, 0}},
+                  {{1, 1, 0}, {1, 0, 0}},
+                  {{1, 1, 0}, {0, 1, 0}},
+                  {{9, 9, 0}, {1, 0, 0}},
+                  {{9, 9, 0}, {0, 1, 0}}});
+    EXPECT_EQ(cmdecho(), 1);
+    EXPECT_EQ(model_.answers_left(), 0u);
+}
+
+TEST_F(LinewickTest, AUcsOutOfTheWorldPlaneStopsTheCommandAndAFrozenLayerIsThawed) {
+    model_.set_ucs(quillhost::model::Frame::world().rotated(0, 0.5), "", false);
+    model_.add_answer(word("Cross"));
+    run_cnline({});
+    EXPECT_TRUE(printed("The UCS does not lie in the world XY plane"));
+    EXPECT_EQ(model_.answers_left(), 1u) << "nothing asked";
+    EXPECT_TRUE(construction_lines().empty());
+}
+
+TEST_F(LinewickTest, AFrozenConstructionLayerIsThawedAndSwitchedOn) {
+    model_.tables().put("LAYER", {{2, std::string("CN_0")},
+                                  {62, std::int32_t{-1}},
+                                  {70, std::int32_t{1}},
+                                  {6, std::string("CONTINUOUS")}});
+    run_cnline({word("Cross"), at(5, 5), PromptAnswer::empty()});
+    EXPECT_TRUE(printed("The construction layer CN_0 was off or frozen and is shown again."));
+    const GroupList& layer = model_.tables().find("LAYER", "CN_0")->data;
+    EXPECT_EQ(quillhost::model::find_group(layer, 62)->integer(), 1);
+    EXPECT_EQ(quillhost::model::find_group(layer, 70)->integer(), 0);
+    EXPECT_EQ(construction_lines().size(), 2u);
+    EXPECT_EQ(cmdecho(), 1);
+}
+
 // One CNLINE run: the drawing it starts from and its answers, and the lines it must make.
 struct OptionCase {
     const char* what;
@@ -258,40 +313,56 @@ class CnlineOptionTest : public LinewickTest, public ::testing::WithParamInterfa
     EntityRef circle(Point centre, double radius) { return add_circle(centre, radius); }
     EntityRef entity(GroupList data) { return add(std::move(data)); }
     void register_application() { model_.register_application("DAZ_ERE"); }
-    // A block "B" of one LINE from (0, 0) to (1, 0), inserted at (2, 3) scaled 2 and turned
-    // by 90 degrees: its LINE lies from (2, 3) to (2, 5) in the drawing.
-    std::pair<EntityRef, EntityRef> inserted_line() {
+    // A block `name` of one member, inserted at `at` with the scales and rotation: the member
+    // and the INSERT.
+    std::pair<EntityRef, EntityRef> inserted(const char* name, GroupList member, Point at,
+                                             double x_scale, double y_scale, double rotation) {
         model_.make_entity({{0, std::string("BLOCK")},
-                            {2, std::string("B")},
+                            {2, std::string(name)},
                             {70, std::int32_t{0}},
                             {10, Point{}}});
-        model_.make_entity({{0, std::string("LINE")},
-                            {8, std::string("0")},
-                            {10, Point{0, 0, 0}},
-                            {11, Point{1, 0, 0}}});
+        model_.make_entity(member);
         model_.make_entity({{0, std::string("ENDBLK")}});
-        const EntityRef member = model_.drawing().block_members("B")[1];
+        const EntityRef inside = model_.drawing().block_members(name)[1];
         const EntityRef insert = add({{0, std::string("INSERT")},
-                                      {2, std::string("B")},
-                                      {10, Point{2, 3, 0}},
-                                      {41, 2.0},
-                                      {42, 2.0},
-                                      {43, 2.0},
-                                      {50, std::numbers::pi / 2}});
-        return {member, insert};
+                                      {2, std::string(name)},
+                                      {10, at},
+                                      {41, x_scale},
+                                      {42, y_scale},
+                                      {43, 1.0},
+                                      {50, rotation}});
+        return {inside, insert};
     }
-    // A 2-D polyline (0, 0) -> (4, 0) straight, then a half circle (bulge 1) to (4, 4).
-    std::vector<EntityRef> polyline() {
+    // A block of one LINE from (0, 0) to (1, 0), inserted at (2, 3) scaled 2 and turned by 90
+    // degrees: its LINE lies from (2, 3) to (2, 5) in the drawing.
+    std::pair<EntityRef, EntityRef> inserted_line() {
+        return inserted("B",
+                        {{0, std::string("LINE")},
+                         {8, std::string("0")},
+                         {10, Point{0, 0, 0}},
+                         {11, Point{1, 0, 0}}},
+                        {2, 3, 0}, 2, 2, std::numbers::pi / 2);
+    }
+    // A block of the unit circle about the origin, inserted at `at` with the scales.
+    std::pair<EntityRef, EntityRef> inserted_circle(Point at, double x_scale, double y_scale) {
+        return inserted(
+            "C",
+            {{0, std::string("CIRCLE")}, {8, std::string("0")}, {10, Point{0, 0, 0}}, {40, 1.0}},
+            at, x_scale, y_scale, 0.0);
+    }
+    // A polyline of the flags through the points with the bulges: its vertices, then the
+    // SEQEND.
+    std::vector<EntityRef> polyline(int flags, std::vector<std::pair<Point, double>> vertices) {
         model_.make_entity(
-            {{0, std::string("POLYLINE")}, {66, std::int32_t{1}}, {70, std::int32_t{0}}});
-        model_.make_entity({{0, std::string("VERTEX")}, {10, Point{0, 0, 0}}, {42, 0.0}});
-        model_.make_entity({{0, std::string("VERTEX")}, {10, Point{4, 0, 0}}, {42, 1.0}});
-        model_.make_entity({{0, std::string("VERTEX")}, {10, Point{4, 4, 0}}, {42, 0.0}});
+            {{0, std::string("POLYLINE")}, {66, std::int32_t{1}}, {70, std::int32_t{flags}}});
+        for (const auto& [point, bulge] : vertices) {
+            model_.make_entity({{0, std::string("VERTEX")}, {10, point}, {42, bulge}});
+        }
         model_.make_entity({{0, std::string("SEQEND")}});
         std::vector<EntityRef> parts;
         EntityRef at = model_.drawing().last();
         while ((at = model_.drawing().next(at)).id != 0) parts.push_back(at);
-        return parts;  // the vertices, then the SEQEND
+        return parts;
     }
 };
 
@@ -411,7 +482,9 @@ const OptionCase kOptionCases[] = {
     {"a polyline's arc segment as a circle, its straight one as a segment",
      [](LinewickTest& t) {
          auto& test = static_cast<CnlineOptionTest&>(t);
-         const std::vector<EntityRef> parts = test.polyline();
+         // (0, 0) -> (4, 0) straight, then a half circle (bulge 1) to (4, 4).
+         const std::vector<EntityRef> parts =
+             test.polyline(0, {{{0, 0, 0}, 0.0}, {{4, 0, 0}, 1.0}, {{4, 4, 0}, 0.0}});
          const EntityRef c = test.circle({8, 2, 0}, 1);
          return std::vector{word("TANCircles"),    entity_pick(parts[1], 4.5, 3.9),
                             entity_pick(c, 8, 3),  PromptAnswer::cancel(),
@@ -422,6 +495,56 @@ const OptionCase kOptionCases[] = {
      // (8, 2) the outer tangent near the picks touches above both.
      {{{4 + 2 * 0.25, 2 + 2 * std::sqrt(1 - 0.0625), 0}, {std::sqrt(1 - 0.0625), -0.25, 0}},
       {{0, 0, 0}, {1, 0, 0}}}},
+    {"the closing segment of a closed polyline from its last vertex",
+     [](LinewickTest& t) {
+         auto& test = static_cast<CnlineOptionTest&>(t);
+         const std::vector<EntityRef> parts =
+             test.polyline(1, {{{2, 2, 0}, 0.0}, {{8, 2, 0}, 0.0}, {{8, 8, 0}, 0.0}});
+         return std::vector{word("ALong"), entity_pick(parts[2], 5, 5), PromptAnswer::cancel()};
+     },
+     {{{2, 2, 0}, {1, 1, 0}}}},
+    {"a vertex of a fitted polyline is refused",
+     [](LinewickTest& t) {
+         auto& test = static_cast<CnlineOptionTest&>(t);
+         const std::vector<EntityRef> parts =
+             test.polyline(4, {{{2, 2, 0}, 0.0}, {{8, 2, 0}, 0.0}});
+         return std::vector{word("ALong"), entity_pick(parts[0], 5, 2), PromptAnswer::cancel()};
+     },
+     {},
+     "That is not a straight segment"},
+    {"a circle in a block scaled 2 has twice its radius",
+     [](LinewickTest& t) {
+         auto& test = static_cast<CnlineOptionTest&>(t);
+         const auto [member, insert] = test.inserted_circle({3, 5, 0}, 2, 2);
+         const EntityRef other = test.circle({7, 5, 0}, 2);
+         return std::vector{word("TANCircles"), entity_pick(member, 3, 7, {insert}),
+                            entity_pick(other, 7, 7), PromptAnswer::cancel()};
+     },
+     {{{3, 7, 0}, {1, 0, 0}}}},
+    {"a circle in a block scaled 2 by 1 is refused",
+     [](LinewickTest& t) {
+         auto& test = static_cast<CnlineOptionTest&>(t);
+         const auto [member, insert] = test.inserted_circle({3, 5, 0}, 2, 1);
+         return std::vector{word("TANCircles"), entity_pick(member, 3, 6, {insert}),
+                            PromptAnswer::cancel()};
+     },
+     {},
+     "That is not a circle or an arc."},
+    {"an arc from 350 to 10 degrees is taken through 0 degrees",
+     [](LinewickTest& t) {
+         auto& test = static_cast<CnlineOptionTest&>(t);
+         const double degree = std::numbers::pi / 180;
+         const EntityRef arc = test.entity({{0, std::string("ARC")},
+                                            {8, std::string("0")},
+                                            {10, Point{2, 4, 0}},
+                                            {40, 1.0},
+                                            {50, 350 * degree},
+                                            {51, 10 * degree}});
+         const EntityRef other = test.circle({6, 4, 0}, 1);
+         return std::vector{word("TANCircles"), entity_pick(arc, 2, 5), entity_pick(other, 6, 5),
+                            PromptAnswer::cancel()};
+     },
+     {{{2, 5, 0}, {1, 0, 0}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, CnlineOptionTest, ::testing::ValuesIn(kOptionCases));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostlink/tests/program_host.h"
+#include "programs/linewick/cnl_echo.h"
 #include "programs/linewick/cnl_program.h"
 
 namespace linewick::testing {
@@ -293,6 +294,32 @@ TEST_F(LinewickTest, AFrozenConstructionLayerIsThawedAndSwitchedOn) {
     EXPECT_EQ(quillhost::model::find_group(layer, 70)->integer(), 0);
     EXPECT_EQ(construction_lines().size(), 2u);
     EXPECT_EQ(cmdecho(), 1);
+}
+
+// CMDECHO as read inside two nested echo-off brackets, after the inner restore.
+int echo_after_inner_restore = -1;
+
+int nested_echo_main(int argc, char** argv) {
+    qel_init(argc, argv);
+    cnl_echo_off();
+    cnl_echo_off();
+    cnl_echo_restore();
+    QelItem value{};
+    qel_getvar("CMDECHO", &value);
+    echo_after_inner_restore = value.value.int16;
+    cnl_echo_restore();
+    qel_exit(1);
+}
+
+class EchoBracketTest : public ::testing::Test, public qlk::testing::ProgramHost {
+  protected:
+    EchoBracketTest() : ProgramHost(nested_echo_main, "linewick") {}
+};
+
+TEST_F(EchoBracketTest, NestedBracketsGiveTheOuterValueBackAtTheOuterRestore) {
+    run_program();
+    EXPECT_EQ(echo_after_inner_restore, 0) << "the outer bracket still holds the echo off";
+    EXPECT_EQ(model_.variables().integer("CMDECHO"), 1);
 }
 
 // One CNLINE run: the drawing it starts from and its answers, and the lines it must make.

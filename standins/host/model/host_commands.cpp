@@ -6,6 +6,7 @@
 
 #include "platform/case_blind.h"
 #include "standins/host/model/host_model.h"
+#include "standins/host/model/layer_states.h"
 
 namespace quillhost::model {
 
@@ -113,6 +114,9 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = undo_command(words);
     } else if (name == "LAYER" || name == "LINETYPE") {
         command.carried_out = layer_command(words);
+    } else if (name == "HANDLES") {
+        command.carried_out = words.size() > 1 && is_option(words[1], {"ON"}) &&
+                              variables_.update("HANDLES", std::int32_t{1});
     } else if (name == "UCS") {
         command.carried_out = ucs_command(words);
     } else if (name == "VIEW") {
@@ -156,6 +160,13 @@ bool HostModel::layer_command(const std::vector<CommandWord>& words) {
                             {{2, value}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
             }
             if (option == "MAKE" || option == "M") variables_.update("CLAYER", value);
+        } else if (!linetype &&
+                   (option == "OFF" || option == "ON" || option == "FREEZE" || option == "THAW")) {
+            if (!switch_layer_state(tables_, option, value, variables_.text("CLAYER"))) continue;
+            // Switching the current layer off is confirmed with a Yes.
+            if (option == "OFF" && i + 2 < words.size() && is_option(words[i + 2], {"Y", "YES"})) {
+                ++i;
+            }
         } else if (!linetype &&
                    (option == "COLOR" || option == "C" || option == "LTYPE" || option == "L") &&
                    i + 2 < words.size()) {
@@ -273,7 +284,8 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
                 points.push_back(ucs_.to_world(*point, false));
             }
         }
-        if (points.size() < 2) return false;
+        if (points.empty()) return false;
+        // A LINE ended at its first point draws nothing but leaves that point the last one.
         for (std::size_t i = 1; i < points.size(); ++i) {
             make_entity({{0, std::string("LINE")}, {10, points[i - 1]}, {11, points[i]}});
         }

@@ -94,6 +94,8 @@ SystemVariables::SystemVariables()
           short_var("VIEWMODE", 0, kReadOnly),
           real_var("VIEWSIZE", 9.0, kReadOnly),
           real_var("VIEWTWIST", 0.0, kReadOnly),
+          point_var("VSMAX", {0, 0, 0}, kReadOnly),
+          point_var("VSMIN", {0, 0, 0}, kReadOnly),
           short_var("WORLDUCS", 1, kReadOnly),
       } {
     for (const DimensionVariable& dimension : dimension_variables()) {
@@ -101,6 +103,7 @@ SystemVariables::SystemVariables()
     }
     std::sort(variables_.begin(), variables_.end(),
               [](const SystemVariable& a, const SystemVariable& b) { return a.name < b.name; });
+    derive_view_corners();
 }
 
 const SystemVariable* SystemVariables::find(const std::string& name) const {
@@ -154,6 +157,7 @@ bool SystemVariables::update(const std::string& name, const GroupValue& value) {
     GroupValue converted;
     if (!variable || !convert(variable->kind, value, converted)) return false;
     variable->value = std::move(converted);
+    if (shapes_view_corners(name)) derive_view_corners();
     return true;
 }
 

@@ -45,6 +45,9 @@ class SystemVariables {
   private:
     SystemVariable* find(const std::string& name);
     static bool convert(VariableKind kind, const GroupValue& value, GroupValue& converted);
+    // VSMIN and VSMAX follow VIEWCTR, VIEWSIZE and SCREENSIZE (view_corners.cpp).
+    static bool shapes_view_corners(const std::string& name);
+    void derive_view_corners();
 
     std::vector<SystemVariable> variables_;
 };

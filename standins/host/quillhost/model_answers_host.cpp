@@ -69,8 +69,14 @@ HostReply ModelAnswers::draw_vectors(const HostRequest& request) {
     if (values.size() < 4) return refused();
     const bool matrix = is_point(values[0]);
     std::size_t points = 0;
-    for (std::size_t i = 4; i < values.size(); ++i) points += is_point(values[i]) ? 1 : 0;
-    model_.print("[vectors " + std::to_string(points / 2) + (matrix ? " transformed]" : "]"));
+    std::string ends;
+    for (std::size_t i = 4; i < values.size(); ++i) {
+        if (!is_point(values[i])) continue;
+        ++points;
+        ends += " " + point_text(values[i]);
+    }
+    model_.print("[vectors " + std::to_string(points / 2) + (matrix ? " transformed" : "") + ends +
+                 "]");
     return done({});
 }
 

@@ -1,5 +1,5 @@
-// The host model's commands (UNDO, LAYER, LINETYPE, UCS, VIEW, SELECT, MOVE, SCALE, LINE, DIM), its
-// coordinate systems, and the LISP reader, printer and evaluator.
+// The host model's commands (UNDO, LAYER, LINETYPE, HANDLES, UCS, VIEW, SELECT, MOVE, SCALE, LINE,
+// DIM), its coordinate systems, and the LISP reader, printer and evaluator.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +73,39 @@ TEST_F(CommandTest, LayersAndLinetypes) {
     EXPECT_EQ(model_.variables().text("CLAYER"), "A");
     command({std::string("_LAYER"), std::string("_SET"), std::string("NONE"), std::string("")});
     EXPECT_EQ(model_.variables().text("CLAYER"), "A") << "no such layer";
+}
+
+TEST_F(CommandTest, LayersSwitchedOffFrozenThawedAndOn) {
+    command({std::string("_LAYER"), std::string("_NEW"), std::string("B"), std::string("")});
+    const auto state = [&](const char* name) {
+        const GroupList& data = model_.tables().find("LAYER", name)->data;
+        const Group* flags = find_group(data, 70);
+        return std::pair{find_group(data, 62)->integer(), flags ? flags->integer() : 0};
+    };
+    command({std::string("_.LAYER"), std::string("_OFF"), std::string("B"), std::string("_FREEZE"),
+             std::string("B"), std::string("")});
+    EXPECT_EQ(state("B"), (std::pair{-7, 1}));
+    command({std::string("_.LAYER"), std::string("_THAW"), std::string("B"), std::string("_ON"),
+             std::string("B"), std::string("")});
+    EXPECT_EQ(state("B"), (std::pair{7, 0}));
+    // The current layer is switched off after a Yes, and cannot be frozen.
+    command({std::string("_.LAYER"), std::string("_OFF"), std::string("0"), std::string("_Y"),
+             std::string("_FREEZE"), std::string("0"), std::string("")});
+    EXPECT_EQ(state("0").first, -7);
+    EXPECT_EQ(state("0").second, 0);
+}
+
+TEST_F(CommandTest, HandlesSwitchedOnAndTheViewCornersFollowTheView) {
+    model_.variables().update("HANDLES", std::int32_t{0});
+    command({std::string("_.HANDLES"), std::string("_on")});
+    EXPECT_EQ(model_.variables().integer("HANDLES"), 1);
+    EXPECT_EQ(model_.variables().set("VSMAX", Point{1, 1, 0}),
+              SystemVariables::SetResult::kReadOnly);
+    model_.variables().update("VIEWCTR", Point{5, 4, 0});
+    model_.variables().update("VIEWSIZE", 8.0);
+    model_.variables().update("SCREENSIZE", Point{800, 400, 0});
+    expect_near(model_.variables().point("VSMIN"), {-3, 0, 0});
+    expect_near(model_.variables().point("VSMAX"), {13, 8, 0});
 }
 
 TEST_F(CommandTest, UcsOptions) {
@@ -170,6 +203,9 @@ TEST_F(CommandTest, LineMoveAndScale) {
         {std::string("_LINE"), Point{0, 0, 0}, Point{2, 0, 0}, Point{2, 2, 0}, std::string("")});
     EXPECT_EQ(model_.drawing().main_list().size(), 2u);
     EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{2, 2, 0}));
+    command({std::string("_.LINE"), Point{7, 8, 0}, std::string("")});
+    EXPECT_EQ(model_.drawing().main_list().size(), 2u) << "a LINE of one point draws nothing";
+    EXPECT_EQ(model_.variables().point("LASTPOINT"), (Point{7, 8, 0}));
     const auto set = model_.select({"X", {}, {}});
     ASSERT_TRUE(set);
 

@@ -618,8 +618,8 @@ TEST_F(ModelAnswersTest, DisplayAndHelpAreRecorded) {
         "[redraw all mode 0]",
         "[redraw " + handle + " mode 3]",
         "[vector (0.0 0.0 0.0) (3.0 4.0 0.0) colour 1 highlighted]",
-        "[vectors 2]",
-        "[vectors 2 transformed]",
+        "[vectors 2 (0.0 0.0 0.0) (3.0 4.0 0.0) (3.0 4.0 0.0) (0.0 0.0 0.0)]",
+        "[vectors 2 transformed (0.0 0.0 0.0) (3.0 4.0 0.0) (3.0 4.0 0.0) (0.0 0.0 0.0)]",
         "[help quill.hlp \"LINE\" 2]",
         "[help quill.hlp \"\" 3]",
     };

@@ -6,6 +6,7 @@
 #include "hostlink/qel.h"
 #include "msgfile/xmf.h"
 #include "programs/tavrel/hlp_browser.h"
+#include "programs/tavrel/psin.h"
 #include "programs/tavrel/tvr_boundary.h"
 #include "programs/tavrel/tvr_dialog_file.h"
 #include "programs/tavrel/tvr_support.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int kLinkLost = 1;
 constexpr int kNotAvailable = 37;
 
-// The functions of the dimension styles and the PostScript figures, which
+// The functions of the dimension styles and the fill patterns, which
 // this version does not have: the user is told so, and the answer is nil.
 int tvr_not_available() {
     qel_apperror(tvr_text(kTvrProgramModule, kNotAvailable));
@@ -30,12 +31,17 @@ struct FunctionRow {
 };
 
 constexpr FunctionRow kFunctionTable[] = {
-    {"QMRK_COLORDLG", 24, tvr_colordlg}, {"ZAVOZADED_HELPDLG", 35, hlp_helpdlg},
-    {"QMRK_STRLSORT", 25, tvr_strlsort}, {"BHERRS", 28, bh_bherrs},
-    {"STARTAPP", 36, tvr_startapp},      {"C:BHATCH", 26, bh_bhatch},
-    {"C:BPOLY", 27, bh_bpoly},           {"C:DSTYLE", 22, tvr_not_available},
-    {"C:PSDRAG", 31, tvr_not_available}, {"C:PSFILL", 30, tvr_not_available},
-    {"C:PSIN", 29, tvr_not_available},
+    {"QMRK_COLORDLG", 24, tvr_colordlg},
+    {"ZAVOZADED_HELPDLG", 35, hlp_helpdlg},
+    {"QMRK_STRLSORT", 25, tvr_strlsort},
+    {"BHERRS", 28, bh_bherrs},
+    {"STARTAPP", 36, tvr_startapp},
+    {"C:BHATCH", 26, bh_bhatch},
+    {"C:BPOLY", 27, bh_bpoly},
+    {"C:DSTYLE", 22, tvr_not_available},
+    {"C:PSDRAG", 31, ps_psdrag},
+    {"C:PSFILL", 30, tvr_not_available},
+    {"C:PSIN", 29, ps_psin},
 };
 constexpr int kFunctionRows = sizeof kFunctionTable / sizeof kFunctionTable[0];
 

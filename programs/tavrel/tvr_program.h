@@ -7,7 +7,8 @@
 //   BHERRS             the errors of the last C:BHATCH or C:BPOLY called with arguments
 //   STARTAPP           (program [arguments [show-mode]]) starts a program
 //   C:BHATCH, C:BPOLY  the host's boundary hatch and boundary commands
-//   C:DSTYLE, C:PSDRAG, C:PSFILL, C:PSIN   (not in this version)
+//   C:PSIN, C:PSDRAG   the EPS figure import and its drag mode (psin.h)
+//   C:DSTYLE, C:PSFILL   (not in this version)
 #pragma once
 
 // The program's main, run by qlk_winmain: links to the host and serves it on the shared main

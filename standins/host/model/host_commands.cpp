@@ -83,25 +83,31 @@ void HostModel::command_word(const CommandWord& word) {
     open_command_.push_back(word);
 }
 
-void HostModel::end_command() {
-    if (open_command_.empty()) return;
+HostModel::CommandEnd HostModel::end_command() {
+    if (open_command_.empty()) return CommandEnd::kDone;
     if (asks_on(open_command_, answered_words_)) {
         answered_words_ = open_command_.size();
-        return;
+        return CommandEnd::kDone;
     }
     answered_words_ = 0;
     std::vector<CommandWord> words = std::move(open_command_);
     open_command_.clear();
+    bool cancelled = false;
     for (CommandWord& word : words) {
-        if (text_of(word) != "\\") continue;
+        if (text_of(word) != "\\" || cancelled) continue;
         const PromptAnswer answer = ask({});  // a pause: the user's input from the script
+        cancelled = answer.kind == PromptAnswer::Kind::kCancel;
         word.value =
             answer.kind == PromptAnswer::Kind::kValue ? answer.value : GroupValue{std::string()};
     }
     RecordedCommand recorded;
     for (const CommandWord& word : words) recorded.words.push_back(word.shown());
-    carry_out(recorded, words);
+    if (!cancelled) carry_out(recorded, words);
+    const std::string name = keyword(words.front());
+    const bool refused = !recorded.carried_out && (name == "MOVE" || name == "SCALE");
     commands_.push_back(std::move(recorded));
+    if (cancelled) return CommandEnd::kCancelled;
+    return refused ? CommandEnd::kRefused : CommandEnd::kDone;
 }
 
 void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWord>& words) {
@@ -183,6 +189,9 @@ bool HostModel::layer_command(const std::vector<CommandWord>& words) {
             }
             tables_.put("LAYER", std::move(data));
             ++i;
+        } else if (!linetype &&
+                   (option == "LOCK" || option == "LO" || option == "UNLOCK" || option == "U")) {
+            if (!lock_layers(value, option == "LOCK" || option == "LO")) continue;
         } else {
             continue;
         }
@@ -328,7 +337,12 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         const bool reference = is_option(words[4], {"R", "REFERENCE"});
         if (reference && words.size() < 7) return false;
         const auto value = as_real(words[reference ? 6 : 4].value);
-        const auto length = reference ? as_real(words[5].value) : std::optional<double>(1.0);
+        // An Enter at the reference length takes its default, 1.
+        const auto length =
+            !reference ? std::optional<double>(1.0)
+            : text_of(words[5]).empty() && std::holds_alternative<std::string>(words[5].value)
+                ? std::optional<double>(1.0)
+                : as_real(words[5].value);
         if (!value || !length || *value <= 0.0 || *length <= 0.0) return false;
         factor = *value / *length;
     }

@@ -130,9 +130,11 @@ class HostModel {
     // -BHATCH and -BOUNDARY go on over several ends, as the host asks their questions, until
     // the words since the last end are an internal point and an Enter; started with their
     // name alone, they are complete at once (their questions are the user's). Both are only
-    // recorded: nothing is hatched and no boundary is made.
+    // recorded: nothing is hatched and no boundary is made. A pause answered with a cancel
+    // cancels the command; a MOVE or SCALE that could not be carried out is refused.
+    enum class CommandEnd { kDone, kCancelled, kRefused };
     void command_word(const CommandWord& word);
-    void end_command();
+    CommandEnd end_command();
     const std::vector<RecordedCommand>& commands() const { return commands_; }
     int undo_depth() const { return undo_depth_; }
     const std::vector<std::size_t>& undo_marks() const { return undo_marks_; }
@@ -170,6 +172,9 @@ class HostModel {
     bool ucs_command(const std::vector<CommandWord>& words);
     bool view_command(const std::vector<CommandWord>& words);
     bool layer_command(const std::vector<CommandWord>& words);
+    // LAYER _LOCK or _UNLOCK of the layers `names` (comma-separated): bit 4 of their group 70.
+    // False when none of them exists.
+    bool lock_layers(const std::string& names, bool lock);
     bool undo_command(const std::vector<CommandWord>& words);
     bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
     // The dimensioning command: DIM runs until EXIT, DIM1 takes one subcommand.

@@ -74,6 +74,7 @@ SystemVariables::SystemVariables()
           short_var("PICKBOX", 3),
           short_var("PICKFIRST", 0),
           short_var("PICKSTYLE", 1),
+          short_var("PSQUALITY", 75),
           short_var("REGENMODE", 1),
           point_var("SCREENSIZE", {640, 480, 0}, kReadOnly),
           short_var("SNAPMODE", 0),

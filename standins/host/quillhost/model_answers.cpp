@@ -280,8 +280,15 @@ HostReply ModelAnswers::command_word(const HostRequest& request) {
 }
 
 HostReply ModelAnswers::command_end(const HostRequest&) {
-    model_.end_command();
-    return done({});
+    constexpr int kCancelled = 13;
+    switch (model_.end_command()) {
+        case model::HostModel::CommandEnd::kCancelled:
+            return {kCancelled, {}};
+        case model::HostModel::CommandEnd::kRefused:
+            return refused();
+        default:
+            return done({});
+    }
 }
 
 HostReply ModelAnswers::transform(const HostRequest& request) {

@@ -1,0 +1,35 @@
+// A result list built piece by piece from qel_buildlist lists, released at the end of its
+// scope; the first piece that could not be built marks it failed.
+#pragma once
+
+#include "hostlink/qel.h"
+
+class PsItemChain {
+  public:
+    PsItemChain() = default;
+    PsItemChain(const PsItemChain&) = delete;
+    PsItemChain& operator=(const PsItemChain&) = delete;
+    ~PsItemChain() { qel_freelist(head_); }
+
+    // Appends `items` (a list of one or more), or marks the chain failed for null.
+    void add(QelItem* items) {
+        if (items == nullptr) {
+            failed_ = true;
+            return;
+        }
+        if (head_ == nullptr) {
+            head_ = items;
+        } else {
+            tail_->next = items;
+        }
+        for (tail_ = items; tail_->next != nullptr;) tail_ = tail_->next;
+    }
+
+    const QelItem* head() const { return head_; }
+    bool failed() const { return failed_ || head_ == nullptr; }
+
+  private:
+    QelItem* head_ = nullptr;
+    QelItem* tail_ = nullptr;
+    bool failed_ = false;
+};

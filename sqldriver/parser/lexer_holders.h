@@ -53,13 +53,3 @@ struct CKuvLexer::Holders {
 
 // Raises `code` from inside the lexer's frame.
 [[noreturn]] void KuvLexerFail(EKuvErrorCode code);
-
-// The lexer's own error codes.
-inline constexpr EKuvErrorCode kKuvErrStringFormat = 14081;   // 37001 more than 2048 binary digits
-inline constexpr EKuvErrorCode kKuvErrStringTooLong = 14082;  // 37002
-inline constexpr EKuvErrorCode kKuvErrMissingQuote = 14083;   // 37003
-inline constexpr EKuvErrorCode kKuvErrHexDigit = 14084;       // 37004
-inline constexpr EKuvErrorCode kKuvErrBinaryDigit = 14085;    // 37005
-inline constexpr EKuvErrorCode kKuvErrWrongToken = 14152;     // 37072
-inline constexpr EKuvErrorCode kKuvErrCharSetExpected = 14199;    // 37119
-inline constexpr EKuvErrorCode kKuvErrMisleadingCharSet = 14247;  // 37167

@@ -12,9 +12,6 @@
 
 namespace {
 
-// 14152 (37072): a token where none of its kind may stand.
-constexpr EKuvErrorCode kWrongTokenCode = 14152;
-
 // `node` as the statement it must be; a factory that made something else is a fault.
 CKuvStatementNode* as_statement(CKuvNode* node) {
     auto* statement = dynamic_cast<CKuvStatementNode*>(node);
@@ -79,7 +76,7 @@ CKuvStatementNode* CKuvParser::ParseStatement() {
     const int done = KuvTry([&] {
         lexer_.NextToken();
         root = DispatchStatement();
-        if (lexer_.Token() != kKuvTokenEnd) KuvRaise(kWrongTokenCode);
+        if (lexer_.Token() != kKuvTokenEnd) KuvRaise(kKuvErrWrongToken);
     });
     if (!done) {
         const EKuvErrorCode code = KuvErrorCode();

@@ -8,6 +8,8 @@
 #   quill_test_namespace(<test> <name>)           runs CTest entry <test> in a namespace of its own
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
 #                                                 placed in <build>/bench/
+#   quill_add_fuzzer(<name> SOURCES ... LIBS ...) a libFuzzer target (QUILL_FUZZ only), placed
+#                                                 in <build>/fuzz/
 #   xmx_append_messages(<target> <source>)        compile a message source with xmxc and append
 #                                                 the block to <target>'s file after linking
 #   xmx_compile_messages(<target> <output>        join message sources in order and compile them
@@ -149,4 +151,18 @@ function(quill_driver_host target)
         $<TARGET_FILE:platform>
         "LINKER:--no-whole-archive")
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()
+
+# A libFuzzer target; `make fuzz` builds every one with clang and runs each for a given time.
+function(quill_add_fuzzer name)
+    if(NOT QUILL_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    quill_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY QUILL_FUZZERS ${name})
 endfunction()

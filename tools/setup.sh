@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/debian-packages.txt that are not installed yet.
-# Runs `apt-get update` once, and only when something is missing.
+# Installs the Debian packages listed in tools/debian-packages.txt (or the list given as the
+# argument) that are not installed yet. Runs `apt-get update` once, and only when something is
+# missing.
 set -euo pipefail
-list="$(dirname "$0")/debian-packages.txt"
+list="${1:-$(dirname "$0")/debian-packages.txt}"
 missing=()
 while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue

@@ -163,8 +163,8 @@
     X(SetNames, 154, statements, 0)                 \
     X(SetSessionAuthorization, 155, statements, 0)  \
     X(SetTimeZone, 156, statements, 0)              \
-    X(Commit, 150, statements, 0)                   \
-    X(Rollback, 151, statements, 0)                 \
+    X(Commit, 150, transactions, 0)                 \
+    X(Rollback, 151, transactions, 0)               \
     X(SetTransaction, 148, statements, 0)           \
     X(SetConstraints, 149, statements, 0)           \
     X(CreateCatalog, 157, statements, 0)            \

@@ -12,6 +12,7 @@
 
 #include "sqldriver/syntax/data_type_node.h"
 #include "sqldriver/syntax/literal.h"
+#include "sqldriver/syntax/tests/literal_check.h"
 #include "sqldriver/syntax/tests/node_fixture.h"
 #include "sqldriver/tests/support/postgres_cluster.h"
 #include "sqldriver/types/bit_string.h"
@@ -33,89 +34,18 @@
 
 namespace {
 
+using kuv_syntax_test::LiteralCheck;
 using kuv_syntax_test::Sql;
-using kuv_value_test::Of;
-using Value = std::unique_ptr<CKuvValue>;
 
-// A query of PostgreSQL over the printed literal, and what its one column must be by our value.
-struct LiteralCheck {
-    std::string query;
-    std::string ours;
-};
-
-std::string fixed(double x, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, x);
-    return text;
-}
-
-std::string date_fields(const CKuvDatetime& v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", v.GetYear(), v.GetMonth(), v.GetDay());
-    return text;
-}
-
-std::string time_fields(const CKuvDatetime& v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:", v.GetHour(), v.GetMinute());
-    return text + fixed(v.GetSecond(), "%09.6f");
-}
-
-// The check of one literal: PostgreSQL's reading of its text beside our value's content.
+// The check of the literal our value prints.
 LiteralCheck check_of(const CKuvValue& value) {
     CKuvLiteral literal;
     literal.SetValue(value.Clone());
-    const std::string text = Sql(literal);
-    if (value.IsNumeric()) {
-        double x = 0;
-        value.GetDouble(&x);
-        // Our double in 17 digits stands for exactly that double.
-        return {"SELECT ((" + text + ")::double precision = " + fixed(x, "%.17e") +
-                    "::double precision)::text",
-                "true"};
-    }
-    if (value.IsCharString()) {
-        std::string seen = kuv_string_test::Seen(value);
-        if (value.GetTypeCode() == kKuvTypeCharacter) seen.erase(seen.find_last_not_of(' ') + 1);
-        return {"SELECT (" + text + ")::text", seen};
-    }
-    if (value.IsBitString()) {
-        return {"SELECT (" + text + ")::text",
-                kuv_string_test::Digits(static_cast<const CKuvBitString&>(value))};
-    }
-    if (value.IsYearMonthInterval()) {
-        int negative = 0;
-        std::uint32_t years = 0, months_field = 0;
-        static_cast<const CKuvYearMonthInterval&>(value).GetFields(&negative, &years,
-                                                                   &months_field);
-        const long months = (negative ? -1 : 1) * (years * 12L + months_field);
-        return {"SELECT (EXTRACT(YEAR FROM " + text + ") * 12 + EXTRACT(MONTH FROM " + text +
-                    "))::text",
-                std::to_string(months)};
-    }
-    if (value.IsDayTimeInterval()) {
-        int negative = 0;
-        std::uint32_t days = 0, hours = 0, minutes = 0;
-        double rest = 0;
-        static_cast<const CKuvDayTimeInterval&>(value).GetFields(&negative, &days, &hours, &minutes,
-                                                                 &rest);
-        const double seconds =
-            (negative ? -1 : 1) * (days * 86400.0 + hours * 3600.0 + minutes * 60.0 + rest);
-        return {"SELECT to_char(EXTRACT(EPOCH FROM " + text + "), 'FM999999999990.000000')",
-                fixed(seconds, "%.6f")};
-    }
-    const auto& v = static_cast<const CKuvDatetime&>(value);
-    switch (value.GetDatetimeCode()) {
-        case kKuvDate:
-            return {"SELECT to_char(" + text + ", 'YYYY-MM-DD')", date_fields(v)};
-        case kKuvTime:
-        case kKuvTimeWithZone:
-            return {"SELECT to_char(" + text + ", 'HH24:MI:SS.US')", time_fields(v)};
-        default:
-            return {"SELECT to_char(" + text + ", 'YYYY-MM-DD HH24:MI:SS.US')",
-                    date_fields(v) + " " + time_fields(v)};
-    }
+    return kuv_syntax_test::LiteralCheckOf(value, Sql(literal));
 }
+
+using kuv_value_test::Of;
+using Value = std::unique_ptr<CKuvValue>;
 
 template <class T>
 Value zoned(const char* text, int precision) {

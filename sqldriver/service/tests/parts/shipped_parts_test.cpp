@@ -74,11 +74,12 @@ TEST(ShippedPartsTest, AConnectWithoutUserIsRefusedAndNothingElseHasAHandle) {
 TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     const KuvDriverParts& parts = KuvShippedParts();
     std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
+    // Queries have no grammar rule yet: "feature not supported".
     parser->SetText(CKuvUcStr("SELECT 1"));
-    EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 40975);
-    EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 40975);
+    EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 2560);
+    EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 2560);
     CKuvUcStr out;
-    EXPECT_EQ(RaisedBy([&] { parser->Translate(out, nullptr); }), 40975);
+    EXPECT_EQ(RaisedBy([&] { parser->Translate(out, nullptr); }), 40971);  // no factory
     std::unique_ptr<CKuvService> outgoing(parts.make_outgoing_service());
     EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(outgoing.get()), nullptr);
     parts.start_backend();
@@ -99,8 +100,9 @@ TEST(ShippedPartsTest, EngineStatementCannotParseYet) {
         const CKuvUcStr text("INSERT INTO T VALUES (1)");
         session->Attach(&connection, &text, &text);
         connection.SetSession(session);
-        EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 40975);
-        EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 40975);
+        // INSERT has no grammar rule yet.
+        EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 2560);
+        EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 2560);
         EXPECT_EQ(session->Statements().Count(), 0);
         EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(connection.OutgoingService()), nullptr);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "msgfile/xmf.h"
+#include "msgfile/xmx_format.h"
 #include "render/frame/rnd.h"
 
 namespace {
@@ -71,8 +72,13 @@ int text_is_blank(const char* text) {
     if (text == nullptr) {
         return 1;
     }
+    const bool two_byte = xmf_alpha_mode() >= 2;
     for (const char* c = text; *c != '\0'; ++c) {
-        if ((xmf_char_type(static_cast<unsigned char>(*c)) & kVisibleClasses) != 0) {
+        const int byte = static_cast<unsigned char>(*c);
+        if (two_byte && c[1] != '\0' && (xmf_char_type(byte) & xmx::kCharLeadByte) != 0) {
+            return 0;  // a lead byte and its second byte: one visible character
+        }
+        if ((xmf_char_type(byte) & kVisibleClasses) != 0) {
             return 0;
         }
     }

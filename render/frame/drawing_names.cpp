@@ -147,6 +147,12 @@ void path_to_backslash(char* path) {
     }
 }
 
+const char* text_chr(const char* text, int character) {
+    return std::strchr(text, character);
+}
+
+void rnd_noop() {}
+
 void ui_spinner(int* counter, const char* prefix) {
     static const char* const kFormats[4] = {"\r%s|", "\r%s/", "\r%s-", "\r%s\\"};
     const int old = (*counter)++;

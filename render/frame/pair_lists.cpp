@@ -7,8 +7,7 @@
 #include "render/frame/rnd.h"
 
 namespace {
-constexpr std::size_t kSharedTextSize = 256;
-char shared_text[kSharedTextSize];
+char shared_text[kRndSharedTextSize];
 
 QelItem* string_item(const char* text) {
     QelItem* item = qel_newitem(RV_STRING);
@@ -53,6 +52,10 @@ const char* group_text(int code, QelItem* data) {
 }  // namespace
 
 const char* rnd_shared_text() {
+    return shared_text;
+}
+
+char* rnd_shared_text_buffer() {
     return shared_text;
 }
 
@@ -104,4 +107,37 @@ int pairlist_return_names(const QelItem* pairs) {
     const int status = qel_retlist(names);
     qel_freelist(names);
     return status == RTNORM ? RTEMPTY : RTFAULT;
+}
+
+int pairlist_from_selection(const HostName* set, QelItem** pairs, bool scene_records) {
+    std::int32_t count = 0;
+    if (qel_sscount(set, &count) != RTNORM) {
+        return RTNORM;
+    }
+    for (std::int32_t index = count - 1; index >= 0; --index) {
+        HostName entity[2] = {0, 0};
+        if (qel_ssentity(set, index, entity) != RTNORM) {
+            continue;
+        }
+        QelItem* data = qel_entgetx(entity, rnd_app_names());
+        if (data == nullptr) {
+            continue;
+        }
+        const char* name = group_text(1000, data);
+        // Scene records of these names are the preferences the host kept as scenes: dropped.
+        if (scene_records &&
+            (std::strncmp(name, "Pref", 4) == 0 || std::strncmp(name, "Full Opt", 8) == 0 ||
+             std::strncmp(name, "Quick Opt", 9) == 0)) {
+            qel_entdel(entity);
+        } else {
+            try {
+                pairlist_insert_sorted(pairs, data);
+            } catch (const RndUnwind&) {
+                qel_freelist(data);
+                throw;
+            }
+        }
+        qel_freelist(data);
+    }
+    return RTNORM;
 }

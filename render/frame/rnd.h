@@ -346,12 +346,18 @@ QelItem* rb_replace_named(QelItem* pairs, const char* name, const char* value);
 
 // The library's record lists: (name, handle) string pairs in ascending byte order of the names.
 // The shared text holds the message of the last pair not found.
+inline constexpr std::size_t kRndSharedTextSize = 256;
 const char* rnd_shared_text();
+char* rnd_shared_text_buffer();                                // for the routines that fill it
 void pairlist_insert_sorted(QelItem** pairs, QelItem* data);   // group 1000's name, group 5
 void pairlist_insert_name(QelItem** pairs, const char* name);  // with an empty value
 void pairlist_remove(QelItem** pairs, const char* name);       // absent: fatal, message (12,2)
 int pairlist_remove_quiet(QelItem** pairs, const char* name);  // absent: 0, text prepared
 int pairlist_return_names(const QelItem* pairs);  // the names as the LISP value: RTEMPTY
+// The pairs of the set's records (read with rnd_app_names), from the last entity to the first.
+// For the scene list, records named "Pref...", "Full Opt..." or "Quick Opt..." are deleted from
+// the drawing instead. RTNORM.
+int pairlist_from_selection(const HostName* set, QelItem** pairs, bool scene_records);
 
 // ---- Drawing, names and texts ----------------------------------------------------------------
 
@@ -365,7 +371,40 @@ void blk_define(const char* name);  // the block on layer UMBREL at the UCS orig
 int pt_trans(const double* point, int from, int to, int displacement, double* result);
 void pt_trans_0_1(double* result);  // the world origin in the current user system
 void geo_arbitrary_x(const double* normal, double* axis);  // the arbitrary axis rule
-int text_is_blank(const char* text);  // null, or no character of class 0x117: 1
+// Null, or no character of class 0x117 (in the two-byte alphabetic modes a pair is one visible
+// character): 1.
+int text_is_blank(const char* text);
+
+// The geometry constants.
+inline constexpr double kGeoOrigin3d[3] = {0.0, 0.0, 0.0};
+inline constexpr double kGeoOrigin2d[2] = {0.0, 0.0};
+inline constexpr double kGeoUnitX[3] = {1.0, 0.0, 0.0};
+inline constexpr double kGeoUnitY[3] = {0.0, 1.0, 0.0};
+inline constexpr double kGeoUnitZ[3] = {0.0, 0.0, 1.0};
+inline constexpr double kGeoIdentity4[4][4] = {
+    {1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}};
+inline constexpr double kGeoIdentity3[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+
+// Blocks, views, layers and group 1 texts of the drawing.
+int blk_available(const char* name);  // defined, or "NAME.qdw" on the host's search path
+// The references of the comma-separated block names, the whole drawing selected ("_X"): 1, or 0
+// when no name is a defined block or the selection failed.
+int blk_select_inserts(const char* names, HostName* set);
+QelItem* view_find(const char* name);  // the "VIEW" record; null also for a flagged one (70 & 1)
+// The filter (-4 "<or") (8 layer)... (-4 "or>") of every layer neither flagged (70 & 1) nor off
+// (colour below 0) in `list`; its last item.
+QelItem* layer_filter_usable(QelItem** list);
+const char* ent_text1(const HostName* entity);                // group 1 in the shared text
+int ent_set_text1(const HostName* entity, const char* text);  // qel_entmod's answer
+
+// Host configuration values and the search of files along path lists.
+const char* host_getenv_str(const char* name);  // a static copy; null when missing or empty
+// Finds `name`: itself, in the drawing's folder (DWGPREFIX), in each folder of the
+// ";"-separated `paths`, then in each folder listed by "lucmaps.pth" on the host's search path.
+// 1 with the path in `result` (`size` bytes), else 0.
+int map_find_on_paths(const char* name, const char* paths, char* result, std::size_t size);
+// map_find_on_paths along the host configuration value "QMRK": RTNORM or RTFAULT.
+int file_find_on_env_path(const char* name, char* result, std::size_t size);
 
 int name_valid8(char* name);   // cut to 8, upper-cased, refused characters; 0 or 1
 int name_valid16(char* name);  // cut to 16, upper-cased, 1 to 16 characters; 0 or 1
@@ -375,6 +414,8 @@ void rnd_dbcs_codepage_forget();  // for tests: the next call reads "syscodepage
 void text_upper_sbcs(char* text);
 void text_upper_host(char* text, std::size_t size);
 void path_to_backslash(char* path);
+const char* text_chr(const char* text, int character);  // the first occurrence, or null
+void rnd_noop();                                        // the empty callback
 void ui_spinner(int* counter, const char* prefix);
 
 // 64-bit entity handles as hexadecimal text.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "msgfile/xmf.h"
 #include "platform/endian.h"
 
 namespace {
@@ -17,7 +18,7 @@ FakeHost& state() {
 }
 
 bool string_code(int type) {
-    return type == RV_STRING || type == RV_GROUP0 || (type >= 0 && type <= 9) ||
+    return type == RV_STRING || type == RV_GROUP0 || type == -4 || (type >= 0 && type <= 9) ||
            (type >= 1000 && type <= 1009);
 }
 
@@ -141,6 +142,42 @@ QelItem* host_buildlist(int type, va_list arguments) {
     return head;
 }
 
+QelItem* entity_data(const HostName* entity) {
+    auto found = state().entities.find(entity[0]);
+    if (found == state().entities.end()) return nullptr;
+    QelItem* head = nullptr;
+    QelItem** tail = &head;
+    for (const auto& [code, text] : found->second) {
+        *tail = host_newitem(code);
+        (*tail)->value.string = host_strdup(text.c_str());
+        tail = &(*tail)->next;
+    }
+    return head;
+}
+
+QelItem* table_record(const std::string& table, const std::string& name) {
+    const std::string key = table + "/" + name;
+    if (state().table_records.count(key) == 0) return nullptr;
+    QelItem* record = host_newitem(2);
+    record->value.string = host_strdup(name.c_str());
+    const auto flags = state().record_flags.find(key);
+    if (flags != state().record_flags.end()) {
+        record->next = host_newitem(70);
+        record->next->value.int16 = static_cast<std::int16_t>(flags->second.first);
+        record->next->next = host_newitem(62);
+        record->next->next->value.int16 = static_cast<std::int16_t>(flags->second.second);
+    }
+    return record;
+}
+
+int copy_answer(const std::map<std::string, std::string>& values, const char* name, char* buffer,
+                int size) {
+    const auto found = values.find(name);
+    if (found == values.end()) return RTFAULT;
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", found->second.c_str());
+    return RTNORM;
+}
+
 int host_answer(const char* answer) {
     state().answers.push_back(answer);
     return RTNORM;
@@ -200,8 +237,53 @@ HostFunctionTable make_table() {
         state().menus.push_back(text);
         return RTNORM;
     };
-    table.qel_ssget = [](const char*, const double*, const double*, const QelItem*, HostName*) {
-        return RTFAULT;  // no previous selection set
+    table.qel_ssget = [](const char* mode, const double*, const double*, const QelItem* filter,
+                         HostName*) {
+        if (mode == nullptr) return RTFAULT;  // no previous selection set
+        std::string texts = mode;
+        for (; filter != nullptr; filter = filter->next)
+            if (string_code(filter->type)) texts += std::string(" ") + filter->value.string;
+        state().ssget.push_back(texts);
+        return state().ssget_answer;
+    };
+    table.qel_sscount = [](const HostName*, std::int32_t* count) {
+        *count = static_cast<std::int32_t>(state().selection.size());
+        return RTNORM;
+    };
+    table.qel_ssentity = [](const HostName*, std::int32_t index, HostName* entity) {
+        if (index < 0 || index >= static_cast<std::int32_t>(state().selection.size()))
+            return RTFAULT;
+        entity[0] = state().selection[static_cast<std::size_t>(index)];
+        entity[1] = 0;
+        return RTNORM;
+    };
+    table.qel_entget = [](const HostName* entity) { return entity_data(entity); };
+    table.qel_entgetx = [](const HostName* entity, const QelItem*) { return entity_data(entity); };
+    table.qel_entdel = [](const HostName* entity) {
+        state().deleted.push_back(entity[0]);
+        return RTNORM;
+    };
+    table.qel_entmod = [](const QelItem* data) {
+        std::string texts;
+        for (; data != nullptr; data = data->next)
+            texts += std::string(texts.empty() ? "" : " ") + data->value.string;
+        state().modified.push_back(texts);
+        return RTNORM;
+    };
+    table.qel_getenv = [](const char* name, char* buffer, int size) {
+        return copy_answer(state().environment, name, buffer, size);
+    };
+    table.qel_locatefile = [](const char* name, char* path, int size) {
+        return copy_answer(state().located, name, path, size);
+    };
+    table.qel_tablenext = [](const char* table, int rewind) -> QelItem* {
+        static std::string last;
+        const std::string prefix = std::string(table) + "/";
+        auto at = rewind ? state().table_records.lower_bound(prefix)
+                         : state().table_records.upper_bound(prefix + last);
+        if (at == state().table_records.end() || at->rfind(prefix, 0) != 0) return nullptr;
+        last = at->substr(prefix.size());
+        return table_record(table, last);
     };
     table.qel_ssrelease = [](const HostName*) { return RTNORM; };
     table.qel_buildlist = host_buildlist;
@@ -210,8 +292,7 @@ HostFunctionTable make_table() {
         return host_answer("list");
     };
     table.qel_tablefind = [](const char* table, const char* name, int) -> QelItem* {
-        if (state().table_records.count(std::string(table) + "/" + name) == 0) return nullptr;
-        return host_newitem(RV_NIL);
+        return table_record(table, name);
     };
     table.qel_entmake = [](const QelItem* data) {
         std::vector<int> codes;
@@ -268,4 +349,14 @@ void FakeHostTest::TearDown() {
     }
     state().blocks.clear();
     rnd_bind_host_table(nullptr);
+}
+
+void MessageFileHostTest::SetUp() {
+    FakeHostTest::SetUp();
+    ASSERT_NE(xmf_open(RENDER_XMX, nullptr), -1);
+}
+
+void MessageFileHostTest::TearDown() {
+    xmf_close();
+    FakeHostTest::TearDown();
 }

@@ -46,7 +46,19 @@ struct FakeHost {
     std::vector<std::string> menus;       // entry 108
     std::vector<std::string> answers;     // entries 139-148: "quiet", "nil", "true"
     std::vector<std::string> returned;    // entry 139: the strings of the list returned
-    std::set<std::string> table_records;  // entry 32 finds "TABLE/NAME"
+    std::set<std::string> table_records;  // entry 32 finds "TABLE/NAME"; 31 walks them
+    std::map<std::string, std::pair<int, int>> record_flags;  // "TABLE/NAME": groups 70 and 62
+    std::map<std::string, std::string> environment;           // entry 91
+    std::map<std::string, std::string> located;               // entry 92: name to path
+    // Entities by the first word of their name: their (group, text) items, the string groups
+    // read by entries 36 and 37 and changed by 38.
+    std::map<int, std::vector<std::pair<int, std::string>>> entities;
+    std::vector<int> selection;  // entries 25 and 27: the set's entities, in order
+    std::vector<int> deleted;    // entry 33
+    std::vector<std::string>
+        ssget;  // entry 20: its mode, then the filter's strings, blank-separated
+    int ssget_answer = RTNORM;
+    std::vector<std::string> modified;    // entry 38: the strings of each list, blank-separated
     std::vector<std::vector<int>> made;   // entry 39: the codes of each list
     std::vector<std::string> made_texts;  // entry 39: its strings, blank-separated
 
@@ -64,4 +76,12 @@ class FakeHostTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
     FakeHost& host() { return fake_host(); }
+};
+
+// FakeHostTest with render.xmx open, for the routines that print its messages or read its
+// character table.
+class MessageFileHostTest : public FakeHostTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
 };

@@ -2,6 +2,7 @@
 // entry point's messages, the commands it defines and runs, and the host heap it leaves.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@ using quillhost::model::LispValue;
 class RenderLibraryTest : public quill::testing::TempDirTest {
   protected:
     // Loads the library with render.xmx and render.qdl on the support path unless told not to.
-    void load(bool with_messages = true) {
+    void load(bool with_messages = true, int break_after_polls = -1) {
         std::vector<std::string> support{RENDER_SUPPORT_DIR};
         if (with_messages) {
             support.insert(support.begin(), RENDER_MESSAGES_DIR);
@@ -29,6 +30,7 @@ class RenderLibraryTest : public quill::testing::TempDirTest {
         model_.set_support_path(support);
         ExtensionHost::Options options;
         options.config["LUCFACEDIR"] = dir_.path() + "/";
+        options.break_after_polls = break_after_polls;
         host_ = std::make_unique<ExtensionHost>(model_, lisp_, options);
         std::string error;
         ASSERT_TRUE(host_->load(RENDER_LIBRARY, error)) << error;
@@ -97,6 +99,40 @@ TEST_F(RenderLibraryTest, MessageSequences) {
         EXPECT_TRUE(host_->faults().empty()) << c.name << ": " << host_->faults()[0];
         host_.reset();
     }
+}
+
+// Entries the host answers from its model while the library is loaded.
+TEST_F(RenderLibraryTest, HostEntriesForUnitsAndTheUserBreak) {
+    load(true, 2);
+    const HostFunctionTable table = quillhost::make_extension_table();
+    EXPECT_EQ((std::vector<int>{table.qel_userbreak(), table.qel_userbreak(), table.qel_userbreak(),
+                                table.qel_userbreak()}),
+              (std::vector<int>{0, 0, 1, 1}));
+
+    struct Case {
+        double value;
+        int mode, precision, size, status;
+        const char* text;
+    } cases[] = {
+        {15.5, 2, 2, 32, RTNORM, "15.50"},
+        {15.5, 1, 2, 32, RTNORM, "1.55E+01"},
+        {15.5, 4, 1, 32, RTNORM, "1'-3 1/2\""},
+        {15.5, 2, 2, 3, RTNORM, "15"},  // cut to the caller's buffer
+        {15.5, 9, 2, 32, RTFAULT, ""},
+    };
+    for (const Case& c : cases) {
+        char text[32];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(table.qel_realtostr(c.value, c.mode, c.precision, text, c.size), c.status);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(text[c.size == 32 ? 31 : c.size], 'x') << "written past the buffer";
+    }
+    double value = 0;
+    EXPECT_EQ(table.qel_strtodist("1'-3 1/2\"", 4, &value), RTNORM);
+    EXPECT_DOUBLE_EQ(value, 15.5);
+    EXPECT_EQ(table.qel_strtodist("12.25", -1, &value), RTNORM);  // LUNITS, decimal
+    EXPECT_DOUBLE_EQ(value, 12.25);
+    EXPECT_EQ(table.qel_strtodist("twelve", 2, &value), RTFAULT);
 }
 
 TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {

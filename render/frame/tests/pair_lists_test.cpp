@@ -5,21 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "msgfile/xmf.h"
 #include "render/frame/tests/fake_host.h"
 
 namespace {
 
-class PairListsTest : public FakeHostTest {
+class PairListsTest : public MessageFileHostTest {
   protected:
-    void SetUp() override {
-        FakeHostTest::SetUp();
-        ASSERT_NE(xmf_open(RENDER_XMX, nullptr), -1);
-    }
-    void TearDown() override {
-        xmf_close();
-        FakeHostTest::TearDown();
-    }
     QelItem* record(const char* name, const char* handle) {
         return qel_buildlist(5, handle, 1000, name, 0);
     }

@@ -13,6 +13,7 @@
 #include "standins/host/extension/extension_lists.h"
 #include "standins/host/link/host_char_table.h"
 #include "standins/host/model/selection.h"
+#include "standins/host/model/units.h"
 
 namespace quillhost {
 
@@ -429,6 +430,25 @@ struct ExtensionEntries {
         return RTNORM;
     }
     static int filedialog(const char*, const char*, const char*, int, QelItem*) { return RTCANCEL; }
+    // Distances in the LUNITS forms; a negative mode or precision takes LUNITS or LUPREC.
+    static int realtostr(double value, int unit_mode, int precision, char* text, int size) {
+        copy_out("", text, size);
+        const auto& variables = model().variables();
+        const auto formatted =
+            model::format_distance(value, unit_mode < 0 ? variables.integer("LUNITS") : unit_mode,
+                                   precision < 0 ? variables.integer("LUPREC") : precision);
+        if (!formatted) return RTFAULT;
+        copy_out(*formatted, text, size);
+        return RTNORM;
+    }
+    static int strtodist(const char* text, int unit_mode, double* value) {
+        if (text == nullptr || value == nullptr) return RTFAULT;
+        const auto parsed = model::parse_distance(
+            text, unit_mode < 0 ? model().variables().integer("LUNITS") : unit_mode);
+        if (!parsed) return RTFAULT;
+        *value = *parsed;
+        return RTNORM;
+    }
     static int userbreak() {
         const int limit = host().options_.break_after_polls;
         return limit >= 0 && host().break_polls_++ >= limit ? 1 : 0;
@@ -646,11 +666,8 @@ HostFunctionTable make_extension_table() {
     table.qel_dlg_set_tile = [](QelDialog, const char*, const char*) { return RTFAULT; };
     table.qel_dlg_client_data = [](QelDialog, const char*, void*) { return RTFAULT; };
     table.qel_dlg_tile_size = [](QelDialog, const char*, int*, int*) { return RTFAULT; };
-    table.qel_realtostr = [](double, int, int, char* text, int size) {
-        copy_out("", text, size);
-        return RTFAULT;
-    };
-    table.qel_strtodist = [](const char*, int, double*) { return RTFAULT; };
+    table.qel_realtostr = E::realtostr;
+    table.qel_strtodist = E::strtodist;
     table.qel_transform = E::transform;
     table.qel_getvar = E::getvar;
     table.qel_setvar = E::setvar;

@@ -26,8 +26,9 @@ std::string make_scratch_folder() {
 std::unique_ptr<ExtensionLines> ExtensionLines::open(model::HostModel& model,
                                                      model::LispEvaluator& lisp,
                                                      const std::string& library,
-                                                     std::map<std::string, std::string> config,
+                                                     ExtensionHost::Options options,
                                                      std::string& failure) {
+    std::map<std::string, std::string>& config = options.config;
     std::string scratch;
     if (config.count("LUCFACEDIR") == 0) {
         scratch = make_scratch_folder();
@@ -38,7 +39,7 @@ std::unique_ptr<ExtensionLines> ExtensionLines::open(model::HostModel& model,
         config["LUCFACEDIR"] = scratch + "/";
     }
     std::unique_ptr<ExtensionLines> lines(
-        new ExtensionLines(model, lisp, {std::move(config), -1}, scratch));
+        new ExtensionLines(model, lisp, std::move(options), scratch));
     if (!lines->host_.load(library, failure)) return nullptr;
     lines->message(1);
     lines->message(3);

@@ -22,7 +22,7 @@ class ExtensionLines : public ScriptExtension {
     // it. Null, with `failure` saying why, when the library cannot be loaded.
     static std::unique_ptr<ExtensionLines> open(model::HostModel& model, model::LispEvaluator& lisp,
                                                 const std::string& library,
-                                                std::map<std::string, std::string> config,
+                                                ExtensionHost::Options options,
                                                 std::string& failure);
     ~ExtensionLines() override;  // closes when close() was not called
 

@@ -48,6 +48,8 @@ options:
                       and as typed words like a program's
   --config NAME=VALUE a configuration value the extension reads (repeatable); LUCFACEDIR
                       is by default a temporary folder of the session
+  --break-after N     the extension's user-break poll answers 1 from poll N on (0: the
+                      first); without it no poll breaks
   --help              this text
 
 The script: one statement a line.
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> program_folders, support_folders;
     std::string dialog_folder, display_driver, display_png, extension_library;
     std::map<std::string, std::string> extension_config;
+    int break_after_polls = -1;  // the extension's user-break polls all answer 0
     bool extension_faults = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -218,6 +221,14 @@ int main(int argc, char** argv) {
             display_png = args[++i];
         } else if (arg == "--extension" && has_value) {
             extension_library = args[++i];
+        } else if (arg == "--break-after" && has_value) {
+            char* end = nullptr;
+            const long value = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == args[i].c_str() || *end != '\0' || value < 0 || value > 1000000000) {
+                std::fprintf(stderr, "quillhost: --break-after takes 0 to 1000000000\n");
+                return 2;
+            }
+            break_after_polls = static_cast<int>(value);
         } else if (arg == "--config" && has_value) {
             const std::string setting = args[++i];
             const std::size_t equals = setting.find('=');
@@ -286,7 +297,7 @@ int main(int argc, char** argv) {
         if (!extension_library.empty()) {
             extension = quillhost::ExtensionLines::open(
                 *model, runner.lisp(), find_extension(extension_library, program_folders),
-                extension_config, error);
+                {extension_config, break_after_polls}, error);
             if (extension == nullptr) {
                 std::fprintf(stderr, "quillhost: %s\n", error.c_str());
                 return 2;

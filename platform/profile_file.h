@@ -39,9 +39,9 @@ int get_private_profile_int(std::string_view section, std::string_view key, int 
                             std::string_view file);
 
 // WritePrivateProfileString: sets `key` in `section` to `value`, making the file and the section
-// when missing (a new key goes at the end of its section; a key there keeps its spelling). A null `value` deletes the key, a
-// null `key` the whole section. The file is written whole to a new file that then replaces it.
-// The error of the failed file call otherwise.
+// when missing (a new key goes at the end of its section; a key there keeps its spelling). A null
+// `value` deletes the key, a null `key` the whole section. The file is written whole to a new file
+// that then replaces it. The error of the failed file call otherwise.
 Win32Error write_private_profile_string(std::string_view section, const char* key,
                                         const char* value, std::string_view file);
 

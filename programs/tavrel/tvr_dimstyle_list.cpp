@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kDefaultStyleName = "<default>";
 
 // The list's order: "<default>" before every other name, the rest byte by byte as unsigned.
-bool sorts_before(const std::string& a, const std::string& b) {
+bool style_sorts_before(const std::string& a, const std::string& b) {
     if (b == kDefaultStyleName) return false;
     if (a == kDefaultStyleName) return true;
     const int compared = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
@@ -97,7 +97,7 @@ DimStyleEntry* dstyle_find(const std::string& name, const DimStyleList& list) {
 
 DimStyleEntry* dstyle_new_entry(const std::string& name, DimStyleList* list) {
     auto at = list->begin();
-    while (at != list->end() && !sorts_before(name, (*at)->name)) ++at;
+    while (at != list->end() && !style_sorts_before(name, (*at)->name)) ++at;
     auto entry = std::make_unique<DimStyleEntry>();
     entry->name = name;
     return list->insert(at, std::move(entry))->get();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sqldriver/types/datetime_errors.h"
 #include "sqldriver/tests/support/postgres_cluster.h"
+#include "sqldriver/types/datetime_errors.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/tests/value_maker.h"
 #include "sqldriver/types/time_value.h"

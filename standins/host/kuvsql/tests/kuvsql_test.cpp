@@ -68,10 +68,10 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
     }
 };
 
-TEST_F(KuvsqlProgram, TheUserLogsInAndStatementsAwaitTheParser) {
+TEST_F(KuvsqlProgram, TheUserLogsInAndAQueryAwaitsItsGrammar) {
     dir_.write("script.sql", "select 1;");
     const auto [output, status] = Run("--user alice script.sql");
-    EXPECT_EQ(output, "> select 1\nSQLSTATE A0015, code 40975: internal operation not supported\n");
+    EXPECT_EQ(output, "> select 1\nSQLSTATE 0A000, code 2560: feature not supported\n");
     EXPECT_EQ(status, 1);
     const auto users = quill::testing::run_command("sqlite3 " + dir_.path("server/master.db") +
                                                    " \"select name from sysusers where uid > 1\"");

@@ -41,7 +41,8 @@ struct Listener {
     void Connect(CKuvPacket& request);
     void Disconnect(CKuvPacket& request);
     bool Idle();
-    void Run();
+    // True when it ended idle: no client attached or able to attach.
+    bool Run();
 };
 
 void Listener::Serve() {
@@ -162,7 +163,7 @@ bool Listener::Idle() {
     return false;
 }
 
-void Listener::Run() {
+bool Listener::Run() {
     (void)channel().writer_lock.release(1);
     (void)channel().attach.release(kKuvAttachUnits);
     for (;;) {
@@ -171,15 +172,12 @@ void Listener::Run() {
             Serve();
             (void)channel().reply_ready.release(1);
         } else if (fired != platform::Win32Error::kWaitTimeout) {
-            return;
+            return false;
         } else if (Idle()) {
             // Holding every unit, no client is attached or can attach: the system buffer's
             // name goes with the server (its semaphores go with their last handles).
             (void)platform::SharedMemory::remove(KuvObjectName(channel().server_name, ".sys.shm"));
-            if (const platform::WindowHandle window = server_window.load()) {
-                (void)platform::send_message(window, platform::message::kDestroy, 0, 0);
-            }
-            return;
+            return true;
         }
     }
 }
@@ -188,7 +186,16 @@ std::uint32_t ListenerThread(void* argument) {
     Listener listener;
     listener.state = *static_cast<std::shared_ptr<KuvListenerState>*>(argument);
     // From here the starter's copy may go: the starter waits for the units released below.
-    return static_cast<std::uint32_t>(KuvRunThreadBody([&] { listener.Run(); }));
+    bool idle = false;
+    const int result = KuvRunThreadBody([&] { idle = listener.Run(); });
+    // The listener's share of the channel goes before the window is told to end: the process's
+    // end then closes the channel's last handles, and a semaphore's last holder takes its name
+    // away (the clients have let go of theirs already).
+    listener.state.reset();
+    if (const platform::WindowHandle window = server_window.load(); idle && window) {
+        (void)platform::send_message(window, platform::message::kDestroy, 0, 0);
+    }
+    return static_cast<std::uint32_t>(result);
 }
 
 }  // namespace

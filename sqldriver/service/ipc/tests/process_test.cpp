@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/object_name.h"
+#include "platform/process.h"
 #include "sqldriver/runtime/file_search.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -230,14 +231,15 @@ TEST_F(QuerrinTest, NoObjectOfAServerStaysOnceTheNextClientHasRun) {
     ASSERT_EQ(::kill(static_cast<pid_t>(killed->Channel().server.id()), SIGKILL), 0);
     ASSERT_TRUE(ServerEnds(*killed, 5000));
     killed.reset();
-    // The next client's server ends normally and takes its own with it.
+    // The next client's server ends normally and takes its own with it, also when the client
+    // has let go of the channel before the server's end (as kuvsql, which ends first, does).
     auto next = Locate("demo");
     ASSERT_TRUE(next);
-    std::unique_ptr<CKuvTransport> watch(next->Clone());
+    auto server = platform::Process::open(next->Channel().server.id());
+    ASSERT_TRUE(server);
     EXPECT_EQ(next->CloseConnection(), 1);
     next.reset();
-    ASSERT_TRUE(ServerEnds(*watch, 5000));
-    watch.reset();
+    ASSERT_EQ(server->wait(5000), platform::Win32Error::kSuccess);
     EXPECT_EQ(QuerrinObjects(), Objects{});
 }
 

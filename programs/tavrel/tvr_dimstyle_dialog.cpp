@@ -8,6 +8,7 @@
 
 #include "programs/tavrel/tvr_dialog_file.h"
 #include "programs/tavrel/tvr_dimstyle_list.h"
+#include "programs/tavrel/tvr_dimstyle_subdialog.h"
 #include "programs/tavrel/tvr_strings.h"
 #include "programs/tavrel/tvr_support.h"
 
@@ -420,6 +421,9 @@ void on_button(const QelDlgCallbackPacket* packet) {
         rename(packet->dialog);
     } else if (pressed == "style") {
         select_style(packet->dialog, std::atoi(packet->value));
+    } else if (pressed == "txtloc" && run->session.current != nullptr) {
+        values_of(run->session.current);
+        dstyle_format(&run->session);
     }
 }
 

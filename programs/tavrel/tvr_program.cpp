@@ -9,6 +9,7 @@
 #include "programs/tavrel/psin.h"
 #include "programs/tavrel/tvr_boundary.h"
 #include "programs/tavrel/tvr_dialog_file.h"
+#include "programs/tavrel/tvr_dimstyle_dialog.h"
 #include "programs/tavrel/tvr_support.h"
 
 namespace {
@@ -16,8 +17,7 @@ namespace {
 constexpr int kLinkLost = 1;
 constexpr int kNotAvailable = 37;
 
-// The functions of the dimension styles and the fill patterns, which
-// this version does not have: the user is told so, and the answer is nil.
+// The functions this version does not have: the user is told so, and the answer is nil.
 int tvr_not_available() {
     qel_apperror(tvr_text(kTvrProgramModule, kNotAvailable));
     qel_retnil();
@@ -38,7 +38,7 @@ constexpr FunctionRow kFunctionTable[] = {
     {"STARTAPP", 36, tvr_startapp},
     {"C:BHATCH", 26, bh_bhatch},
     {"C:BPOLY", 27, bh_bpoly},
-    {"C:DSTYLE", 22, tvr_not_available},
+    {"C:DSTYLE", 22, dstyle_command},
     {"C:PSDRAG", 31, ps_psdrag},
     {"C:PSFILL", 30, tvr_not_available},
     {"C:PSIN", 29, ps_psin},

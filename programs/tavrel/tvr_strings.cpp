@@ -84,3 +84,14 @@ char* tvr_strdup_reuse(const char* text, char** slot) {
     *slot = copy;
     return copy;
 }
+
+bool tvr_class_sorts_before(const char* a, const char* b) {
+    std::size_t i = 0;
+    while (a[i] != 0 && b[i] != 0 &&
+           xmf_char_class(static_cast<unsigned char>(a[i])) ==
+               xmf_char_class(static_cast<unsigned char>(b[i]))) {
+        ++i;
+    }
+    return xmf_char_class(static_cast<unsigned char>(a[i])) <
+           xmf_char_class(static_cast<unsigned char>(b[i]));
+}

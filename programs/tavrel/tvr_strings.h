@@ -16,6 +16,11 @@ int tvr_compare_nocase_n(const char* a, const char* b, int n);
 // character (the message file's alphabet) is left as it is.
 void tvr_upcase(char* text);
 
+// True when `a` sorts before `b` by the message file's class words: at the first character
+// where they differ, the lower word first; a string that ends first sorts first when the table
+// gives the end the lowest word.
+bool tvr_class_sorts_before(const char* a, const char* b);
+
 // Reads one line of `file` into `buffer` of `size` bytes (at least 1): at most size - 1
 // characters are kept and the rest of a long line is skipped; a line ends at CR, LF, CR LF or
 // LF CR. `buffer`, always terminated, or null at the end of the file with nothing read.

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "hostlink/qel.h"
-#include "msgfile/xmf.h"
 #include "programs/tavrel/tvr_program.h"
+#include "programs/tavrel/tvr_strings.h"
 #include "programs/tavrel/tvr_support.h"
 
 namespace {
@@ -46,20 +46,6 @@ class SortBuffer {
 
 SortBuffer sort_buffer;
 
-// True when `a` sorts before `b`: at the first character where the class words differ, the
-// lower word first; a string that ends first sorts first when the table gives the end the
-// lowest word.
-bool sorts_before(const char* a, const char* b) {
-    std::size_t i = 0;
-    while (a[i] != 0 && b[i] != 0 &&
-           xmf_char_class(static_cast<unsigned char>(a[i])) ==
-               xmf_char_class(static_cast<unsigned char>(b[i]))) {
-        ++i;
-    }
-    return xmf_char_class(static_cast<unsigned char>(a[i])) <
-           xmf_char_class(static_cast<unsigned char>(b[i]));
-}
-
 // The answer to anything but a list of strings.
 int refuse() {
     qel_showtext(tvr_text(kTvrSortModule, kNotAListOfStrings));
@@ -88,7 +74,7 @@ int tvr_strlsort() {
         qel_retnil();  // an empty list
         return 1;
     }
-    std::sort(sort_buffer.begin(), sort_buffer.end(), sorts_before);
+    std::sort(sort_buffer.begin(), sort_buffer.end(), tvr_class_sorts_before);
     char** sorted = sort_buffer.begin();
     for (QelItem* item = begin->next; item != last->next; item = item->next) {
         item->value.string = *sorted++;

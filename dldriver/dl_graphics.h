@@ -1,13 +1,20 @@
-// The part of the driver's graphics object that its display lists draw with: the renderer the
-// lists draw into, the background and erase renditions they copy, and the colour map from the
-// driver's colour numbers to palette indexes. The graphics object fills these.
+// The driver's graphics object: what its display lists draw with (the renderer the lists draw
+// into, the background and erase renditions they copy, the colour map from the driver's colour
+// numbers to palette indexes), its list of viewports, and the damage rectangles the screen is
+// repaired from.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
+#include "dldriver/dl_colour_map.h"
+#include "dldriver/dl_extent.h"
 #include "graphics/zt.h"
+#include "platform/draw/gdi_types.h"
+
+class DL_Viewport;
 
 class DL_Graphics {
   public:
@@ -15,12 +22,40 @@ class DL_Graphics {
     static constexpr int kFirstColour = -18;
     static constexpr int kColours = 274;
 
-    virtual ~DL_Graphics() = default;
+    DL_Graphics() = default;
+    // Deletes every viewport still in the list.
+    virtual ~DL_Graphics();
+    DL_Graphics(const DL_Graphics&) = delete;
+    DL_Graphics& operator=(const DL_Graphics&) = delete;
 
     int palette_index(int colour) const { return colour_map[colour - kFirstColour]; }
+    // Fills the colour map from the host palette's entries against the device's palette.
+    void map_colours(std::span<const platform::PaletteEntry> host, const ZT_Palette& device) {
+        DL_Fill_Colour_Map(host, device, colour_map);
+    }
+
+    // The erase rectangle grows to cover `r` (screen pixels; ignored when empty or already
+    // covered), and every viewport that lies inside the grown rectangle has its whole redraw
+    // area marked.
+    void add_damage(const DL_Extent& r);
+    // The same with the redraw rectangle; those viewports get both areas marked.
+    void add_redraw(const DL_Extent& r);
+
+    // The viewport list, newest first; a viewport links and unlinks itself.
+    DL_Viewport* first_viewport() const { return viewports_; }
+    void link_viewport(DL_Viewport& viewport);
+    void unlink_viewport(DL_Viewport& viewport);
 
     ZT_Renderer* target = nullptr;  // the renderer the lists draw into (device or frame buffer)
-    std::optional<ZT_Rendition> background;           // drawing rendition of lists 0 to 4
-    std::optional<ZT_Rendition> erase;                // exclusive-or rendition of lists 5 to 7
-    std::array<std::int32_t, kColours> colour_map{};  // palette index per colour + 18
+    std::optional<ZT_Rendition> background;    // drawing rendition of lists 0 to 4
+    std::optional<ZT_Rendition> erase;         // exclusive-or rendition of lists 5 to 7
+    DL_Colour_Map colour_map{};                // palette index per colour + 18
+    DL_Extent erase_rect = kDL_Empty_Extent;   // screen area to erase and redraw
+    DL_Extent redraw_rect = kDL_Empty_Extent;  // screen area whose temporary drawing to redraw
+
+  private:
+    // Grows `accumulated` over `r`; false when `r` is empty or already inside it.
+    static bool grow(DL_Extent& accumulated, const DL_Extent& r);
+
+    DL_Viewport* viewports_ = nullptr;
 };

@@ -1,0 +1,56 @@
+// The graphics object's viewport list and damage rectangles.
+#include "dldriver/dl_graphics.h"
+
+#include <algorithm>
+
+#include "dldriver/dl_viewport.h"
+
+DL_Graphics::~DL_Graphics() {
+    while (viewports_ != nullptr) delete viewports_;
+}
+
+void DL_Graphics::link_viewport(DL_Viewport& viewport) {
+    viewport.previous = nullptr;
+    viewport.next = viewports_;
+    if (viewports_ != nullptr) viewports_->previous = &viewport;
+    viewports_ = &viewport;
+}
+
+void DL_Graphics::unlink_viewport(DL_Viewport& viewport) {
+    if (viewport.previous != nullptr) {
+        viewport.previous->next = viewport.next;
+    } else if (viewports_ == &viewport) {
+        viewports_ = viewport.next;
+    }
+    if (viewport.next != nullptr) viewport.next->previous = viewport.previous;
+    viewport.next = viewport.previous = nullptr;
+}
+
+bool DL_Graphics::grow(DL_Extent& accumulated, const DL_Extent& r) {
+    if (DL_Extent_Is_Empty(r)) return false;
+    if (DL_Extent_Is_Empty(accumulated)) {
+        accumulated = r;
+        return true;
+    }
+    if (DL_Extent_Inside(r, accumulated)) return false;
+    accumulated = {std::min(accumulated.min_x, r.min_x), std::min(accumulated.min_y, r.min_y),
+                   std::max(accumulated.max_x, r.max_x), std::max(accumulated.max_y, r.max_y)};
+    return true;
+}
+
+void DL_Graphics::add_damage(const DL_Extent& r) {
+    if (!grow(erase_rect, r)) return;
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
+        if (DL_Extent_Inside(v->screen_rect, erase_rect)) v->mark_redraw_full();
+    }
+}
+
+void DL_Graphics::add_redraw(const DL_Extent& r) {
+    if (!grow(redraw_rect, r)) return;
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
+        if (DL_Extent_Inside(v->screen_rect, redraw_rect)) {
+            v->mark_redraw_full();
+            v->mark_erase_full();
+        }
+    }
+}

@@ -26,6 +26,27 @@ void DL_Graphics::unlink_viewport(DL_Viewport& viewport) {
     viewport.next = viewport.previous = nullptr;
 }
 
+void DL_Graphics::choose_target() {
+    ZT_Renderer* chosen = device;
+    if (frame_buffer != nullptr && !aerial && threshold <= kNeverFrameBuffer) {
+        if (threshold == 0) {
+            chosen = frame_buffer;
+        } else {
+            for (const DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
+                if (v->exceeds(threshold + 1)) {
+                    chosen = frame_buffer;
+                    break;
+                }
+            }
+        }
+    }
+    if (chosen != target) {
+        target = chosen;
+        for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->bind_renderer(target);
+    }
+    target_choice_due = false;
+}
+
 bool DL_Graphics::grow(DL_Extent& accumulated, const DL_Extent& r) {
     if (DL_Extent_Is_Empty(r)) return false;
     if (DL_Extent_Is_Empty(accumulated)) {

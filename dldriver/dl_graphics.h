@@ -22,6 +22,9 @@ class DL_Graphics {
     static constexpr int kFirstColour = -18;
     static constexpr int kColours = 274;
 
+    // Thresholds above this never use the frame buffer; 0 always uses it.
+    static constexpr int kNeverFrameBuffer = 0x3fffffff;
+
     DL_Graphics() = default;
     // Deletes every viewport still in the list.
     virtual ~DL_Graphics();
@@ -41,12 +44,23 @@ class DL_Graphics {
     // The same with the redraw rectangle; those viewports get both areas marked.
     void add_redraw(const DL_Extent& r);
 
+    // The renderer the long-term lists draw into: the device for an aerial-view object, without
+    // a frame buffer or when the threshold says never; the frame buffer when it says always;
+    // else the frame buffer only while some viewport holds more long-term drawables than the
+    // threshold. A change rebinds every viewport's long-term list. Clears the choice-due mark.
+    void choose_target();
+
     // The viewport list, newest first; a viewport links and unlinks itself.
     DL_Viewport* first_viewport() const { return viewports_; }
     void link_viewport(DL_Viewport& viewport);
     void unlink_viewport(DL_Viewport& viewport);
 
     ZT_Renderer* target = nullptr;  // the renderer the lists draw into (device or frame buffer)
+    ZT_Renderer* device = nullptr;
+    ZT_Renderer* frame_buffer = nullptr;  // null when the threshold or the aerial flag forbid it
+    int threshold = 0;                    // the frame-buffer threshold of the settings
+    bool aerial = false;                  // an aerial-view object never uses the frame buffer
+    bool target_choice_due = false;
     std::optional<ZT_Rendition> background;    // drawing rendition of lists 0 to 4
     std::optional<ZT_Rendition> erase;         // exclusive-or rendition of lists 5 to 7
     DL_Colour_Map colour_map{};                // palette index per colour + 18

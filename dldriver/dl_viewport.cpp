@@ -1,12 +1,27 @@
-// The viewport's place in its graphics object's list.
+// The viewport's lists and its place in its graphics object's list.
 #include "dldriver/dl_viewport.h"
 
 #include "dldriver/dl_graphics.h"
 
 DL_Viewport::DL_Viewport(DL_Graphics& graphics_) : graphics(&graphics_) {
+    for (int n = 0; n < kLists; ++n)
+        lists_[n] = std::make_unique<DL_Drawable_List>(n, graphics_, true);
     graphics->link_viewport(*this);
 }
 
 DL_Viewport::~DL_Viewport() {
     graphics->unlink_viewport(*this);
+}
+
+void DL_Viewport::bind_renderer(ZT_Renderer* renderer) {
+    list(0).set_renderer(renderer);
+    if (list(0).count() > 0) {
+        mark_erase_full();
+        repair_requested = true;
+    }
+}
+
+bool DL_Viewport::exceeds(int budget) const {
+    const DL_Drawable_List& long_term = list(0);
+    return long_term.count() > 0 && long_term.exceeds(long_term.window_rect(), budget);
 }

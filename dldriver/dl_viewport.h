@@ -1,9 +1,15 @@
 // A viewport: one rectangle of the graphics screen with its own window onto the drawing, linked
-// into its graphics object's list of viewports (newest first). So far it carries what the
-// graphics object's repair bookkeeping reads and marks: its rectangles and its erase and redraw
-// areas.
+// into its graphics object's list of viewports (newest first), and its eight drawable lists:
+// 0 long-term drawing, 1 the screen image, 2 copies made over an image, 3 and 4 temporary dotted
+// and solid, 5 and 6 temporary exclusive-or dotted and solid, 7 the overlay. So far it carries
+// what the graphics object's bookkeeping reads and marks: its lists, its rectangles and its
+// erase and redraw areas.
 #pragma once
 
+#include <array>
+#include <memory>
+
+#include "dldriver/dl_drawable_list.h"
 #include "dldriver/dl_extent.h"
 
 class DL_Graphics;
@@ -20,10 +26,21 @@ class DL_Viewport {
     DL_Viewport(const DL_Viewport&) = delete;
     DL_Viewport& operator=(const DL_Viewport&) = delete;
 
+    static constexpr int kLists = 8;
+
     void mark_redraw_full() { redraw_area = kDL_Full_Extent; }
     void mark_erase_full() { erase_area = kDL_Full_Extent; }
 
+    // The long-term list draws into `renderer` from now; what it holds must be drawn again.
+    void bind_renderer(ZT_Renderer* renderer);
+    // True when the long-term list holds at least `budget` drawables inside its window.
+    bool exceeds(int budget) const;
+
+    DL_Drawable_List& list(int n) { return *lists_[n]; }
+    const DL_Drawable_List& list(int n) const { return *lists_[n]; }
+
     DL_Graphics* graphics;
+    bool repair_requested = false;  // the screen needs a repair pass; cleared by the graphics
     DL_Extent erase_area = kDL_Empty_Extent;   // world: long-term drawing to erase and redraw
     DL_Extent redraw_area = kDL_Empty_Extent;  // world: temporary drawing to redraw
     DL_Viewport* next = nullptr;
@@ -32,4 +49,7 @@ class DL_Viewport {
     DL_Extent window_rect = kDL_Empty_Extent;     // world
     DL_Extent screen_erase = kDL_Empty_Extent;    // pixels, kept by the repair passes
     DL_Extent pending_screen = kDL_Empty_Extent;  // pixels, kept by the repair passes
+
+  private:
+    std::array<std::unique_ptr<DL_Drawable_List>, kLists> lists_;
 };

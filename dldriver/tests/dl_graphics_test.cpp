@@ -5,6 +5,7 @@
 
 #include "dldriver/dl_graphics.h"
 #include "dldriver/dl_viewport.h"
+#include "dldriver/tests/dl_list_fixture.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(DLColourMap, AnEmptyDevicePaletteLeavesOnlyExplicitIndexes) {
 }
 
 // Three viewports: A and B side by side below, C across the top.
-class DLDamageTest : public ::testing::Test {
+class DLDamageTest : public dl_test::ListTest {
   protected:
     DLDamageTest() {
         a->screen_rect = {0, 0, 99, 99};
@@ -80,7 +81,6 @@ class DLDamageTest : public ::testing::Test {
     static bool redraw_marked(const DL_Viewport* v) { return v->redraw_area == kDL_Full_Extent; }
     static bool erase_marked(const DL_Viewport* v) { return v->erase_area == kDL_Full_Extent; }
 
-    DL_Graphics graphics;
     DL_Viewport* a = new DL_Viewport(graphics);
     DL_Viewport* b = new DL_Viewport(graphics);
     DL_Viewport* c = new DL_Viewport(graphics);
@@ -139,6 +139,81 @@ TEST_F(DLDamageTest, ViewportsLinkNewestFirstAndUnlinkWhenDeleted) {
     EXPECT_EQ(order(), (std::vector<DL_Viewport*>{a}));
     EXPECT_EQ(a->previous, nullptr);
     // `a` goes with the graphics object.
+}
+
+// The long-term lists draw into the device or the frame buffer after the threshold.
+class DLTargetTest : public dl_test::ListTest {
+  protected:
+    DLTargetTest() {
+        frame_buffer_device.record_drawing();
+        zt_test::establish_window(frame_buffer_device, 0, 0, 1024, 768);
+        graphics.device = &device;
+        graphics.frame_buffer = &frame_buffer_device;
+        for (DL_Viewport* v : {quiet, busy}) {
+            v->list(0).set_window_rect(dl_test::kWindow);
+            v->list(0).set_screen_rect(dl_test::kScreen);
+        }
+        dl_test::add(quiet->list(0), 1, {{0, 0}, {10, 10}});
+    }
+
+    // n long-term vectors, none joining another; alternate colours keep them out of groups.
+    void fill_busy(int n) {
+        for (int i = 0; i < n; ++i)
+            dl_test::add(busy->list(0), 1 + i % 2, {{i % 200, i / 200}, {i % 200, 219}});
+    }
+
+    zt_test::Recording frame_buffer_recording;
+    zt_test::RecordingDevice frame_buffer_device{frame_buffer_recording};
+    DL_Viewport* quiet = new DL_Viewport(graphics);
+    DL_Viewport* busy = new DL_Viewport(graphics);
+};
+
+TEST_F(DLTargetTest, TheThresholdDecidesTheTarget) {
+    fill_busy(3001);
+    const struct {
+        int threshold;
+        bool aerial;
+        ZT_Renderer* expected;
+    } cases[] = {
+        {0, false, &frame_buffer_device},
+        {3000, false, &frame_buffer_device},  // 3001 drawables
+                                              // are more
+        {3001, false, &device},
+        {0x40000000, false, &device},
+        {0, true, &device},
+    };
+    for (const auto& c : cases) {
+        graphics.threshold = c.threshold;
+        graphics.aerial = c.aerial;
+        graphics.target_choice_due = true;
+        graphics.choose_target();
+        EXPECT_EQ(graphics.target, c.expected) << c.threshold;
+        EXPECT_FALSE(graphics.target_choice_due);
+        EXPECT_EQ(busy->list(0).renderer(), c.expected) << c.threshold;
+        EXPECT_EQ(quiet->list(0).renderer(), c.expected) << c.threshold;
+        EXPECT_EQ(busy->list(4).renderer(), &device) << "temporary lists stay on the device";
+    }
+}
+
+TEST_F(DLTargetTest, AMoveAsksTheViewportsWithLongTermDrawingForARepair) {
+    graphics.target = &device;
+    graphics.threshold = 3000;
+    fill_busy(3000);
+    graphics.choose_target();
+    EXPECT_EQ(graphics.target, &device);
+    EXPECT_FALSE(quiet->repair_requested);
+
+    fill_busy(1);
+    graphics.choose_target();
+    EXPECT_EQ(graphics.target, &frame_buffer_device);
+    EXPECT_TRUE(quiet->repair_requested && busy->repair_requested);
+    EXPECT_EQ(quiet->erase_area, kDL_Full_Extent);
+
+    DL_Viewport* empty = new DL_Viewport(graphics);
+    graphics.threshold = 0x40000000;
+    graphics.choose_target();
+    EXPECT_FALSE(empty->repair_requested);  // nothing of it to draw again
+    EXPECT_EQ(empty->erase_area, kDL_Empty_Extent);
 }
 
 }  // namespace

@@ -50,13 +50,25 @@ class DL_Graphics {
     // threshold. A change rebinds every viewport's long-term list. Clears the choice-due mark.
     void choose_target();
 
+    // Brings the screen up to date: the target chosen when due, then the erase pass and the
+    // redraw pass, then the device shows what it holds.
+    void update();
+    // Moves what the viewports' erase areas cover into screen rectangles to repair; with the
+    // frame buffer as the target, clears the merged rectangles in it and draws the long-term
+    // lists there again.
+    void erase_pass();
+    // Repairs the screen: merged rectangles of the erase rectangle and the viewports' pending
+    // rectangles are copied from the frame buffer (or cleared and drawn again from the
+    // long-term lists), then the temporary lists 1 to 7 are drawn again there.
+    void redraw_pass();
+
     // The viewport list, newest first; a viewport links and unlinks itself.
     DL_Viewport* first_viewport() const { return viewports_; }
     void link_viewport(DL_Viewport& viewport);
     void unlink_viewport(DL_Viewport& viewport);
 
     ZT_Renderer* target = nullptr;  // the renderer the lists draw into (device or frame buffer)
-    ZT_Renderer* device = nullptr;
+    ZT_Device* device = nullptr;
     ZT_Renderer* frame_buffer = nullptr;  // null when the threshold or the aerial flag forbid it
     int threshold = 0;                    // the frame-buffer threshold of the settings
     bool aerial = false;                  // an aerial-view object never uses the frame buffer
@@ -66,10 +78,24 @@ class DL_Graphics {
     DL_Colour_Map colour_map{};                // palette index per colour + 18
     DL_Extent erase_rect = kDL_Empty_Extent;   // screen area to erase and redraw
     DL_Extent redraw_rect = kDL_Empty_Extent;  // screen area whose temporary drawing to redraw
+    DL_Extent window_rect = kDL_Empty_Extent;  // the graphics area, pixels, y up
+
+    bool erase_repair = true;  // the erase-repair setting: repair what an erase damaged
 
   private:
     // Grows `accumulated` over `r`; false when `r` is empty or already inside it.
     static bool grow(DL_Extent& accumulated, const DL_Extent& r);
+    // A viewport's screen-erase rectangle counts for repair.
+    bool repairs_erase(const DL_Viewport& v) const;
+    // Takes into `r` every viewport rectangle (`member`) that overlaps it, sweeping until nothing
+    // more is added; each taken rectangle is emptied after `take` has seen it.
+    template <class Take>
+    void absorb_overlapping(DL_Extent& r, DL_Extent DL_Viewport::*member, Take take);
+    void fill_background(ZT_Renderer& renderer, int left, int right, int bottom, int top);
+    // List n of every viewport that overlaps the screen rectangle r, drawn inside r.
+    void redraw_lists_in_rect(int n, const DL_Extent& r);
+    void begin_drawing();
+    void end_drawing();
 
     DL_Viewport* viewports_ = nullptr;
 };

@@ -25,3 +25,15 @@ bool DL_Viewport::exceeds(int budget) const {
     const DL_Drawable_List& long_term = list(0);
     return long_term.count() > 0 && long_term.exceeds(long_term.window_rect(), budget);
 }
+
+DL_Extent DL_Viewport::area_on_screen(const DL_Extent& world, bool long_term) const {
+    const DL_Drawable_List& mapping = list(long_term ? 0 : 4);
+    // Within the window first, so that no coordinate maps beyond the screen's range.
+    const DL_Extent inside = DL_Extent_Intersection(world, mapping.window_rect());
+    return DL_Extent_Intersection(mapping.world_to_screen_rect(inside), screen_rect);
+}
+
+void DL_Viewport::redraw_list(int n, const DL_Extent& r) const {
+    if (n == 0 && long_term_hidden) return;
+    list(n).draw_in_screen_rect(r);
+}

@@ -36,11 +36,18 @@ class DL_Viewport {
     // True when the long-term list holds at least `budget` drawables inside its window.
     bool exceeds(int budget) const;
 
+    // Screen pixels of a world area of the long-term list (`long_term`) or of the others,
+    // within the screen rectangle.
+    DL_Extent area_on_screen(const DL_Extent& world, bool long_term) const;
+    // Draws list n inside the screen rectangle r; the long-term list not while it is hidden.
+    void redraw_list(int n, const DL_Extent& r) const;
+
     DL_Drawable_List& list(int n) { return *lists_[n]; }
     const DL_Drawable_List& list(int n) const { return *lists_[n]; }
 
     DL_Graphics* graphics;
     bool repair_requested = false;  // the screen needs a repair pass; cleared by the graphics
+    bool long_term_hidden = false;  // list 0 is kept but not shown
     DL_Extent erase_area = kDL_Empty_Extent;   // world: long-term drawing to erase and redraw
     DL_Extent redraw_area = kDL_Empty_Extent;  // world: temporary drawing to redraw
     DL_Viewport* next = nullptr;

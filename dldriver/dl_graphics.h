@@ -53,6 +53,10 @@ class DL_Graphics {
     // Brings the screen up to date: the target chosen when due, then the erase pass and the
     // redraw pass, then the device shows what it holds.
     void update();
+    // The update timer's work: with the frame buffer as target the erase pass, then the frame
+    // buffer and the device show what they hold, and the whole screen is marked damaged for
+    // the next repair; with the device as target the same as update.
+    void deferred_update();
     // Moves what the viewports' erase areas cover into screen rectangles to repair; with the
     // frame buffer as the target, clears the merged rectangles in it and draws the long-term
     // lists there again.

@@ -14,6 +14,19 @@ void DL_Graphics::update() {
     end_drawing();
 }
 
+void DL_Graphics::deferred_update() {
+    if (frame_buffer == nullptr || target != frame_buffer) {
+        update();
+        return;
+    }
+    erase_pass();
+    begin_drawing();
+    frame_buffer->update();
+    if (device != nullptr) device->update();
+    end_drawing();
+    add_damage(kDL_Full_Extent);
+}
+
 bool DL_Graphics::repairs_erase(const DL_Viewport& v) const {
     return !DL_Extent_Is_Empty(v.screen_erase) && (erase_repair || v.repair_requested);
 }

@@ -125,6 +125,20 @@ TEST_F(DLRepairTest, TheFrameBufferIsClearedAndRedrawnThenCopied) {
                                       "child update 10 30 40 60", "end"}));
 }
 
+TEST_F(DLRepairTest, TimerWorkOnTheFrameBufferShowsItAndMarksTheWholeScreen) {
+    graphics.frame_buffer = &frame_buffer;
+    graphics.target = &frame_buffer;
+    graphics.deferred_update();
+    ASSERT_EQ(recording.calls.size(), 4u);
+    EXPECT_EQ(recording.calls[0], "begin");
+    EXPECT_EQ(recording.calls[1].rfind("child update", 0), 0u);
+    EXPECT_EQ(recording.calls[2], "update 0 1023 0 767");
+    EXPECT_EQ(graphics.erase_rect, kDL_Full_Extent);
+    EXPECT_EQ(left->redraw_area, kDL_Full_Extent);
+    EXPECT_EQ(right->redraw_area, kDL_Full_Extent);
+    EXPECT_TRUE(recording.drawings.empty());  // nothing drawn before the next repair
+}
+
 TEST_F(DLRepairTest, AHiddenLongTermListIsNotDrawnAgain) {
     left->long_term_hidden = true;
     graphics.add_damage({0, 0, 99, 99});

@@ -6,7 +6,32 @@
 #include "dldriver/dl_viewport.h"
 
 DL_Graphics::~DL_Graphics() {
+    // Nothing is drawn any more: queued and pending drawing is dropped.
+    for (int i = 0; i < queued_; ++i) delete queue_[i].drawable;
+    queued_ = 0;
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->drop_pending();
     while (viewports_ != nullptr) delete viewports_;
+}
+
+void DL_Graphics::push_deferred(DL_Viewport& viewport, const DL_List_Selector& selector,
+                                DL_Drawable* drawable) {
+    queue_[queued_++] = {&viewport, selector, drawable};
+    if (queued_ == kQueueCapacity) flush_queue();
+}
+
+void DL_Graphics::flush_queue() {
+    if (queued_ == 0) return;
+    begin_drawing();
+    const int count = queued_;
+    queued_ = 0;
+    for (int i = 0; i < count; ++i)
+        queue_[i].viewport->enter(queue_[i].selector, queue_[i].drawable);
+    end_drawing();
+}
+
+void DL_Graphics::flush_all() {
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->flush_pending_polyline();
+    flush_queue();
 }
 
 void DL_Graphics::link_viewport(DL_Viewport& viewport) {

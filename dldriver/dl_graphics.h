@@ -11,9 +11,11 @@
 
 #include "dldriver/dl_colour_map.h"
 #include "dldriver/dl_extent.h"
+#include "dldriver/dl_list_selector.h"
 #include "graphics/zt.h"
 #include "platform/draw/gdi_types.h"
 
+class DL_Drawable;
 class DL_Viewport;
 
 class DL_Graphics {
@@ -53,7 +55,8 @@ class DL_Graphics {
     // Brings the screen up to date: the target chosen when due, then the erase pass and the
     // redraw pass, then the device shows what it holds.
     void update();
-    // The update timer's work: with the frame buffer as target the erase pass, then the frame
+    // The update timer's work: with the frame buffer as target the queue and the erase pass,
+    // then the frame
     // buffer and the device show what they hold, and the whole screen is marked damaged for
     // the next repair; with the device as target the same as update.
     void deferred_update();
@@ -65,6 +68,15 @@ class DL_Graphics {
     // rectangles are copied from the frame buffer (or cleared and drawn again from the
     // long-term lists), then the temporary lists 1 to 7 are drawn again there.
     void redraw_pass();
+
+    // New drawables wait in the deferred-draw queue and are entered and drawn in batches; a
+    // full queue is drawn at once.
+    static constexpr int kQueueCapacity = 200;
+    void push_deferred(DL_Viewport& viewport, const DL_List_Selector& selector,
+                       DL_Drawable* drawable);
+    void flush_queue();
+    // Every viewport's pending shape becomes a drawable, then the queue is drawn.
+    void flush_all();
 
     // The viewport list, newest first; a viewport links and unlinks itself.
     DL_Viewport* first_viewport() const { return viewports_; }
@@ -87,6 +99,12 @@ class DL_Graphics {
     bool erase_repair = true;  // the erase-repair setting: repair what an erase damaged
 
   private:
+    struct Deferred_Entry {
+        DL_Viewport* viewport;
+        DL_List_Selector selector;
+        DL_Drawable* drawable;
+    };
+
     // Grows `accumulated` over `r`; false when `r` is empty or already inside it.
     static bool grow(DL_Extent& accumulated, const DL_Extent& r);
     // A viewport's screen-erase rectangle counts for repair.
@@ -102,4 +120,6 @@ class DL_Graphics {
     void end_drawing();
 
     DL_Viewport* viewports_ = nullptr;
+    std::array<Deferred_Entry, kQueueCapacity> queue_{};
+    int queued_ = 0;
 };

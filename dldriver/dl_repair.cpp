@@ -6,6 +6,7 @@
 
 void DL_Graphics::update() {
     if (target_choice_due) choose_target();
+    flush_all();
     erase_pass();
     redraw_pass();
     if (device == nullptr) return;
@@ -19,6 +20,7 @@ void DL_Graphics::deferred_update() {
         update();
         return;
     }
+    flush_queue();
     erase_pass();
     begin_drawing();
     frame_buffer->update();

@@ -2,6 +2,7 @@
 #include "dldriver/dl_viewport.h"
 
 #include "dldriver/dl_graphics.h"
+#include "dldriver/dl_polyline.h"
 
 DL_Viewport::DL_Viewport(DL_Graphics& graphics_) : graphics(&graphics_) {
     for (int n = 0; n < kLists; ++n)
@@ -10,7 +11,70 @@ DL_Viewport::DL_Viewport(DL_Graphics& graphics_) : graphics(&graphics_) {
 }
 
 DL_Viewport::~DL_Viewport() {
+    graphics->flush_all();
     graphics->unlink_viewport(*this);
+}
+
+void DL_Viewport::add_vector(int colour, int flags, int x1, int y1, int x2, int y2) {
+    if (pending_count > 0) {
+        const bool joinable = colour != -1 || flags == 0x8002;
+        const DL_Point& last = pending_points[pending_count - 1];
+        if (joinable && colour == pending_colour && flags == pending_flags &&
+            pending_count < kPendingPoints && last == DL_Point{x1, y1}) {
+            pending_points[pending_count++] = {x2, y2};
+            if (immediate) flush_pending_polyline();
+            return;
+        }
+        flush_pending_polyline();
+    }
+    pending_colour = colour;
+    pending_flags = flags;
+    pending_points[0] = {x1, y1};
+    pending_points[1] = {x2, y2};
+    pending_count = 2;
+    if (immediate) flush_pending_polyline();
+}
+
+void DL_Viewport::flush_pending_polyline() {
+    if (pending_count == 0) return;
+    const int count = pending_count;
+    pending_count = 0;
+    const DL_List_Selector selector = DL_List_Selector::select(pending_flags, pending_colour);
+    DL_Drawable* drawable = DL_New_Polyline(selector.colour, count, pending_points);
+    if (drawable != nullptr) graphics->push_deferred(*this, selector, drawable);
+}
+
+void DL_Viewport::enter(const DL_List_Selector& selector, DL_Drawable* drawable) {
+    DL_Extent x;
+    DL_Extent_Of_Points(x, drawable->count(), drawable->points());
+    const int n = selector.list;
+    list(n).add(drawable, x);
+    draw_new(*drawable, x, n);
+}
+
+void DL_Viewport::draw_new(const DL_Drawable& drawable, const DL_Extent& x, int n) {
+    const bool repair_on = graphics->erase_repair || repair_requested;
+    const bool on_frame_buffer =
+        graphics->frame_buffer != nullptr && graphics->target == graphics->frame_buffer;
+    const bool in_erase = DL_Extent_Inside(x, erase_area) && repair_on;
+    const bool in_redraw = DL_Extent_Inside(x, redraw_area);
+    if (n != 0) {
+        if (in_redraw && (repair_on || on_frame_buffer)) return;
+        if (in_erase) return;
+        list(n).draw_one(drawable, x);
+        return;
+    }
+    if (in_erase) return;
+    if (on_frame_buffer) {
+        list(0).draw_one(drawable, x);
+        if (!in_redraw) {
+            list(4).ensure_colour(drawable.colour);
+            list(4).draw_one(drawable, x);
+        }
+        return;
+    }
+    if (in_redraw && repair_on) return;
+    list(0).draw_one(drawable, x);
 }
 
 void DL_Viewport::bind_renderer(ZT_Renderer* renderer) {

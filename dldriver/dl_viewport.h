@@ -11,6 +11,7 @@
 
 #include "dldriver/dl_drawable_list.h"
 #include "dldriver/dl_extent.h"
+#include "dldriver/dl_list_selector.h"
 
 class DL_Graphics;
 
@@ -27,6 +28,19 @@ class DL_Viewport {
     DL_Viewport& operator=(const DL_Viewport&) = delete;
 
     static constexpr int kLists = 8;
+    static constexpr int kPendingPoints = 32;
+
+    // A vector from the host: joined to the pending polyline when it continues it with the same
+    // colour and flags (exclusive-or vectors only as overlay vectors), else it starts one; the
+    // immediate flag turns the polyline into a drawable at once.
+    void add_vector(int colour, int flags, int x1, int y1, int x2, int y2);
+    // The pending polyline becomes a drawable on the graphics object's deferred-draw queue.
+    void flush_pending_polyline();
+    // Stores a queued drawable in the selected list and draws it, unless a pending repair will.
+    void enter(const DL_List_Selector& selector, DL_Drawable* drawable);
+    bool has_pending_drawing() const { return pending_count > 0; }
+    // Forgets the pending polyline without drawing it.
+    void drop_pending() { pending_count = 0; }
 
     void mark_redraw_full() { redraw_area = kDL_Full_Extent; }
     void mark_erase_full() { erase_area = kDL_Full_Extent; }
@@ -48,6 +62,7 @@ class DL_Viewport {
     DL_Graphics* graphics;
     bool repair_requested = false;  // the screen needs a repair pass; cleared by the graphics
     bool long_term_hidden = false;  // list 0 is kept but not shown
+    bool immediate = false;         // pending shapes become drawables at once
     DL_Extent erase_area = kDL_Empty_Extent;   // world: long-term drawing to erase and redraw
     DL_Extent redraw_area = kDL_Empty_Extent;  // world: temporary drawing to redraw
     DL_Viewport* next = nullptr;
@@ -58,5 +73,12 @@ class DL_Viewport {
     DL_Extent pending_screen = kDL_Empty_Extent;  // pixels, kept by the repair passes
 
   private:
+    // Draws the entered drawable of extent x through list n, unless a repair will draw it.
+    void draw_new(const DL_Drawable& drawable, const DL_Extent& x, int n);
+
     std::array<std::unique_ptr<DL_Drawable_List>, kLists> lists_;
+    int pending_count = 0;
+    DL_Point pending_points[kPendingPoints];
+    int pending_colour = 0;
+    int pending_flags = 0;
 };

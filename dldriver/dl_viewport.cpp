@@ -12,6 +12,15 @@ DL_Viewport::DL_Viewport(DL_Graphics& graphics_) : graphics(&graphics_) {
 
 DL_Viewport::~DL_Viewport() {
     graphics->flush_all();
+    // What it showed is repaired from the viewports that stay.
+    for (int n = 0; n < kLists; ++n) {
+        if (list(n).count() == 0) continue;
+        if (n == 0) {
+            graphics->add_redraw(screen_rect);
+        } else {
+            graphics->add_damage(screen_rect);
+        }
+    }
     graphics->unlink_viewport(*this);
 }
 

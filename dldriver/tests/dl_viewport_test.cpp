@@ -143,4 +143,12 @@ TEST_F(DLViewportTest, OnTheFrameBufferLongTermDrawingAlsoGoesStraightToTheDevic
     delete view;  // before the frame buffer goes
 }
 
+TEST_F(DLViewportTest, ADeletedViewportLeavesItsScreenToBeRepaired) {
+    view->add_vector(3, 0x2, 10, 10, 20, 20);  // pending: entered before it goes
+    delete view;
+    EXPECT_EQ(graphics.erase_rect, (DL_Extent{0, 0, 499, 499}));
+    EXPECT_EQ(graphics.redraw_rect, kDL_Empty_Extent);  // no long-term drawing
+    EXPECT_EQ(graphics.first_viewport(), nullptr);
+}
+
 }  // namespace

@@ -1,13 +1,22 @@
-// The part of the driver's graphics object that its display lists draw with: the renderer the
-// lists draw into, the background and erase renditions they copy, and the colour map from the
-// driver's colour numbers to palette indexes. The graphics object fills these.
+// The driver's graphics object: what its display lists draw with (the renderer the lists draw
+// into, the background and erase renditions they copy, the colour map from the driver's colour
+// numbers to palette indexes), its list of viewports, and the damage rectangles the screen is
+// repaired from.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
+#include "dldriver/dl_colour_map.h"
+#include "dldriver/dl_extent.h"
+#include "dldriver/dl_list_selector.h"
 #include "graphics/zt.h"
+#include "platform/draw/gdi_types.h"
+
+class DL_Drawable;
+class DL_Viewport;
 
 class DL_Graphics {
   public:
@@ -15,12 +24,102 @@ class DL_Graphics {
     static constexpr int kFirstColour = -18;
     static constexpr int kColours = 274;
 
-    virtual ~DL_Graphics() = default;
+    // Thresholds above this never use the frame buffer; 0 always uses it.
+    static constexpr int kNeverFrameBuffer = 0x3fffffff;
+
+    DL_Graphics() = default;
+    // Deletes every viewport still in the list.
+    virtual ~DL_Graphics();
+    DL_Graphics(const DL_Graphics&) = delete;
+    DL_Graphics& operator=(const DL_Graphics&) = delete;
 
     int palette_index(int colour) const { return colour_map[colour - kFirstColour]; }
+    // Fills the colour map from the host palette's entries against the device's palette.
+    void map_colours(std::span<const platform::PaletteEntry> host, const ZT_Palette& device) {
+        DL_Fill_Colour_Map(host, device, colour_map);
+    }
+
+    // The erase rectangle grows to cover `r` (screen pixels; ignored when empty or already
+    // covered), and every viewport that lies inside the grown rectangle has its whole redraw
+    // area marked.
+    void add_damage(const DL_Extent& r);
+    // The same with the redraw rectangle; those viewports get both areas marked.
+    void add_redraw(const DL_Extent& r);
+
+    // The renderer the long-term lists draw into: the device for an aerial-view object, without
+    // a frame buffer or when the threshold says never; the frame buffer when it says always;
+    // else the frame buffer only while some viewport holds more long-term drawables than the
+    // threshold. A change rebinds every viewport's long-term list. Clears the choice-due mark.
+    void choose_target();
+
+    // Brings the screen up to date: the target chosen when due, then the erase pass and the
+    // redraw pass, then the device shows what it holds.
+    void update();
+    // The update timer's work: with the frame buffer as target the queue and the erase pass,
+    // then the frame
+    // buffer and the device show what they hold, and the whole screen is marked damaged for
+    // the next repair; with the device as target the same as update.
+    void deferred_update();
+    // Moves what the viewports' erase areas cover into screen rectangles to repair; with the
+    // frame buffer as the target, clears the merged rectangles in it and draws the long-term
+    // lists there again.
+    void erase_pass();
+    // Repairs the screen: merged rectangles of the erase rectangle and the viewports' pending
+    // rectangles are copied from the frame buffer (or cleared and drawn again from the
+    // long-term lists), then the temporary lists 1 to 7 are drawn again there.
+    void redraw_pass();
+
+    // New drawables wait in the deferred-draw queue and are entered and drawn in batches; a
+    // full queue is drawn at once.
+    static constexpr int kQueueCapacity = 200;
+    void push_deferred(DL_Viewport& viewport, const DL_List_Selector& selector,
+                       DL_Drawable* drawable);
+    void flush_queue();
+    // Every viewport's pending shape becomes a drawable, then the queue is drawn.
+    void flush_all();
+
+    // The viewport list, newest first; a viewport links and unlinks itself.
+    DL_Viewport* first_viewport() const { return viewports_; }
+    void link_viewport(DL_Viewport& viewport);
+    void unlink_viewport(DL_Viewport& viewport);
 
     ZT_Renderer* target = nullptr;  // the renderer the lists draw into (device or frame buffer)
-    std::optional<ZT_Rendition> background;           // drawing rendition of lists 0 to 4
-    std::optional<ZT_Rendition> erase;                // exclusive-or rendition of lists 5 to 7
-    std::array<std::int32_t, kColours> colour_map{};  // palette index per colour + 18
+    ZT_Device* device = nullptr;
+    ZT_Renderer* frame_buffer = nullptr;  // null when the threshold or the aerial flag forbid it
+    int threshold = 0;                    // the frame-buffer threshold of the settings
+    bool aerial = false;                  // an aerial-view object never uses the frame buffer
+    bool target_choice_due = false;
+    std::optional<ZT_Rendition> background;    // drawing rendition of lists 0 to 4
+    std::optional<ZT_Rendition> erase;         // exclusive-or rendition of lists 5 to 7
+    DL_Colour_Map colour_map{};                // palette index per colour + 18
+    DL_Extent erase_rect = kDL_Empty_Extent;   // screen area to erase and redraw
+    DL_Extent redraw_rect = kDL_Empty_Extent;  // screen area whose temporary drawing to redraw
+    DL_Extent window_rect = kDL_Empty_Extent;  // the graphics area, pixels, y up
+
+    bool erase_repair = true;  // the erase-repair setting: repair what an erase damaged
+
+  private:
+    struct Deferred_Entry {
+        DL_Viewport* viewport;
+        DL_List_Selector selector;
+        DL_Drawable* drawable;
+    };
+
+    // Grows `accumulated` over `r`; false when `r` is empty or already inside it.
+    static bool grow(DL_Extent& accumulated, const DL_Extent& r);
+    // A viewport's screen-erase rectangle counts for repair.
+    bool repairs_erase(const DL_Viewport& v) const;
+    // Takes into `r` every viewport rectangle (`member`) that overlaps it, sweeping until nothing
+    // more is added; each taken rectangle is emptied after `take` has seen it.
+    template <class Take>
+    void absorb_overlapping(DL_Extent& r, DL_Extent DL_Viewport::*member, Take take);
+    void fill_background(ZT_Renderer& renderer, int left, int right, int bottom, int top);
+    // List n of every viewport that overlaps the screen rectangle r, drawn inside r.
+    void redraw_lists_in_rect(int n, const DL_Extent& r);
+    void begin_drawing();
+    void end_drawing();
+
+    DL_Viewport* viewports_ = nullptr;
+    std::array<Deferred_Entry, kQueueCapacity> queue_{};
+    int queued_ = 0;
 };

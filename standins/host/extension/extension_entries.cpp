@@ -581,6 +581,8 @@ struct ExtensionEntries {
 
     // ---- The object model and the families that come later: absent
     static void* no_object() { return nullptr; }
+    static void* apphandle() { return host().runtime_.app_handle(); }
+    static void* sysregistry() { return host().runtime_.registry(); }
     static int openobject(void** object, const HostName*, int, int) {
         *object = nullptr;
         return 3;
@@ -605,8 +607,8 @@ HostFunctionTable make_extension_table() {
     table.qel_askkeyword = E::askkeyword;
     table.qel_printf = E::printf;
     table.qel_showtext = E::showtext;
-    table.qel_apphandle = E::no_object;
-    table.qel_sysregistry = E::no_object;
+    table.qel_apphandle = E::apphandle;
+    table.qel_sysregistry = E::sysregistry;
     table.qel_askoptions = E::askoptions;
     table.qel_ssget = E::ssget;
     table.qel_pickentity = E::pickentity;

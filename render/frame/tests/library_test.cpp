@@ -198,8 +198,12 @@ TEST_F(RenderLibraryTest, CleanUnloadLeavesNoHostBlock) {
     ASSERT_EQ(host_->send(1), 0);
     EXPECT_GT(host_->heap().held_count(), 0u);  // the device request block
     ASSERT_EQ(host_->send(2), 0);
-    EXPECT_EQ(host_->heap().held_count(), 0u);
+    // What stays is the registered service: its object and the module object it holds, which
+    // the host's registry destroys, through the library's own slot, before the code unloads.
+    EXPECT_EQ(host_->heap().held_count(), 2u);
+    EXPECT_TRUE(host_->runtime().has_service("RENDER_SERVICES"));
     host_->unload();
+    EXPECT_EQ(host_->heap().held_count(), 0u);
     EXPECT_TRUE(host_->faults().empty());
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "render/frame/host_objects.h"
 #include "standins/host/extension/extension_host.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
@@ -133,6 +135,102 @@ TEST_F(RenderLibraryTest, HostEntriesForUnitsAndTheUserBreak) {
     EXPECT_EQ(table.qel_strtodist("12.25", -1, &value), RTNORM);  // LUNITS, decimal
     EXPECT_DOUBLE_EQ(value, 12.25);
     EXPECT_EQ(table.qel_strtodist("twelve", 2, &value), RTFAULT);
+}
+
+// A service another module registered; the host destroys it at unload.
+void destroy_foreign_service(HostObject*) {}
+const HostMethod kForeignServiceMethods[object_slot::kCount] = {
+    as_host_method(destroy_foreign_service)};
+
+TEST_F(RenderLibraryTest, AnotherModulesRenderServicesRefuseTheLoad) {
+    load();
+    HostObject foreign{kForeignServiceMethods};
+    ASSERT_TRUE(host_->runtime().register_service("LUCI_SERVICES", &foreign, nullptr));
+    EXPECT_EQ(host_->send(1), 3);
+    EXPECT_EQ(output(),
+              "Another module has registered the render services: the library does not load.");
+    for (const auto& event : host_->events()) {
+        EXPECT_EQ(event.find("[dialog file"), std::string::npos) << event;
+    }
+    EXPECT_FALSE(host_->runtime().has_service("RENDER_SERVICES"));
+    host_.reset();  // before the foreign service goes
+}
+
+// The host reaches the library's service object only through its slots.
+TEST_F(RenderLibraryTest, RenderServiceObjectAnswersItsSlots) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    auto lookup = [](const HostObject* dictionary, const char* name) {
+        return host_method<HostObject*(const HostObject*, const char*)>(
+            dictionary, dictionary_slot::kLookup)(dictionary, name);
+    };
+    const HostObject* service =
+        lookup(lookup(host_->runtime().registry(), "ServiceDictionary"), "RENDER_SERVICES");
+    ASSERT_NE(service, nullptr);
+    using Pair = int(const HostObject*, const HostObject*);
+    const HostObject* descriptor =
+        host_method<HostObject*(const HostObject*)>(service, object_slot::kClassOf)(service);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_STREQ(
+        host_method<const char*(const HostObject*)>(descriptor, class_slot::kName)(descriptor),
+        "ZulpService");
+    char text[32];
+    host_method<void(const HostObject*, char*, std::size_t)>(service, object_slot::kPrint)(
+        service, text, sizeof text);
+    EXPECT_STREQ(text, "(Instance of 'ZulpService')");
+
+    const std::size_t held = host_->heap().held_count();
+    HostObject* copy =
+        host_method<HostObject*(const HostObject*)>(service, object_slot::kClone)(service);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(host_->heap().held_count(), held + 2);  // the object and its module object
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kIsEqualTo)(service, service), 1);
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kIsEqualTo)(service, copy), 0);
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kComparedTo)(service, service), 2);
+    host_method<void(HostObject*)>(copy, object_slot::kDestroy)(copy);
+    EXPECT_EQ(host_->heap().held_count(), held);
+    EXPECT_EQ(host_->send(2), 0);
+    host_->unload();
+    EXPECT_TRUE(host_->faults().empty());
+}
+
+TEST_F(RenderLibraryTest, LandscapeModuleIsLoadedWhenOnTheSupportPath) {
+    struct Case {
+        const char* name;
+        bool module_file, registered;
+        std::vector<std::string> loaded;
+        bool announced;
+    } cases[] = {
+        {"no verdex.zlp", false, false, {}, false},
+        {"verdex.zlp on the path", true, false, {"verdex.zlp"}, true},
+        {"service already registered", true, true, {}, false},
+    };
+    std::filesystem::copy_file(LANDSCAPE_MODULE, dir_.path("verdex.zlp"));
+    dir_.leave("verdex.zlp");
+    for (const Case& c : cases) {
+        load();
+        if (c.module_file) {
+            model_.set_support_path({RENDER_MESSAGES_DIR, RENDER_SUPPORT_DIR, dir_.path()});
+        }
+        HostObject foreign{kForeignServiceMethods};
+        if (c.registered) {
+            host_->runtime().register_service("VERDEX_SERVICES", &foreign, nullptr);
+        }
+        const std::size_t before = output().size();
+        EXPECT_EQ(host_->send(1), 0) << c.name;
+        std::vector<std::string> loaded;
+        for (const auto& path : host_->runtime().loaded_modules()) {
+            loaded.push_back(std::filesystem::path(path).filename().string());
+        }
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+        EXPECT_EQ(output().find("Landscape objects loaded.", before) != std::string::npos,
+                  c.announced)
+            << c.name;
+        host_->send(2);
+        host_->unload();
+        EXPECT_TRUE(host_->faults().empty()) << c.name;
+        host_.reset();
+    }
 }
 
 TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {

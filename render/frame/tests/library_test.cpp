@@ -17,9 +17,12 @@
 namespace {
 
 using quillhost::ExtensionHost;
+using quillhost::model::EntityRef;
 using quillhost::model::HostModel;
 using quillhost::model::LispEvaluator;
 using quillhost::model::LispValue;
+using quillhost::model::Point;
+using quillhost::model::PromptAnswer;
 
 class RenderLibraryTest : public quill::testing::TempDirTest {
   protected:
@@ -231,6 +234,73 @@ TEST_F(RenderLibraryTest, LandscapeModuleIsLoadedWhenOnTheSupportPath) {
         EXPECT_TRUE(host_->faults().empty()) << c.name;
         host_.reset();
     }
+}
+
+TEST_F(RenderLibraryTest, HostEntriesForNestedPicksAndSetMembers) {
+    load();
+    const HostFunctionTable table = quillhost::make_extension_table();
+    model_.make_entity({{0, std::string("BLOCK")}, {2, std::string("B")}, {10, Point{1, 0, 0}}});
+    model_.make_entity({{0, std::string("LINE")}, {10, Point{1, 0, 0}}, {11, Point{2, 0, 0}}});
+    model_.make_entity({{0, std::string("ENDBLK")}});
+    const EntityRef line = model_.drawing().block_members("B")[1];
+    model_.make_entity({{0, std::string("INSERT")},
+                        {2, std::string("B")},
+                        {10, Point{10, 0, 0}},
+                        {41, 2.0},
+                        {42, 2.0},
+                        {43, 2.0},
+                        {50, 0.0}});
+    const EntityRef insert = model_.drawing().last();
+
+    struct Case {
+        const char* name;
+        std::vector<EntityRef> containers;
+        int status;
+        double rows[4][3];
+        bool listed;
+    } cases[] = {
+        {"outside a block", {}, RTNORM, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}, false},
+        {"in a reference", {insert}, RTNORM, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {8, 0, 0}}, true},
+        {"container not inserting it", {line}, RTFAULT, {}, false},
+    };
+    for (const Case& c : cases) {
+        PromptAnswer pick = PromptAnswer::of(c.containers.empty() ? insert : line);
+        pick.pick = {10, 1, 0};
+        pick.containers = c.containers;
+        model_.add_answer(pick);
+        HostName picked[2] = {};
+        double point[3] = {};
+        double matrix[4][3] = {};
+        QelItem* containers = nullptr;
+        ASSERT_EQ(table.qel_picknested("Pick: ", picked, point, matrix, &containers, 0), c.status)
+            << c.name;
+        ASSERT_EQ(containers != nullptr, c.listed) << c.name;
+        if (c.status != RTNORM) continue;
+        EXPECT_EQ(point[1], 1.0);
+        for (int row = 0; row < 4; ++row) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(matrix[row][i], c.rows[row][i], 1e-12) << c.name << " " << row;
+            }
+        }
+        if (containers != nullptr) {
+            EXPECT_EQ(containers->type, -1);
+            EXPECT_EQ(static_cast<std::uint32_t>(containers->value.name[0]), insert.id);
+            EXPECT_EQ(containers->next, nullptr);
+            table.qel_freelist(containers);
+        }
+    }
+
+    HostName set[2] = {};
+    HostName member[2] = {static_cast<HostName>(line.id), 0};
+    HostName other[2] = {static_cast<HostName>(insert.id), 0};
+    ASSERT_EQ(table.qel_ssadd(member, nullptr, set), RTNORM);
+    EXPECT_EQ(table.qel_ssremove(other, set), RTFAULT);
+    EXPECT_EQ(table.qel_ssremove(member, set), RTNORM);
+    EXPECT_EQ(table.qel_ssmember(member, set), RTFAULT);
+    EXPECT_EQ(table.qel_ssremove(member, set), RTFAULT);
+    table.qel_ssrelease(set);
+    host_->unload();
+    EXPECT_TRUE(host_->faults().empty());
 }
 
 TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {

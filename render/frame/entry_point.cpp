@@ -94,6 +94,9 @@ void rnd_load() {
     if (xmf_open(path, unwind_on_message_error) == -1) {
         rnd_unwind();
     }
+    if (hostsvc_exists("LUCI_SERVICES")) {
+        print_message_and_unwind(88, 91);
+    }
     if (!locate("render.qdl", path)) {
         print_message_and_unwind(88, 52);
     }
@@ -106,6 +109,7 @@ void rnd_load() {
         set_up_once();
         session().set_up = true;
     }
+    rnd_bind_services();
 }
 
 void rnd_unload(int ended) {

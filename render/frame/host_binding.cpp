@@ -11,6 +11,7 @@ thread_local const HostFunctionTable* thread_host_table = nullptr;
 
 void rnd_bind_host_table(const HostFunctionTable* table) {
     thread_host_table = table;
+    hostclass_forget();
 }
 
 const HostFunctionTable* rnd_host_table() {

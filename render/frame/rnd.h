@@ -421,3 +421,42 @@ void ui_spinner(int* counter, const char* prefix);
 // 64-bit entity handles as hexadecimal text.
 std::uint64_t dbhandle_from_hex(const char* text);  // bad text: the null handle 0
 std::string dbhandle_to_hex(std::uint64_t handle);  // upper case, "0" for the null handle
+
+// ---- The host's runtime objects (host_services.cpp) -------------------------------------------
+
+// The classes whose descriptors the library looks up in "ClassDictionary", once each.
+enum class HostClass {
+    database_reactor,   // "ZornDatabaseReactor"
+    entity,             // "ZornEntity"
+    dictionary,         // "ZornDictionary"
+    attribute,          // "ZornAttribute"
+    block_reference,    // "ZornBlockReference"
+    class_descriptor,   // "ZulpClass"
+    object_dictionary,  // "ZulpDictionary"
+    dynamic_linker,     // "ZulpDynamicLinker"
+    object,             // "ZulpObject"
+    service,            // "ZulpService"
+};
+struct HostObject;
+HostObject* hostclass_find(HostClass which);  // null when the host has no such class
+void hostclass_forget();                      // a new host: descriptors are looked up again
+// 1 when the object's class is `which` or derives from it.
+int hostobject_is_kind_of(const HostObject* object, HostClass which);
+
+int hostsvc_exists(const char* name);                           // "ServiceDictionary" holds it
+int hostsvc_load_module(const char* file, int flag);            // non-zero when loaded
+void* hostsvc_symbol(const char* service, const char* symbol);  // null when absent
+// Makes the library's service object (a "ZulpService" holding the module object of entry 15)
+// and has the dynamic linker register it under `name`: non-zero when registered; the host then
+// owns it.
+int hostsvc_register(const char* name);
+
+// The two entries of the landscape module ("VERDEX_SERVICES"), null when it is absent.
+struct LandscapeCallbacks {
+    void* new_plant;
+    void* object_is_a_plant;
+};
+LandscapeCallbacks& rnd_landscape();
+// Registers "RENDER_SERVICES", then loads the landscape module when it is there and keeps its
+// two entries.
+void rnd_bind_services();

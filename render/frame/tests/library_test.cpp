@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "render/frame/host_objects.h"
 #include "standins/host/extension/extension_host.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
@@ -15,9 +17,12 @@
 namespace {
 
 using quillhost::ExtensionHost;
+using quillhost::model::EntityRef;
 using quillhost::model::HostModel;
 using quillhost::model::LispEvaluator;
 using quillhost::model::LispValue;
+using quillhost::model::Point;
+using quillhost::model::PromptAnswer;
 
 class RenderLibraryTest : public quill::testing::TempDirTest {
   protected:
@@ -135,6 +140,169 @@ TEST_F(RenderLibraryTest, HostEntriesForUnitsAndTheUserBreak) {
     EXPECT_EQ(table.qel_strtodist("twelve", 2, &value), RTFAULT);
 }
 
+// A service another module registered; the host destroys it at unload.
+void destroy_foreign_service(HostObject*) {}
+const HostMethod kForeignServiceMethods[object_slot::kCount] = {
+    as_host_method(destroy_foreign_service)};
+
+TEST_F(RenderLibraryTest, AnotherModulesRenderServicesRefuseTheLoad) {
+    load();
+    HostObject foreign{kForeignServiceMethods};
+    ASSERT_TRUE(host_->runtime().register_service("LUCI_SERVICES", &foreign, nullptr));
+    EXPECT_EQ(host_->send(1), 3);
+    EXPECT_EQ(output(),
+              "Another module has registered the render services: the library does not load.");
+    for (const auto& event : host_->events()) {
+        EXPECT_EQ(event.find("[dialog file"), std::string::npos) << event;
+    }
+    EXPECT_FALSE(host_->runtime().has_service("RENDER_SERVICES"));
+    host_.reset();  // before the foreign service goes
+}
+
+// The host reaches the library's service object only through its slots.
+TEST_F(RenderLibraryTest, RenderServiceObjectAnswersItsSlots) {
+    load();
+    ASSERT_EQ(host_->send(1), 0);
+    auto lookup = [](const HostObject* dictionary, const char* name) {
+        return host_method<HostObject*(const HostObject*, const char*)>(
+            dictionary, dictionary_slot::kLookup)(dictionary, name);
+    };
+    const HostObject* service =
+        lookup(lookup(host_->runtime().registry(), "ServiceDictionary"), "RENDER_SERVICES");
+    ASSERT_NE(service, nullptr);
+    using Pair = int(const HostObject*, const HostObject*);
+    const HostObject* descriptor =
+        host_method<HostObject*(const HostObject*)>(service, object_slot::kClassOf)(service);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_STREQ(
+        host_method<const char*(const HostObject*)>(descriptor, class_slot::kName)(descriptor),
+        "ZulpService");
+    char text[32];
+    host_method<void(const HostObject*, char*, std::size_t)>(service, object_slot::kPrint)(
+        service, text, sizeof text);
+    EXPECT_STREQ(text, "(Instance of 'ZulpService')");
+
+    const std::size_t held = host_->heap().held_count();
+    HostObject* copy =
+        host_method<HostObject*(const HostObject*)>(service, object_slot::kClone)(service);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(host_->heap().held_count(), held + 2);  // the object and its module object
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kIsEqualTo)(service, service), 1);
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kIsEqualTo)(service, copy), 0);
+    EXPECT_EQ(host_method<Pair>(service, object_slot::kComparedTo)(service, service), 2);
+    host_method<void(HostObject*)>(copy, object_slot::kDestroy)(copy);
+    EXPECT_EQ(host_->heap().held_count(), held);
+    EXPECT_EQ(host_->send(2), 0);
+    host_->unload();
+    EXPECT_TRUE(host_->faults().empty());
+}
+
+TEST_F(RenderLibraryTest, LandscapeModuleIsLoadedWhenOnTheSupportPath) {
+    struct Case {
+        const char* name;
+        bool module_file, registered;
+        std::vector<std::string> loaded;
+        bool announced;
+    } cases[] = {
+        {"no verdex.zlp", false, false, {}, false},
+        {"verdex.zlp on the path", true, false, {"verdex.zlp"}, true},
+        {"service already registered", true, true, {}, false},
+    };
+    std::filesystem::copy_file(LANDSCAPE_MODULE, dir_.path("verdex.zlp"));
+    dir_.leave("verdex.zlp");
+    for (const Case& c : cases) {
+        load();
+        if (c.module_file) {
+            model_.set_support_path({RENDER_MESSAGES_DIR, RENDER_SUPPORT_DIR, dir_.path()});
+        }
+        HostObject foreign{kForeignServiceMethods};
+        if (c.registered) {
+            host_->runtime().register_service("VERDEX_SERVICES", &foreign, nullptr);
+        }
+        const std::size_t before = output().size();
+        EXPECT_EQ(host_->send(1), 0) << c.name;
+        std::vector<std::string> loaded;
+        for (const auto& path : host_->runtime().loaded_modules()) {
+            loaded.push_back(std::filesystem::path(path).filename().string());
+        }
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+        EXPECT_EQ(output().find("Landscape objects loaded.", before) != std::string::npos,
+                  c.announced)
+            << c.name;
+        host_->send(2);
+        host_->unload();
+        EXPECT_TRUE(host_->faults().empty()) << c.name;
+        host_.reset();
+    }
+}
+
+TEST_F(RenderLibraryTest, HostEntriesForNestedPicksAndSetMembers) {
+    load();
+    const HostFunctionTable table = quillhost::make_extension_table();
+    model_.make_entity({{0, std::string("BLOCK")}, {2, std::string("B")}, {10, Point{1, 0, 0}}});
+    model_.make_entity({{0, std::string("LINE")}, {10, Point{1, 0, 0}}, {11, Point{2, 0, 0}}});
+    model_.make_entity({{0, std::string("ENDBLK")}});
+    const EntityRef line = model_.drawing().block_members("B")[1];
+    model_.make_entity({{0, std::string("INSERT")},
+                        {2, std::string("B")},
+                        {10, Point{10, 0, 0}},
+                        {41, 2.0},
+                        {42, 2.0},
+                        {43, 2.0},
+                        {50, 0.0}});
+    const EntityRef insert = model_.drawing().last();
+
+    struct Case {
+        const char* name;
+        std::vector<EntityRef> containers;
+        int status;
+        double rows[4][3];
+        bool listed;
+    } cases[] = {
+        {"outside a block", {}, RTNORM, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}, false},
+        {"in a reference", {insert}, RTNORM, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {8, 0, 0}}, true},
+        {"container not inserting it", {line}, RTFAULT, {}, false},
+    };
+    for (const Case& c : cases) {
+        PromptAnswer pick = PromptAnswer::of(c.containers.empty() ? insert : line);
+        pick.pick = {10, 1, 0};
+        pick.containers = c.containers;
+        model_.add_answer(pick);
+        HostName picked[2] = {};
+        double point[3] = {};
+        double matrix[4][3] = {};
+        QelItem* containers = nullptr;
+        ASSERT_EQ(table.qel_picknested("Pick: ", picked, point, matrix, &containers, 0), c.status)
+            << c.name;
+        ASSERT_EQ(containers != nullptr, c.listed) << c.name;
+        if (c.status != RTNORM) continue;
+        EXPECT_EQ(point[1], 1.0);
+        for (int row = 0; row < 4; ++row) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(matrix[row][i], c.rows[row][i], 1e-12) << c.name << " " << row;
+            }
+        }
+        if (containers != nullptr) {
+            EXPECT_EQ(containers->type, -1);
+            EXPECT_EQ(static_cast<std::uint32_t>(containers->value.name[0]), insert.id);
+            EXPECT_EQ(containers->next, nullptr);
+            table.qel_freelist(containers);
+        }
+    }
+
+    HostName set[2] = {};
+    HostName member[2] = {static_cast<HostName>(line.id), 0};
+    HostName other[2] = {static_cast<HostName>(insert.id), 0};
+    ASSERT_EQ(table.qel_ssadd(member, nullptr, set), RTNORM);
+    EXPECT_EQ(table.qel_ssremove(other, set), RTFAULT);
+    EXPECT_EQ(table.qel_ssremove(member, set), RTNORM);
+    EXPECT_EQ(table.qel_ssmember(member, set), RTFAULT);
+    EXPECT_EQ(table.qel_ssremove(member, set), RTFAULT);
+    table.qel_ssrelease(set);
+    host_->unload();
+    EXPECT_TRUE(host_->faults().empty());
+}
+
 TEST_F(RenderLibraryTest, MissingMessageFileFailsTheLoad) {
     load(false);
     EXPECT_EQ(host_->send(1), 3);
@@ -198,8 +366,12 @@ TEST_F(RenderLibraryTest, CleanUnloadLeavesNoHostBlock) {
     ASSERT_EQ(host_->send(1), 0);
     EXPECT_GT(host_->heap().held_count(), 0u);  // the device request block
     ASSERT_EQ(host_->send(2), 0);
-    EXPECT_EQ(host_->heap().held_count(), 0u);
+    // What stays is the registered service: its object and the module object it holds, which
+    // the host's registry destroys, through the library's own slot, before the code unloads.
+    EXPECT_EQ(host_->heap().held_count(), 2u);
+    EXPECT_TRUE(host_->runtime().has_service("RENDER_SERVICES"));
     host_->unload();
+    EXPECT_EQ(host_->heap().held_count(), 0u);
     EXPECT_TRUE(host_->faults().empty());
 }
 

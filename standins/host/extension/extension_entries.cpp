@@ -195,6 +195,33 @@ struct ExtensionEntries {
         std::memcpy(point, answer.pick.data(), sizeof(double) * 3);
         return RTNORM;
     }
+    // The picked entity's placement in the world as four rows (the axes' images, then the
+    // origin; the identity outside a block) and its containers, innermost first, as group -1
+    // items (null outside a block).
+    static int picknested(const char* prompt, HostName* entity, double* point, double (*matrix)[3],
+                          QelItem** containers, int) {
+        *containers = nullptr;
+        const auto answer = model().ask(prompt != nullptr ? prompt : "");
+        const auto* name = std::get_if<model::EntityRef>(&answer.value);
+        if (answer.kind != model::PromptAnswer::Kind::kValue || name == nullptr) {
+            return answer.kind == model::PromptAnswer::Kind::kValue ? RTFAULT : status_of(answer);
+        }
+        const auto placement = model().nested_placement(*name, answer.containers);
+        if (!placement) return RTFAULT;
+        model::GroupList groups;
+        for (model::EntityRef container : answer.containers) groups.push_back({-1, container});
+        if (!groups.empty()) {
+            *containers = list_of_groups(heap(), groups);
+            if (*containers == nullptr) return RTFAULT;
+        }
+        set_name(entity, static_cast<std::int32_t>(name->id));
+        std::memcpy(point, answer.pick.data(), sizeof(double) * 3);
+        const model::Point rows[4] = {placement->x, placement->y, placement->z, placement->origin};
+        for (int row = 0; row < 4; ++row) {
+            std::memcpy(matrix[row], rows[row].data(), sizeof(double) * 3);
+        }
+        return RTNORM;
+    }
 
     // ---- Selection sets
     static int ssget(const char* mode, const double* first, const double* second,
@@ -244,6 +271,10 @@ struct ExtensionEntries {
             if (member == entity_of(entity)) return RTNORM;
         }
         return RTFAULT;
+    }
+    static int ssremove(const HostName* entity, const HostName* set) {
+        if (entity == nullptr || set == nullptr) return RTFAULT;
+        return model().selection_sets().remove(set[0], entity_of(entity)) ? RTNORM : RTFAULT;
     }
     static int ssadd(const HostName* entity, const HostName* set, HostName* result) {
         std::vector<model::EntityRef> entities;
@@ -581,6 +612,8 @@ struct ExtensionEntries {
 
     // ---- The object model and the families that come later: absent
     static void* no_object() { return nullptr; }
+    static void* apphandle() { return host().runtime_.app_handle(); }
+    static void* sysregistry() { return host().runtime_.registry(); }
     static int openobject(void** object, const HostName*, int, int) {
         *object = nullptr;
         return 3;
@@ -605,8 +638,8 @@ HostFunctionTable make_extension_table() {
     table.qel_askkeyword = E::askkeyword;
     table.qel_printf = E::printf;
     table.qel_showtext = E::showtext;
-    table.qel_apphandle = E::no_object;
-    table.qel_sysregistry = E::no_object;
+    table.qel_apphandle = E::apphandle;
+    table.qel_sysregistry = E::sysregistry;
     table.qel_askoptions = E::askoptions;
     table.qel_ssget = E::ssget;
     table.qel_pickentity = E::pickentity;
@@ -615,7 +648,7 @@ HostFunctionTable make_extension_table() {
     table.qel_ssrelease = E::ssrelease;
     table.qel_sscount = E::sscount;
     table.qel_ssmember = E::ssmember;
-    table.qel_ssremove = [](const HostName*, const HostName*) { return RTFAULT; };
+    table.qel_ssremove = E::ssremove;
     table.qel_ssadd = E::ssadd;
     table.qel_tablenext = E::tablenext;
     table.qel_tablefind = E::tablefind;
@@ -694,9 +727,7 @@ HostFunctionTable make_extension_table() {
     table.qel_renderstate_begin = E::renderstate_begin;
     table.qel_renderstate_set = E::renderstate_set;
     table.qel_updateentity = E::updateentity;
-    table.qel_picknested = [](const char*, HostName*, double*, double(*)[3], QelItem**, int) {
-        return RTFAULT;
-    };
+    table.qel_picknested = E::picknested;
     table.qel_free = E::free;
     table.qel_realloc = E::realloc;
     table.qel_calloc = E::calloc;

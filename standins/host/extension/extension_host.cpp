@@ -22,7 +22,11 @@ ExtensionHost* ExtensionHost::current() {
 }
 
 ExtensionHost::ExtensionHost(model::HostModel& model, model::LispEvaluator& lisp, Options options)
-    : model_(model), lisp_(lisp), options_(std::move(options)), table_(make_extension_table()) {}
+    : model_(model),
+      lisp_(lisp),
+      options_(std::move(options)),
+      runtime_(heap_, [&model](const std::string& name) { return model.locate_file(name); }),
+      table_(make_extension_table()) {}
 
 ExtensionHost::~ExtensionHost() {
     unload();
@@ -43,6 +47,7 @@ bool ExtensionHost::load(const std::string& path, std::string& error) {
     library_ = std::move(*library);
     entry_point_ = reinterpret_cast<int (*)(int)>(*entry_point);
     current_host = this;
+    runtime_.set_registering_module(&library_);
     reinterpret_cast<int (*)(const HostFunctionTable*)> (*set_table)(&table_);
     return true;
 }
@@ -78,6 +83,7 @@ void ExtensionHost::unload() {
     if (!library_.is_loaded()) {
         return;
     }
+    runtime_.release_services();
     library_.unload();
     entry_point_ = nullptr;
     functions_.clear();

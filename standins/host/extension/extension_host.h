@@ -5,8 +5,9 @@
 // selection sets, tables, entities, the UCS, system variables, host commands, LISP arguments
 // and results, the character table, configuration values (set by the host, as quillhost's
 // --config NAME=VALUE), files on the support path, help, redraws and menu commands (recorded),
-// a scripted user break and the heap (ExtensionHeap). The object model (registry, services,
-// dynamic linker) and the dialogs are not served yet: their entries answer as absent.
+// a scripted user break, the heap (ExtensionHeap) and the runtime objects (ExtensionRuntime:
+// registry, class descriptors, services, dynamic linker). The dialogs are not served yet: their
+// entries answer as absent.
 //
 // One extension is loaded at a time; the table's entries find it through ExtensionHost's
 // current instance, on the thread that loaded it.
@@ -20,6 +21,7 @@
 #include "platform/library.h"
 #include "render/frame/host_table.h"
 #include "standins/host/extension/extension_heap.h"
+#include "standins/host/extension/extension_runtime.h"
 #include "standins/host/model/host_model.h"
 #include "standins/host/model/lisp.h"
 
@@ -58,6 +60,7 @@ class ExtensionHost {
 
     const std::map<std::string, int>& functions() const { return functions_; }
     ExtensionHeap& heap() { return heap_; }
+    ExtensionRuntime& runtime() { return runtime_; }
     // Faults of the extension: foreign blocks freed or measured, blocks held at unload.
     std::vector<std::string> faults() const;
     // What the host showed or did for the extension that the model does not keep, in
@@ -78,6 +81,7 @@ class ExtensionHost {
     model::LispEvaluator& lisp_;
     Options options_;
     ExtensionHeap heap_;
+    ExtensionRuntime runtime_;
     HostFunctionTable table_{};
     platform::SharedLibrary library_;
     int (*entry_point_)(int) = nullptr;

@@ -240,4 +240,13 @@ bool SelectionSets::add(std::int32_t set, EntityRef entity) {
     return true;
 }
 
+bool SelectionSets::remove(std::int32_t set, EntityRef entity) {
+    const auto found = sets_.find(set);
+    if (found == sets_.end()) return false;
+    const auto member = std::find(found->second.begin(), found->second.end(), entity);
+    if (member == found->second.end()) return false;
+    found->second.erase(member);
+    return true;
+}
+
 }  // namespace quillhost::model

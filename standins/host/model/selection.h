@@ -54,6 +54,8 @@ class SelectionSets {
     const std::vector<EntityRef>* find(std::int32_t set) const;
     // Adds an entity (once); false for an unknown set.
     bool add(std::int32_t set, EntityRef entity);
+    // Removes a member; false for an unknown set or an entity that is not in it.
+    bool remove(std::int32_t set, EntityRef entity);
     std::size_t open_count() const { return sets_.size(); }
 
     const std::vector<EntityRef>& previous() const { return previous_; }

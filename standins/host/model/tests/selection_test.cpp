@@ -237,6 +237,10 @@ TEST(SelectionSetsTest, AtMostTheLimitOpen) {
     EXPECT_TRUE(model.select({"X", {}, {}}));
     EXPECT_TRUE(model.selection_sets().add(sets[0], EntityRef{1}));
     EXPECT_EQ(model.selection_sets().find(sets[0])->size(), 1u) << "an entity is in a set once";
+    EXPECT_FALSE(model.selection_sets().remove(sets[0], EntityRef{2})) << "not a member";
+    EXPECT_FALSE(model.selection_sets().remove(99, EntityRef{1})) << "no such set";
+    EXPECT_TRUE(model.selection_sets().remove(sets[0], EntityRef{1}));
+    EXPECT_TRUE(model.selection_sets().find(sets[0])->empty());
 }
 
 TEST(SystemVariablesTest, KindsAndReadOnly) {

@@ -8,9 +8,10 @@
 #include "sqldriver/syntax/core_nodes.h"
 #include "sqldriver/syntax/list_nodes.h"
 #include "sqldriver/syntax/statements/transaction_statements.h"
+#include "sqldriver/syntax/values/value_nodes.h"
 
 #define KUV_IF_core(built, pending) built
-#define KUV_IF_values(built, pending) pending
+#define KUV_IF_values(built, pending) built
 #define KUV_IF_predicates(built, pending) pending
 #define KUV_IF_queries(built, pending) pending
 #define KUV_IF_statements(built, pending) pending

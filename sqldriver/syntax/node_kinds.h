@@ -66,23 +66,23 @@
     X(CurrentDate, 96, values, 1)                   \
     X(CurrentTime, 97, values, 0)                   \
     X(CurrentTimestamp, 98, values, 0)              \
-    X(Not, 61, predicates, 0)                       \
-    X(Or, 62, predicates, 0)                        \
-    X(And, 63, predicates, 0)                       \
-    X(IsTruth, 64, predicates, 0)                   \
-    X(Exists, 73, predicates, 0)                    \
-    X(UniquePredicate, 74, predicates, 0)           \
-    X(IsNull, 99, predicates, 0)                    \
+    X(Not, 61, connectives, 0)                      \
+    X(Or, 62, connectives, 0)                       \
+    X(And, 63, connectives, 0)                      \
+    X(IsTruth, 64, connectives, 0)                  \
+    X(Exists, 73, connectives, 0)                   \
+    X(UniquePredicate, 74, connectives, 0)          \
+    X(IsNull, 99, connectives, 0)                   \
     X(Like, 71, predicates, 0)                      \
     X(Match, 72, predicates, 0)                     \
     X(Overlaps, 116, predicates, 0)                 \
     X(InPredicate, 117, predicates, 0)              \
-    X(Greater, 65, predicates, 0)                   \
-    X(GreaterEqual, 66, predicates, 0)              \
-    X(Equals, 67, predicates, 0)                    \
-    X(LessEqual, 68, predicates, 0)                 \
-    X(Less, 69, predicates, 0)                      \
-    X(NotEquals, 70, predicates, 0)                 \
+    X(Greater, 65, comparisons, 0)                  \
+    X(GreaterEqual, 66, comparisons, 0)             \
+    X(Equals, 67, comparisons, 0)                   \
+    X(LessEqual, 68, comparisons, 0)                \
+    X(Less, 69, comparisons, 0)                     \
+    X(NotEquals, 70, comparisons, 0)                \
     X(EqualsAll, 119, predicates, 0)                \
     X(NotEqualsAll, 120, predicates, 0)             \
     X(GreaterAll, 121, predicates, 0)               \

@@ -10,6 +10,7 @@
 #include "sqldriver/syntax/node_classes.h"
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/tests/node_fixture.h"
+#include "sqldriver/syntax/tests/print_checks.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/date.h"
@@ -34,13 +35,8 @@ using kuv_syntax_test::Sql;
 using kuv_syntax_test::TextNode;
 using kuv_value_test::Of;
 
-using Maker = std::function<CKuvNode*()>;
-
-struct PrintCase {
-    const char* what;
-    Maker make;
-    std::string sql;
-};
+using kuv_syntax_test::Maker;
+using kuv_syntax_test::PrintCase;
 
 CKuvTableName* table(CKuvQualifiedName* name, CKuvIdentifier link) {
     auto* node = new CKuvTableName;
@@ -302,16 +298,7 @@ std::vector<PrintCase> print_cases() {
 
 // Every class prints its golden text; its clone, once the original is gone, prints the same.
 TEST(CoreNodeTest, PrintsAndClonesDeeply) {
-    for (const PrintCase& c : print_cases()) {
-        std::unique_ptr<CKuvNode> original(c.make());
-        EXPECT_EQ(Sql(*original), c.sql) << c.what;
-        std::unique_ptr<CKuvNode> clone(original->Clone());
-        ASSERT_NE(clone, nullptr) << c.what;
-        EXPECT_EQ(clone->Kind(), original->Kind()) << c.what;
-        EXPECT_EQ(typeid(*clone), typeid(*original)) << c.what;
-        original.reset();
-        EXPECT_EQ(Sql(*clone), c.sql) << c.what;
-    }
+    kuv_syntax_test::ExpectPrintsAndClonesDeeply(print_cases());
 }
 
 // A raise inside a child's printing empties the whole text and reaches the caller.
@@ -335,12 +322,7 @@ TEST(CoreNodeTest, PrintingThatRaisesLeavesNoText) {
                  ListOf({list<CKuvRowValueConstructor>(ListOf({new TextNode("1", kCode)}))}));
          }},
     };
-    for (const auto& [what, make] : parents) {
-        std::unique_ptr<CKuvNode> node(make());
-        CKuvUcStr out("kept before ");
-        EXPECT_EQ(Raised([&] { node->PrintSql(out); }), kCode) << what;
-        EXPECT_EQ(out.Length(), 0) << what;
-    }
+    kuv_syntax_test::ExpectRaisingPrintLeavesNoText(kCode, parents);
 }
 
 // A condition tree, the condition to take out of it, and what Detach must give.

@@ -1,0 +1,55 @@
+// The connectives NOT, OR and AND, the truth test IS TRUE / FALSE / UNKNOWN, EXISTS, UNIQUE and
+// IS NULL. The negated forms (IS NOT NULL and the like) are a NOT over the positive one. They
+// print themselves; their preparing and evaluation come with the search conditions (until then
+// the node defaults answer 2560).
+#pragma once
+
+#include "sqldriver/syntax/node_kinds.h"
+#include "sqldriver/syntax/values/kind_of.h"
+
+class CKuvNot : public CKuvKindOf<CKuvNot, kKuvNodeNot, CKuvUnaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // " NOT (" condition ")"
+};
+
+class CKuvOr : public CKuvKindOf<CKuvOr, kKuvNodeOr, CKuvBinaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // left " OR " right
+};
+
+class CKuvAnd : public CKuvKindOf<CKuvAnd, kKuvNodeAnd, CKuvBinaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // left " AND " right, an OR operand in parentheses
+    // A target that is an operand leaves this node: the other operand is answered, both
+    // operands are cleared, and the target then this node go to `removed`. Otherwise the left
+    // chain is searched, and only when it did not hold the target the right one; this node is
+    // answered.
+    CKuvNode* Detach(CKuvNode* target, CKuvList* removed) override;
+};
+
+// condition IS TRUE (1), IS FALSE (0) or IS UNKNOWN (-1).
+class CKuvIsTruth : public CKuvKindOf<CKuvIsTruth, kKuvNodeIsTruth, CKuvUnaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;
+    void SetTruth(int truth) { truth_ = truth; }
+    int GetTruth() const { return truth_; }
+
+  private:
+    int truth_ = -1;
+};
+
+class CKuvExists : public CKuvKindOf<CKuvExists, kKuvNodeExists, CKuvUnaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // " EXISTS " subquery
+};
+
+class CKuvUniquePredicate
+    : public CKuvKindOf<CKuvUniquePredicate, kKuvNodeUniquePredicate, CKuvUnaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // " UNIQUE " subquery
+};
+
+class CKuvIsNull : public CKuvKindOf<CKuvIsNull, kKuvNodeIsNull, CKuvUnaryNode> {
+  public:
+    int PrintSql(CKuvUcStr& out) override;  // value " IS NULL "
+};

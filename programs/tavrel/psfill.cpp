@@ -118,8 +118,12 @@ void take_stored_value(const QelItem* stored, FillParameter* parameter) {
             continue;
         const QelItem* value = item->next;
         if (value != nullptr && value->type == 1040) {
-            parameter->number = value->value.real;
-            parameter->integer = static_cast<int>(value->value.real);
+            const double real = value->value.real;
+            if (parameter->real) {
+                parameter->number = real;
+            } else if (real > INT16_MIN - 1.0 && real < INT16_MAX + 1.0) {
+                parameter->integer = static_cast<int>(real);
+            }
             return;
         }
         if (value != nullptr && value->type == 1070) {

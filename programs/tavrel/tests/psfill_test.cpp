@@ -9,6 +9,7 @@
 
 #include "programs/tavrel/psin.h"
 #include "programs/tavrel/tests/tavrel_host.h"
+#include "standins/host/quillhost/host_groups.h"
 #include "testing/temp_dir.h"
 
 namespace tavrel::testing {
@@ -17,6 +18,8 @@ namespace {
 namespace model = quillhost::model;
 using model::PromptAnswer;
 using quillhost::HostAction;
+using quillhost::HostList;
+using quillhost::HostValue;
 
 constexpr int kPsFill = 9;
 
@@ -191,6 +194,24 @@ TEST_F(PsfillTest, TheListShowsThePatternsOfTheSectionAndAsksAgain) {
     EXPECT_EQ(session_.printed(), (std::vector<std::string>{first_row, "Z\n"}))
         << "a name past column 70 starts a new line";
     EXPECT_EQ(model_.answers_left(), 0u) << "asked again";
+    ASSERT_NE(fill_of(entity), nullptr);
+    EXPECT_EQ(*fill_of(entity), fill_data("Solid", {}));
+}
+
+TEST_F(PsfillTest, CalledWithArgumentsItAnswersWhetherTheFillWasStored) {
+    dir_.write("qmrk.psf", kFillPatterns);
+    const model::EntityRef entity = polyline();
+    const HostValue name = quillhost::entity_value(entity);
+    session_.add_action(HostAction::load());
+    call(kPsFill, {name, HostValue::make_string("solid")});
+    call(kPsFill, {name, HostValue::make_string("nosuch")});
+    session_.add_action(HostAction::unload());
+    run_program();
+    const auto& results = session_.results();
+    // The two calls' answers, then the unload's.
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[results.size() - 3], HostList{HostValue::make_marker(RV_TRUE)});
+    EXPECT_EQ(results[results.size() - 2], HostList{}) << "nil for a pattern not found";
     ASSERT_NE(fill_of(entity), nullptr);
     EXPECT_EQ(*fill_of(entity), fill_data("Solid", {}));
 }

@@ -26,6 +26,13 @@ class PsItemChain {
     }
 
     const QelItem* head() const { return head_; }
+
+    // Hands the list over to the caller, leaving the chain empty.
+    QelItem* release() {
+        QelItem* items = head_;
+        head_ = tail_ = nullptr;
+        return items;
+    }
     bool failed() const { return failed_ || head_ == nullptr; }
 
   private:

@@ -23,3 +23,5 @@ int ps_status();
 // The handlers (result 1, or 3 when the command frame could not start).
 int ps_psin();
 int ps_psdrag();
+// C:PSFILL (psfill.cpp): a fill pattern of qmrk.psf (ps_fill_file.h) for a closed 2-D polyline.
+int ps_psfill();

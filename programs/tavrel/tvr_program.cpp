@@ -15,15 +15,6 @@
 namespace {
 
 constexpr int kLinkLost = 1;
-constexpr int kNotAvailable = 37;
-
-// The functions this version does not have: the user is told so, and the answer is nil.
-int tvr_not_available() {
-    qel_apperror(tvr_text(kTvrProgramModule, kNotAvailable));
-    qel_retnil();
-    return 1;
-}
-
 struct FunctionRow {
     const char* name;
     int localised;  // message of module 1
@@ -40,7 +31,7 @@ constexpr FunctionRow kFunctionTable[] = {
     {"C:BPOLY", 27, bh_bpoly},
     {"C:DSTYLE", 22, dstyle_command},
     {"C:PSDRAG", 31, ps_psdrag},
-    {"C:PSFILL", 30, tvr_not_available},
+    {"C:PSFILL", 30, ps_psfill},
     {"C:PSIN", 29, ps_psin},
 };
 constexpr int kFunctionRows = sizeof kFunctionTable / sizeof kFunctionTable[0];

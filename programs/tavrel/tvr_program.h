@@ -8,7 +8,8 @@
 //   STARTAPP           (program [arguments [show-mode]]) starts a program
 //   C:BHATCH, C:BPOLY  the host's boundary hatch and boundary commands
 //   C:PSIN, C:PSDRAG   the EPS figure import and its drag mode (psin.h)
-//   C:DSTYLE, C:PSFILL   (not in this version)
+//   C:PSFILL           the PostScript fill pattern of a polyline (psin.h)
+//   C:DSTYLE           (not in this version)
 #pragma once
 
 // The program's main, run by qlk_winmain: links to the host and serves it on the shared main

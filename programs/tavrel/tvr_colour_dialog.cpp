@@ -43,17 +43,13 @@ void show_colour_text(QelDialog dialog, int colour) {
     qel_dlg_set_tile(dialog, "color_edit", text);
 }
 
-void clear_message(QelDialog dialog) {
-    qel_dlg_set_tile(dialog, "error", "");
-}
-
 // A colour chosen by a button or a palette: it is the result, shown in the swatch and the
 // edit box.
 void choose(QelDialog dialog, int colour) {
     chosen_colour = colour;
     tvr_draw_swatch(dialog, "color_image", colour, shown_layer_colour);
     show_colour_text(dialog, colour);
-    clear_message(dialog);
+    tvr_clear_error_tile(dialog);
 }
 
 void colour_button(const QelDlgCallbackPacket* packet) {
@@ -75,7 +71,7 @@ void palette(const QelDlgCallbackPacket* packet) {
 }
 
 void colour_typed(const QelDlgCallbackPacket* packet) {
-    clear_message(packet->dialog);
+    tvr_clear_error_tile(packet->dialog);
     int colour = tvr_parse_colour(packet->value);
     if (colour > 0) chosen_colour = colour;
     if ((colour == kColourByBlock || colour == kColourByLayer) && !specials_allowed(packet)) {

@@ -64,13 +64,9 @@ void enable_justification(QelDialog dialog) {
     qel_dlg_mode_tile(dialog, "horjust_icon", mode);
 }
 
-void clear_message(QelDialog dialog) {
-    qel_dlg_set_tile(dialog, "error", "");
-}
-
 void placement(const QelDlgCallbackPacket* packet) {
     QelDialog dialog = packet->dialog;
-    clear_message(dialog);
+    tvr_clear_error_tile(dialog);
     const std::string key = key_of(packet);
     if (key == "jus") {
         enable_justification(dialog);
@@ -94,7 +90,7 @@ void placement(const QelDlgCallbackPacket* packet) {
 
 void inside_outside(const QelDlgCallbackPacket* packet) {
     QelDialog dialog = packet->dialog;
-    clear_message(dialog);
+    tvr_clear_error_tile(dialog);
     if (key_of(packet) == "tioh_icon") {
         const int k = (toggle_of(dialog, "tih") + 2 * toggle_of(dialog, "toh") + 1) % 4;
         set_toggle(dialog, "tih", k & 1);
@@ -106,7 +102,7 @@ void inside_outside(const QelDlgCallbackPacket* packet) {
 
 void accept_format(const QelDlgCallbackPacket* packet) {
     QelDialog dialog = packet->dialog;
-    clear_message(dialog);
+    tvr_clear_error_tile(dialog);
     DimStyleSession* session = format_run->session;
     if (!dstyle_style_changeable(dialog, *session)) return;
     std::int32_t* integers = session->working.integers;
@@ -128,7 +124,7 @@ void cancel_format(const QelDlgCallbackPacket* packet) {
 }
 
 void format_help(const QelDlgCallbackPacket* packet) {
-    clear_message(packet->dialog);
+    tvr_clear_error_tile(packet->dialog);
     qel_help(nullptr, static_cast<const char*>(packet->client_data), 0);
 }
 

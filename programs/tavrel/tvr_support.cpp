@@ -149,3 +149,7 @@ int tvr_reals_equal(double a, double b) {
     if (a == b) return 1;
     return std::fabs((a + b) / (a - b)) > 2e10 ? 1 : 0;
 }
+
+void tvr_clear_error_tile(QelDialog dialog) {
+    qel_dlg_set_tile(dialog, "error", "");
+}

@@ -54,3 +54,6 @@ const QelItem* tvr_find_item(const QelItem* list, int type);
 
 // 1 when two reals count as equal: the same, or so close that |(a + b) / (a - b)| > 2e10.
 int tvr_reals_equal(double a, double b);
+
+// Empties the "error" tile of a dialog, where its messages are shown.
+void tvr_clear_error_tile(QelDialog dialog);

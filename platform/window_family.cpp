@@ -42,9 +42,6 @@ FamilyTable& family() {
     return *table;
 }
 
-// The hooks are in place before the program makes its first window.
-[[maybe_unused]] const bool family_hooks_added = (family(), true);
-
 Win32Error no_family_window(std::string_view call, WindowHandle window) {
     return detail::record_failure(call, std::to_string(window), Win32Error::kInvalidWindowHandle,
                                   "no such window");

@@ -18,6 +18,7 @@
 #include "platform/draw/pens_brushes.h"
 #include "platform/os_failure.h"
 #include "platform/thread.h"
+#include "platform/ui_output_steps.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
@@ -244,10 +245,8 @@ std::string detail::run_dialog_step(WindowHandle dialog, const std::string& text
         const auto milliseconds = number_of(step.argument);
         if (!milliseconds || *milliseconds < 0) return "a wait needs milliseconds";
         pass_time(static_cast<std::uint32_t>(*milliseconds));
-    } else if (step.kind == "png") {
-        if (write_window_png(dialog, std::string(step.argument)) != Win32Error::kSuccess) {
-            return "cannot write " + std::string(step.argument);
-        }
+    } else if (detail::is_output_step(text)) {
+        return detail::run_output_step(text, dialog);
     } else if (step.kind == "done") {
         if (!id) return "done needs a result";
         if (!has_ended(dialog)) (void)end_dialog(dialog, *id);

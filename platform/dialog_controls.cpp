@@ -9,10 +9,9 @@
 
 #include "platform/case_blind.h"
 #include "platform/draw/device_context.h"
-#include "platform/draw/filled_shapes.h"
-#include "platform/draw/pens_brushes.h"
 #include "platform/draw/text.h"
 #include "platform/os_failure.h"
+#include "platform/plain_look.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
 
@@ -120,25 +119,12 @@ std::intptr_t control_procedure(WindowHandle control, std::uint32_t id, std::uin
     }
 }
 
-// Drawing helpers on a context of the control.
-void fill(DeviceContext dc, Rect area, ColorRef color) {
-    auto brush = create_solid_brush(color);
-    if (!brush) return;
-    (void)fill_rect(dc, area, *brush);
-    delete_object(*brush);
-}
-
-void frame(DeviceContext dc, Rect area, ColorRef color) {
-    fill(dc, {area.left, area.top, area.right, area.top + 1}, color);
-    fill(dc, {area.left, area.bottom - 1, area.right, area.bottom}, color);
-    fill(dc, {area.left, area.top, area.left + 1, area.bottom}, color);
-    fill(dc, {area.right - 1, area.top, area.right, area.bottom}, color);
-}
-
-constexpr ColorRef kDialogGrey = rgb(192, 192, 192);
-constexpr ColorRef kDisabledGrey = rgb(128, 128, 128);
-constexpr ColorRef kBlack = rgb(0, 0, 0);
-constexpr ColorRef kWhite = rgb(255, 255, 255);
+using look::fill;
+using look::frame;
+using look::kBlack;
+using look::kDialogGrey;
+using look::kDisabledGrey;
+using look::kWhite;
 
 // Draws `text` with its top-left at `at`, "&" left out and the character after it underlined.
 void draw_text(DeviceContext dc, Point at, std::string_view text, ColorRef color) {

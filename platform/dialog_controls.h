@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/draw/gdi_types.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box_picture.h"
 #include "platform/os_failure.h"
+#include "platform/ui_output_steps.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
 
@@ -94,6 +96,28 @@ int scripted_answer(const std::string& step, const std::vector<int>& buttons, st
     return chosen;
 }
 
+// Runs the `png` and `clipboard` steps before the box's answer, drawing the box for the first
+// picture; returns the step after them ("" when none is left). A failed one is reported.
+std::string take_output_steps(std::string step, std::string_view caption, std::string_view text,
+                              std::uint32_t type, const std::vector<int>& buttons) {
+    WindowHandle picture = 0;
+    while (detail::is_output_step(step)) {
+        if (picture == 0 && step.starts_with("png ")) {
+            auto made = detail::make_box_window(caption, text, type, buttons,
+                                                default_button(buttons, type));
+            if (made) picture = *made;
+        }
+        const std::string failure = detail::run_output_step(step, picture);
+        if (!failure.empty()) {
+            detail::report_ui_failure("box " + detail::quoted_for_log(caption) + ": " + failure);
+        }
+        bool installed = false;
+        step = detail::take_ui_step(installed).value_or("");
+    }
+    if (picture != 0) destroy_window(picture);
+    return step;
+}
+
 }  // namespace
 
 std::string_view answer_name(int answer) {
@@ -123,9 +147,11 @@ int message_box(WindowHandle owner, std::string_view text, std::string_view capt
     const std::string box = detail::quoted_for_log(caption);
     bool installed = false;
     const std::optional<std::string> step = detail::take_ui_step(installed);
+    const std::string answer_step =
+        step ? take_output_steps(*step, caption, text, type, buttons) : "";
     int chosen;
-    if (step) {
-        chosen = scripted_answer(*step, buttons, text, box);
+    if (!answer_step.empty()) {
+        chosen = scripted_answer(answer_step, buttons, text, box);
     } else if (installed) {
         detail::report_ui_failure("box " + box + ": no step left for it");
         chosen = escape_answer(buttons);

@@ -10,6 +10,23 @@
 // Without a script installed a box answers its default button and writes "caption: text" to
 // standard error. Either way the UI log records the box: its caption, text, type and answer.
 // A beep is recorded in the log too.
+//
+// Steps `png FILE` and `clipboard FORMAT FILE` (ui_script.h) before the `answer` run for the box:
+// `png` writes its picture, drawn in this plain look (RGB; h is the system font's height):
+//   background   light grey (192, 192, 192)
+//   caption      a navy (0, 0, 128) band {0, 0, width, h + 4}, the caption in white from (4, 2)
+//   icon         a 16 x 16 square at (8, h + 12) with a black frame and a letter in the middle:
+//                error red (255, 0, 0) with a white "X", question blue (0, 0, 255) with a white
+//                "?", warning yellow (255, 255, 0) with a black "!", information green
+//                (0, 128, 0) with a white "i"
+//   text         black, one line per line of the text, h + 2 apart, from (32, h + 12) with an
+//                icon and (8, h + 12) without
+//   buttons      "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No": push buttons as the
+//                dialogs draw them (dialog_controls.h), the default one with its second frame;
+//                each h + 8 high and 50 wide (wider for a longer label), 6 apart, the row
+//                centred, its bottom 8 above the box's
+//   size         8 to the right of the widest text line (the caption needs 4 on each side),
+//                at least 120 and the button row's width + 16 wide
 #pragma once
 
 #include <cstdint>

@@ -91,6 +91,25 @@ Result<std::uint32_t> registered_index(const std::string& path, std::string_view
 
 }  // namespace
 
+namespace {
+
+std::atomic<PaintSource> paint_source{nullptr};
+
+// A kPaint for a window of the calling thread that needs one; false when none does.
+bool made_paint_message(Message& out) {
+    const PaintSource source = paint_source.load();
+    const WindowHandle window = source != nullptr ? source() : 0;
+    if (window == 0) return false;
+    out = Message{window, message::kPaint, 0, 0};
+    return true;
+}
+
+}  // namespace
+
+void set_paint_source(PaintSource source) {
+    paint_source.store(source);
+}
+
 bool get_message(Message& out) {
     detail::MessageQueue& queue = detail::current_queue();
     for (;;) {
@@ -100,6 +119,7 @@ bool get_message(Message& out) {
             out = *next;
             return next->id != message::kQuit;
         }
+        if (made_paint_message(out)) return true;
         const detail::FutexWord input[] = {{queue.input_word(), seen, false}};
         detail::futex_wait_any(input, queue.next_timer_due());
     }
@@ -110,7 +130,7 @@ bool peek_message(Message& out, PeekMode mode) {
     queue.handle_sent();
     auto next = queue.next(mode);
     if (next) out = *next;
-    return next.has_value();
+    return next.has_value() || made_paint_message(out);
 }
 
 Win32Error post_thread_message(ThreadId thread, std::uint32_t id, std::uintptr_t wparam,

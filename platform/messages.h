@@ -52,6 +52,12 @@ inline constexpr std::uint32_t kUser = 0x0400;             // WM_USER
 inline constexpr std::uint32_t kFirstRegistered = 0xC000;  // registered ids: 0xC000-0xFFFF
 }  // namespace message
 
+// The source of the kPaint messages the loop makes: asked by get_message and peek_message when
+// the calling thread's queue holds nothing else, it answers a window of the calling thread to
+// paint (0 when none). Set once by the layer that keeps update areas (window_paint.h).
+using PaintSource = WindowHandle (*)();
+void set_paint_source(PaintSource source);
+
 // Waits for the next message of the calling thread and removes it. False when it is the quit
 // request (`out` then holds kQuit with the exit code in wparam), true otherwise.
 bool get_message(Message& out);

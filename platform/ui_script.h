@@ -9,6 +9,10 @@
 //     run TEMPLATE [N]       opens the steps of the next dialog (dialog.h), which act on it:
 //     set ID TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID 0|1,
 //     expect_enabled ID 0|1, wait MS, png FILE, done RESULT
+//     png FILE               before an `answer` or among a dialog's steps: the box's or the
+//                            dialog's picture as a PNG file
+//     clipboard FORMAT FILE  likewise: the clipboard's data of FORMAT (CF_TEXT as its bytes,
+//                            CF_DIB as a BMP file; or a format number), see clipboard.h
 //
 // A modal UI that finds no step fitting it ends as the UI service says and reports a failure
 // here ("box "Error": no step left for it"); failures are kept until taken. Without a script

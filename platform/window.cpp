@@ -159,11 +159,21 @@ std::vector<WindowDestroyHook>& destroy_hooks() {
     return *hooks;
 }
 
+std::vector<WindowCreateHook>& create_hooks() {
+    static auto* hooks = new std::vector<WindowCreateHook>;
+    return *hooks;
+}
+
 }  // namespace
 
 Result<WindowHandle> create_window(std::string_view class_name, std::string_view title,
                                    std::uint32_t style) {
     return create_window(class_name, title, style, nullptr);
+}
+
+void add_window_create_hook(WindowCreateHook hook) {
+    const std::lock_guard lock(table().mutex);
+    create_hooks().push_back(hook);
 }
 
 void add_window_destroy_hook(WindowDestroyHook hook) {
@@ -196,6 +206,12 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
                                                      style, current_thread_id(), ""});
     }
     if (before_create) before_create(window);
+    std::vector<WindowCreateHook> hooks;
+    {
+        const std::lock_guard lock(table().mutex);
+        hooks = create_hooks();
+    }
+    for (const WindowCreateHook hook : hooks) hook(window);
     if (procedure(window, message::kCreate, 0, 0) == -1) {
         destroy_window(window);
         return detail::record_failure("create_window", std::string(class_name),

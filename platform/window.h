@@ -58,6 +58,11 @@ Result<WindowHandle> create_window(std::string_view class_name, std::string_view
                                    std::uint32_t style,
                                    const std::function<void(WindowHandle)>& before_create);
 
+// Called by create_window with each new window, after `before_create` and before kCreate (the
+// layers above take note of windows made without them).
+using WindowCreateHook = void (*)(WindowHandle window);
+void add_window_create_hook(WindowCreateHook hook);
+
 // Called by destroy_window after the window's kDestroy has been handled and before its handle
 // becomes invalid (the layers above destroy its children and drop what they keep of it).
 using WindowDestroyHook = void (*)(WindowHandle window);

@@ -30,11 +30,13 @@ struct FamilyTable {
 };
 
 void forget_family_of(WindowHandle window);
+void join_family(WindowHandle window);
 
 FamilyTable& family() {
     // Never destroyed: windows may still be destroyed while statics are.
     static auto* table = [] {
         add_window_destroy_hook(&forget_family_of);
+        add_window_create_hook(&join_family);
         return new FamilyTable;
     }();
     return *table;
@@ -58,6 +60,12 @@ FamilyRecord* record_of(WindowHandle window) {
     FamilyRecord& made = family().windows[window];
     family().top_level.insert(family().top_level.begin(), window);
     return &made;
+}
+
+// A window made without a placement joins the family as a top-level window, on top.
+void join_family(WindowHandle window) {
+    const std::lock_guard guard(family().lock);
+    (void)record_of(window);
 }
 
 // The Z-order list holding the window. family().lock held; the record exists.

@@ -16,8 +16,9 @@
 // which is their tab order). The foreground window is the topmost visible top-level window.
 //
 // A window made by create_window (window.h), without a placement, joins the family as a
-// top-level window, on top, when a call of this header first names it; EnumWindows lists the
-// windows of the family.
+// top-level window, on top, when it is made once the family is in use (from the first call of
+// this header or the first placed window on; an older window joins when a call first names
+// it); EnumWindows lists the top-level windows of the family.
 //
 // Windows of this process only; every call refuses a handle that names no window of this
 // process with kInvalidWindowHandle, and what is kept of a window goes when it is destroyed.

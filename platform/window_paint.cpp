@@ -12,8 +12,10 @@
 #include "platform/draw/png_file.h"
 #include "platform/draw/regions.h"
 #include "platform/os_failure.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
+#include "platform/window_table.h"
 
 namespace platform {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 struct UpdateArea {
     Rect area;
     bool erase = false;
+    bool loop_painted = false;  // the message loop has handed out its kPaint
 };
 
 struct PaintTable {
@@ -28,9 +31,28 @@ struct PaintTable {
     std::map<WindowHandle, UpdateArea> windows;
 };
 
+WindowHandle window_to_paint();
+
 PaintTable& paint_table() {
-    static auto* table = new PaintTable;  // never destroyed, as the window table
+    static auto* table = [] {  // never destroyed, as the window table
+        set_paint_source(&window_to_paint);
+        return new PaintTable;
+    }();
     return *table;
+}
+
+// For the message loop: a window of the calling thread with an update area whose kPaint the
+// loop has not handed out yet; 0 when there is none.
+WindowHandle window_to_paint() {
+    const ThreadId self = current_thread_id();
+    const std::lock_guard guard(paint_table().lock);
+    for (auto& [window, update] : paint_table().windows) {
+        if (update.loop_painted || update.area.empty()) continue;
+        if (detail::owner_of_window(window) != self) continue;
+        update.loop_painted = true;
+        return window;
+    }
+    return 0;
 }
 
 Win32Error no_paint_window(std::string_view call, WindowHandle window) {
@@ -78,6 +100,7 @@ Win32Error invalidate_rect(WindowHandle window, const Rect* area, bool erase) {
     UpdateArea& update = paint_table().windows[window];
     update.area = unite(update.area, added);
     update.erase = update.erase || erase;
+    update.loop_painted = false;
     return Win32Error::kSuccess;
 }
 

@@ -3,10 +3,13 @@
 // pictures of its visible children composed in at their rectangles.
 //
 // The update area of a window is one rectangle, the union of what was invalidated (client
-// pixels, cut to the client area). UpdateWindow sends kPaint when it is not empty; BeginPaint
-// empties it, and a procedure that answers kPaint without BeginPaint leaves it as it was, as
-// the original does. There is no frame: erasing fills the area with the window's background,
-// white.
+// pixels, cut to the client area). UpdateWindow sends kPaint when it is not empty, and the
+// message loop (get_message, peek_message) hands out a kPaint for such a window of the calling
+// thread when its queue holds nothing else; BeginPaint empties it, and a procedure that answers
+// kPaint without BeginPaint leaves it as it was, as the original does. The loop hands out one
+// kPaint per invalidation, so such a procedure is not asked again until the window is
+// invalidated again (the original would ask on every look at the queue). There is no frame: erasing
+// fills the area with the window's background, white.
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,7 @@
 // the wrong kind refused, and a CF_DIB written as BMP read back by netpbm's bmptopnm.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@
 #include "platform/draw/palettes.h"
 #include "platform/endian.h"
 #include "platform/global_memory.h"
+#include "platform/message_box.h"
+#include "platform/tests/netpbm_picture.h"
+#include "platform/ui_script.h"
 #include "platform/window.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
@@ -165,6 +169,37 @@ TEST_F(Clipboard, ADibIsWrittenAsABmpThatNetpbmReads) {
     std::string numbers;
     for (std::string word; in >> word;) numbers += word + " ";
     EXPECT_EQ(numbers, "P3 3 2 255 255 255 255 0 0 0 128 128 128 255 0 0 0 255 0 0 0 255 ");
+}
+
+TEST_F(Clipboard, TheScriptsClipboardStepWritesTheDataThatNetpbmReads) {
+    quill::testing::TempDir dir;
+    ASSERT_EQ(open_clipboard(first_), Win32Error::kSuccess);
+    ASSERT_EQ(empty_clipboard(), Win32Error::kSuccess);
+    ASSERT_EQ(set_clipboard_data(clipboard_format::kDib, data_of(block_with(small_dib()))),
+              Win32Error::kSuccess);
+    ASSERT_EQ(set_clipboard_data(clipboard_format::kText, data_of(text_block("¡hola!"))),
+              Win32Error::kSuccess);
+    close_clipboard();
+    const std::vector<std::string> steps = {
+        "clipboard CF_DIB " + dir.path("clip.bmp"), "clipboard 1 " + dir.path("clip.txt"),
+        "clipboard CF_BITMAP " + dir.path("none"), "answer IDOK"};
+    ASSERT_EQ(install_ui_script(steps), Win32Error::kSuccess);
+    EXPECT_EQ(message_box(0, "t", "Copiado", box_type::kOk), answer::kOk);
+    EXPECT_EQ(take_ui_failures(), (std::vector<std::string>{"box \"Copiado\": cannot write "
+                                                            "CF_BITMAP to " +
+                                                            dir.path("none")}));
+    remove_ui_script();
+    dir.leave("clip.bmp");
+    dir.leave("clip.txt");
+    EXPECT_EQ(dir.read("clip.txt"), "¡hola!");
+    const auto bmp = testing::read_with_netpbm("bmptopnm", dir.path("clip.bmp"));
+    ASSERT_TRUE(bmp.read);
+    ASSERT_EQ(bmp.width, 3);
+    ASSERT_EQ(bmp.height, 2);
+    // The DIB's rows are bottom-up: its first row is the picture's last.
+    EXPECT_EQ(bmp.at(0, 1), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(bmp.at(1, 1), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(bmp.at(2, 0), (std::array<int, 3>{128, 128, 128}));
 }
 
 TEST_F(Clipboard, TruncatedAndCorruptedDibsAreRefusedOrWrittenWhole) {

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/pens_brushes.h"
+#include "platform/thread.h"
+#include "platform/window.h"
 #include "platform/window_family.h"
 #include "platform/window_paint.h"
 #include "testing/run_command.h"
@@ -218,6 +221,72 @@ TEST_F(WindowFamily, PaintsOnlyWhatIsInvalidAndComposesVisibleChildren) {
     std::string expected = "P3 8 4 255 ";
     for (int y = 0; y < 4; ++y) expected += row;
     EXPECT_EQ(plain_numbers(pnm.output), expected);
+}
+
+TEST_F(WindowFamily, EnumWindowsListsAWindowNoCallOfTheFamilyNamedYet) {
+    const WindowHandle placed = make(0, 0, {0, 0, 4, 4});
+    auto plain = create_window("FamilyTest", "plain", 0);
+    ASSERT_TRUE(plain.ok());
+    made_.push_back(*plain);
+    EXPECT_EQ(top_level(), (std::vector<WindowHandle>{*plain, placed}));
+}
+
+// Records the kPaint messages of a procedure that never calls BeginPaint.
+std::vector<WindowHandle>& unpainted_paints() {
+    static std::vector<WindowHandle> seen;
+    return seen;
+}
+
+std::intptr_t unpainting_procedure(WindowHandle window, std::uint32_t id, std::uintptr_t wparam,
+                                   std::intptr_t lparam) {
+    if (id == message::kPaint) unpainted_paints().push_back(window);
+    return default_window_procedure(window, id, wparam, lparam);
+}
+
+// Dispatches what peek_message hands out until it has nothing (at most `limit` messages).
+std::vector<std::uint32_t> drain_queue(int limit = 10) {
+    std::vector<std::uint32_t> ids;
+    Message next;
+    while (limit-- > 0 && peek_message(next, PeekMode::kRemove)) {
+        ids.push_back(next.id);
+        dispatch_message(next);
+    }
+    return ids;
+}
+
+TEST_F(WindowFamily, TheMessageLoopPaintsInvalidWindowsOfItsThreadAfterItsMessages) {
+    (void)register_window_class({"UnpaintingTest", &unpainting_procedure, 0});
+    unpainted_paints().clear();
+    const WindowHandle painter = make(0, 0, {0, 0, 4, 4});
+    auto lazy = create_window("UnpaintingTest", "lazy", 0);
+    ASSERT_TRUE(lazy.ok());
+    made_.push_back(*lazy);
+    family_messages().clear();
+    ASSERT_EQ(invalidate_rect(painter, nullptr, true), Win32Error::kSuccess);
+    ASSERT_EQ(invalidate_rect(*lazy, nullptr, false), Win32Error::kSuccess);
+    ASSERT_EQ(post_message(painter, message::kUser, 0, 0), Win32Error::kSuccess);
+
+    // The posted message first, then one kPaint for each invalid window.
+    EXPECT_EQ(drain_queue(),
+              (std::vector<std::uint32_t>{message::kUser, message::kPaint, message::kPaint}));
+    EXPECT_TRUE(update_rect(painter).empty());
+    EXPECT_EQ(unpainted_paints(), (std::vector<WindowHandle>{*lazy}));
+    EXPECT_EQ(update_rect(*lazy), *client_rect(*lazy));  // left as it was, not asked again
+    ASSERT_EQ(invalidate_rect(*lazy, nullptr, false), Win32Error::kSuccess);
+    EXPECT_EQ(drain_queue(), (std::vector<std::uint32_t>{message::kPaint}));
+
+    // A window of another thread is painted by that thread's loop, not this one's.
+    std::vector<std::uint32_t> other_thread_saw;
+    std::thread other([&] {
+        auto window = create_placed_window("FamilyTest", "other", 0, {0, 0, {0, 0, 4, 4}, {}});
+        ASSERT_TRUE(window.ok());
+        (void)invalidate_rect(*window, nullptr, false);
+        other_thread_saw = drain_queue();
+        destroy_window(*window);
+    });
+    other.join();
+    EXPECT_EQ(other_thread_saw, (std::vector<std::uint32_t>{message::kPaint}));
+    EXPECT_TRUE(drain_queue().empty());
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // reports, refused owners and styles, and what the UI log records of boxes, beeps and help.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "platform/draw/device_context.h"
+#include "platform/draw/text.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
+#include "platform/tests/netpbm_picture.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -112,6 +117,64 @@ TEST_F(MessageBox, TheLogRecordsBoxesBeepsAndHelp) {
                             "box \"Error\" \"Imposible atribuir memoria\\nDLLMAIN.AllocBlock\\n\" "
                             "0x1010 -> IDOK",
                             "beep 0x30", "help \"BRISCA.HLP\" 0x1 0x82"}));
+}
+
+// The system font's height, which the box's layout is measured in.
+int font_height() {
+    auto screen = get_dc(0);
+    const int height = text_extent(*screen, "X")->height;
+    release_dc(0, *screen);
+    return height;
+}
+
+TEST_F(MessageBox, APngStepDrawsTheBoxAsTheHeaderSays) {
+    quill::testing::TempDir dir;
+    const std::string png = dir.path("box.png");
+    script({"png " + png, "answer IDNO"});
+    EXPECT_EQ(message_box(0, "¿Seguir?\nSegunda línea", "Pregunta",
+                          box_type::kYesNo | box_type::kIconQuestion | box_type::kDefaultButton2),
+              answer::kNo);
+    EXPECT_TRUE(take_ui_failures().empty());
+    EXPECT_TRUE(ui_steps_left().empty());
+    dir.leave("box.png");
+    const auto box = testing::read_with_netpbm("pngtopnm", png);
+    ASSERT_TRUE(box.read);
+    const int h = font_height();
+    using Rgb = std::array<int, 3>;
+    const Rgb navy{0, 0, 128}, grey{192, 192, 192}, black{0, 0, 0}, blue{0, 0, 255};
+    EXPECT_EQ(box.at(1, 1), navy);
+    EXPECT_EQ(box.at(box.width - 1, h + 3), navy);
+    EXPECT_EQ(box.at(1, h + 4), grey);
+    // The question icon: its frame's corner and its blue inside.
+    EXPECT_EQ(box.at(8, h + 12), black);
+    EXPECT_EQ(box.at(9, h + 13), blue);
+    // The text's first line is black ink from x = 32 on the grey.
+    int ink = 0;
+    for (int y = h + 12; y < h + 12 + h; ++y) {
+        for (int x = 32; x < box.width - 8; ++x) ink += box.at(x, y) == black;
+    }
+    EXPECT_GT(ink, 0);
+    // Yes and No, 50 wide and 6 apart, centred 8 above the bottom: only No, the default, has
+    // the second frame.
+    const int top = box.height - 8 - (h + 8);
+    const int left = (box.width - 106) / 2;
+    EXPECT_EQ(box.at(left, top), black);
+    EXPECT_EQ(box.at(left + 1, top + 1), grey);
+    EXPECT_EQ(box.at(left + 56, top), black);
+    EXPECT_EQ(box.at(left + 57, top + 1), black);
+    EXPECT_EQ(box.at(left + 58, top + 2), grey);
+}
+
+TEST_F(MessageBox, AFailedOutputStepIsReportedAndTheAnswerStillTaken) {
+    script({"png /nonexistent-folder/box.png", "clipboard CF_DIB /nonexistent-folder/c.bmp",
+            "answer IDOK"});
+    EXPECT_EQ(message_box(0, "t", "c", box_type::kOkCancel), answer::kOk);
+    EXPECT_EQ(take_ui_failures(),
+              (std::vector<std::string>{"box \"c\": cannot write /nonexistent-folder/box.png",
+                                        "box \"c\": the clipboard holds no CF_DIB"}));
+    script({"png /nonexistent-folder/box.png"});
+    EXPECT_EQ(message_box(0, "t", "c", box_type::kYesNo), answer::kNo);
+    EXPECT_EQ(take_ui_failures().back(), "box \"c\": no step left for it");
 }
 
 }  // namespace

@@ -98,7 +98,9 @@ The script: one statement a line.
                                box's text (\n a line break); run TEMPLATE [N] then set ID
                                TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID
                                0|1, expect_enabled ID 0|1, wait MS, png FILE, done RESULT; file
-                               PATH or file cancel. What they showed is recorded in
+                               PATH or file cancel; before an answer or among a dialog's
+                               steps, png FILE (the box's or dialog's picture) and clipboard
+                               CF_TEXT|CF_DIB FILE. What they showed is recorded in
                                [brackets]; a step that fails, or UI no step fits, is reported
                                with "*** ui"
   extension reconfigure|end    sends the extension message 6 (reconfigured) or 7 (end)

@@ -5,9 +5,10 @@
 # reads the PNG back and each line "X Y R G B" of <script>.pixels must be its pixel.
 # With EXTENSION (a runtime extension library) the run loads it, with the support folders SUPPORT
 # (":" between them); SCRIPT_DIR holds the script and its transcript when they are not in EXAMPLE.
+# quillhost must end with STATUS (default 0; 1 for a script whose failures are the point).
 # cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> [-DSCRIPT=<name>] [-DPROGRAMS=<dir>]
 #       [-DDISPLAY=<library>] [-DEXTENSION=<library> -DSUPPORT=<dirs>] [-DSCRIPT_DIR=<dir>]
-#       -P run_example.cmake
+#       [-DSTATUS=<status>] -P run_example.cmake
 if(NOT SCRIPT)
     set(SCRIPT office)
 endif()
@@ -20,6 +21,9 @@ endif()
 if(EXTENSION)
     set(extension_option --extension ${EXTENSION} --support ${SUPPORT})
 endif()
+if(NOT STATUS)
+    set(STATUS 0)
+endif()
 if(NOT SCRIPT_DIR)
     set(SCRIPT_DIR ${EXAMPLE})
 endif()
@@ -30,8 +34,8 @@ execute_process(
             --out ${WORK}/office-out.json --transcript ${WORK}/${SCRIPT}.transcript
             ${EXAMPLE}/office.json ${SCRIPT_DIR}/${SCRIPT}.script
     RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "quillhost ended with ${status}")
+if(NOT status EQUAL STATUS)
+    message(FATAL_ERROR "quillhost ended with ${status}, not ${STATUS}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
                         ${SCRIPT_DIR}/${SCRIPT}.transcript ${WORK}/${SCRIPT}.transcript

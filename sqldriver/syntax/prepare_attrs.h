@@ -15,7 +15,7 @@ enum EKuvPrepareAttr : int {
     kKuvAttrInSetFunction = 1,
     // The clause being prepared: 1 select list, 3 WHERE (and ON), 4 HAVING, 5 GROUP BY.
     kKuvAttrClause = 2,
-    // 1 when a DISTINCT is already in effect in the query specification.
+    // 1 when a DISTINCT already applies to the SELECT being prepared.
     kKuvAttrDistinct = 3,
     kKuvAttrUnused = 4,
     // 1 when a subquery may have more than one column (EXISTS).

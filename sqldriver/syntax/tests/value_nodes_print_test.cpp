@@ -68,9 +68,9 @@ CKuvDatetimeDiff* difference(CKuvNode* left, CKuvNode* right, CKuvIntervalQualif
     return node;
 }
 
-CKuvTrim* trim(int spec, CKuvNode* character, CKuvNode* source) {
+CKuvTrim* trim(int side, CKuvNode* character, CKuvNode* source) {
     auto* node = binary<CKuvTrim>(source, character);
-    node->SetSpec(spec);
+    node->SetSide(side);
     return node;
 }
 
@@ -210,8 +210,7 @@ std::vector<PrintCase> value_print_cases() {
          "TRIM (LEADING'x' FROM X)"},
         {"trim trailing column", [] { return trim(kKuvTrimTrailing, col("C"), col("X")); },
          "TRIM (TRAILING C FROM X)"},
-        {"trim without specification", [] { return trim(7, col("C"), col("X")); },
-         "TRIM (C FROM X)"},
+        {"trim without a side", [] { return trim(7, col("C"), col("X")); }, "TRIM (C FROM X)"},
         {"position", [] { return binary<CKuvPosition>(col("'a'"), col("S")); },
          "POSITION ('a' IN S)"},
         {"char length", [] { return unary<CKuvCharLength>(col("S")); }, "CHAR_LENGTH (S)"},

@@ -11,8 +11,8 @@ void append_string_operand(CKuvUcStr& out, CKuvNode* node) {
     if (node) node->PrintSql(out);
 }
 
-const char* trim_spec_word(int spec) {
-    switch (spec) {
+const char* trim_side_word(int side) {
+    switch (side) {
         case kKuvTrimLeading:
             return "LEADING";
         case kKuvTrimTrailing:
@@ -30,12 +30,12 @@ bool is_word_unit(char16_t unit) {
            (unit >= u'0' && unit <= u'9') || unit == u'_' || unit > 0x7f;
 }
 
-// The trim character follows the specification word directly; a blank keeps a character that
-// begins like a word (a column, a parameter name) from running into it.
-void append_trim_character(CKuvUcStr& out, CKuvNode& character, int spec) {
+// The trim character follows the LEADING, TRAILING or BOTH word directly; a blank keeps a character
+// that begins like a word (a column, a parameter name) from running into it.
+void append_trim_character(CKuvUcStr& out, CKuvNode& character, int side) {
     CKuvUcStr text;
     character.PrintSql(text);
-    if (*trim_spec_word(spec) && text.Length() > 0 && is_word_unit(*text.At(0))) out.Append(" ");
+    if (*trim_side_word(side) && text.Length() > 0 && is_word_unit(*text.At(0))) out.Append(" ");
     out.AppendStr(text);
 }
 
@@ -65,9 +65,9 @@ int CKuvSubstring::PrintSql(CKuvUcStr& out) {
 int CKuvTrim::PrintSql(CKuvUcStr& out) {
     return KuvPrintSql(out, [&] {
         out.Append("TRIM (");
-        out.Append(trim_spec_word(spec_));
+        out.Append(trim_side_word(side_));
         if (GetRight())
-            append_trim_character(out, *GetRight(), spec_);
+            append_trim_character(out, *GetRight(), side_);
         else
             out.Append("' '");
         out.Append(" FROM ");

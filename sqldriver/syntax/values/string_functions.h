@@ -23,16 +23,16 @@ class CKuvSubstring : public CKuvKindOf<CKuvSubstring, kKuvNodeSubstring, CKuvBi
     CKuvNode* length_ = nullptr;
 };
 
-// TRIM ([spec] [character] FROM source): the source is the left operand, the trim character the
-// right one (null: a blank); the specification is an EKuvTrimSpec.
+// TRIM ([side] [character] FROM source): the source is the left operand, the trim character the
+// right one (null: a blank); the side (LEADING, TRAILING or BOTH) is an EKuvTrimSpec.
 class CKuvTrim : public CKuvKindOf<CKuvTrim, kKuvNodeTrim, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;
-    void SetSpec(int spec) { spec_ = spec; }
-    int GetSpec() const { return spec_; }
+    void SetSide(int side) { side_ = side; }
+    int GetSide() const { return side_; }
 
   private:
-    int spec_ = kKuvTrimBoth;
+    int side_ = kKuvTrimBoth;
 };
 
 // POSITION (search IN searched): the search string is the left operand.

@@ -15,66 +15,52 @@
 
 namespace {
 
+using kuv_syntax_test::binary;
 using kuv_syntax_test::Maker;
 using kuv_syntax_test::PrintCase;
 using kuv_syntax_test::TextNode;
+using kuv_syntax_test::unary;
 using kuv_value_test::Of;
 
 CKuvNode* leaf(const char* text) {
     return new TextNode(text);
 }
 
-template <class Node>
-Node* pair_of(CKuvNode* left, CKuvNode* right) {
-    auto* node = new Node;
-    node->SetLeft(left);
-    node->SetRight(right);
-    return node;
-}
-
-template <class Node>
-Node* over(CKuvNode* operand) {
-    auto* node = new Node;
-    node->SetOperand(operand);
-    return node;
-}
-
 CKuvIsTruth* truth(int value, CKuvNode* condition) {
-    auto* node = over<CKuvIsTruth>(condition);
+    auto* node = unary<CKuvIsTruth>(condition);
     node->SetTruth(value);
     return node;
 }
 
 TEST(PredicateNodeTest, PrintsAndClonesDeeply) {
     kuv_syntax_test::ExpectPrintsAndClonesDeeply({
-        {"not", [] { return over<CKuvNot>(leaf("C")); }, " NOT (C)"},
-        {"or", [] { return pair_of<CKuvOr>(leaf("A"), leaf("B")); }, "A OR B"},
-        {"and", [] { return pair_of<CKuvAnd>(leaf("A"), leaf("B")); }, "A AND B"},
+        {"not", [] { return unary<CKuvNot>(leaf("C")); }, " NOT (C)"},
+        {"or", [] { return binary<CKuvOr>(leaf("A"), leaf("B")); }, "A OR B"},
+        {"and", [] { return binary<CKuvAnd>(leaf("A"), leaf("B")); }, "A AND B"},
         {"and over or",
          [] {
-             return pair_of<CKuvAnd>(pair_of<CKuvOr>(leaf("A"), leaf("B")),
-                                     pair_of<CKuvOr>(leaf("C"), leaf("D")));
+             return binary<CKuvAnd>(binary<CKuvOr>(leaf("A"), leaf("B")),
+                                    binary<CKuvOr>(leaf("C"), leaf("D")));
          },
          "(A OR B) AND (C OR D)"},
         {"and over and",
-         [] { return pair_of<CKuvAnd>(leaf("A"), pair_of<CKuvAnd>(leaf("B"), leaf("C"))); },
+         [] { return binary<CKuvAnd>(leaf("A"), binary<CKuvAnd>(leaf("B"), leaf("C"))); },
          "A AND B AND C"},
         {"is true", [] { return truth(1, leaf("C")); }, "C IS TRUE"},
         {"is false", [] { return truth(0, leaf("C")); }, "C IS FALSE"},
         {"is unknown", [] { return new CKuvIsTruth; }, " IS UNKNOWN"},
         {"other truth value", [] { return truth(5, leaf("C")); }, "C"},
-        {"exists", [] { return over<CKuvExists>(leaf("(Q)")); }, " EXISTS (Q)"},
-        {"unique", [] { return over<CKuvUniquePredicate>(leaf("(Q)")); }, " UNIQUE (Q)"},
-        {"is null", [] { return over<CKuvIsNull>(leaf("A")); }, "A IS NULL "},
-        {"is not null", [] { return over<CKuvNot>(over<CKuvIsNull>(leaf("A"))); },
+        {"exists", [] { return unary<CKuvExists>(leaf("(Q)")); }, " EXISTS (Q)"},
+        {"unique", [] { return unary<CKuvUniquePredicate>(leaf("(Q)")); }, " UNIQUE (Q)"},
+        {"is null", [] { return unary<CKuvIsNull>(leaf("A")); }, "A IS NULL "},
+        {"is not null", [] { return unary<CKuvNot>(unary<CKuvIsNull>(leaf("A"))); },
          " NOT (A IS NULL )"},
-        {"greater", [] { return pair_of<CKuvGreater>(leaf("A"), leaf("B")); }, "A>B"},
-        {"greater or equal", [] { return pair_of<CKuvGreaterEqual>(leaf("A"), leaf("B")); },
-         "A>=B"},
-        {"equals", [] { return pair_of<CKuvEquals>(leaf("A"), leaf("B")); }, "A=B"},
-        {"less or equal", [] { return pair_of<CKuvLessEqual>(leaf("A"), leaf("B")); }, "A<=B"},
-        {"less", [] { return pair_of<CKuvLess>(leaf("A"), leaf("B")); }, "A<B"},
-        {"not equals", [] { return pair_of<CKuvNotEquals>(leaf("A"), leaf("B")); }, "A<>B"},
+        {"greater", [] { return binary<CKuvGreater>(leaf("A"), leaf("B")); }, "A>B"},
+        {"greater or equal", [] { return binary<CKuvGreaterEqual>(leaf("A"), leaf("B")); }, "A>=B"},
+        {"equals", [] { return binary<CKuvEquals>(leaf("A"), leaf("B")); }, "A=B"},
+        {"less or equal", [] { return binary<CKuvLessEqual>(leaf("A"), leaf("B")); }, "A<=B"},
+        {"less", [] { return binary<CKuvLess>(leaf("A"), leaf("B")); }, "A<B"},
+        {"not equals", [] { return binary<CKuvNotEquals>(leaf("A"), leaf("B")); }, "A<>B"},
     });
 }
 
@@ -83,9 +69,9 @@ TEST(PredicateNodeTest, PrintingThatRaisesLeavesNoText) {
     kuv_syntax_test::ExpectRaisingPrintLeavesNoText(
         kCode,
         {
-            {"and", [] { return pair_of<CKuvAnd>(leaf("A"), new TextNode("B", kCode)); }},
-            {"not", [] { return over<CKuvNot>(new TextNode("C", kCode)); }},
-            {"comparison", [] { return pair_of<CKuvLess>(leaf("A"), new TextNode("B", kCode)); }},
+            {"and", [] { return binary<CKuvAnd>(leaf("A"), new TextNode("B", kCode)); }},
+            {"not", [] { return unary<CKuvNot>(new TextNode("C", kCode)); }},
+            {"comparison", [] { return binary<CKuvLess>(leaf("A"), new TextNode("B", kCode)); }},
         });
 }
 

@@ -1,5 +1,5 @@
-// The printing checks the node-family tests share: golden texts that survive a deep copy, and
-// printing that raises leaving no text.
+// What the node-family tests share: building nodes over operands, golden texts that survive a
+// deep copy, and printing that raises leaving no text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,22 @@
 #include "sqldriver/types/tests/raised.h"
 
 namespace kuv_syntax_test {
+
+// A node of class `Node` over two operands, or over one.
+template <class Node>
+Node* binary(CKuvNode* left, CKuvNode* right) {
+    auto* node = new Node;
+    node->SetLeft(left);
+    node->SetRight(right);
+    return node;
+}
+
+template <class Node>
+Node* unary(CKuvNode* operand) {
+    auto* node = new Node;
+    node->SetOperand(operand);
+    return node;
+}
 
 using Maker = std::function<CKuvNode*()>;
 

@@ -16,10 +16,12 @@
 
 namespace {
 
+using kuv_syntax_test::binary;
 using kuv_syntax_test::ListOf;
 using kuv_syntax_test::Qualified;
 using kuv_syntax_test::Sql;
 using kuv_syntax_test::TextNode;
+using kuv_syntax_test::unary;
 using kuv_value_test::Of;
 
 using kuv_syntax_test::Maker;
@@ -32,21 +34,6 @@ CKuvNode* col(const char* name) {
 CKuvNode* number(const char* text) {
     auto* node = new CKuvLiteral;
     node->SetValue(Of<CKuvInteger>(text)().release());
-    return node;
-}
-
-template <class Node>
-Node* binary(CKuvNode* left, CKuvNode* right) {
-    auto* node = new Node;
-    node->SetLeft(left);
-    node->SetRight(right);
-    return node;
-}
-
-template <class Node>
-Node* unary(CKuvNode* operand) {
-    auto* node = new Node;
-    node->SetOperand(operand);
     return node;
 }
 

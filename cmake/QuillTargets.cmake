@@ -141,7 +141,18 @@ function(quill_add_driver name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES QUILL_DRIVER ON)
     quill_warnings(${name})
+endfunction()
+
+# Platform libraries as a usage requirement of a library that drivers link too: a driver's link
+# line (its target marked QUILL_DRIVER) leaves them out, every other target links them.
+#
+#   quill_link_platform(<target> <platform library>...)
+function(quill_link_platform target)
+    list(JOIN ARGN ";" libraries)
+    target_link_libraries(${target} PUBLIC
+        "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILL_DRIVER>>>:${libraries}>")
 endfunction()
 
 function(quill_driver_host target)

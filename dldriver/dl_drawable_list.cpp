@@ -273,5 +273,12 @@ void DL_Drawable_List::compact() {
 }
 
 void DL_Drawable_List::remove_inside(const DL_Extent& world) {
+    // The search path may pass through nodes that go.
+    search_depth_ = 0;
     root_.remove_inside(world, *this);
+}
+
+void DL_Drawable_List::refresh_renditions() {
+    if (twin_ != nullptr) twin_->refresh_renditions();
+    make_base_rendition();
 }

@@ -93,6 +93,8 @@ class DL_Drawable_List {
     ZT_Point3D to_screen(const DL_Point& world) const;
 
     void ensure_colour(int colour);
+    // The renditions made again from the graphics object's (after a palette change).
+    void refresh_renditions();
     // Stores the drawable (the list owns it from now); a null drawable is not stored.
     void add(DL_Drawable* drawable, const DL_Extent& extent);
     void draw_one(const DL_Drawable& drawable, const DL_Extent& extent) const;

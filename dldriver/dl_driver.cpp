@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "dldriver/dl_viewport.h"
+#include "platform/profile_file.h"
+
 namespace {
 
 OrbelDriverDescriptor& descriptor() {
@@ -33,7 +36,39 @@ OrbelDriverDescriptor* DL_Attach_Services(OrbelHostServices* services) {
     return &descriptor();
 }
 
-int DL_Request_Entry(void*, OrbelDisplayState*, OrbelPacket*) {
+DL_Driver::~DL_Driver() {
+    close();
+}
+
+void DL_Driver::close() {
+    current_viewport = -1;
+    for (std::size_t n = 1; n < viewports.size(); ++n) {
+        if (graphics != nullptr && viewports[n] != graphics->null_viewport()) delete viewports[n];
+    }
+    viewports.fill(nullptr);
+    graphics.reset();
+    state = nullptr;
+}
+
+DL_Viewport* DL_Driver::viewport(int number) const {
+    if (number < 0 || number >= kOrbelViewportCount) return nullptr;
+    return viewports[static_cast<std::size_t>(number)];
+}
+
+void DL_Read_Settings(DL_Settings& settings, const char* ini_path) {
+    constexpr const char* kSection = "DLL Names";
+    platform::get_private_profile_string(kSection, "Driver", "paneldev.dll",
+                                         settings.device_module, DL_Settings::kNameSize, ini_path);
+    platform::get_private_profile_string(kSection, "Renderer", "depthren.dll",
+                                         settings.renderer_module, DL_Settings::kNameSize,
+                                         ini_path);
+}
+
+int DL_Request_Entry(void* driver_object, OrbelDisplayState* state, OrbelPacket* packet) {
+    if (driver_object == nullptr || state == nullptr || packet == nullptr) return 1;
+    DL_Driver& driver = *static_cast<DL_Driver*>(driver_object);
+    driver.update_timer.run_pending();
+    DL_Handle_Request(driver, *state, *packet);
     return 1;
 }
 

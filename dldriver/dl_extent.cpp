@@ -9,6 +9,18 @@ DL_Extent DL_Extent_Intersection(const DL_Extent& a, const DL_Extent& b) {
     return DL_Extent_Is_Empty(common) ? kDL_Empty_Extent : common;
 }
 
+bool DL_Extent_Grow(DL_Extent& accumulated, const DL_Extent& r) {
+    if (DL_Extent_Is_Empty(r)) return false;
+    if (DL_Extent_Is_Empty(accumulated)) {
+        accumulated = r;
+        return true;
+    }
+    if (DL_Extent_Inside(r, accumulated)) return false;
+    accumulated = {std::min(accumulated.min_x, r.min_x), std::min(accumulated.min_y, r.min_y),
+                   std::max(accumulated.max_x, r.max_x), std::max(accumulated.max_y, r.max_y)};
+    return true;
+}
+
 DL_Extent& DL_Extent_Of_Points(DL_Extent& out, int n, const DL_Point* points) {
     out = {points[0].x, points[0].y, points[0].x, points[0].y};
     DL_Extent_Add_Points(n - 1, points + 1, out);

@@ -37,6 +37,9 @@ inline bool DL_Extent_Contains(const DL_Extent& e, const DL_Point& p) {
 // The common part; empty (kDL_Empty_Extent) when there is none.
 DL_Extent DL_Extent_Intersection(const DL_Extent& a, const DL_Extent& b);
 
+// Grows `accumulated` to cover `r`; false when `r` is empty or already inside it.
+bool DL_Extent_Grow(DL_Extent& accumulated, const DL_Extent& r);
+
 // The extent of n >= 1 points, the first point starting both bounds; writes `out`, returns it.
 DL_Extent& DL_Extent_Of_Points(DL_Extent& out, int n, const DL_Point* points);
 // Widens `extent` by n points; n = 0 changes nothing; an empty extent becomes theirs.

@@ -5,14 +5,6 @@
 
 #include "dldriver/dl_viewport.h"
 
-DL_Graphics::~DL_Graphics() {
-    // Nothing is drawn any more: queued and pending drawing is dropped.
-    for (int i = 0; i < queued_; ++i) delete queue_[i].drawable;
-    queued_ = 0;
-    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->drop_pending();
-    while (viewports_ != nullptr) delete viewports_;
-}
-
 void DL_Graphics::push_deferred(DL_Viewport& viewport, const DL_List_Selector& selector,
                                 DL_Drawable* drawable) {
     queue_[queued_++] = {&viewport, selector, drawable};
@@ -72,27 +64,15 @@ void DL_Graphics::choose_target() {
     target_choice_due = false;
 }
 
-bool DL_Graphics::grow(DL_Extent& accumulated, const DL_Extent& r) {
-    if (DL_Extent_Is_Empty(r)) return false;
-    if (DL_Extent_Is_Empty(accumulated)) {
-        accumulated = r;
-        return true;
-    }
-    if (DL_Extent_Inside(r, accumulated)) return false;
-    accumulated = {std::min(accumulated.min_x, r.min_x), std::min(accumulated.min_y, r.min_y),
-                   std::max(accumulated.max_x, r.max_x), std::max(accumulated.max_y, r.max_y)};
-    return true;
-}
-
 void DL_Graphics::add_damage(const DL_Extent& r) {
-    if (!grow(erase_rect, r)) return;
+    if (!DL_Extent_Grow(erase_rect, r)) return;
     for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
         if (DL_Extent_Inside(v->screen_rect, erase_rect)) v->mark_redraw_full();
     }
 }
 
 void DL_Graphics::add_redraw(const DL_Extent& r) {
-    if (!grow(redraw_rect, r)) return;
+    if (!DL_Extent_Grow(redraw_rect, r)) return;
     for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
         if (DL_Extent_Inside(v->screen_rect, redraw_rect)) {
             v->mark_redraw_full();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -14,9 +15,33 @@
 #include "dldriver/dl_list_selector.h"
 #include "graphics/zt.h"
 #include "platform/draw/gdi_types.h"
+#include "platform/messages.h"
 
 class DL_Drawable;
 class DL_Viewport;
+
+// What the graphics object draws on and with: the host's windows, context, palette and font,
+// and the colours of its display state.
+struct DL_Screen_Objects {
+    platform::WindowHandle window = 0;        // the drawing window
+    platform::WindowHandle frame_window = 0;  // invalidated by a repaint with work outstanding
+    platform::DeviceContext dc{};
+    platform::GdiObject palette{};
+    platform::GdiObject font{};
+    platform::ColorRef text_color = 0;
+    platform::ColorRef text_background = 0;
+    platform::ColorRef erase_color = 0;
+    platform::ColorRef background_color = 0;
+};
+
+// The settings the graphics object takes at every initialisation.
+struct DL_Graphics_Settings {
+    int threshold = 0;
+    bool erase_repair = true;
+    // Module names, shown in the message of a device or renderer that cannot be made.
+    const char* device_module = "";
+    const char* renderer_module = "";
+};
 
 class DL_Graphics {
   public:
@@ -27,9 +52,36 @@ class DL_Graphics {
     // Thresholds above this never use the frame buffer; 0 always uses it.
     static constexpr int kNeverFrameBuffer = 0x3fffffff;
 
-    DL_Graphics() = default;
-    // Deletes every viewport still in the list.
+    DL_Graphics();
+    // Deletes every viewport still in the list, the placeholder and what shutdown releases.
     virtual ~DL_Graphics();
+
+    // Makes the device on the host's window (and, unless the threshold says never or this is
+    // an aerial-view object, the frame buffer on it), the renditions and the colour map, and
+    // rebinds every viewport to the device; `area` is the graphics area (pixels, y up). False,
+    // with the error box shown when a module cannot be made, on failure.
+    bool initialize_graphics(const DL_Screen_Objects& screen, const DL_Graphics_Settings& settings,
+                             const DL_Extent& area, bool aerial_object);
+    // Drops the queue undrawn and releases the renditions, the frame buffer and the device; the
+    // viewports stay.
+    void shutdown();
+    bool initialised() const { return initialised_; }
+
+    // A new viewport, linked at the head of the list, its long-term list on the current target.
+    DL_Viewport* new_viewport();
+    // The placeholder every free viewport slot holds: in no list, made on first use.
+    DL_Viewport* null_viewport();
+
+    // Reads the palette again; when it changed, the colour map and renditions follow it. Either
+    // way the whole screen is marked for a repair. True when it changed.
+    bool palette_changed();
+    // Request 136: repairs what the context's clip box covers (with work outstanding, only
+    // invalidates the frame window the first time).
+    void repaint(platform::DeviceContext dc);
+
+    // Every viewport's pending drawing, then the queue; then viewports inside `r` (pixels)
+    // lose their temporary drawing, those that overlap it what lies inside it.
+    void flush_pending(const DL_Extent& r);
     DL_Graphics(const DL_Graphics&) = delete;
     DL_Graphics& operator=(const DL_Graphics&) = delete;
 
@@ -54,7 +106,7 @@ class DL_Graphics {
 
     // Brings the screen up to date: the target chosen when due, then the erase pass and the
     // redraw pass, then the device shows what it holds.
-    void update();
+    void update();  // also the repair of a repaint
     // The update timer's work: with the frame buffer as target the queue and the erase pass,
     // then the frame
     // buffer and the device show what they hold, and the whole screen is marked damaged for
@@ -91,12 +143,24 @@ class DL_Graphics {
     bool target_choice_due = false;
     std::optional<ZT_Rendition> background;    // drawing rendition of lists 0 to 4
     std::optional<ZT_Rendition> erase;         // exclusive-or rendition of lists 5 to 7
+    std::optional<ZT_Rendition> text;          // the text area's colours
+    std::optional<ZT_Rendition> highlight;     // the text area's colours swapped
     DL_Colour_Map colour_map{};                // palette index per colour + 18
     DL_Extent erase_rect = kDL_Empty_Extent;   // screen area to erase and redraw
     DL_Extent redraw_rect = kDL_Empty_Extent;  // screen area whose temporary drawing to redraw
     DL_Extent window_rect = kDL_Empty_Extent;  // the graphics area, pixels, y up
 
     bool erase_repair = true;  // the erase-repair setting: repair what an erase damaged
+    // Viewport 0, the whole graphics area: erasing by a pixel-window viewport reaches it too.
+    DL_Viewport* screen_viewport = nullptr;
+    // The overlay state the viewports set and clear: a drag is under way, a line is tracked.
+    bool drag_mark = false;
+    bool line_mark = false;
+    void clear_overlay_marks() { drag_mark = line_mark = false; }
+
+    bool on_frame_buffer() const { return frame_buffer != nullptr && target == frame_buffer; }
+    void begin_drawing();
+    void end_drawing();
 
   private:
     struct Deferred_Entry {
@@ -105,8 +169,6 @@ class DL_Graphics {
         DL_Drawable* drawable;
     };
 
-    // Grows `accumulated` over `r`; false when `r` is empty or already inside it.
-    static bool grow(DL_Extent& accumulated, const DL_Extent& r);
     // A viewport's screen-erase rectangle counts for repair.
     bool repairs_erase(const DL_Viewport& v) const;
     // Takes into `r` every viewport rectangle (`member`) that overlaps it, sweeping until nothing
@@ -116,8 +178,30 @@ class DL_Graphics {
     void fill_background(ZT_Renderer& renderer, int left, int right, int bottom, int top);
     // List n of every viewport that overlaps the screen rectangle r, drawn inside r.
     void redraw_lists_in_rect(int n, const DL_Extent& r);
-    void begin_drawing();
-    void end_drawing();
+    // The renditions from the screen's font and colours.
+    void set_renditions();
+    void release_renditions();
+    // Fills the unused entries of the device's palette from the host's (or the system's) and
+    // the colour map from the host palette.
+    void set_palette(platform::GdiObject palette);
+    // The palette entries a change is seen against.
+    struct Seen_Palettes {
+        std::array<platform::PaletteEntry, 256> system{}, selected{};
+    };
+    Seen_Palettes read_palettes() const;
+    void show_device();
+    bool work_outstanding() const;
+    void mark_all_for_redraw();
+
+    DL_Screen_Objects screen_{};
+    int bottom_row_ = 0;  // the window's last row (y down), where y up is 0
+    bool initialised_ = false;
+    bool invalidate_pending_ = false;
+    bool palette_device_ = false;
+    Seen_Palettes seen_{};
+    std::unique_ptr<ZT_Device> owned_device_;
+    std::unique_ptr<ZT_Renderer> owned_frame_buffer_;
+    std::unique_ptr<DL_Viewport> placeholder_;
 
     DL_Viewport* viewports_ = nullptr;
     std::array<Deferred_Entry, kQueueCapacity> queue_{};

@@ -3,12 +3,18 @@
 #include "dldriver/dl_graphics.h"
 #include "dldriver/dl_viewport.h"
 #include "graphics/action_call.h"
+#include "platform/draw/regions.h"
 
 void DL_Graphics::update() {
     if (target_choice_due) choose_target();
     flush_all();
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->settle();
     erase_pass();
     redraw_pass();
+    show_device();
+}
+
+void DL_Graphics::show_device() {
     if (device == nullptr) return;
     begin_drawing();
     device->update();
@@ -16,7 +22,7 @@ void DL_Graphics::update() {
 }
 
 void DL_Graphics::deferred_update() {
-    if (frame_buffer == nullptr || target != frame_buffer) {
+    if (!on_frame_buffer()) {
         update();
         return;
     }
@@ -40,7 +46,7 @@ void DL_Graphics::absorb_overlapping(DL_Extent& r, DL_Extent DL_Viewport::*membe
         for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
             DL_Extent& other = v->*member;
             if (DL_Extent_Is_Empty(other) || !DL_Extents_Overlap(other, r)) continue;
-            grew = grow(r, other) || grew;
+            grew = DL_Extent_Grow(r, other) || grew;
             take(*v);
             other = kDL_Empty_Extent;
         }
@@ -50,17 +56,17 @@ void DL_Graphics::absorb_overlapping(DL_Extent& r, DL_Extent DL_Viewport::*membe
 void DL_Graphics::erase_pass() {
     for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
         if (DL_Extent_Is_Empty(v->erase_area)) continue;
-        grow(v->screen_erase, v->area_on_screen(v->erase_area, true));
+        DL_Extent_Grow(v->screen_erase, v->area_on_screen(v->erase_area, true));
         v->erase_area = kDL_Empty_Extent;
     }
-    const auto move_to_pending = [](DL_Viewport& v) { grow(v.pending_screen, v.screen_erase); };
-    if (target != frame_buffer || frame_buffer == nullptr) {
+    const auto move_to_pending = [](DL_Viewport& v) { DL_Extent_Grow(v.pending_screen, v.screen_erase); };
+    if (!on_frame_buffer()) {
         for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
             if (!repairs_erase(*v)) continue;
             move_to_pending(*v);
             v->screen_erase = kDL_Empty_Extent;
         }
-        grow(erase_rect, redraw_rect);
+        DL_Extent_Grow(erase_rect, redraw_rect);
         redraw_rect = kDL_Empty_Extent;
         return;
     }
@@ -68,7 +74,7 @@ void DL_Graphics::erase_pass() {
         DL_Extent r = kDL_Empty_Extent;
         if (!DL_Extent_Is_Empty(redraw_rect)) {
             r = redraw_rect;
-            grow(erase_rect, redraw_rect);
+            DL_Extent_Grow(erase_rect, redraw_rect);
             redraw_rect = kDL_Empty_Extent;
         } else {
             DL_Viewport* first = viewports_;
@@ -89,10 +95,10 @@ void DL_Graphics::erase_pass() {
 void DL_Graphics::redraw_pass() {
     for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) {
         if (DL_Extent_Is_Empty(v->redraw_area)) continue;
-        grow(v->pending_screen, v->area_on_screen(v->redraw_area, false));
+        DL_Extent_Grow(v->pending_screen, v->area_on_screen(v->redraw_area, false));
         v->redraw_area = kDL_Empty_Extent;
     }
-    const bool from_frame_buffer = frame_buffer != nullptr && target == frame_buffer;
+    const bool from_frame_buffer = on_frame_buffer();
     const auto settled = [](DL_Viewport& v) { v.repair_requested = false; };
     for (;;) {
         DL_Extent r = kDL_Empty_Extent;
@@ -139,6 +145,9 @@ void DL_Graphics::redraw_lists_in_rect(int n, const DL_Extent& r) {
 }
 
 void DL_Graphics::begin_drawing() {
+    // Drawing covers the whole window: the clip region a paint left behind goes.
+    if (screen_.dc != platform::DeviceContext{})
+        (void)platform::select_clip_region(screen_.dc, platform::GdiObject{});
     if (device != nullptr) device->begin_drawing();
 }
 

@@ -12,7 +12,14 @@ DL_Viewport::DL_Viewport(DL_Graphics& graphics_) : graphics(&graphics_) {
 
 DL_Viewport::~DL_Viewport() {
     graphics->flush_all();
+    clear_overlay_state();
     // What it showed is repaired from the viewports that stay.
+    damage_lists();
+    if (graphics->screen_viewport == this) graphics->screen_viewport = nullptr;
+    graphics->unlink_viewport(*this);
+}
+
+void DL_Viewport::damage_lists() {
     for (int n = 0; n < kLists; ++n) {
         if (list(n).count() == 0) continue;
         if (n == 0) {
@@ -21,7 +28,6 @@ DL_Viewport::~DL_Viewport() {
             graphics->add_damage(screen_rect);
         }
     }
-    graphics->unlink_viewport(*this);
 }
 
 void DL_Viewport::add_vector(int colour, int flags, int x1, int y1, int x2, int y2) {
@@ -56,15 +62,27 @@ void DL_Viewport::flush_pending_polyline() {
 void DL_Viewport::enter(const DL_List_Selector& selector, DL_Drawable* drawable) {
     DL_Extent x;
     DL_Extent_Of_Points(x, drawable->count(), drawable->points());
+    track_line(selector, *drawable);
+    const bool cancelled = drawable->colour == 0 ? erase_by_background(selector, drawable, x)
+                                                 : cancels(selector, *drawable, x);
+    if (cancelled) {
+        delete drawable;
+        return;
+    }
     const int n = selector.list;
     list(n).add(drawable, x);
     draw_new(*drawable, x, n);
 }
 
+bool DL_Viewport::repair_on() const {
+    return graphics->erase_repair || repair_requested;
+}
+
 void DL_Viewport::draw_new(const DL_Drawable& drawable, const DL_Extent& x, int n) {
-    const bool repair_on = graphics->erase_repair || repair_requested;
-    const bool on_frame_buffer =
-        graphics->frame_buffer != nullptr && graphics->target == graphics->frame_buffer;
+    // A viewport the host never placed (the placeholder) shows nothing.
+    if (DL_Extent_Is_Empty(screen_rect)) return;
+    const bool repair_on = this->repair_on();
+    const bool on_frame_buffer = graphics->on_frame_buffer();
     const bool in_erase = DL_Extent_Inside(x, erase_area) && repair_on;
     const bool in_redraw = DL_Extent_Inside(x, redraw_area);
     if (n != 0) {

@@ -1,9 +1,10 @@
 // A viewport: one rectangle of the graphics screen with its own window onto the drawing, linked
 // into its graphics object's list of viewports (newest first), and its eight drawable lists:
 // 0 long-term drawing, 1 the screen image, 2 copies made over an image, 3 and 4 temporary dotted
-// and solid, 5 and 6 temporary exclusive-or dotted and solid, 7 the overlay. So far it carries
-// what the graphics object's bookkeeping reads and marks: its lists, its rectangles and its
-// erase and redraw areas.
+// and solid, 5 and 6 temporary exclusive-or dotted and solid, 7 the overlay. A primitive in the
+// background colour (0), or an exclusive-or primitive drawn again, cancels the stored drawing
+// it matches instead of being stored; the erase and redraw areas say what a repair must draw
+// again.
 #pragma once
 
 #include <array>
@@ -36,7 +37,8 @@ class DL_Viewport {
     void add_vector(int colour, int flags, int x1, int y1, int x2, int y2);
     // The pending polyline becomes a drawable on the graphics object's deferred-draw queue.
     void flush_pending_polyline();
-    // Stores a queued drawable in the selected list and draws it, unless a pending repair will.
+    // A queued drawable: cuts what it cancels, or is stored in the selected list and drawn,
+    // unless a pending repair will draw it.
     void enter(const DL_List_Selector& selector, DL_Drawable* drawable);
     bool has_pending_drawing() const { return pending_count > 0; }
     // Forgets the pending polyline without drawing it.
@@ -45,10 +47,49 @@ class DL_Viewport {
     void mark_redraw_full() { redraw_area = kDL_Full_Extent; }
     void mark_erase_full() { erase_area = kDL_Full_Extent; }
 
+    // The screen rectangle (pixels, y up) and the window (world) it shows; what the old ones
+    // showed is damaged.
+    void set_screen_rect(const DL_Extent& r);
+    void set_window_rect(const DL_Extent& w);
+
     // The long-term list draws into `renderer` from now; what it holds must be drawn again.
     void bind_renderer(ZT_Renderer* renderer);
+    // Lists 1 to 7 draw into `renderer` from now.
+    void bind_temporary(ZT_Renderer* renderer);
+    // Every list makes its colour renditions again (after a palette change).
+    void refresh_renditions();
     // True when the long-term list holds at least `budget` drawables inside its window.
     bool exceeds(int budget) const;
+
+    // Request 3: the graphics object clears what lies in the screen rectangle.
+    void clear_screen_area();
+    // Every temporary drawable goes (its area to be redrawn); the long-term list is hidden.
+    void clear_temporary();
+    // The temporary drawables inside the screen rectangle r go.
+    void clear_in_rect(const DL_Extent& r);
+    // The long-term list is emptied (the host sends it again).
+    void discard_long_term();
+    // The long-term list is shown again.
+    void reset_current_list() { long_term_hidden = false; }
+    // Before the repair passes: the long-term list is hidden while an image is shown, shown
+    // once it is empty; a change asks for its repair.
+    void settle();
+    // Request 23: the current mark (bit 0 of `a`); leaving while dragging is remembered.
+    void set_current(int a);
+    bool is_current() const { return (marks & kMarkCurrent) != 0; }
+
+    // The overlay (list 7, request 100).
+    void overlay_add_vector(int x1, int y1, int x2, int y2) {
+        add_vector(-1, kOverlayFlags, x1, y1, x2, y2);
+    }
+    void overlay_suspend() { graphics->drag_mark = true; }
+    void overlay_begin() { begin_overlay(screen_rect); }
+    void overlay_begin_at_window() { begin_overlay(window_rect); }
+    void overlay_show();
+    void overlay_show_shifted(int dx, int dy);
+    bool overlay_visible() const { return overlay_visible_; }
+
+    static constexpr int kOverlayFlags = 0x8002;
 
     // Screen pixels of a world area of the long-term list (`long_term`) or of the others,
     // within the screen rectangle.
@@ -60,6 +101,7 @@ class DL_Viewport {
     const DL_Drawable_List& list(int n) const { return *lists_[n]; }
 
     DL_Graphics* graphics;
+    bool pixel_window = false;      // the window maps one to one onto the screen rectangle
     bool repair_requested = false;  // the screen needs a repair pass; cleared by the graphics
     bool long_term_hidden = false;  // list 0 is kept but not shown
     bool immediate = false;         // pending shapes become drawables at once
@@ -73,12 +115,43 @@ class DL_Viewport {
     DL_Extent pending_screen = kDL_Empty_Extent;  // pixels, kept by the repair passes
 
   private:
+    static constexpr int kMarkLeftWhileDragging = 1, kMarkCurrent = 2;
+
     // Draws the entered drawable of extent x through list n, unless a repair will draw it.
     void draw_new(const DL_Drawable& drawable, const DL_Extent& x, int n);
+    // Step 1 of enter: follows a horizontal segment drawn and undrawn by the host's tracker.
+    void track_line(const DL_List_Selector& selector, const DL_Drawable& drawable);
+    // Cuts from list k what the drawable matches; true when something matched. What is left of
+    // the erasing points is stored in list k.
+    bool erase_in_list(int k, const DL_Drawable& drawable, const DL_Extent& x);
+    // The screen after a cut in list k: areas to repair grow, or the cut is drawn over now.
+    void mark_erased(int k, const DL_Drawable& drawable, const DL_Extent& x);
+    // Step 2 of enter: a background-colour drawable erases; false when it matched nothing.
+    bool erase_by_background(const DL_List_Selector& selector, DL_Drawable* drawable,
+                             const DL_Extent& x);
+    // Step 3 of enter: true when the drawable cancels (and the caller deletes it).
+    bool cancels(const DL_List_Selector& selector, const DL_Drawable& drawable,
+                 const DL_Extent& x);
+    // Before a geometry change: pending drawing becomes drawables, overlay state goes, and
+    // what the lists showed is damaged.
+    void leave_screen();
+    // Each non-empty list's screen is damaged: the long-term list's for a redraw.
+    void damage_lists();
+    void clear_overlay_state();
+    void begin_overlay(const DL_Extent& window);
+    void draw_overlay();
+    bool repair_on() const;
 
     std::array<std::unique_ptr<DL_Drawable_List>, kLists> lists_;
     int pending_count = 0;
     DL_Point pending_points[kPendingPoints];
     int pending_colour = 0;
     int pending_flags = 0;
+    bool overlay_visible_ = false;
+    bool settled_hidden_ = false;  // the long-term hidden flag at the last settling
+    int marks = 0;
+    // The line tracker: state 0 idle, 1 a segment seen, 2 the same segment seen again.
+    struct Line_Tracker {
+        int state = 0, x1 = 0, x2 = 0, colour = 0, count = 0;
+    } tracker_;
 };

@@ -3,16 +3,22 @@
 
 #include <optional>
 #include <sstream>
+
+#include "drivers/common/orbel_fields.h"
 #include <string>
 
+#include "standins/host/display/display_expose.h"
+#include "standins/host/display/host_regen.h"
 #include "standins/host/display/request_script.h"
 
 namespace quillhost {
 
-std::unique_ptr<DisplayLines> DisplayLines::open(std::string_view driver, std::string& failure) {
+std::unique_ptr<DisplayLines> DisplayLines::open(std::string_view driver,
+                                                 const model::HostModel& model,
+                                                 std::string& failure) {
     auto session = DisplaySession::open(driver, DrawingWindowOptions{}, failure);
     if (session == nullptr) return nullptr;
-    return std::unique_ptr<DisplayLines>(new DisplayLines(std::move(session)));
+    return std::unique_ptr<DisplayLines>(new DisplayLines(std::move(session), model));
 }
 
 std::string DisplayLines::send(const std::string& step, std::vector<std::string>& replies) {
@@ -20,6 +26,18 @@ std::string DisplayLines::send(const std::string& step, std::vector<std::string>
         const std::optional<int> answer = session_->show_statistics();
         if (!answer) return "the display driver has no statistics (DlAv_Stats)";
         replies.push_back("stats " + std::to_string(*answer));
+        return {};
+    }
+    if (step == "regen") {
+        const OrbelPacket& layout = session_->initialize_reply();
+        const int sent = send_regen(model_, layout.get(OrbelLayoutFields::kRightEdge),
+                                    layout.get(OrbelLayoutFields::kTop),
+                                    [this](OrbelPacket& packet) { session_->send(packet); });
+        replies.push_back("regen " + std::to_string(sent));
+        return {};
+    }
+    if (step == "expose") {
+        replies.push_back("expose " + std::to_string(send_expose(*session_)));
         return {};
     }
     constexpr std::string_view kConfigure = "configure ";

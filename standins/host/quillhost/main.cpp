@@ -87,7 +87,11 @@ The script: one statement a line.
                                "t14=HELLO", "x12=0a0b"); resize W H gives the window the size
                                W x H and sends request 57. The reply is printed as the code
                                and the bytes the driver changed ("67 +2=40"), or "CODE
-                               unchanged"
+                               unchanged". regen sends the drawing's visible entities as a
+                               host sends them (viewport 1, vectors and polylines in pixels,
+                               then the update), printed "regen REQUESTS"; expose wipes the
+                               window and sends the repaint (again when the driver asked for
+                               it), printed "expose REPAINTS"
                                "configure STEP" sends the step's packet to the configure
                                entry instead; "stats" shows the driver's statistics box
                                (DlAv_Stats over the frame window) and prints "stats ANSWER"
@@ -285,7 +289,7 @@ int main(int argc, char** argv) {
     runner.set_dialogs(&script_dialogs);
     std::unique_ptr<quillhost::DisplayLines> display;
     if (!display_driver.empty()) {
-        display = quillhost::DisplayLines::open(display_driver, error);
+        display = quillhost::DisplayLines::open(display_driver, *model, error);
         if (display == nullptr) {
             std::fprintf(stderr, "quillhost: %s\n", error.c_str());
             return 2;

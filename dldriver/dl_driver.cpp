@@ -41,6 +41,8 @@ DL_Driver::~DL_Driver() {
 }
 
 void DL_Driver::close() {
+    // Nothing is left for its work to update.
+    update_timer.stop();
     current_viewport = -1;
     for (std::size_t n = 1; n < viewports.size(); ++n) {
         if (graphics != nullptr && viewports[n] != graphics->null_viewport()) delete viewports[n];

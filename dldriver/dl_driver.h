@@ -43,7 +43,7 @@ struct DL_Driver {
     DL_Driver(const DL_Driver&) = delete;
     DL_Driver& operator=(const DL_Driver&) = delete;
 
-    // Request 2: every viewport and the graphics object go; the settings and timer stay.
+    // Request 2: every viewport and the graphics object go, the timer stops; the settings stay.
     void close();
     // The viewport in slot `number`; null when the number is outside 0..63 or before request 1.
     DL_Viewport* viewport(int number) const;

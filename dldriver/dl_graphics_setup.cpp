@@ -229,6 +229,8 @@ bool DL_Graphics::palette_changed() {
 
 DL_Viewport* DL_Graphics::new_viewport() {
     auto* v = new DL_Viewport(*this);
+    // Temporary drawing always goes straight to the device.
+    for (int n = 1; n < DL_Viewport::kLists; ++n) v->list(n).set_renderer(device);
     v->list(0).set_renderer(target);
     return v;
 }

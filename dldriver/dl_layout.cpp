@@ -110,9 +110,11 @@ void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& pac
         driver.state = &state;
         driver.graphics = std::make_unique<DL_Graphics>();
     } else {
+        // Their own drawing only: clearing viewport 0's screen area would hide the long-term
+        // drawing of every viewport over it, which the repaint after 57 draws from its list.
         for (DL_Viewport* v : {driver.graphics->null_viewport(), driver.viewports[0]}) {
             if (v == nullptr) continue;
-            v->clear_screen_area();
+            v->clear_temporary();
             v->discard_long_term();
         }
         driver.graphics->shutdown();
@@ -138,7 +140,7 @@ void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& pac
     if (DL_Viewport* screen = driver.viewports[0]) {
         screen->set_screen_rect(area);
         screen->set_window_rect(area);
-        screen->clear_screen_area();
+        screen->clear_temporary();
     }
 }
 

@@ -14,6 +14,10 @@ echo "== quillhost: examples/quillhost/display.script drawn by the display drive
 "$build/standins/host/quillhost/quillhost" --display "$build/drivers/brisca/libbrisca.so" \
     --display-png "$build/display.png" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/display.script"
+echo "== quillhost: examples/quillhost/regen.script drawn and repainted by the display-list driver vexlist"
+"$build/standins/host/quillhost/quillhost" --display "$build/dldriver/libvexlist.so" \
+    --display-png "$build/regen.png" \
+    "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/regen.script"
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"

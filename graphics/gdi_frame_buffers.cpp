@@ -25,11 +25,16 @@ int rounded_to_8(int width) {
 // The GDI palette's colours as a DIB colour table.
 std::vector<platform::RgbQuad> palette_colors(const GDI_Device& device) {
     std::vector<platform::RgbQuad> colors(256);
-    if (const auto entries = platform::palette_entries(device.gdi_palette, 0, 256)) {
-        for (std::size_t i = 0; i < entries->size() && i < colors.size(); ++i) {
-            const platform::PaletteEntry& entry = (*entries)[i];
-            colors[i] = {entry.blue, entry.green, entry.red, 0};
-        }
+    const auto entries = platform::palette_entries(device.gdi_palette, 0, 256);
+    if (!entries) return colors;
+    // An explicit entry names a system palette index in its low byte: its colour is that one's.
+    const auto system = platform::system_palette_entries(device.context, 0, 256);
+    for (std::size_t i = 0; i < entries->size() && i < colors.size(); ++i) {
+        platform::PaletteEntry entry = (*entries)[i];
+        if ((entry.flags & platform::palette_flag::kExplicit) != 0 && system &&
+            entry.red < system->size())
+            entry = (*system)[entry.red];
+        colors[i] = {entry.blue, entry.green, entry.red, 0};
     }
     return colors;
 }

@@ -217,3 +217,21 @@ TEST_F(DLTargetTest, AMoveAsksTheViewportsWithLongTermDrawingForARepair) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DLTargetTest, AMoveWaitsForTheNextUpdateAfterAChoiceFellDue) {
+    graphics.target = &device;
+    graphics.threshold = 3000;
+    graphics.choose_target();
+    fill_busy(3001);
+    graphics.update();  // no choice due
+    EXPECT_EQ(graphics.target, &device);
+    graphics.target_choice_due = true;
+    graphics.update();
+    EXPECT_EQ(graphics.target, &frame_buffer_device);
+    delete busy;
+    delete quiet;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // deferred-draw queue, and drawing new drawables unless a repair will.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dldriver/dl_graphics.h"
@@ -149,6 +150,90 @@ TEST_F(DLViewportTest, ADeletedViewportLeavesItsScreenToBeRepaired) {
     EXPECT_EQ(graphics.erase_rect, (DL_Extent{0, 0, 499, 499}));
     EXPECT_EQ(graphics.redraw_rect, kDL_Empty_Extent);  // no long-term drawing
     EXPECT_EQ(graphics.first_viewport(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancelling: what a new drawable erases instead of being stored.
+class DLCancelTest : public DLViewportTest {
+  protected:
+    // The recorded drawings' points, one vector per call.
+    std::vector<dl_test::Points> drawn_points() const { return drawn(); }
+};
+
+TEST_F(DLCancelTest, AnExclusiveOrVectorDrawnTwiceLeavesNothingStored) {
+    view->add_vector(-1, 0x2, 10, 10, 100, 60);
+    graphics.flush_all();
+    EXPECT_EQ(stored_counts(6), (std::vector<int>{2}));
+    view->add_vector(-1, 0x2, 10, 10, 100, 60);
+    graphics.flush_all();
+    EXPECT_TRUE(stored_counts(6).empty());
+    // Drawn twice in exclusive-or: the screen is as before.
+    const auto calls = drawn_points();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], calls[1]);
+}
+
+TEST_F(DLCancelTest, ABackgroundVectorCutsTheLongTermVectorAndTheRepairRedrawsWhatItCrossed) {
+    // One polyline of three segments; the background retraces the middle one.
+    view->add_vector(3, 0, 0, 50, 50, 50);
+    view->add_vector(3, 0, 50, 50, 100, 50);
+    view->add_vector(3, 0, 100, 50, 200, 50);
+    view->add_vector(4, 0, 75, 0, 75, 100);  // crosses the cut
+    view->add_vector(5, 0, 300, 0, 300, 100);  // far from it
+    graphics.flush_all();
+    view->add_vector(0, 0, 50, 50, 100, 50);
+    graphics.flush_all();
+    std::vector<int> counts = stored_counts(0);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int>{2, 2, 2, 2}));  // two pieces and the others
+    EXPECT_EQ(view->erase_area, (DL_Extent{50, 50, 100, 50}));
+    recording.drawings.clear();
+    graphics.update();
+    std::vector<int> colours;
+    for (const zt_test::DrawingCall& call : recording.drawings) colours.push_back(call.line_index);
+    // The pieces and the crossing vector, not the far one.
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), dl_test::index_of(4)), 1);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), dl_test::index_of(5)), 0);
+    EXPECT_GE(std::count(colours.begin(), colours.end(), dl_test::index_of(3)), 1);
+}
+
+TEST_F(DLCancelTest, ATemporarySolidVectorRemovesTheSameDottedOneAndIsNotStored) {
+    view->add_vector(3, 0x3, 10, 10, 100, 10);
+    graphics.flush_all();
+    EXPECT_EQ(stored_counts(3), (std::vector<int>{2}));
+    view->add_vector(3, 0x2, 10, 10, 100, 10);
+    graphics.flush_all();
+    EXPECT_TRUE(stored_counts(3).empty());
+    EXPECT_TRUE(stored_counts(4).empty());
+    // A different solid vector is stored.
+    view->add_vector(3, 0x2, 10, 20, 100, 20);
+    graphics.flush_all();
+    EXPECT_EQ(stored_counts(4), (std::vector<int>{2}));
+}
+
+TEST_F(DLCancelTest, TheOverlayIsShownAndTakenAwayByDrawingItAgain) {
+    view->window_rect = view->screen_rect;
+    view->overlay_suspend();
+    view->overlay_begin();
+    EXPECT_TRUE(graphics.drag_mark);
+    EXPECT_TRUE(view->overlay_visible());
+    view->overlay_add_vector(10, 10, 20, 10);
+    view->overlay_add_vector(20, 10, 20, 30);  // joins
+    view->overlay_show();  // drawn as it arrived, then again: gone
+    EXPECT_FALSE(view->overlay_visible());
+    EXPECT_EQ(stored_counts(7), (std::vector<int>{3}));
+    view->overlay_show_shifted(5, 7);
+    EXPECT_TRUE(view->overlay_visible());
+    view->overlay_show_shifted(9, 9);  // visible: nothing
+    view->overlay_show();
+    const auto calls = drawn_points();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_EQ(calls[2], calls[3]);
+    EXPECT_EQ(calls[2][0], (DL_Point{calls[0][0].x + 5, calls[0][0].y + 7}));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ platform::Result<std::unique_ptr<DrawingWindow>> DrawingWindow::create(
     state.flags = options.backing_store ? kOrbelBackingStore : 0;
     state.initial_palette = window->initial_palette_;
     state.xor_color = platform::rgb(255, 255, 255);
-    state.erase_color = platform::rgb(0, 0, 0);
+    state.erase_color = platform::rgb(255, 255, 255);
     return window;
 }
 

@@ -254,6 +254,30 @@ TEST_F(VexlistRequests, Request57RebuildsTheGraphicsAndViewportsComeBackFromThei
     EXPECT_EQ(pixel(100, 10), drivers::testing::palette_colour(1));
 }
 
+TEST_F(VexlistRequests, TheOverlayIsShownShiftedAndTakenAway) {
+    make_viewport(1, 0, 0, 300, 300);
+    update(1);
+    const auto before = pixels();
+    const auto overlay = [this](int sub_code, int a = 0, int b = 0, int c = 0, int d = 0) {
+        return send(OREQ_VIEWPORT_OVERLAY, {{'i', 2, a}, {'i', 6, b}, {'i', 10, c},
+                                            {'i', 14, d}, {'s', 20, sub_code}, {'s', 22, 1}})
+            .short_at(20);
+    };
+    overlay(1);  // a drag begins
+    overlay(0, 10, 10, 200, 10);
+    overlay(0, 200, 10, 200, 100);
+    EXPECT_EQ(overlay(3), 1);  // drawn as it came, then drawn again: gone
+    EXPECT_EQ(pixels(), before);
+    EXPECT_EQ(overlay(4, 5, 20), 2);
+    const auto shifted = pixels();
+    EXPECT_NE(shifted, before);
+    EXPECT_NE(pixel(105, 30), kBlack);
+    EXPECT_EQ(overlay(4, 40, 40), 2);  // already shown: nothing changes
+    EXPECT_EQ(pixels(), shifted);
+    EXPECT_EQ(overlay(3), 1);
+    EXPECT_EQ(pixels(), before);
+}
+
 TEST_F(VexlistRequests, TheUpdateTimerRunsItsWorkAtTheNextRequest) {
     setenv("QUILL_WAIT_SCALE", "0.001", 1);  // 2 ms
     // Returns once a timer is due (or after 200 ms without one).

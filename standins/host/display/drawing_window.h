@@ -2,9 +2,9 @@
 // the window's device context, the host's 256-entry palette, font and brushes, and the
 // OrbelDisplayState that describes them to a driver.
 //
-// Colours of the host: graphics background black, text white on black, exclusive-or and erase
-// colours white, a dark grey text area
-// (48, 48, 48); the palette is the host's standard one (host_palette.h).
+// Colours of the host: graphics background black, text white on black, exclusive-or and
+// erase colours white, a dark grey text area (48, 48, 48); the palette is the host's
+// standard one (host_palette.h).
 #pragma once
 
 #include <memory>

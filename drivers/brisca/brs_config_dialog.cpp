@@ -21,8 +21,8 @@ using platform::family_style::kTabStop;
 
 constexpr int kNoId = -1;
 
+// The group box comes last, below the check boxes it frames (a group box here is drawn opaque).
 constexpr platform::DialogItemResource kConfigItems[] = {
-    {kNoId, "BUTTON", kGroupBox, "Opciones del gestor", {7, 4, 110, 46}},
     {brs_config_item::kBypass, "BUTTON", kCheckBox | kGroup | kTabStop, "&Ignorar GDI",
      {14, 18, 96, 10}},
     {brs_config_item::kDisplayList, "BUTTON", kCheckBox | kTabStop, "&Lista de presentación",
@@ -31,6 +31,7 @@ constexpr platform::DialogItemResource kConfigItems[] = {
      {124, 6, 50, 14}},
     {brs_config_item::kCancel, "BUTTON", kPushButton | kTabStop, "Cancelar", {124, 23, 50, 14}},
     {brs_config_item::kHelp, "BUTTON", kPushButton | kTabStop, "Ay&uda", {124, 40, 50, 14}},
+    {kNoId, "BUTTON", kGroupBox, "Opciones del gestor", {7, 4, 110, 46}},
 };
 constexpr platform::DialogResource kConfigDialogs[] = {
     {0, "BRISCACONFIG", "Configuración BRISCA", platform::family_style::kPopup, {0, 0, 181, 58},

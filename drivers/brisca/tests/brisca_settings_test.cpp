@@ -3,6 +3,7 @@
 // neither read nor written and the dialog's "&Ignorar GDI" box is disabled.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
+#include "platform/dialog_resources.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/message_box.h"
 #include "platform/timer_callbacks.h"
@@ -137,6 +139,58 @@ TEST_F(BriscaSettingsTest, CancelAndNoWriteNothing) {
     }
     EXPECT_EQ(context_->settings().display_list, 1);
     EXPECT_EQ(dir_.read("quillmark.ini"), "");
+}
+
+// The pixels of a PNG file as netpbm's pngtopnm reads them: rows of packed 0xRRGGBB values.
+struct NetpbmPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
+};
+
+NetpbmPicture read_with_netpbm(const std::string& png) {
+    const auto result = quill::testing::run_command("pngtopnm -plain '" + png + "'");
+    EXPECT_EQ(result.status, 0);
+    std::istringstream in(result.output);
+    std::string magic;
+    int maxval = 0;
+    NetpbmPicture picture;
+    in >> magic >> picture.width >> picture.height >> maxval;
+    EXPECT_EQ(magic, "P3");
+    for (int r, g, b; in >> r >> g >> b;) picture.pixels.push_back((r << 16) | (g << 8) | b);
+    EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(picture.width * picture.height));
+    return picture;
+}
+
+TEST_F(BriscaSettingsTest, TheDialogsPictureShowsTheDisabledBoxAndTheCheckMark) {
+    const std::string png = dir_.path("dialog.png");
+    steps({"run BRISCACONFIG", "png " + png, "click 2", "done 0"});
+    EXPECT_EQ(brs_config_dialog(const_cast<BrsSettings&>(context_->settings()), ini_), 0);
+    dir_.leave("dialog.png");
+    const NetpbmPicture picture = read_with_netpbm(png);
+    const platform::Rect size = platform::map_dialog_rect({0, 0, 181, 58});
+    EXPECT_EQ(picture.width, size.right);
+    EXPECT_EQ(picture.height, size.bottom);
+    const auto count_in = [&picture](platform::DialogUnitsRect units, std::uint32_t colour) {
+        const platform::Rect r = platform::map_dialog_rect(units);
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) count += picture.at(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    };
+    // "&Ignorar GDI" in the grey of a disabled control, "&Lista de presentación" in black.
+    EXPECT_GT(count_in({14, 18, 96, 10}, 0x808080), 0);
+    EXPECT_EQ(count_in({14, 32, 96, 10}, 0x808080), 0);
+    EXPECT_GT(count_in({14, 32, 96, 10}, kBlack), 0);
+    // The check box of 203 holds its cross; that of 201 is empty white inside its frame.
+    const platform::Rect box201 = platform::map_dialog_rect({14, 18, 96, 10});
+    const platform::Rect box203 = platform::map_dialog_rect({14, 32, 96, 10});
+    const int inside201 = box201.top + (box201.bottom - box201.top - 9) / 2;
+    const int inside203 = box203.top + (box203.bottom - box203.top - 9) / 2;
+    EXPECT_EQ(picture.at(box201.left + 4, inside201 + 4), kWhite);
+    EXPECT_EQ(picture.at(box203.left + 4, inside203 + 4), kBlack);
 }
 
 platform::Rect seen_dialog;

@@ -66,7 +66,7 @@ void BrsContext::replay_bypass(platform::DeviceContext dc, platform::WindowHandl
     const std::uint16_t dc_word = platform::handle_word(dc);
     const std::uint32_t code = on_screen ? brs_thunk_code::kDrawScreen : brs_thunk_code::kDraw;
     if (on_screen) {
-        BrsThunkMessage::Buffer clip{};
+        BrsThunkBuffer clip{};
         const std::int32_t corners[] = {area.left + origin.x, area.top + origin.y,
                                         area.right + origin.x, area.bottom + origin.y};
         for (std::size_t i = 0; i < 4; ++i) {
@@ -77,7 +77,7 @@ void BrsContext::replay_bypass(platform::DeviceContext dc, platform::WindowHandl
     // Drawn into the context, clipped as the GDI replay clips.
     std::optional<BrsClipScope> clip;
     if (!on_screen) clip.emplace(dc, platform::Rect{g.x0, top() - g.y1, g.x1, top() - g.y0});
-    BrsThunkMessage message(dc_word, [this, code](BrsThunkMessage::Buffer& buffer) {
+    BrsThunkMessage message(dc_word, [this, code](BrsThunkBuffer& buffer) {
         host_.thunk->call(buffer, code);
     });
     ThunkReplaySink sink(message, area, origin);
@@ -86,7 +86,7 @@ void BrsContext::replay_bypass(platform::DeviceContext dc, platform::WindowHandl
 }
 
 void BrsContext::send_palette(const OrbelDisplayState& state) {
-    BrsThunkMessage::Buffer buffer{};
+    BrsThunkBuffer buffer{};
     platform::store_le16(&buffer[0], platform::handle_word(state.window_dc));
     platform::store_le16(&buffer[2], platform::handle_word(state.host_palette));
     host_.thunk->call(buffer, brs_thunk_code::kPalette);

@@ -99,7 +99,7 @@ void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
             regenerate(state, packet);
             return;
         case OREQ_DRIVER_COMMAND:
-            driver_command(packet);
+            driver_command(state, packet);
             return;
         case OREQ_SAVE_SCREEN:
             if (!brs_window_covered(state.frame_window, state.drawing_window)) {
@@ -168,7 +168,7 @@ bool BrsContext::viewport_request(const OrbelDisplayState& state, OrbelPacket& p
     return true;
 }
 
-bool BrsContext::driver_command(OrbelPacket& packet) {
+bool BrsContext::driver_command(const OrbelDisplayState& state, OrbelPacket& packet) {
     constexpr std::size_t kText = OrbelDriverCommandFields::kText.offset;
     const std::size_t start = packet.byte_at(kText) == '\'' ? kText + 1 : kText;
     const auto rest = packet.bytes(start, kOrbelPacketCapacity - start);
@@ -177,7 +177,7 @@ bool BrsContext::driver_command(OrbelPacket& packet) {
     const std::string_view text(reinterpret_cast<const char*>(rest.data()),
                                 static_cast<std::size_t>(end - rest.data()));
     if (text == "BRISCA_STATUS") {
-        show_statistics(state() != nullptr ? state()->frame_window : 0);
+        show_statistics(state.frame_window);
         packet.set(kOrbelReply, 1);
     } else if (text == "BRISCA_CONFIG") {
         config_dialog();

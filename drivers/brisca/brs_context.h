@@ -98,7 +98,7 @@ class BrsContext : public drivers::GdiDriver {
 
   private:
     bool viewport_request(const OrbelDisplayState& state, OrbelPacket& packet);
-    bool driver_command(OrbelPacket& packet);
+    bool driver_command(const OrbelDisplayState& state, OrbelPacket& packet);
     int config_dialog();
     // Replays `list` through the companion into `dc`: on the screen (coordinates moved by the
     // drawing window's screen origin) when `on_screen`, else into the context.

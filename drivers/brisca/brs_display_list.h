@@ -110,10 +110,11 @@ class BrsDisplayList {
     // the block cannot be had).
     void discard();
 
-    // Forgets the erase-search block and the failure mark (the viewport was set up again).
+    // Forgets the erase-search block and the failure mark (the viewport was set up again); a
+    // list without a block keeps its mark, having nowhere to record.
     void reset_marks() {
         erase_search_ = nullptr;
-        failed_ = false;
+        failed_ = blocks_.empty();
     }
 
     bool failed() const { return failed_; }

@@ -38,7 +38,7 @@ void BrsThunk::unregister_thunk() {
     module_ = {};
 }
 
-std::uint32_t BrsThunk::call(std::span<std::uint8_t> buffer, std::uint32_t code) const {
+std::uint32_t BrsThunk::call(BrsThunkBuffer& buffer, std::uint32_t code) const {
     if (thunk_ == nullptr) return 0;
     return thunk_(buffer.data(), code, nullptr);
 }

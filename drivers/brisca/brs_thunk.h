@@ -3,13 +3,16 @@
 // message buffer with a code (brs_thunk_message.h gives the buffers).
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <span>
 
 #include "platform/draw/universal_thunk.h"
 #include "platform/module_handle.h"
 
 namespace brisca {
+
+// A message buffer: 2048 16-bit words, little-endian.
+using BrsThunkBuffer = std::array<std::uint8_t, 4096>;
 
 // The codes of the thunk's messages.
 namespace brs_thunk_code {
@@ -35,7 +38,7 @@ class BrsThunk {
     bool registered() const { return thunk_ != nullptr; }
 
     // The companion's answer to `buffer` with `code`; 0 when no thunk is registered.
-    std::uint32_t call(std::span<std::uint8_t> buffer, std::uint32_t code) const;
+    std::uint32_t call(BrsThunkBuffer& buffer, std::uint32_t code) const;
 
   private:
     platform::ModuleHandle module_{};

@@ -14,16 +14,16 @@
 // polyline records, each starting at the last point of the one before.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 
+#include "drivers/brisca/brs_thunk.h"
 #include "platform/draw/gdi_types.h"
 
 namespace brisca {
 
-inline constexpr std::size_t kBrsThunkBufferWords = 2048;
+inline constexpr std::size_t kBrsThunkBufferWords = sizeof(BrsThunkBuffer) / 2;
 
 namespace brs_record {
 inline constexpr std::uint16_t kEnd = 2000;
@@ -34,9 +34,8 @@ inline constexpr std::uint16_t kSegment = 2003;
 
 class BrsThunkMessage {
   public:
-    using Buffer = std::array<std::uint8_t, 2 * kBrsThunkBufferWords>;
     // Sends one full buffer (its end word written).
-    using Send = std::function<void(Buffer& buffer)>;
+    using Send = std::function<void(BrsThunkBuffer& buffer)>;
 
     BrsThunkMessage(std::uint16_t dc_word, Send send);
 
@@ -62,7 +61,7 @@ class BrsThunkMessage {
 
     std::uint16_t dc_word_;
     Send send_;
-    Buffer buffer_{};
+    BrsThunkBuffer buffer_{};
     std::size_t used_ = 0;  // words written
 };
 

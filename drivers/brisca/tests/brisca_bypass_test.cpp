@@ -145,7 +145,8 @@ TEST_F(BriscaBypassTest, RegisteringNeedsTheCompanionAndIsUndone) {
     platform::set_optional_module("Tharp16.DLL", "");
     thunk_.register_thunk(test_module());
     EXPECT_FALSE(thunk_.registered());
-    EXPECT_EQ(thunk_.call({}, 1001), 0u);
+    BrsThunkBuffer buffer{};
+    EXPECT_EQ(thunk_.call(buffer, 1001), 0u);
     platform::set_optional_module("Tharp16.DLL", THARP16_STAND_IN);
     thunk_.register_thunk(test_module());
     EXPECT_TRUE(thunk_.registered());
@@ -220,6 +221,9 @@ TEST_F(BriscaBypassTest, FullBuffersAreSentAndLongPolylinesSplit) {
     EXPECT_EQ(messages().size(), 8u);
 }
 
+// The lists hold no two-point polyline of length zero: the GDI replay draws none of its pixels
+// (a line leaves out its last pixel), while its record's y2 + 1 has the companion draw its one
+// pixel, as the vector showed when it was first drawn.
 TEST_F(BriscaBypassTest, TheCompanionDrawsWhatTheGdiReplayDraws) {
     const auto replayed = [this](bool through_thunk) {
         start({}, through_thunk);

@@ -16,8 +16,6 @@ namespace brisca {
 
 namespace {
 
-constexpr std::size_t kBypassAllBlocks = 0x7fff;
-
 // Records for the companion: polygons clipped to the viewport rectangle, every point moved by
 // the window's screen origin in screen mode.
 class ThunkReplaySink : public BrsReplaySink {
@@ -53,13 +51,15 @@ class ThunkReplaySink : public BrsReplaySink {
 
 }  // namespace
 
-void BrsContext::replay_bypass(platform::DeviceContext dc, platform::WindowHandle drawing_window,
-                               const BrsViewportGeometry& g, const BrsDisplayList& list,
-                               bool on_screen) {
-    const platform::Rect area = window_rect({g.x0, g.y0, g.x1, g.y1});
+std::size_t BrsContext::replay_bypass(platform::DeviceContext dc, const BrsViewportGeometry& g,
+                                      std::int32_t top, const BrsDisplayList& list,
+                                      std::size_t first, std::size_t max_blocks,
+                                      platform::WindowHandle screen_window) {
+    const platform::Rect area{g.x0, top - g.y1, g.x1 + 1, top - g.y0 + 1};
     platform::Point origin{};
-    if (on_screen) {
-        const auto screen = platform::client_to_screen(drawing_window, {0, 0});
+    bool on_screen = false;
+    if (screen_window != 0) {
+        const auto screen = platform::client_to_screen(screen_window, {0, 0});
         on_screen = screen.ok();
         if (on_screen) origin = screen.value();
     }
@@ -76,13 +76,14 @@ void BrsContext::replay_bypass(platform::DeviceContext dc, platform::WindowHandl
     }
     // Drawn into the context, clipped as the GDI replay clips.
     std::optional<BrsClipScope> clip;
-    if (!on_screen) clip.emplace(dc, platform::Rect{g.x0, top() - g.y1, g.x1, top() - g.y0});
+    if (!on_screen) clip.emplace(dc, platform::Rect{g.x0, top - g.y1, g.x1, top - g.y0});
     BrsThunkMessage message(dc_word, [this, code](BrsThunkBuffer& buffer) {
         host_.thunk->call(buffer, code);
     });
     ThunkReplaySink sink(message, area, origin);
-    brs_walk_list(g, top(), list, 0, kBypassAllBlocks, sink);
+    const std::size_t next = brs_walk_list(g, top, list, first, max_blocks, sink);
     message.finish();
+    return next;
 }
 
 void BrsContext::send_palette(const OrbelDisplayState& state) {

@@ -220,7 +220,7 @@ void BrsContext::device_info_asked(int number) {
 }
 
 void BrsContext::after_layout(OrbelDisplayState& state) {
-    if (host_.thunk != nullptr && host_.thunk->registered()) {
+    if (through_thunk()) {
         send_palette(state);
     } else if (palette_pens_[0] == platform::GdiObject{}) {
         for (int i = 0; i < 256; ++i) {

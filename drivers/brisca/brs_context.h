@@ -69,8 +69,9 @@ class BrsContext : public drivers::GdiDriver {
     const BrsSettings& settings() const { return settings_; }
 
     // Replays `list`'s blocks from block `first` on, at most `max_blocks` of them, into `dc`
-    // through the viewport geometry, with `top` as the graphics area's top; returns the index
-    // of the block after the last one drawn.
+    // through the viewport geometry, with `top` as the graphics area's top: through the
+    // companion when a thunk is registered, else through GDI. Returns the index of the block
+    // after the last one drawn.
     std::size_t replay(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
                        std::int32_t top, const BrsDisplayList& list, std::size_t first,
                        std::size_t max_blocks);
@@ -100,11 +101,15 @@ class BrsContext : public drivers::GdiDriver {
     bool viewport_request(const OrbelDisplayState& state, OrbelPacket& packet);
     bool driver_command(const OrbelDisplayState& state, OrbelPacket& packet);
     int config_dialog();
-    // Replays `list` through the companion into `dc`: on the screen (coordinates moved by the
-    // drawing window's screen origin) when `on_screen`, else into the context.
-    void replay_bypass(platform::DeviceContext dc, platform::WindowHandle drawing_window,
-                       const BrsViewportGeometry& geometry, const BrsDisplayList& list,
-                       bool on_screen);
+    bool through_thunk() const { return host_.thunk != nullptr && host_.thunk->registered(); }
+    std::size_t replay_gdi(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
+                           std::int32_t top, const BrsDisplayList& list, std::size_t first,
+                           std::size_t max_blocks);
+    // The replay through the companion into `dc`, or, given the drawing window `on_screen`, on
+    // the screen (coordinates moved by the window's screen origin).
+    std::size_t replay_bypass(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
+                              std::int32_t top, const BrsDisplayList& list, std::size_t first,
+                              std::size_t max_blocks, platform::WindowHandle on_screen);
     // Message 1004: the window's context and the host palette.
     void send_palette(const OrbelDisplayState& state);
     bool record_vectors(OrbelDisplayState& state, const OrbelPacket& packet);

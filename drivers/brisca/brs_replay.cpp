@@ -57,6 +57,13 @@ class GdiReplaySink : public BrsReplaySink {
 std::size_t BrsContext::replay(platform::DeviceContext dc, const BrsViewportGeometry& g,
                                std::int32_t top, const BrsDisplayList& list, std::size_t first,
                                std::size_t max_blocks) {
+    if (through_thunk()) return replay_bypass(dc, g, top, list, first, max_blocks, 0);
+    return replay_gdi(dc, g, top, list, first, max_blocks);
+}
+
+std::size_t BrsContext::replay_gdi(platform::DeviceContext dc, const BrsViewportGeometry& g,
+                                   std::int32_t top, const BrsDisplayList& list,
+                                   std::size_t first, std::size_t max_blocks) {
     const BrsClipScope clip(dc, {g.x0, top - g.y1, g.x1, top - g.y0});
     if (!clip.ok()) return first;
     const auto old_rop = platform::set_rop2(dc, platform::rop2::kCopyPen);
@@ -78,8 +85,9 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
         packet.set(kOrbelReply, 0);
         return true;
     }
-    const bool covered = brs_window_covered(state.frame_window, state.drawing_window);
-    const bool through_thunk = host_.thunk != nullptr && host_.thunk->registered();
+    // The window's own context draws on the screen when Bypass is on and nothing covers it.
+    const bool on_screen = through_thunk() && settings_.bypass != 0 &&
+                           !brs_window_covered(state.frame_window, state.drawing_window);
     for (BrsViewport& viewport : viewports_) {
         if ((number != 0 && viewport.number != number) || !viewport.list) continue;
         if ((flags & kDiscardFlag) != 0 || viewport.list->failed()) {
@@ -93,11 +101,9 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
                 (dc == state.backing_dc && dc == state.window_dc)) {
                 continue;
             }
-            if (through_thunk) {
-                const bool on_screen =
-                    dc == state.window_dc && settings_.bypass != 0 && !covered;
-                replay_bypass(dc, state.drawing_window, viewport.geometry, *viewport.list,
-                              on_screen);
+            if (on_screen && dc == state.window_dc) {
+                replay_bypass(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks,
+                              state.drawing_window);
             } else {
                 replay(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks);
             }

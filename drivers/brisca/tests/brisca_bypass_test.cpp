@@ -282,6 +282,25 @@ TEST_F(BriscaBypassTest, ScreenModeWhenBypassIsOnAndTheWindowNotCovered) {
     platform::destroy_window(cover);
 }
 
+TEST_F(BriscaBypassTest, TheAerialViewIsDrawnThroughTheCompanionToo) {
+    draw_lists();
+    clear_();
+    const std::int32_t source[] = {0, 0, 100, 100};
+    const std::int32_t target[] = {0, 0, 50, 50};
+    EXPECT_EQ(context_->draw_aerial(1, state().window_dc, state().backing_dc, source, target,
+                                    nullptr, nullptr),
+              1);
+    ASSERT_EQ(messages().size(), 2u);  // one block, into the second context, then the first
+    EXPECT_EQ(words_of(messages()[0])[0], platform::handle_word(state().backing_dc));
+    EXPECT_EQ(words_of(messages()[1])[0], platform::handle_word(state().window_dc));
+    for (const Tharp16Message& message : messages()) {
+        EXPECT_EQ(message.code, 1001u);
+        // The first polyline, halved: world (10, 10) is (5, 50 - 5).
+        EXPECT_EQ(records_of(message)[0][3], 5);
+        EXPECT_EQ(records_of(message)[0][4], 45);
+    }
+}
+
 TEST_F(BriscaBypassTest, ListsOffSendNothing) {
     BrsSettings settings;
     settings.display_list = 0;

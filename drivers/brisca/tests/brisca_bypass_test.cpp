@@ -21,6 +21,7 @@
 #include "platform/ui_script.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
+#include "standins/host/display/display_session.h"
 #include "testing/temp_dir.h"
 
 namespace brisca::testing {
@@ -150,6 +151,18 @@ TEST_F(BriscaBypassTest, RegisteringNeedsTheCompanionAndIsUndone) {
     platform::set_optional_module("Tharp16.DLL", THARP16_STAND_IN);
     thunk_.register_thunk(test_module());
     EXPECT_TRUE(thunk_.registered());
+}
+
+TEST_F(BriscaBypassTest, TheLibraryRegistersTheThunkWhenItIsLoaded) {
+    std::string failure;
+    auto session = quillhost::DisplaySession::open(BRISCA_LIBRARY, {}, failure);
+    ASSERT_NE(session, nullptr) << failure;
+    // Request 1 gave the companion the session's context and palette.
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().code, 1004u);
+    EXPECT_EQ(words_of(messages().back())[0],
+              platform::handle_word(session->window().state().window_dc));
+    session->close();
 }
 
 TEST_F(BriscaBypassTest, LayoutGivesTheCompanionTheContextAndPaletteAndMakesNoPens) {

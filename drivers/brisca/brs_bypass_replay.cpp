@@ -66,13 +66,13 @@ std::size_t BrsContext::replay_bypass(platform::DeviceContext dc, const BrsViewp
     const std::uint16_t dc_word = platform::handle_word(dc);
     const std::uint32_t code = on_screen ? brs_thunk_code::kDrawScreen : brs_thunk_code::kDraw;
     if (on_screen) {
-        BrsThunkBuffer clip{};
+        BrsThunkBuffer rectangle{};
         const std::int32_t corners[] = {area.left + origin.x, area.top + origin.y,
                                         area.right + origin.x, area.bottom + origin.y};
         for (std::size_t i = 0; i < 4; ++i) {
-            platform::store_le16(&clip[2 * i], static_cast<std::uint16_t>(corners[i]));
+            platform::store_le16(&rectangle[2 * i], static_cast<std::uint16_t>(corners[i]));
         }
-        host_.thunk->call(clip, brs_thunk_code::kScreenClip);
+        host_.thunk->call(rectangle, brs_thunk_code::kScreenClip);
     }
     // Drawn into the context, clipped as the GDI replay clips.
     std::optional<BrsClipScope> clip;

@@ -28,14 +28,15 @@ void write_int(const char* key, int value, std::string_view ini_path) {
 }  // namespace
 
 BrsSettings brs_read_settings(std::string_view ini_path) {
-    const BrsSettings defaults;
+    BrsSettings defaults;
+    defaults.bypass = on_win32s() ? 1 : 0;
     if (ini_path.empty()) return defaults;
     BrsSettings settings;
     settings.display_list =
         platform::get_private_profile_int(kSection, kDisplayListKey, defaults.display_list, ini_path);
-    settings.bypass =
-        on_win32s() ? platform::get_private_profile_int(kSection, kBypassKey, 1, ini_path)
-                    : defaults.bypass;
+    settings.bypass = on_win32s() ? platform::get_private_profile_int(kSection, kBypassKey,
+                                                                      defaults.bypass, ini_path)
+                                  : defaults.bypass;
     settings.block_size = std::max(
         platform::get_private_profile_int(kSection, kBlockSizeKey, defaults.block_size, ini_path),
         kBrsSmallestBlockSize);

@@ -15,6 +15,7 @@ namespace brisca {
 // The smallest block: its seven header ints and one entry of two points (five ints).
 inline constexpr int kBrsSmallestBlockSize = (7 + 5) * 4;
 
+// A context's settings; brs_read_settings gives the defaults of the platform in force.
 struct BrsSettings {
     int display_list = 1;
     int bypass = 0;

@@ -330,6 +330,7 @@ TEST(BriscaWin32sSettings, BypassIsReadAndWrittenAndShownInTheDialog) {
     const std::string ini = dir.write("host.ini", "[BRISCA]\nDisplayList=1\n");
     BrsSettings settings = brs_read_settings(ini);
     EXPECT_EQ(settings.bypass, 1);
+    EXPECT_EQ(brs_read_settings("").bypass, 1);
     ASSERT_EQ(platform::install_ui_script(std::vector<std::string>{
                   "run BRISCACONFIG", "expect_enabled 201 1", "expect_check 201 1", "click 201",
                   "expect_check 201 0", "click 1", "done 1"}),

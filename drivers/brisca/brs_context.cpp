@@ -168,12 +168,12 @@ bool BrsContext::viewport_request(const OrbelDisplayState& state, OrbelPacket& p
     return true;
 }
 
-bool BrsContext::driver_command(const OrbelDisplayState& state, OrbelPacket& packet) {
+void BrsContext::driver_command(const OrbelDisplayState& state, OrbelPacket& packet) {
     constexpr std::size_t kText = OrbelDriverCommandFields::kText.offset;
     const std::size_t start = packet.byte_at(kText) == '\'' ? kText + 1 : kText;
     const auto rest = packet.bytes(start, kOrbelPacketCapacity - start);
     const auto* end = static_cast<const std::uint8_t*>(std::memchr(rest.data(), 0, rest.size()));
-    if (end == nullptr) return false;  // a text that does not end in the packet
+    if (end == nullptr) return;  // a text that does not end in the packet: left unchanged
     const std::string_view text(reinterpret_cast<const char*>(rest.data()),
                                 static_cast<std::size_t>(end - rest.data()));
     if (text == "BRISCA_STATUS") {
@@ -185,11 +185,10 @@ bool BrsContext::driver_command(const OrbelDisplayState& state, OrbelPacket& pac
     } else {
         packet.set(kOrbelReply, 0);
     }
-    return true;
 }
 
-int BrsContext::config_dialog() {
-    return brs_config_dialog(settings_, host_.ini_path);
+void BrsContext::config_dialog() {
+    brs_config_dialog(settings_, host_.ini_path);
 }
 
 void BrsContext::configure(const OrbelPacket& packet) {

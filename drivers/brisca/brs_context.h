@@ -99,8 +99,8 @@ class BrsContext : public drivers::GdiDriver {
 
   private:
     bool viewport_request(const OrbelDisplayState& state, OrbelPacket& packet);
-    bool driver_command(const OrbelDisplayState& state, OrbelPacket& packet);
-    int config_dialog();
+    void driver_command(const OrbelDisplayState& state, OrbelPacket& packet);
+    void config_dialog();
     bool through_thunk() const { return host_.thunk != nullptr && host_.thunk->registered(); }
     std::size_t replay_gdi(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
                            std::int32_t top, const BrsDisplayList& list, std::size_t first,

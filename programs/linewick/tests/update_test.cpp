@@ -82,10 +82,10 @@ class CnupdateTest : public LinewickTest {
     }
 
     // One undo group, closed, and the echo as before.
-    void expect_one_undo_group() const {
+    void expect_one_undo_group(int echo = 1) const {
         EXPECT_EQ(commands_with("\"_.UNDO\" \"_GROUP\""), 2) << "the load's and the command's";
         EXPECT_EQ(model_.undo_depth(), 0);
-        EXPECT_EQ(cmdecho(), 1);
+        EXPECT_EQ(cmdecho(), echo);
     }
 };
 
@@ -156,10 +156,11 @@ TEST_F(CnupdateTest, AUcsOutOfTheWorldPlaneChangesNothing) {
 TEST_F(CnupdateTest, AViewNotInPlanChangesNothing) {
     const EntityRef line = add_construction_line({0, 5, 0}, {10, 5, 0});
     model_.variables().update("VIEWDIR", Point{1, 1, 1});
+    model_.variables().update("CMDECHO", std::int16_t{0});
     run_command({}, kCnupdate);
     EXPECT_TRUE(printed("The view is not a plan view"));
     EXPECT_FALSE(erased(line));
-    expect_one_undo_group();
+    expect_one_undo_group(0);
 }
 
 // The host refuses every entity the program makes: the old ones stay.

@@ -8,6 +8,8 @@ import sys
 
 import numpy as np
 
+from construction_drawing import construction_entities
+
 
 def arbitrary_axes(normal):
     """The entity system of the normal: its x and y axes and the normal, as rows."""
@@ -20,32 +22,10 @@ def arbitrary_axes(normal):
     return np.array([x, np.cross(n, x), n])
 
 
-def groups(entity):
-    found = {}
-    for code, value in entity["groups"]:
-        found.setdefault(code, value)
-    return found
-
-
 def construction_circles(drawing):
     circles = []
-    for entity in drawing.get("entities", []):
-        g = groups(entity)
-        if entity.get("erased") or g.get(0) != "CIRCLE" or "DAZ_ERE" not in entity.get("xdata", {}):
-            continue
+    for g in construction_entities(drawing, "CIRCLE", lambda g: g.get(210, [0, 0, 1])):
         normal = np.array(g.get(210, [0, 0, 1]), dtype=float)
-        problems = []
-        if g.get(8) != "CN_0":
-            problems.append("layer %r" % g.get(8))
-        if g.get(62) != 256:
-            problems.append("colour %r" % g.get(62))
-        if g.get(6) != "BYLAYER":
-            problems.append("linetype %r" % g.get(6))
-        marked = [v for c, v in entity["xdata"]["DAZ_ERE"] if c == 1010]
-        if not marked or not np.allclose(marked[0], normal):
-            problems.append("1010 %r" % marked)
-        if problems:
-            sys.exit("circle %s: %s" % (entity.get("handle"), ", ".join(problems)))
         centre = np.asarray(g[10], dtype=float) @ arbitrary_axes(normal)
         circles.append((centre, float(g[40]), normal))
     return circles

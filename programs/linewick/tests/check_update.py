@@ -8,12 +8,7 @@ import sys
 
 import numpy as np
 
-
-def groups(entity):
-    found = {}
-    for code, value in entity["groups"]:
-        found.setdefault(code, value)
-    return found
+from construction_drawing import groups
 
 
 def view_box(variables):

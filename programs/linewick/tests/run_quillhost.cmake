@@ -20,7 +20,8 @@ if(EXPECT)
         endif()
     endforeach()
 endif()
-execute_process(COMMAND ${PYTHON} ${CHECK} ${WORK}/out.json
+# -B: no bytecode of the shared module left in the source tree.
+execute_process(COMMAND ${PYTHON} -B ${CHECK} ${WORK}/out.json
                 RESULT_VARIABLE checked ERROR_VARIABLE complaint TIMEOUT 60)
 if(NOT checked EQUAL 0)
     message(FATAL_ERROR "${CHECK}: ${complaint}")

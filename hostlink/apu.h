@@ -77,8 +77,8 @@ int apu_ask_entity(const char* prompt, std::int32_t* entity, double* point);
 
 // A selection set: the implied one for a mode within "_IMPLIED" (or with nothing asked); in
 // argument mode a keyword string, an entity name (made a set) or a set; else qel_ssget. Sets
-// obtained here belong to the command (at most 20; a further one is released at once and gives
-// RTFAULT) and are released by apu_end_command.
+// obtained here belong to the command (at most 20 held at once; a further one is released at
+// once and gives RTFAULT) and are released by apu_end_command, unless given back before.
 int apu_ask_selection(const char* mode, const QelSsPoints* points, const char* keywords,
                       const QelItem* filter, std::int32_t* set);
 

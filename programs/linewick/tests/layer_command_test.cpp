@@ -8,6 +8,7 @@
 
 #include "hostlink/apu.h"
 #include "msgfile/xmf.h"
+#include "programs/linewick/cnl_circles.h"
 #include "programs/linewick/cnl_layer_command.h"
 #include "programs/linewick/cnl_state.h"
 #include "programs/linewick/tests/linewick_host.h"
@@ -179,14 +180,16 @@ TEST_F(CnlayerTest, TheNewLayerBranch) {
     EXPECT_EQ(quillhost::model::group_text(doors->data, 6), "CONSTRUCTION");
 }
 
-// CNLAYER's report with the current construction layer gone: the program's main sets a
-// current layer the drawing lacks and runs the command.
+// A command run with the current construction layer gone: the program's main sets a current
+// layer the drawing lacks and runs it.
+QelHandler command_on_lost_layer = nullptr;
+
 int lost_layer_main(int argc, char** argv) {
     qel_init(argc, argv);
     xmf_open(qel_program_path(), qel_appfatal);
     cnl_state().current_layer = "CN_GONE";
     apu_begin_command(2);
-    cnl_cnlayer();
+    command_on_lost_layer();
     apu_end_command();
     xmf_close();
     qel_exit(1);
@@ -194,22 +197,36 @@ int lost_layer_main(int argc, char** argv) {
 
 class LostLayerTest : public ::testing::Test, public qlk::testing::ProgramHost {
   protected:
-    LostLayerTest() : ProgramHost(lost_layer_main, "linewick") {}
+    LostLayerTest() : ProgramHost(lost_layer_main, "linewick") {
+        // The default layer is there, but off.
+        model_.tables().put("LAYER", {{2, std::string("CN_0")},
+                                      {62, std::int32_t{-1}},
+                                      {6, std::string("CONTINUOUS")}});
+        model_.add_answer(PromptAnswer::empty());
+    }
+    void expect_default_layer_shown() const {
+        EXPECT_EQ(cnl_state().current_layer, "CN_0");
+        EXPECT_GT(quillhost::model::find_group(model_.tables().find("LAYER", "CN_0")->data, 62)
+                      ->integer(),
+                  0);
+    }
 };
 
-TEST_F(LostLayerTest, EnterReportsALostLayerAndFallsBackToTheDefault) {
-    model_.tables().put("LAYER", {{2, std::string("CN_0")},
-                                  {62, std::int32_t{-1}},
-                                  {6, std::string("CONTINUOUS")}});
-    model_.add_answer(PromptAnswer::empty());
+TEST_F(LostLayerTest, EnterAtCnlayerReportsALostLayerAndFallsBackToTheDefault) {
+    command_on_lost_layer = cnl_cnlayer;
     run_program();
     EXPECT_TRUE(printed("The construction layer CN_GONE no longer exists."));
     EXPECT_TRUE(printed("Construction entities go to layer CN_0."));
-    EXPECT_EQ(cnl_state().current_layer, "CN_0");
-    EXPECT_GT(quillhost::model::find_group(model_.tables().find("LAYER", "CN_0")->data, 62)
-                  ->integer(),
-              0)
-        << "shown again";
+    expect_default_layer_shown();
+}
+
+TEST_F(LostLayerTest, AConstructionCommandFallsBackToTheDefaultLayer) {
+    command_on_lost_layer = cnl_cncircle;
+    run_program();
+    EXPECT_TRUE(printed("The construction layer CN_GONE no longer exists."));
+    EXPECT_TRUE(printed("Construction entities go to layer CN_0."));
+    expect_default_layer_shown();
+    EXPECT_EQ(model_.answers_left(), 0u);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ constexpr double kUcsNormal[3] = {0, 0, 1};
 
 // The circle made in one undo group with the echo off.
 void make_circle(const double* centre, double radius, const double* normal) {
-    cnl_in_undo_group(
-        [&] { cnl_make_ccircle(centre, radius, normal, cnl_state().current_layer); });
+    cnl_in_undo_group([&] { cnl_make_ccircle(centre, radius, normal, cnl_state().current_layer); });
 }
 
 void circle_radius(double* centre) {
@@ -113,8 +112,8 @@ void circle_offset() {
         double through[3];
         if (apu_ask_point(nullptr, cnl_command_text(77), through) == RTNORM) {
             through[2] = 0.0;
-            const double reach[3] = {through[0] - circle.centre[0],
-                                     through[1] - circle.centre[1], -circle.centre[2]};
+            const double reach[3] = {through[0] - circle.centre[0], through[1] - circle.centre[1],
+                                     -circle.centre[2]};
             make_circle(circle.centre, sup_length(reach), kUcsNormal);
         }
     }

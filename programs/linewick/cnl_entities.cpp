@@ -112,8 +112,9 @@ int cnl_make_ccircle(const double* centre, double radius, const double* normal,
     cnl_ucs_to_wcs(normal, 1, world_normal);
     cnl_ucs_to_wcs(centre, 0, world_centre);
     const std::string& application = cnl_state().application;
-    return made_or_refused(on_construction_layer(
-        layer, [&] { return cnl_entmake_ccircle(application, world_centre, radius, world_normal); }));
+    return made_or_refused(on_construction_layer(layer, [&] {
+        return cnl_entmake_ccircle(application, world_centre, radius, world_normal);
+    }));
 }
 
 CnlEntityRecord* cnl_entmake_cline(const std::string& application, const double* a,

@@ -35,12 +35,14 @@ struct FunctionRow {
 };
 
 constexpr FunctionRow kFunctionRows[] = {
+    // The commands.
     {"C:CNLINE", 13, as_command<cnl_cnline>},
     {"C:CNCIRCLE", 14, as_command<cnl_cncircle>},
     {"C:CNENT", 15, as_command<cnl_cnent>},
     {"C:CNLAYER", 16, as_command<cnl_cnlayer>},
     {"C:CNUPDATE", 17, as_command<cnl_cnupdate>},
     {"C:DAZERE", 18, as_command<cnl_dazere>},
+    // The same as functions.
     {"CNLINE", 19, as_command<cnl_cnline>},
     {"CNCIRCLE", 20, as_command<cnl_cncircle>},
     {"CNENT", 21, as_command<cnl_cnent>},

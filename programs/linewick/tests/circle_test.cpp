@@ -69,17 +69,25 @@ const double kDegree = std::numbers::pi / 180;
 
 const CircleCase kCircleCases[] = {
     {"a centre and a radius",
-     [](LinewickTest&) { return std::vector{at(2, 3), real(5)}; },
+     [](LinewickTest&) {
+         return std::vector{at(2, 3), real(5)};
+     },
      {{{2, 3, 0}, 5}}},
     {"three points on a line make no circle",
-     [](LinewickTest&) { return std::vector{option("3P"), at(0, 0), at(1, 1), at(2, 2)}; },
+     [](LinewickTest&) {
+         return std::vector{option("3P"), at(0, 0), at(1, 1), at(2, 2)};
+     },
      {},
      "The three points lie on one line: no circle."},
     {"three points",
-     [](LinewickTest&) { return std::vector{option("3P"), at(0, 0), at(4, 0), at(0, 4)}; },
+     [](LinewickTest&) {
+         return std::vector{option("3P"), at(0, 0), at(4, 0), at(0, 4)};
+     },
      {{{2, 2, 0}, std::sqrt(8.0)}}},
     {"two diameter points",
-     [](LinewickTest&) { return std::vector{option("2P"), at(0, 0), at(4, 0)}; },
+     [](LinewickTest&) {
+         return std::vector{option("2P"), at(0, 0), at(4, 0)};
+     },
      {{{2, 0, 0}, 2}}},
     {"an arc copied as its full circle",
      [](LinewickTest& test) {
@@ -153,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Options, CncircleOptionTest, ::testing::ValuesIn(kCircl
 // command instead of asking again.
 TEST_F(LinewickTest, CncircleAsAFunctionEndsOnABadArgument) {
     session_.add_action(HostAction::load());
-    call(kCncircle + 6, {quillhost::HostValue::make_point(1, 1, 0),
-                         quillhost::HostValue::make_real(2),
-                         quillhost::HostValue::make_string("nonsense")});
+    call(kCncircle + 6,
+         {quillhost::HostValue::make_point(1, 1, 0), quillhost::HostValue::make_real(2),
+          quillhost::HostValue::make_string("nonsense")});
     run_program();
     const std::vector<MadeCircle> made = construction_circles();
     ASSERT_EQ(made.size(), 1u);

@@ -82,7 +82,8 @@ class ChooserTest : public CnlayerTest {
     int offered(const char* layer) const {
         const auto& texts = session_.printed();
         const int holding = position(texts, std::string("Layer ") + layer + ": its construction");
-        return holding >= 0 ? holding : position(texts, std::string("Layer ") + layer + " holds no");
+        return holding >= 0 ? holding
+                            : position(texts, std::string("Layer ") + layer + " holds no");
     }
     // Where the host recorded the entity's redraw in the mode.
     int redrawn(EntityRef ref, int mode) const {
@@ -166,7 +167,8 @@ TEST_F(CnlayerTest, TheNewLayerBranch) {
     // The long name is the host's to refuse, whole; nothing is cut into another name.
     EXPECT_TRUE(shown("Invalid layer name: " + too_long));
     for (const auto& record : model_.tables().records("LAYER")) {
-        EXPECT_EQ(quillhost::model::group_text(record.data, 2).rfind("CN_WWW", 0), std::string::npos);
+        EXPECT_EQ(quillhost::model::group_text(record.data, 2).rfind("CN_WWW", 0),
+                  std::string::npos);
     }
     int reports = 0;
     for (const std::string& text : session_.printed()) {
@@ -199,9 +201,9 @@ class LostLayerTest : public ::testing::Test, public qlk::testing::ProgramHost {
   protected:
     LostLayerTest() : ProgramHost(lost_layer_main, "linewick") {
         // The default layer is there, but off.
-        model_.tables().put("LAYER", {{2, std::string("CN_0")},
-                                      {62, std::int32_t{-1}},
-                                      {6, std::string("CONTINUOUS")}});
+        model_.tables().put(
+            "LAYER",
+            {{2, std::string("CN_0")}, {62, std::int32_t{-1}}, {6, std::string("CONTINUOUS")}});
         model_.add_answer(PromptAnswer::empty());
     }
     void expect_default_layer_shown() const {

@@ -49,7 +49,7 @@ inline PromptAnswer key() {
     return event(2, 0, 0);
 }
 inline PromptAnswer entity_pick(EntityRef entity, double x, double y,
-                         std::vector<EntityRef> containers = {}) {
+                                std::vector<EntityRef> containers = {}) {
     PromptAnswer answer = PromptAnswer::of(entity);
     answer.pick = {x, y, 0};
     answer.containers = std::move(containers);
@@ -100,10 +100,14 @@ class LinewickTest : public ::testing::Test, public qlk::testing::ProgramHost {
     // A construction LINE or CIRCLE as the program makes them.
     EntityRef add_construction_line(Point a, Point b, const char* layer = "CN_0") {
         model_.register_application("DAZ_ERE");
-        return add({{0, std::string("LINE")},      {8, std::string(layer)},
-                    {62, std::int32_t{256}},       {6, std::string("BYLAYER")},
-                    {10, a},                       {11, b},
-                    {-3, std::int32_t{0}},         {1001, std::string("DAZ_ERE")},
+        return add({{0, std::string("LINE")},
+                    {8, std::string(layer)},
+                    {62, std::int32_t{256}},
+                    {6, std::string("BYLAYER")},
+                    {10, a},
+                    {11, b},
+                    {-3, std::int32_t{0}},
+                    {1001, std::string("DAZ_ERE")},
                     {1010, Point{0, 0, 1}}});
     }
     EntityRef add_construction_circle(Point centre, double radius, Point normal = {0, 0, 1},
@@ -187,14 +191,14 @@ class LinewickTest : public ::testing::Test, public qlk::testing::ProgramHost {
     // The construction CIRCLEs of the layer, their extended data holding their normal.
     std::vector<MadeCircle> construction_circles(const std::string& layer = "CN_0") const {
         std::vector<MadeCircle> circles;
-        each_construction("CIRCLE", layer, [&](const auto& entity, const GroupList& data,
-                                               Point marked) {
-            const Point normal = quillhost::model::find_group(data, 210)->point();
-            EXPECT_EQ(marked, normal);
-            circles.push_back(
-                {from_entity_system(quillhost::model::find_group(data, 10)->point(), normal),
-                 quillhost::model::find_group(data, 40)->real(), normal, entity.name});
-        });
+        each_construction(
+            "CIRCLE", layer, [&](const auto& entity, const GroupList& data, Point marked) {
+                const Point normal = quillhost::model::find_group(data, 210)->point();
+                EXPECT_EQ(marked, normal);
+                circles.push_back(
+                    {from_entity_system(quillhost::model::find_group(data, 10)->point(), normal),
+                     quillhost::model::find_group(data, 40)->real(), normal, entity.name});
+            });
         return circles;
     }
 

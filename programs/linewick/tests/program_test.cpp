@@ -80,7 +80,7 @@ TEST_F(LinewickTest, ADefaultLayerWithOrdinaryEntitiesOnlyEndsTheProgram) {
 
 TEST_F(LinewickTest, HorizontalLinesRepeatUntilAKeyWithTheBandsTakenOff) {
     run_command({word("Hor"), track(2, 2), track(3, 3), pick_event(3, 3), track(1, 7),
-                pick_event(1, 7), key(), PromptAnswer::empty()});
+                 pick_event(1, 7), key(), PromptAnswer::empty()});
     expect_lines({{{0, 3, 0}, {1, 0, 0}}, {{0, 7, 0}, {1, 0, 0}}});
     expect_bands_in_pairs();
     EXPECT_EQ(cmdecho(), 1);

@@ -2,8 +2,8 @@
 // by word, and those whose effect the programs rely on are carried out on the model when the
 // command is complete:
 //   UNDO      _BEGIN, _END (groups), _MARK, _BACK (kept as the group depth and the marks)
-//   LAYER     _SET, _MAKE, _NEW name (a name not valid for a table is refused); _COLOR colour layer; _LTYPE type layer; _LOCK, _UNLOCK
-//             layers
+//   LAYER     _SET, _MAKE, _NEW name (a name not valid for a table is refused); _COLOR colour
+//             layer; _LTYPE type layer; _LOCK, _UNLOCK layers
 //   LINETYPE  _LOAD name (file)
 //   UCS       _W, _PREV, _SAVE/_RESTORE/_DELETE name, _3 or _3P three points, _Z angle, _S
 //   VIEW      _SAVE, _RESTORE, _DELETE name

@@ -2,8 +2,8 @@
 // out on the model when they end.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/case_blind.h"

@@ -1,7 +1,9 @@
 // Host commands: words recorded as they arrive, and the commands the programs rely on carried
 // out on the model when they end.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/case_blind.h"
@@ -127,6 +129,8 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = ucs_command(words);
     } else if (name == "VIEW") {
         command.carried_out = view_command(words);
+    } else if (name == "ZOOM" || name == "PAN") {
+        command.carried_out = zoom_command(name, words);
     } else if (name == "SELECT" || name == "MOVE" || name == "SCALE" || name == "LINE") {
         command.carried_out = edit_command(name, words);
     }
@@ -161,6 +165,11 @@ bool HostModel::layer_command(const std::vector<CommandWord>& words) {
             variables_.update("CLAYER", tables_.find("LAYER", value)->record_name());
         } else if (!linetype &&
                    (option == "MAKE" || option == "M" || option == "NEW" || option == "N")) {
+            // The host answers a name it cannot take and asks again: nothing is cut short.
+            if (!valid_table_name(value)) {
+                print("\nInvalid layer name: " + value);
+                continue;
+            }
             if (!tables_.find("LAYER", value)) {
                 tables_.put("LAYER",
                             {{2, value}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
@@ -282,6 +291,49 @@ bool HostModel::view_command(const std::vector<CommandWord>& words) {
     } else {
         return false;
     }
+    return true;
+}
+
+bool HostModel::zoom_command(const std::string& name, const std::vector<CommandWord>& words) {
+    const auto point_at = [&](std::size_t i) -> const Point* {
+        return i < words.size() ? std::get_if<Point>(&words[i].value) : nullptr;
+    };
+    Point centre = variables_.point("VIEWCTR");
+    double height = variables_.real("VIEWSIZE");
+    if (name == "PAN") {
+        const Point* from = point_at(1);
+        const Point* to = point_at(2);
+        if (!from || !to) return false;
+        // The drawing moves from the first point to the second: the view the other way.
+        centre = subtract(centre, subtract(*to, *from));
+    } else if (words.size() > 2 && is_option(words[1], {"C", "CENTER"})) {
+        const Point* at = point_at(2);
+        const auto size = words.size() > 3 ? as_real(words[3].value) : std::optional<double>();
+        if (!at) return false;
+        centre = *at;
+        if (size) height = *size;
+    } else if (words.size() > 3 && is_option(words[1], {"W", "WINDOW"})) {
+        const Point* a = point_at(2);
+        const Point* b = point_at(3);
+        if (!a || !b) return false;
+        const Point screen = variables_.point("SCREENSIZE");
+        const double aspect = screen[1] > 0 ? screen[0] / screen[1] : 1.0;
+        centre = scale(add(*a, *b), 0.5);
+        height = std::max(std::fabs((*b)[1] - (*a)[1]), std::fabs((*b)[0] - (*a)[0]) / aspect);
+    } else if (words.size() > 1) {
+        // "nX": n times as large as now.
+        const std::string factor = keyword(words[1]);
+        if (factor.size() < 2 || factor.back() != 'X') return false;
+        char* end = nullptr;
+        const double times = std::strtod(factor.c_str(), &end);
+        if (end != factor.c_str() + factor.size() - 1 || times <= 0.0) return false;
+        height /= times;
+    } else {
+        return false;
+    }
+    if (!(height > 0.0)) return false;
+    variables_.update("VIEWCTR", centre);
+    variables_.update("VIEWSIZE", height);
     return true;
 }
 

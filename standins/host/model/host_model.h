@@ -171,6 +171,8 @@ class HostModel {
     void carry_out(RecordedCommand& command, const std::vector<CommandWord>& words);
     bool ucs_command(const std::vector<CommandWord>& words);
     bool view_command(const std::vector<CommandWord>& words);
+    // ZOOM and PAN: the view changed through VIEWCTR and VIEWSIZE (VSMIN and VSMAX follow).
+    bool zoom_command(const std::string& name, const std::vector<CommandWord>& words);
     bool layer_command(const std::vector<CommandWord>& words);
     // LAYER _LOCK or _UNLOCK of the layers `names` (comma-separated): bit 4 of their group 70.
     // False when none of them exists.

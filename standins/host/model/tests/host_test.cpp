@@ -1,5 +1,5 @@
-// The host model's commands (UNDO, LAYER, LINETYPE, HANDLES, UCS, VIEW, SELECT, MOVE, SCALE, LINE,
-// DIM), its coordinate systems, and the LISP reader, printer and evaluator.
+// The host model's commands (UNDO, LAYER, LINETYPE, HANDLES, UCS, VIEW, ZOOM, PAN, SELECT, MOVE,
+// SCALE, LINE, DIM), its coordinate systems, and the LISP reader, printer and evaluator.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +73,11 @@ TEST_F(CommandTest, LayersAndLinetypes) {
     EXPECT_EQ(model_.variables().text("CLAYER"), "A");
     command({std::string("_LAYER"), std::string("_SET"), std::string("NONE"), std::string("")});
     EXPECT_EQ(model_.variables().text("CLAYER"), "A") << "no such layer";
+    const std::string too_long = "CN_" + std::string(29, 'W');
+    command({std::string("_LAYER"), std::string("_NEW"), too_long, std::string("")});
+    EXPECT_EQ(model_.tables().find("LAYER", too_long), nullptr);
+    EXPECT_EQ(model_.tables().find("LAYER", too_long.substr(0, 31)), nullptr) << "never cut";
+    EXPECT_EQ(model_.output().back(), "\nInvalid layer name: " + too_long);
 }
 
 TEST_F(CommandTest, LayersSwitchedOffFrozenThawedAndOn) {
@@ -139,6 +144,26 @@ TEST_F(CommandTest, ViewsSavedAndRestored) {
     EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
     command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
     EXPECT_TRUE(model_.tables().records("VIEW").empty());
+}
+
+// ZOOM and PAN change VIEWCTR and VIEWSIZE, and the view's corners follow.
+TEST_F(CommandTest, ZoomAndPanMoveTheViewAndItsCorners) {
+    model_.variables().update("SCREENSIZE", Point{400, 200, 0});
+    command({std::string("_.ZOOM"), std::string("_C"), Point{5, 5, 0}, 10.0});
+    expect_near(model_.variables().point("VSMIN"), {-5, 0, 0});
+    expect_near(model_.variables().point("VSMAX"), {15, 10, 0});
+    command({std::string("_.ZOOM"), std::string("0.5x")});
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 20.0);
+    command({std::string("_.PAN"), Point{0, 0, 0}, Point{2, 1, 0}});
+    expect_near(model_.variables().point("VIEWCTR"), {3, 4, 0});
+    command({std::string("_.ZOOM"), std::string("_W"), Point{0, 0, 0}, Point{8, 2, 0}});
+    expect_near(model_.variables().point("VIEWCTR"), {4, 1, 0});
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 4.0) << "the window's width decides";
+    for (const char* bad : {"X", "0X", "2Y"}) {
+        command({std::string("_.ZOOM"), std::string(bad)});
+        EXPECT_FALSE(model_.commands().back().carried_out) << bad;
+    }
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 4.0);
 }
 
 // DIM1 takes one subcommand, in the same command or the next; DIM runs until EXIT and shows in

@@ -9,6 +9,7 @@
 
 #include "platform/case_blind.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/pens_brushes.h"
 #include "platform/draw/text.h"
 #include "platform/os_failure.h"
 #include "platform/plain_look.h"

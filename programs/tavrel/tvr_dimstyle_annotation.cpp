@@ -15,7 +15,12 @@ namespace {
 constexpr int kPostTooLong = 21;
 constexpr int kLongestWithPrefix = 13;
 constexpr int kLongestSuffix = 15;
-constexpr std::size_t kLongestPost = 127;  // what the host keeps of DIMPOST and DIMAPOST
+// What the host keeps of DIMPOST and DIMAPOST: the visible lengths above keep a joined text
+// within it, a visible character being at most the seven bytes of a \U+ sequence.
+constexpr int kLongestPost = 127;
+constexpr int kLongestCharacter = 7;
+static_assert(kLongestWithPrefix * kLongestCharacter + 2 <= kLongestPost &&
+              kLongestSuffix * kLongestCharacter <= kLongestPost);
 
 // The invalid-value bits of the text height factor and the text height.
 constexpr int kTextFactorMark = 1;
@@ -31,9 +36,11 @@ constexpr int kMethodCount = 5;
 
 // Which of "tolj", "tm", "tp", "tfac" each method uses.
 constexpr const char* kToleranceTiles[] = {"tolj", "tm", "tp", "tfac"};
-constexpr bool kMethodTiles[kMethodCount][4] = {
-    {false, false, false, false}, {true, false, true, true}, {true, true, true, true},
-    {false, true, true, true},    {false, false, false, false}};
+constexpr bool kMethodTiles[kMethodCount][4] = {{false, false, false, false},
+                                                {true, false, true, true},
+                                                {true, true, true, true},
+                                                {false, true, true, true},
+                                                {false, false, false, false}};
 
 // The pictures of the primary and alternate text by method and justification row.
 constexpr const char* kPrimarySlides[kMethodCount][3] = {
@@ -119,14 +126,12 @@ void tolerance(const QelDlgCallbackPacket* packet) {
 }
 
 // The pair's prefix and suffix fit: with a prefix at most 13 visible characters together,
-// without one a suffix of at most 15; the text they make fits the host's 127. Else message
-// 2:21 and the tile `offending` is pointed at.
+// without one a suffix of at most 15. Else message 2:21 and the tile `offending` is pointed at.
 bool post_fits(QelDialog dialog, const PostPair& pair, const char* offending, bool in_ok) {
     const std::string prefix = dstyle_tile_text(dialog, pair.prefix);
     const std::string suffix = dstyle_tile_text(dialog, pair.suffix);
     const int length = dstyle_visible_length(prefix) + dstyle_visible_length(suffix);
-    const bool fits = (prefix.empty() ? length <= kLongestSuffix : length <= kLongestWithPrefix) &&
-                      dstyle_join_post(prefix, suffix, pair.kind).size() <= kLongestPost;
+    const bool fits = prefix.empty() ? length <= kLongestSuffix : length <= kLongestWithPrefix;
     if (fits) return true;
     dstyle_show_message(dialog, kTvrDimStyleModule, kPostTooLong);
     dstyle_point_at(dialog, offending, in_ok);
@@ -185,7 +190,7 @@ void store_method(DimStyleVars* values, int method) {
 }
 
 // The units memory: the values the units dialogs edit.
-constexpr int kUnitsIntegers[] = {kDimUnit,  kDimAunit, kDimDec,   kDimZin,  kDimTdec, kDimTzin,
+constexpr int kUnitsIntegers[] = {kDimUnit, kDimAunit, kDimDec,  kDimZin,   kDimTdec, kDimTzin,
                                   kDimAltu, kDimAltd,  kDimAltz, kDimAlttd, kDimAlttz};
 void copy_units(DimStyleVars* to, const DimStyleVars& from) {
     for (int index : kUnitsIntegers) to->integers[index] = from.integers[index];
@@ -227,8 +232,7 @@ void accept_annotation(const QelDlgCallbackPacket* packet) {
     // A new gap keeps the sign that stands for the basic tolerance.
     if (std::fabs(reals[kDimGap]) != gap) reals[kDimGap] = reals[kDimGap] < 0.0 ? -gap : gap;
     if (!dstyle_read_colour(dialog, "clrt", &integers[kDimClrt]) ||
-        dstyle_read_real(dialog, "rnd", &reals[kDimRnd], kDimNotNegative, true,
-                         kDimCurrentUnits)) {
+        dstyle_read_real(dialog, "rnd", &reals[kDimRnd], kDimNotNegative, true, kDimCurrentUnits)) {
         return;
     }
     copy_units(&values, annotation_run->units);
@@ -263,7 +267,8 @@ void show_text_styles(QelDialog dialog, const std::string& current) {
     for (const std::string& style : styles) qel_dlg_list_add(style.c_str());
     qel_dlg_list_end();
     const auto found = std::find(styles.begin(), styles.end(), current);
-    if (found != styles.end()) dstyle_set_row(dialog, "txsty", static_cast<int>(found - styles.begin()));
+    if (found != styles.end())
+        dstyle_set_row(dialog, "txsty", static_cast<int>(found - styles.begin()));
 }
 
 void show_post(QelDialog dialog, const PostPair& pair, const std::string& text) {
@@ -298,8 +303,9 @@ void show_annotation(QelDialog dialog, const DimStyleVars& values) {
     dstyle_set_toggle(dialog, "alt", integers[kDimAlt]);
     enable_alternate(dialog, integers[kDimAlt] != 0);
     dstyle_set_row(dialog, "toltypes", annotation_run->method);
-    dstyle_set_row(dialog, "tolj",
-                   kJustificationRows - 1 - std::clamp(integers[kDimTolj], 0, kJustificationRows - 1));
+    dstyle_set_row(
+        dialog, "tolj",
+        kJustificationRows - 1 - std::clamp(integers[kDimTolj], 0, kJustificationRows - 1));
     dstyle_bind_colour(dialog, "clrt", integers[kDimClrt], annotation_run->session->layer_colour);
     dstyle_show_real(dialog, "gap", std::fabs(reals[kDimGap]), kDimCurrentUnits);
     show_text_styles(dialog, values.texts[kDimTxsty]);

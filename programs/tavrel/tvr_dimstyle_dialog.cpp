@@ -78,7 +78,6 @@ void show_formatted(QelDialog dialog, int module, int number, const Args&... arg
     show(dialog, text);
 }
 
-
 void focus(QelDialog dialog, const char* key) {
     qel_dlg_mode_tile(dialog, key, 2);
     qel_dlg_mode_tile(dialog, key, 3);
@@ -249,7 +248,8 @@ int save(QelDialog dialog) {
         session.changed_groups = 0;
     }
     if (!parent_made) {
-        show_formatted(dialog, kDialogModule, kSaved, dstyle_tile_text(dialog, "editstyle").c_str());
+        show_formatted(dialog, kDialogModule, kSaved,
+                       dstyle_tile_text(dialog, "editstyle").c_str());
     }
     refresh_list(dialog, name);
     return 1;

@@ -53,8 +53,8 @@ struct GeometryRun {
     std::array<int, 2> arrows;
     std::array<std::string, 2> users;  // the blocks of user arrows
     int centre_kind;
-    double centre;       // the size shown
-    bool first_popup;    // the user-arrow dialog was opened from "blk1"
+    double centre;     // the size shown
+    bool first_popup;  // the user-arrow dialog was opened from "blk1"
 };
 GeometryRun* geometry_run = nullptr;
 
@@ -70,8 +70,8 @@ bool drawing_block(const std::string& name) {
     if (name.empty() || name[0] == '*' || name.find('|') != std::string::npos) return false;
     QelItem* record = qel_tablefind("BLOCK", name.c_str(), 0);
     const QelItem* found = tvr_find_item(record, 2);
-    const bool exact = found != nullptr && found->value.string != nullptr &&
-                       name == found->value.string;
+    const bool exact =
+        found != nullptr && found->value.string != nullptr && name == found->value.string;
     qel_freelist(record);
     return exact;
 }
@@ -185,7 +185,8 @@ void show_centre(QelDialog dialog, int kind) {
     if (kind == kCentreNone) {
         run.centre = 0.0;
     } else if (run.centre == 0.0) {
-        run.centre = geometry_memories().last_centre != 0.0 ? geometry_memories().last_centre : kDefaultCentre;
+        run.centre = geometry_memories().last_centre != 0.0 ? geometry_memories().last_centre
+                                                            : kDefaultCentre;
     }
     if (run.centre != 0.0) geometry_memories().last_centre = run.centre;
     dstyle_enable(dialog, "cen", kind != kCentreNone);
@@ -231,8 +232,7 @@ void scale(const QelDlgCallbackPacket* packet) {
         if (!paper_space && memory.last_scale == 0.0) {
             memory.last_scale = memory.opening_scale != 0.0 ? memory.opening_scale : kDefaultScale;
         }
-        dstyle_show_real(dialog, "gdscl", paper_space ? 0.0 : memory.last_scale,
-                         scale_precision());
+        dstyle_show_real(dialog, "gdscl", paper_space ? 0.0 : memory.last_scale, scale_precision());
         return;
     }
     const bool meant =
@@ -367,8 +367,8 @@ void enable_for_family(QelDialog dialog, int family) {
 void arrows_of(const DimStyleVars& values, GeometryRun* run) {
     const std::string* texts = values.texts;
     if (values.integers[kDimSah] == 0 || values.reals[kDimTsz] != 0.0) {
-        const int arrow =
-            values.reals[kDimTsz] != 0.0 ? kObliqueArrow : dstyle_arrow_index(texts[kDimBlk].c_str());
+        const int arrow = values.reals[kDimTsz] != 0.0 ? kObliqueArrow
+                                                       : dstyle_arrow_index(texts[kDimBlk].c_str());
         run->arrows = {arrow, arrow};
         run->users = {user_name(arrow, texts[kDimBlk]), user_name(arrow, texts[kDimBlk])};
         return;

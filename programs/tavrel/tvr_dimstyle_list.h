@@ -49,13 +49,13 @@ int dstyle_visible_length(const std::string& name);
 
 // What the sub-dialogs keep from one opening to the next within a run.
 struct DimStyleMemories {
-    double last_scale = 0.0;       // the last valid DIMSCALE
-    double opening_scale = 0.0;    // the current style's DIMSCALE when the geometry opened
-    double last_centre = 0.0;      // the last non-zero centre mark size (0: none yet)
+    double last_scale = 0.0;     // the last valid DIMSCALE
+    double opening_scale = 0.0;  // the current style's DIMSCALE when the geometry opened
+    double last_centre = 0.0;    // the last non-zero centre mark size (0: none yet)
     double last_text_height = 0.0;
     double last_text_factor = 0.0;
-    double last_units_factor = 0.0;  // of the units dialog open
-    int invalid = 0;                 // zeros typed where a value above 0 is needed
+    double last_units_factor = 0.0;        // of the units dialog open
+    int invalid = 0;                       // zeros typed where a value above 0 is needed
     std::vector<std::string> text_styles;  // the drawing's text styles, sorted
     bool text_styles_read = false;
 };

@@ -40,7 +40,8 @@ TEST_P(DimStyleSubDialogTest, TheDialogShowsAndStoresTheValues) {
     model_.tables().put("BLOCK", {{2, std::string("DOT")}, {70, std::int32_t{0}}});
     model_.tables().put("STYLE", {{2, std::string("ROMANS")}});
     for (const auto& [name, value] : c.before) {
-        ASSERT_EQ(model_.variables().set(name, value), model::SystemVariables::SetResult::kDone) << name;
+        ASSERT_EQ(model_.variables().set(name, value), model::SystemVariables::SetResult::kDone)
+            << name;
     }
     session_.add_action(HostAction::load());
     call(kDimStyle);
@@ -261,13 +262,17 @@ const SubDialogCase kAnnotationCases[] = {
      "expect_mode post_1 2\n"
      "set post_1 123456789\n"
      "expect error \"\"\n"
+     // A \U+ sequence of four hex digits is one character.
+     "set post_1 \"\\\\U+00B1abcdefgh\"\n"
+     "expect error \"\"\n"
      "set apost_2 abcdefghijklmnop\n"
      "expect error \"Prefix and suffix are too long.\"\n"
      "set apost_2 abcdefghijklmno\n"
      "expect error \"\"\n"
      "press accept\n"
      "done 1\n",
-     {{"DIMPOST", std::string("123456789<>abcd")}, {"DIMAPOST", std::string("abcdefghijklmno")}}},
+     {{"DIMPOST", std::string("\\U+00B1abcdefgh<>abcd")},
+      {"DIMAPOST", std::string("abcdefghijklmno")}}},
     {"BasicToleranceMakesTheGapNegative",
      {{"DIMGAP", 0.09}},
      "annotation",
@@ -449,13 +454,27 @@ TEST(DimStyleSamplesTest, ThePrecisionSamplesOfEachRow) {
         const char* text;
     };
     const Sample kSamples[] = {
-        {1, 0, 2, "0.00E+01"}, {2, 0, 0, "0E+01"},       {1, 1, 0, "0"},
-        {3, 0, 3, "0.000"},    {1, 2, 1, "0'-0.0\""},    {2, 2, 1, "0'0.0\""},
-        {1, 3, 0, "0'-0\""},   {1, 3, 3, "0'-0 1/8\""},  {2, 3, 8, "0'0-1/256\""},
-        {1, 4, 0, "0"},        {1, 4, 1, "0 1/2"},       {2, 4, 2, "0-1/4"},
-        {3, 1, 0, "0d"},       {3, 1, 2, "0d00'"},       {4, 1, 4, "0d00'00\""},
-        {3, 1, 8, "0d00'00.0000\""}, {3, 2, 1, "0.0g"},  {4, 3, 0, "0r"},
-        {3, 4, 1, "N 0d00' E"}, {4, 4, 1, "N0d00'E"},    {4, 4, 5, "N0d00'00.0\"E"},
+        {1, 0, 2, "0.00E+01"},
+        {2, 0, 0, "0E+01"},
+        {1, 1, 0, "0"},
+        {3, 0, 3, "0.000"},
+        {1, 2, 1, "0'-0.0\""},
+        {2, 2, 1, "0'0.0\""},
+        {1, 3, 0, "0'-0\""},
+        {1, 3, 3, "0'-0 1/8\""},
+        {2, 3, 8, "0'0-1/256\""},
+        {1, 4, 0, "0"},
+        {1, 4, 1, "0 1/2"},
+        {2, 4, 2, "0-1/4"},
+        {3, 1, 0, "0d"},
+        {3, 1, 2, "0d00'"},
+        {4, 1, 4, "0d00'00\""},
+        {3, 1, 8, "0d00'00.0000\""},
+        {3, 2, 1, "0.0g"},
+        {4, 3, 0, "0r"},
+        {3, 4, 1, "N 0d00' E"},
+        {4, 4, 1, "N0d00'E"},
+        {4, 4, 5, "N0d00'00.0\"E"},
     };
     for (const Sample& s : kSamples) {
         EXPECT_EQ(dstyle_precision_sample(s.block, s.row, s.precision), s.text)
@@ -472,9 +491,12 @@ TEST(DimStylePostTest, SplitAndJoin) {
         const char* joined;
     };
     const Post kPosts[] = {
-        {"mm<>x", "<>", "mm", "x", "mm<>x"}, {"a<b<>", "<>", "", "a<b<>", "a<b<>"},
-        {"<>mm", "<>", "", "mm", "mm"},      {"x[]", "[]", "x", "", "x[]"},
-        {"", "<>", "", "", ""},              {"a<", "<>", "", "a<", "a<"},
+        {"mm<>x", "<>", "mm", "x", "mm<>x"},
+        {"a<b<>", "<>", "", "a<b<>", "a<b<>"},
+        {"<>mm", "<>", "", "mm", "mm"},
+        {"x[]", "[]", "x", "", "x[]"},
+        {"", "<>", "", "", ""},
+        {"a<", "<>", "", "a<", "a<"},
     };
     for (const Post& p : kPosts) {
         std::string prefix = "stale";

@@ -235,8 +235,8 @@ bool DialogService::check(const Dialog& dialog, const ScriptStep& step, std::str
     const ImageTile* image = tile->image.get();
     if (step.verb == "expect_slide") {
         std::string slide = "(none)";
-        for (const std::string& entry : image != nullptr ? image->log : std::vector<std::string>{}) {
-            if (entry.rfind("slide ", 0) == 0) slide = entry.substr(6);
+        for (std::size_t i = 0; image != nullptr && i < image->log.size(); ++i) {
+            if (image->log[i].rfind("slide ", 0) == 0) slide = image->log[i].substr(6);
         }
         if (slide == step.words[1]) return true;
         what = step.words[0] + " slide is \"" + slide + "\"";

@@ -1,6 +1,7 @@
 // The dialog service through the link, both sides on one thread: a program's dialog members
 // (hostlink) against the engine behind request 81, run by a script. Callbacks, a nested dialog,
-// radio clusters, lists, image tiles with their batches and slides, and the text lengths of the records.
+// radio clusters, lists, image tiles with their batches and slides, and the text lengths of the
+// records.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

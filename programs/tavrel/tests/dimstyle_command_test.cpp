@@ -25,6 +25,9 @@ const Words kUndoGroup{"\"_UNDO\"", "\"_GROUP\""};
 const Words kUndoEnd{"\"_UNDO\"", "\"_END\""};
 const Words kUndoOn{"\"_UNDO\"", "\"_AUTO\"", "\"_ON\""};
 
+// The outcome of a served call whose handler gave 3, as the host sees it.
+constexpr int kCallFailed = -3;
+
 class DimStyleCommandTest : public TavrelTest {
   protected:
     // Runs C:DSTYLE once with `arguments` and the dialog script `steps`.
@@ -143,6 +146,8 @@ TEST_F(DimStyleCommandTest, TheModifyServiceRunsTheFormatDialogForTheLeaderFamil
     EXPECT_EQ(std::get<std::int32_t>(model::find_group(answer, 287)->value), 2);
     EXPECT_EQ(std::get<model::EntityRef>(model::find_group(answer, 340)->value),
               model_.tables().find("STYLE", "STANDARD")->name);
+    EXPECT_EQ(std::find(session_.outcomes().begin(), session_.outcomes().end(), kCallFailed),
+              session_.outcomes().end());
 }
 
 TEST_F(DimStyleCommandTest, TheModifyServiceGivesTheDefaultArrowBackEmpty) {
@@ -174,6 +179,8 @@ TEST_F(DimStyleCommandTest, ArgumentsOfAnotherShapeAnswerNil) {
     arguments.pop_back();
     run_command(arguments);
     EXPECT_EQ(session_.results(), (std::vector<HostList>{{}}));
+    EXPECT_NE(std::find(session_.outcomes().begin(), session_.outcomes().end(), kCallFailed),
+              session_.outcomes().end());
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ using Values = std::vector<std::pair<std::string, model::GroupValue>>;
 struct SubDialogCase {
     const char* name;
     Values before;
-    const char* button;  // of the main dialog
-    std::string steps;   // the sub-dialog's, from its run on
+    const char* opening;  // the main dialog's steps that open the sub-dialog
+    std::string steps;    // the sub-dialog's, from its run on
     Values after;
 };
 
@@ -45,7 +45,7 @@ TEST_P(DimStyleSubDialogTest, TheDialogShowsAndStoresTheValues) {
     }
     session_.add_action(HostAction::load());
     call(kDimStyle);
-    script("run dstyle\npress " + std::string(c.button) + "\npress accept\ndone 1\n" + c.steps);
+    script("run dstyle\n" + std::string(c.opening) + "\npress accept\ndone 1\n" + c.steps);
     session_.add_action(HostAction::unload());
     run_program();
     for (const std::string& failure : dialogs_.failures()) ADD_FAILURE() << failure;
@@ -57,7 +57,7 @@ TEST_P(DimStyleSubDialogTest, TheDialogShowsAndStoresTheValues) {
 const SubDialogCase kGeometryCases[] = {
     {"PaperSpaceScaleClearedShowsOne",
      {{"DIMSCALE", 0.0}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect pspace 1\n"
      "expect_mode gdscl 1\n"
@@ -69,7 +69,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMSCALE", 1.0}}},
     {"ZeroTypedAsScaleMeansPaperSpace",
      {{"DIMSCALE", 2.0}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect gdscl 2.00000\n"
      "expect pspace 0\n"
@@ -81,7 +81,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMSCALE", 0.0}}},
     {"TicksShowAsObliqueArrowsAndStoreAsBlocks",
      {{"DIMTSZ", 0.1}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect blk1 4\n"
      "expect blk2 4\n"
@@ -100,7 +100,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMSAH", std::int32_t{1}},
       {"DIMBLK1", std::string("_DOT")},
       {"DIMBLK2", std::string("_OPEN")}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect blk1 2\n"
      "expect blk2 5\n"
@@ -119,7 +119,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMSAH", std::int32_t{1}},
       {"DIMBLK1", std::string("DOT")},
       {"DIMBLK2", std::string("_DOT")}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect blk1 8\n"
      "expect blk2 2\n"
@@ -132,7 +132,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMBLK1", std::string("DOT")}, {"DIMBLK2", std::string()}, {"DIMSAH", std::int32_t{1}}}},
     {"TheUserArrowDialogTakesABlockOfTheDrawing",
      {},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "set blk1 8\n"
      "expect blk1 3\n"
@@ -159,7 +159,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMBLK1", std::string()}, {"DIMBLK2", std::string("DOT")}, {"DIMSAH", std::int32_t{1}}}},
     {"TheCentreFromNoneToLineTakesTheDefaultSize",
      {{"DIMCEN", 0.0}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect cen_mark cen_no\n"
      "expect cen 0.0000\n"
@@ -174,7 +174,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMCEN", -0.09}}},
     {"TheCentreSizeTypedAndCycled",
      {},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect cen_mark cen_mk\n"
      "set cen 0\n"
@@ -199,7 +199,7 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMCEN", 0.2}, {"DIMEXO", 0.1}}},
     {"ColourPairsThroughTheColourDialog",
      {},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "expect clrdt BYBLOCK\n"
      "press clrdl\n"
@@ -222,12 +222,36 @@ const SubDialogCase kGeometryCases[] = {
      {{"DIMCLRD", std::int32_t{1}}, {"DIMCLRE", std::int32_t{3}}}},
     {"CancelChangesNothing",
      {{"DIMTSZ", 0.1}},
-     "geometry",
+     "press geometry",
      "run dstylex_geometry\n"
      "set blk1 3\n"
      "press cancel\n"
      "done 0\n",
      {{"DIMTSZ", 0.1}, {"DIMBLK1", std::string()}}},
+    {"TheOrdinateFamilyHasNoDimensionLineArrowsOrCentre",
+     {},
+     "set family2 ordinate\npress geometry",
+     "run dstylex_geometry\n"
+     "expect_mode g_diml 1\n"
+     "expect_mode g_extl 1\n"
+     "expect_mode exe 1\n"
+     "expect_mode g_arrs 1\n"
+     "expect_mode cenmarks 1\n"
+     "expect_mode extline 0\n"
+     "press cancel\n"
+     "done 0\n",
+     {}},
+    {"TheRadiusFamilyHasNoExtensionLines",
+     {{"DIMTSZ", 0.1}},
+     "set family1 radius\npress geometry",
+     "run dstylex_geometry\n"
+     "expect_mode extline 1\n"
+     "expect_mode cenmarks 0\n"
+     "expect_mode g_diml 0\n"
+     "expect_mode dle 1\n"
+     "press cancel\n"
+     "done 0\n",
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(Geometry, DimStyleSubDialogTest, ::testing::ValuesIn(kGeometryCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -235,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Geometry, DimStyleSubDialogTest, ::testing::ValuesIn(kG
 const SubDialogCase kAnnotationCases[] = {
     {"PrefixAndSuffixAreSplitAtTheirPair",
      {{"DIMPOST", std::string("a<b<>")}, {"DIMAPOST", std::string("ft[]x")}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect post_1 \"\"\n"
      "expect post_2 a<b<>\n"
@@ -248,7 +272,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMPOST", std::string("a<b<>")}, {"DIMAPOST", std::string("ft[]x")}}},
     {"PrefixAndSuffixMayHoldThirteenCharacters",
      {{"DIMPOST", std::string("mm<>x")}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect post_1 mm\n"
      "expect post_2 x\n"
@@ -275,7 +299,7 @@ const SubDialogCase kAnnotationCases[] = {
       {"DIMAPOST", std::string("abcdefghijklmno")}}},
     {"BasicToleranceMakesTheGapNegative",
      {{"DIMGAP", 0.09}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect toltypes 0\n"
      "expect_mode tp 1\n"
@@ -288,7 +312,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMGAP", -0.09}, {"DIMTOL", std::int32_t{0}}, {"DIMLIM", std::int32_t{0}}}},
     {"NoToleranceMakesTheGapPositive",
      {{"DIMGAP", -0.09}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect toltypes 4\n"
      "expect gap 0.0900\n"
@@ -298,7 +322,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMGAP", 0.09}}},
     {"ANewGapKeepsTheBasicTolerance",
      {{"DIMGAP", -0.09}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "set gap 0.1\n"
      "press accept\n"
@@ -306,7 +330,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMGAP", -0.1}}},
     {"DeviationToLimitsAndSymmetrical",
      {{"DIMTOL", std::int32_t{1}}, {"DIMTP", 0.1}, {"DIMTM", 0.2}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect toltypes 2\n"
      "expect tolj 1\n"
@@ -331,7 +355,7 @@ const SubDialogCase kAnnotationCases[] = {
       {"DIMTOLJ", std::int32_t{2}}}},
     {"AHeightShownAsZeroKeepsItsValue",
      {{"DIMTXT", 0.00001}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect txt 0.0000\n"
      "set txt 0.0000\n"
@@ -341,7 +365,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMTXT", 0.00001}}},
     {"AZeroTypedAsHeightIsRefused",
      {},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "set txt 0\n"
      "expect error \"The value must be above 0.\"\n"
@@ -358,7 +382,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMTXT", 0.25}, {"DIMRND", 0.5}}},
     {"TheTextStyleListIsSortedAndChosen",
      {},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect_items txsty 2\n"
      "expect_item txsty 0 ROMANS\n"
@@ -370,7 +394,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMTXSTY", std::string("ROMANS")}, {"DIMCLRT", std::int32_t{5}}}},
     {"TheAlternateUnitsOpenWithAtMostEightPlaces",
      {{"DIMALT", std::int32_t{1}}, {"DIMALTD", std::int32_t{10}}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "expect_mode annot_unitsa 0\n"
      "press annot_unitsa\n"
@@ -389,7 +413,7 @@ const SubDialogCase kAnnotationCases[] = {
      {{"DIMALTD", std::int32_t{8}}, {"DIMALTTD", std::int32_t{3}}, {"DIMALTF", 25.4}}},
     {"ThePrimaryUnitsSamplesZerosAndFactor",
      {{"DIMZIN", std::int32_t{7}}},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "press annot_unitsp\n"
      "press accept\n"
@@ -434,7 +458,7 @@ const SubDialogCase kAnnotationCases[] = {
       {"DIMLFAC", -2.0}}},
     {"TheUnitsReachTheStyleOnlyThroughTheAnnotationOk",
      {},
-     "annotation",
+     "press annotation",
      "run dstylex_annotation\n"
      "press annot_unitsp\n"
      "press cancel\n"
@@ -444,9 +468,73 @@ const SubDialogCase kAnnotationCases[] = {
      "press accept\n"
      "done 1\n",
      {{"DIMDEC", std::int32_t{4}}}},
+    {"TheAngularFamilyUsesAngularUnits",
+     {},
+     "set family1 angle\npress annotation",
+     "run dstylex_annotation\n"
+     "expect_mode rnd 1\n"
+     "expect_mode alts 1\n"
+     "press annot_unitsp\n"
+     "press cancel\n"
+     "done 0\n"
+     "run dstylex_unitsp\n"
+     "expect_mode u_list 1\n"
+     "expect_mode zsuppress 1\n"
+     "expect_mode tzsuppress 1\n"
+     "expect_mode ufac 1\n"
+     "expect_mode psufac 1\n"
+     "expect_mode u_alist 0\n"
+     "expect_item u_dimdec 2 0.00\n"
+     "set u_alist 4\n"
+     "expect_item u_dimdec 1 \"N 0d00' E\"\n"
+     "press cancel\n"
+     "done 0\n",
+     {}},
+    {"TheLeaderFamilyHasNoLinearFactor",
+     {},
+     "set family2 leader\npress annotation",
+     "run dstylex_annotation\n"
+     "expect_mode rnd 0\n"
+     "press annot_unitsp\n"
+     "press cancel\n"
+     "done 0\n"
+     "run dstylex_unitsp\n"
+     "expect_mode u_alist 1\n"
+     "expect_mode u_list 0\n"
+     "expect_mode ufac 1\n"
+     "expect_mode psufac 1\n"
+     "press help\n"
+     "press cancel\n"
+     "done 0\n",
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(Annotation, DimStyleSubDialogTest, ::testing::ValuesIn(kAnnotationCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TavrelTest, EachSubDialogHasItsHelpTopic) {
+    session_.add_action(HostAction::load());
+    call(kDimStyle);
+    script(
+        "run dstyle\npress geometry\npress annotation\npress cancel\ndone 0\n"
+        "run dstylex_geometry\npress help\nset blk1 8\npress cancel\ndone 0\n"
+        "run dstylex_userarr\npress help\npress cancel\ndone 0\n"
+        "run dstylex_annotation\npress help\npress annot_unitsp\npress cancel\ndone 0\n"
+        "run dstylex_unitsp\npress help\npress cancel\ndone 0\n");
+    session_.add_action(HostAction::unload());
+    run_program();
+    for (const std::string& failure : dialogs_.failures()) ADD_FAILURE() << failure;
+    std::vector<std::string> topics;
+    for (const std::string& text : model_.output()) {
+        for (const char* topic :
+             {"geometry_dialog", "DSTYLE", "annotation_dialog", "primary_units_dialog"}) {
+            if (text.find("\"" + std::string(topic) + "\" 0]") != std::string::npos) {
+                topics.push_back(topic);
+            }
+        }
+    }
+    EXPECT_EQ(topics, (std::vector<std::string>{"geometry_dialog", "DSTYLE", "annotation_dialog",
+                                                "primary_units_dialog"}));
+}
 
 TEST(DimStyleSamplesTest, ThePrecisionSamplesOfEachRow) {
     struct Sample {

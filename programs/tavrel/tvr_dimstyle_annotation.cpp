@@ -2,8 +2,8 @@
 // gap and rounding, and the primary and alternate units dialogs it opens.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "programs/tavrel/tvr_dialog_file.h"
 #include "programs/tavrel/tvr_dimstyle_subdialog.h"

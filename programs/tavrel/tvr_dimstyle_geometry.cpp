@@ -136,7 +136,7 @@ int user_arrow(bool first) {
         return 0;
     }
     const int side = first ? 0 : 1;
-    const bool user = geometry_run->arrows[side] > kUserArrow - 1;
+    const bool user = geometry_run->arrows[side] == kUserArrow;
     qel_dlg_set_tile(dialog, "userarr1", user ? geometry_run->users[side].c_str() : "");
     qel_dlg_mode_tile(dialog, "userarr1", 2);
     dstyle_bind_ending(dialog, accept_user_arrow, nullptr);

@@ -1,7 +1,6 @@
 // The DDMODIFY service: one style's values through a sub-dialog and back as a data list.
 #include "programs/tavrel/tvr_dimstyle_modify.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 

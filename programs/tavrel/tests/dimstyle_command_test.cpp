@@ -183,5 +183,16 @@ TEST_F(DimStyleCommandTest, ArgumentsOfAnotherShapeAnswerNil) {
               session_.outcomes().end());
 }
 
+TEST_F(DimStyleCommandTest, AModifyListOfNilsShowsNoDialogAndAnswersAnEmptyStyle) {
+    HostList arguments{HostValue::make_string("DDMODIFY"), HostValue::make_short(11),
+                       HostValue::make_string("x")};
+    arguments.resize(62, HostValue::make_marker(RV_NIL));
+    run_command(arguments);
+    const model::GroupList answer = answered_groups();
+    ASSERT_EQ(answer.size(), 57u) << "all but the text style, which the drawing lacks";
+    EXPECT_EQ(model::find_group(answer, 2)->text(), "");
+    EXPECT_EQ(model::find_group(answer, 40)->real(), 0.0);
+}
+
 }  // namespace
 }  // namespace tavrel::testing

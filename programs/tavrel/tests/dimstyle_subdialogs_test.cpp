@@ -228,6 +228,23 @@ const SubDialogCase kGeometryCases[] = {
      "press cancel\n"
      "done 0\n",
      {{"DIMTSZ", 0.1}, {"DIMBLK1", std::string()}}},
+    {"ASecondOpeningShowsThePendingValues",
+     {},
+     "press geometry\npress geometry",
+     "run dstylex_geometry 1\n"
+     "set blk1 4\n"
+     "set cen 0.3\n"
+     "set cen 0\n"
+     "press accept\n"
+     "done 1\n"
+     "run dstylex_geometry 2\n"
+     "expect blk1 4\n"
+     "expect cen_mark cen_no\n"
+     "set cen_mark cen_mk\n"
+     "expect cen 0.3000\n"
+     "press accept\n"
+     "done 1\n",
+     {{"DIMBLK1", std::string("_OBLIQUE")}, {"DIMCEN", 0.3}}},
     {"TheOrdinateFamilyHasNoDimensionLineArrowsOrCentre",
      {},
      "set family2 ordinate\npress geometry",

@@ -25,7 +25,6 @@ constexpr int kExternalNotRenamed = 17;
 constexpr int kExternalNotChanged = 18;
 constexpr int kBadStyleName = 20;
 
-constexpr int kDialogModule = 3;
 constexpr int kBadCurrentName = 1;
 constexpr int kExternalNotCurrent = 2;
 constexpr int kDiscarded = 5;
@@ -248,7 +247,7 @@ int save(QelDialog dialog) {
         session.changed_groups = 0;
     }
     if (!parent_made) {
-        show_formatted(dialog, kDialogModule, kSaved,
+        show_formatted(dialog, kTvrDimStyleDialogModule, kSaved,
                        dstyle_tile_text(dialog, "editstyle").c_str());
     }
     refresh_list(dialog, name);
@@ -268,13 +267,13 @@ int settle_changes(QelDialog dialog) {
     if (session.changed_groups == 0 || session.override_family != 0) return 1;
     switch (dstyle_alert()) {
         case kAlertDiscard:
-            dstyle_show_message(dialog, kDialogModule, kDiscarded);
+            dstyle_show_message(dialog, kTvrDimStyleDialogModule, kDiscarded);
             session.changed_groups = 0;
             return 1;
         case kAlertSave:
             return save(dialog);
         default:
-            dstyle_show_message(dialog, kDialogModule, kKept);
+            dstyle_show_message(dialog, kTvrDimStyleDialogModule, kKept);
             return 0;
     }
 }
@@ -389,15 +388,15 @@ void accept(QelDialog dialog) {
     }
     std::string name =
         run->popup.empty() ? "" : run->popup[static_cast<std::size_t>(run->popup_row)];
-    if (name.empty()) name = tvr_text(kDialogModule, kUnnamed);
+    if (name.empty()) name = tvr_text(kTvrDimStyleDialogModule, kUnnamed);
     if (!name.empty() && name[0] != '+' && qel_namecheck(name.c_str(), 0) != RTNORM) {
-        dstyle_show_message(dialog, kDialogModule, kBadCurrentName);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kBadCurrentName);
         focus(dialog, "style");
         return;
     }
     if (session.current != nullptr && session.current->name[0] != '+' &&
         external(session.current->name)) {
-        dstyle_show_message(dialog, kDialogModule, kExternalNotCurrent);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kExternalNotCurrent);
         return;
     }
     qel_dlg_done(dialog, 1);

@@ -15,7 +15,6 @@ constexpr int kReferenceStyle = 18;
 constexpr int kNotANumber = 13;
 constexpr int kNotAbove0 = 14;
 constexpr int kBelow0 = 15;
-constexpr int kStyleDialogModule = 3;
 constexpr int kNoColourAtOk = 3;
 constexpr int kNoColourTyped = 4;
 constexpr int kPictureFrame = -18;
@@ -58,7 +57,7 @@ void type_colour(const QelDlgCallbackPacket* packet) {
     tvr_draw_swatch(dialog, swatch_of(edit).c_str(), colour, pair_layer_colour);
     if (colour < 0) {
         qel_dlg_mode_tile(dialog, edit.c_str(), 3);
-        dstyle_show_message(dialog, kStyleDialogModule, kNoColourTyped);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kNoColourTyped);
         return;
     }
     qel_dlg_set_tile(dialog, edit.c_str(), colour_text(colour).c_str());
@@ -252,7 +251,7 @@ int dstyle_read_colour(QelDialog dialog, const char* key, std::int32_t* colour) 
     const int read = tvr_parse_colour(dstyle_tile_text(dialog, edit.c_str()).c_str());
     if (read < 0) {
         dstyle_point_at(dialog, edit.c_str(), true);
-        dstyle_show_message(dialog, kStyleDialogModule, kNoColourAtOk);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kNoColourAtOk);
         return 0;
     }
     *colour = read;

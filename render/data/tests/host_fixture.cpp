@@ -30,6 +30,8 @@ void HostDataTest::SetUp() {
                                     "LUC_RENDER"}) {
         ASSERT_EQ(qel_registerapp(application), RTNORM);
     }
+    rst_init();  // the application names the records are read with
+    output();
     held_at_start_ = PROBE(quillhost_probe_held_blocks)(probe_);
 }
 

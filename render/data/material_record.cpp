@@ -9,26 +9,16 @@ constexpr float kPropertyDefaults[kMatProperties] = {8030.0f, 190.3f, 0.305f, 22
                                                      545.0f,  14.0f,  17.4f,  0.456f};
 constexpr float kBlack[3] = {0.0f, 0.0f, 0.0f};
 
-void colour_release(ColorChannel* channel) {
+// The label and maps a colour or scalar channel owns.
+template <class Channel>
+void channel_release(Channel* channel) {
     data_free(&channel->label);
     map_free_ptr(&channel->map);
     map_free_ptr(&channel->map2);
 }
 
-void scalar_release(ScalarChannel* channel) {
-    data_free(&channel->label);
-    map_free_ptr(&channel->map);
-    map_free_ptr(&channel->map2);
-}
-
-void colour_copy(ColorChannel* target, const ColorChannel* source) {
-    *target = *source;
-    target->label = rnd_strdup(source->label);
-    target->map = map_slot_copy(source->map);
-    target->map2 = map_slot_copy(source->map2);
-}
-
-void scalar_copy(ScalarChannel* target, const ScalarChannel* source) {
+template <class Channel>
+void channel_copy(Channel* target, const Channel* source) {
     *target = *source;
     target->label = rnd_strdup(source->label);
     target->map = map_slot_copy(source->map);
@@ -56,15 +46,15 @@ void material_release(Material* material) {
     data_free(&material->name);
     data_free(&material->version);
     data_free(&material->description);
-    colour_release(&material->ambient);
-    colour_release(&material->diffuse);
-    colour_release(&material->specular);
+    channel_release(&material->ambient);
+    channel_release(&material->diffuse);
+    channel_release(&material->specular);
     chvalue_free(&material->transparency.opacity);
-    scalar_release(&material->extra_scalar);
-    scalar_release(&material->roughness);
+    channel_release(&material->extra_scalar);
+    channel_release(&material->roughness);
     map_free_ptr(&material->bump.map);
     map_free_ptr(&material->bump.map2);
-    colour_release(&material->self_illum.channel);
+    channel_release(&material->self_illum.channel);
     chvalue_free(&material->reflection.value);
     map_free_ptr(&material->reflection.map);
     chvalue_free(&material->refraction.index);
@@ -82,14 +72,14 @@ bool colour_is_by_aci(const float* colour) {
 // ---- Channels --------------------------------------------------------------------------------
 
 void channel_set(ColorChannel* channel, const float* colour, float value) {
-    colour_release(channel);
+    channel_release(channel);
     std::memset(static_cast<void*>(channel), 0, sizeof *channel);
     std::memcpy(channel->colour, colour, sizeof channel->colour);
     if (value >= 0.0f) channel->value = value;
 }
 
 void scalar_set(ScalarChannel* channel, float value, float scale) {
-    scalar_release(channel);
+    channel_release(channel);
     channel->value = value;
     channel->scale = scale;
     channel->label_value = 0.0f;
@@ -102,10 +92,10 @@ void chvalue_free(ChannelValue* value) {
         case kChannelNone:
             break;
         case kChannelScalar:
-            scalar_release(&value->scalar);
+            channel_release(&value->scalar);
             break;
         case kChannelColour:
-            colour_release(&value->colour);
+            channel_release(&value->colour);
             break;
         default:
             rnd_fatal(rnd_message(53, 4));
@@ -119,10 +109,10 @@ void chvalue_copy(ChannelValue* target, const ChannelValue* source) {
         case kChannelNone:
             break;
         case kChannelScalar:
-            scalar_copy(&target->scalar, &source->scalar);
+            channel_copy(&target->scalar, &source->scalar);
             break;
         case kChannelColour:
-            colour_copy(&target->colour, &source->colour);
+            channel_copy(&target->colour, &source->colour);
             break;
         default:
             rnd_fatal(rnd_message(53, 5));
@@ -316,15 +306,15 @@ Material* mat_copy(const Material* material) {
     copy->version = rnd_strdup(material->version);
     copy->description = rnd_strdup(material->description);
     copy->reserved = 0;
-    colour_copy(&copy->ambient, &material->ambient);
-    colour_copy(&copy->diffuse, &material->diffuse);
-    colour_copy(&copy->specular, &material->specular);
+    channel_copy(&copy->ambient, &material->ambient);
+    channel_copy(&copy->diffuse, &material->diffuse);
+    channel_copy(&copy->specular, &material->specular);
     chvalue_copy(&copy->transparency.opacity, &material->transparency.opacity);
-    scalar_copy(&copy->extra_scalar, &material->extra_scalar);
-    scalar_copy(&copy->roughness, &material->roughness);
+    channel_copy(&copy->extra_scalar, &material->extra_scalar);
+    channel_copy(&copy->roughness, &material->roughness);
     copy->bump.map = map_slot_copy(material->bump.map);
     copy->bump.map2 = map_slot_copy(material->bump.map2);
-    colour_copy(&copy->self_illum.channel, &material->self_illum.channel);
+    channel_copy(&copy->self_illum.channel, &material->self_illum.channel);
     chvalue_copy(&copy->reflection.value, &material->reflection.value);
     copy->reflection.map = map_slot_copy(material->reflection.map);
     chvalue_copy(&copy->refraction.index, &material->refraction.index);

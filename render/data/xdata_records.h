@@ -134,17 +134,23 @@ void slot(Codec& c, MapSlot*& slot) {
     });
 }
 
+// The fields a colour and a scalar channel share, after their own.
+template <class Codec, class Channel>
+void channel_maps(Codec& c, Channel& channel) {
+    c.text(channel.label);
+    c.real(channel.label_value);
+    slot(c, channel.map);
+    c.real(channel.map_amount);
+    slot(c, channel.map2);
+    c.real(channel.map2_amount);
+}
+
 template <class Codec>
 void colour(Codec& c, ColorChannel& channel) {
     c.group([&] {
         c.group([&] { c.point(1010, channel.colour); });
         c.real(channel.value);
-        c.text(channel.label);
-        c.real(channel.label_value);
-        slot(c, channel.map);
-        c.real(channel.map_amount);
-        slot(c, channel.map2);
-        c.real(channel.map2_amount);
+        channel_maps(c, channel);
     });
 }
 
@@ -153,12 +159,7 @@ void scalar(Codec& c, ScalarChannel& channel) {
     c.group([&] {
         c.real(channel.value);
         c.real(channel.scale);
-        c.text(channel.label);
-        c.real(channel.label_value);
-        slot(c, channel.map);
-        c.real(channel.map_amount);
-        slot(c, channel.map2);
-        c.real(channel.map2_amount);
+        channel_maps(c, channel);
     });
 }
 

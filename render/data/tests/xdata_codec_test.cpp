@@ -12,11 +12,11 @@
 
 namespace {
 
-// A list made of the codes and values of `spec`: "{", "}", "t:TEXT", "i:N" (1070), "r:X" (1040),
-// "b:N" (a 1004 item of N bytes, each its index), "l:N" (1071).
-QelItem* list_of(const std::vector<std::string>& spec) {
+// A list made of the codes and values of `items`: "{", "}", "t:TEXT", "i:N" (1070), "r:X" (1040),
+// "a:NAME" (1001), "b:N" (a 1004 item of N bytes, each its index), "l:N" (1071).
+QelItem* list_of(const std::vector<std::string>& items) {
     QelItem* head = nullptr;
-    for (auto at = spec.rbegin(); at != spec.rend(); ++at) {
+    for (auto at = items.rbegin(); at != items.rend(); ++at) {
         const std::string& item = *at;
         const std::string value = item.size() > 2 ? item.substr(2) : "";
         if (item == "{" || item == "}") {
@@ -202,11 +202,9 @@ TEST_F(CodecTest, RefusedChunkData) {
     }
 }
 
-// Every truncation of a written material, and every item's code changed, reads without a fault
+// Every truncation of a written record, and every item's code changed, reads without a fault
 // and leaves a record that can be freed.
-TEST_F(CodecTest, TruncatedAndCorruptedListsAreReadSafely) {
-    Material* source = random_material(7);
-    QelItem* list = xd_write_material(source);
+void read_damaged_copies(QelItem* list, void (*read)(const QelItem* list)) {
     std::size_t count = 0;
     for (QelItem* item = list; item != nullptr; item = item->next) ++count;
     for (std::size_t cut = 1; cut < count; ++cut) {
@@ -214,9 +212,7 @@ TEST_F(CodecTest, TruncatedAndCorruptedListsAreReadSafely) {
         for (std::size_t i = 1; i < cut; ++i) end = end->next;
         QelItem* rest = end->next;
         end->next = nullptr;
-        Material* read = mat_init(mat_new_zeroed());
-        xd_read_material(list, read);
-        mat_free(&read);
+        read(list);
         end->next = rest;
     }
     for (QelItem* item = list->next->next; item != nullptr; item = item->next) {
@@ -224,15 +220,56 @@ TEST_F(CodecTest, TruncatedAndCorruptedListsAreReadSafely) {
         if (type == 1004 || type == 1000 || type == 1002) continue;  // kept owning their values
         for (std::int16_t other : {1070, 1071, 1040, 1010}) {
             item->type = other;
-            Material* read = mat_init(mat_new_zeroed());
-            xd_read_material(list, read);
-            mat_free(&read);
+            read(list);
         }
         item->type = type;
     }
-    output();
+}
+
+TEST_F(CodecTest, TruncatedAndCorruptedListsAreReadSafely) {
+    Material* source = random_material(7);
+    QelItem* list = xd_write_material(source);
+    read_damaged_copies(list, [](const QelItem* damaged) {
+        Material* read = mat_init(mat_new_zeroed());
+        xd_read_material(damaged, read);
+        mat_free(&read);
+    });
     qel_freelist(list);
     mat_free(&source);
+
+    EntityMaterial* record = entmat_new();
+    record->name = rnd_strdup("STONE");
+    record->options.chunks = chunk_new("OPT", "xyz", 3);
+    for (std::uint32_t code : {1u, 2u}) {
+        auto* projection = static_cast<ProjectionEntry*>(rnd_alloc(sizeof(ProjectionEntry)));
+        std::memset(static_cast<void*>(projection), 0, sizeof *projection);
+        projection->code = code;
+        projection->list = static_cast<NamedList*>(rnd_alloc(sizeof(NamedList)));
+        projection->list->name = rnd_strdup("MAPPING");
+        projection->list->chunks = chunk_new("UV", "abcd", 4);
+        projection->next = record->projections;
+        record->projections = projection;
+        auto* channel = static_cast<ChannelEntry*>(rnd_alloc(sizeof(ChannelEntry)));
+        *channel = {record->channels, code, code + 1};
+        record->channels = channel;
+    }
+    list = xd_write_entity_material(record);
+    EntityMaterial* copy = entmat_new();
+    EXPECT_EQ(xd_read_entity_material(list, copy), RTNORM);
+    ASSERT_NE(copy->projections, nullptr);
+    ASSERT_NE(copy->projections->next, nullptr);
+    EXPECT_STREQ(copy->projections->next->list->name, "MAPPING");
+    EXPECT_EQ(chain_difference(copy->projections->list->chunks, record->projections->list->chunks),
+              "");
+    entmat_free(&copy);
+    read_damaged_copies(list, [](const QelItem* damaged) {
+        EntityMaterial* read = entmat_new();
+        xd_read_entity_material(damaged, read);
+        entmat_free(&read);
+    });
+    qel_freelist(list);
+    entmat_free(&record);
+    output();
 }
 
 class MaterialRoundTripTest : public CodecTest {

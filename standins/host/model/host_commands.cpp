@@ -42,15 +42,6 @@ bool is_option(const CommandWord& word, std::initializer_list<const char*> names
     return false;
 }
 
-// The groups MOVE and SCALE change: positions (10-13, the extended-data world position 1011)
-// and sizes (radii and heights 40; an insert's scales 41-43).
-bool is_position(int code) {
-    return (code >= 10 && code <= 13) || code == 1011;
-}
-bool is_size(int code, const std::string& type) {
-    return type == "INSERT" ? code >= 41 && code <= 43 : code == 40;
-}
-
 // Whether a boundary command goes on asking after the words from `answered` on: it ends with
 // its name alone or once an internal point has been given and confirmed with an Enter.
 bool asks_on(const std::vector<CommandWord>& words, std::size_t answered) {
@@ -398,40 +389,18 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         if (!value || !length || *value <= 0.0 || *length <= 0.0) return false;
         factor = *value / *length;
     }
-    const auto moved = [&](const Point& p) {
-        return name == "MOVE" ? add(p, displacement)
-                              : add(origin, scale(subtract(p, origin), factor));
-    };
-    std::vector<EntityRef> changed;
-    for (EntityRef entity : objects) {
-        changed.push_back(entity);
-        const Entity* head = drawing_.entity(entity);
-        if (!head || (head->type() != "POLYLINE" && head->type() != "INSERT")) continue;
-        // Its sub-entities, up to the SEQEND; an insert without attributes has none.
-        for (EntityRef sub = drawing_.next(entity);
-             sub.id != 0 && is_sub_entity(drawing_.entity(sub)->type()); sub = drawing_.next(sub)) {
-            changed.push_back(sub);
-            if (drawing_.entity(sub)->type() == "SEQEND") break;
+    EntityTransform change;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (name == "MOVE") {
+            change.matrix[axis][3] = displacement[axis];
+        } else {
+            change.matrix[axis][axis] = factor;
+            change.matrix[axis][3] = origin[axis] * (1.0 - factor);
         }
     }
-    for (EntityRef entity : changed) {
-        const auto data = drawing_.get(entity, {});
-        if (!data) continue;
-        GroupList change{{-1, entity}};
-        const std::string type = data->at(1).text();
-        for (const Group& group : *data) {
-            if (is_position(group.code)) change.push_back({group.code, moved(group.point())});
-            if (name == "SCALE" && is_size(group.code, type)) {
-                change.push_back({group.code, group.real() * factor});
-            }
-        }
-        if (name == "SCALE" && type == "INSERT") {  // scales left out are 1
-            for (int code = 41; code <= 43; ++code) {
-                if (!find_group(*data, code)) change.push_back({code, factor});
-            }
-        }
-        drawing_.modify(change);
-    }
+    change.factor = factor;
+    change.sizes = name == "SCALE";
+    transform_entities(objects, change);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // SCALE, LINE, DIM), its coordinate systems, and the LISP reader, printer and evaluator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "standins/host/model/lisp.h"
@@ -285,6 +286,46 @@ TEST_F(CommandTest, MoveAndScaleOfOneEntityWithAReferenceLength) {
 
     command({std::string("_MOVE"), EntityRef{999}, std::string(""), Point{}, Point{1, 1, 0}});
     EXPECT_FALSE(model_.commands().back().carried_out) << "no such entity";
+}
+
+// Extended data follows its entity: world positions (1011) move, turn and scale, distances
+// (1041) scale, and other items stay as they are.
+TEST_F(CommandTest, ExtendedDataFollowsItsEntity) {
+    model_.register_application("APP");
+    model_.make_entity({{0, std::string("CIRCLE")},
+                        {10, Point{1, 0, 0}},
+                        {40, 1.0},
+                        {-3, std::monostate{}},
+                        {1001, std::string("APP")},
+                        {1011, Point{2, 0, 0}},
+                        {1041, 3.0},
+                        {1010, Point{2, 0, 0}},
+                        {1040, 3.0}});
+    const EntityRef circle = model_.drawing().last();
+    const auto extended = [&] {
+        GroupList data = *model_.drawing().get(circle, {"APP"});
+        return GroupList(std::find_if(data.begin(), data.end(),
+                                      [](const Group& g) { return g.code == 1001; }) +
+                             1,
+                         data.end());
+    };
+    command({std::string("_.SCALE"), circle, std::string(""), Point{0, 0, 0}, 2.0});
+    EXPECT_EQ(extended(), (GroupList{{1011, Point{4, 0, 0}},
+                                     {1041, 6.0},
+                                     {1010, Point{2, 0, 0}},
+                                     {1040, 3.0}}));
+    EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 40)->real(), 2.0);
+
+    EntityTransform turn;  // a quarter turn about Z, then a move by (0, 5, 0)
+    turn.matrix[0][0] = 0;
+    turn.matrix[0][1] = -1;
+    turn.matrix[1][0] = 1;
+    turn.matrix[1][1] = 0;
+    turn.matrix[1][3] = 5;
+    turn.turns = true;
+    model_.transform_entities({circle}, turn);
+    EXPECT_EQ(extended().front(), (Group{1011, Point{0, 9, 0}}));
+    EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 10)->point(), (Point{0, 7, 0}));
 }
 
 TEST_F(CommandTest, EntityCoordinateSystems) {

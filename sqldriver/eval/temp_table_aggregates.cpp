@@ -108,10 +108,11 @@ void CKuvTempTable::ForEachDistinct(int c, int first, int last, Use&& use) {
         saved.reset(state_->keys);
         state_->keys = nullptr;
         SetKeySpecs(&keys);
-        MarkGroupEnd(first, last);
     } else {
         PrepareSort(&keys, kFlagOrdered);
     }
+    // The range is one run even when rows follow it (PrepareSort marks only the last row).
+    MarkGroupEnd(first, last);
     RunSort(4, first, last);
     for (int s = first; s <= last;) {
         int e = last;

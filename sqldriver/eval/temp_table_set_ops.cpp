@@ -248,10 +248,11 @@ int CKuvTempTable::IsDistinct(int first, int last) {
         saved.reset(state_->keys);
         state_->keys = nullptr;
         SetKeySpecs(keys.get());
-        MarkGroupEnd(first, last);
     } else {
         PrepareSort(keys.get(), kFlagOrdered);
     }
+    // The range is one run even when rows follow it (PrepareSort marks only the last row).
+    MarkGroupEnd(first, last);
     RunSort(4, first, last);
     const CKuvSortKeyProgram& layout = *state_->layout;
     int distinct = 1;

@@ -135,8 +135,19 @@ class CKuvTempTable : public CKuvObject, public CKuvSorter {
     CKuvTempTable* Concatenate(CKuvTempTable& b);
     void Merge(CKuvTempTable& b, SetOp op, CKuvTempTable& result);
 
+    // Calls visit(start, end) for each group from row `first` on, as the marks end them, up
+    // to row `last`; a visit that answers false ends the walk.
+    template <class Visit>
+    void ForEachGroup(int first, int last, Visit&& visit);
+    // Sorts rows first..last into groups under `keys` as one run. A table already in a sort
+    // keeps its key specifications in *saved (the answer is then true) for EndRangeGroups.
+    bool BeginRangeGroups(const CKuvKeySpecArray& keys, int first, int last,
+                          CKuvKeySpecArray** saved);
+    // Ends it: the saved key specifications back (the marks cleared first when `clear` is
+    // set), or for a table that was in no sort the marks cleared and the flags 0.
+    void EndRangeGroups(bool in_sort, CKuvKeySpecArray* saved, bool clear);
     // The distinct aggregates' walk: rows first..last sorted by column c and one call of
-    // `use(row)` per group; the key specifications saved and restored around it.
+    // `use(row)` per group.
     template <class Use>
     void ForEachDistinct(int c, int first, int last, Use&& use);
     // The checks and bounds common to the aggregates: 0 when it must answer 0.
@@ -146,3 +157,13 @@ class CKuvTempTable : public CKuvObject, public CKuvSorter {
 
     CKuvTempTableState* state_ = nullptr;
 };
+
+template <class Visit>
+void CKuvTempTable::ForEachGroup(int first, int last, Visit&& visit) {
+    for (int start = first; start <= last;) {
+        int end = last;
+        NextGroup(&start, &end);
+        if (!visit(start, end)) return;
+        start = end + 1;
+    }
+}

@@ -102,31 +102,14 @@ void CKuvTempTable::ForEachDistinct(int c, int first, int last, Use&& use) {
     CKuvKeySpecArray keys(1);
     keys.SetWithCompare(0, c, 1,
                         KuvCompareRoutine::Using(state_->layout->GetInstruction(c)->collation));
-    std::unique_ptr<CKuvKeySpecArray> saved;
-    const bool in_sort = (state_->flags & (kFlagInSort | kFlagOrdered)) != 0;
-    if (in_sort) {
-        saved.reset(state_->keys);
-        state_->keys = nullptr;
-        SetKeySpecs(&keys);
-    } else {
-        PrepareSort(&keys, kFlagOrdered);
-    }
-    // The range is one run even when rows follow it (PrepareSort marks only the last row).
-    MarkGroupEnd(first, last);
-    RunSort(4, first, last);
-    for (int s = first; s <= last;) {
-        int e = last;
-        NextGroup(&s, &e);
-        use(s);
-        s = e + 1;
-    }
-    if (in_sort) {
-        delete state_->keys;
-        state_->keys = saved.release();
-    } else {
-        ClearMarks();
-        state_->flags = 0;
-    }
+    CKuvKeySpecArray* saved = nullptr;
+    const bool in_sort = BeginRangeGroups(keys, first, last, &saved);
+    ForEachGroup(first, last, [&](int start, int) {
+        use(start);
+        return true;
+    });
+    // A table in a sort keeps its marks: a group row source walks the groups after this one.
+    EndRangeGroups(in_sort, saved, false);
 }
 
 int CKuvTempTable::Count(int c, int* count, int first, int last, int distinct, int* null_met) {

@@ -210,14 +210,13 @@ void CKuvTempTable::Merge(CKuvTempTable& b, SetOp op, CKuvTempTable& result) {
         s = e + 1;
     }
     if (op != SetOp::kUnion) return;
-    // The B groups that matched nothing: their end marks are still set.
-    for (int s = 0; s < b_count;) {
-        int e = b_count - 1;
-        b.NextGroup(&s, &e);
-        if (e >= b_count) break;
-        result.AppendCopy(b.state_->store->RowAt(e), *b.state_->layout);
-        s = e + 1;
-    }
+    // The B groups that matched nothing: their end marks are still set, and a consumed group
+    // merges into the group after it.
+    b.ForEachGroup(0, b_count - 1, [&](int, int end) {
+        if (end >= b_count) return false;
+        result.AppendCopy(b.state_->store->RowAt(end), *b.state_->layout);
+        return true;
+    });
 }
 
 CKuvTempTable* CKuvTempTable::DistinctCopy() {
@@ -225,13 +224,10 @@ CKuvTempTable* CKuvTempTable::DistinctCopy() {
     std::unique_ptr<CKuvTempTable> result(NewResult());
     std::unique_ptr<CKuvKeySpecArray> keys(NewAllColumnsKeys());
     SortIntoGroups(*keys);
-    const int count = GetRowCount();
-    for (int s = 0; s < count;) {
-        int e = count - 1;
-        NextGroup(&s, &e);
-        result->state_->store->Append(state_->store->RowAt(s));
-        s = e + 1;
-    }
+    ForEachGroup(0, GetRowCount() - 1, [&](int start, int) {
+        result->state_->store->Append(state_->store->RowAt(start));
+        return true;
+    });
     ClearMarks();
     return Finish(result.release());
 }
@@ -242,40 +238,47 @@ int CKuvTempTable::IsDistinct(int first, int last) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
     std::unique_ptr<CKuvKeySpecArray> keys(NewAllColumnsKeys());
-    std::unique_ptr<CKuvKeySpecArray> saved;
+    CKuvKeySpecArray* saved = nullptr;
+    const bool in_sort = BeginRangeGroups(*keys, first, last, &saved);
+    const CKuvSortKeyProgram& layout = *state_->layout;
+    int distinct = 1;
+    ForEachGroup(first, last, [&](int start, int end) {
+        if (end == start) return true;
+        // Rows that hold a NULL are never duplicates.
+        const std::uint8_t* row = state_->store->RowAt(start);
+        for (int i = 0; i < layout.GetColumnCount(); ++i) {
+            const KuvRowInstruction& instruction = *layout.GetInstruction(i);
+            if (KuvIsSlotNull(instruction.op, row, instruction.offset)) return true;
+        }
+        distinct = 0;
+        return false;
+    });
+    EndRangeGroups(in_sort, saved, true);
+    return distinct;
+}
+
+bool CKuvTempTable::BeginRangeGroups(const CKuvKeySpecArray& keys, int first, int last,
+                                     CKuvKeySpecArray** saved) {
     const bool in_sort = (state_->flags & (kFlagInSort | kFlagOrdered)) != 0;
     if (in_sort) {
-        saved.reset(state_->keys);
+        *saved = state_->keys;
         state_->keys = nullptr;
-        SetKeySpecs(keys.get());
+        SetKeySpecs(&keys);
     } else {
-        PrepareSort(keys.get(), kFlagOrdered);
+        PrepareSort(&keys, kFlagOrdered);
     }
     // The range is one run even when rows follow it (PrepareSort marks only the last row).
     MarkGroupEnd(first, last);
     RunSort(4, first, last);
-    const CKuvSortKeyProgram& layout = *state_->layout;
-    int distinct = 1;
-    for (int s = first; s <= last && distinct;) {
-        int e = last;
-        NextGroup(&s, &e);
-        if (e > s) {
-            const std::uint8_t* row = state_->store->RowAt(s);
-            bool has_null = false;
-            for (int i = 0; i < layout.GetColumnCount() && !has_null; ++i) {
-                const KuvRowInstruction& instruction = *layout.GetInstruction(i);
-                has_null = KuvIsSlotNull(instruction.op, row, instruction.offset) != 0;
-            }
-            if (!has_null) distinct = 0;
-        }
-        s = e + 1;
-    }
-    ClearMarks();
+    return in_sort;
+}
+
+void CKuvTempTable::EndRangeGroups(bool in_sort, CKuvKeySpecArray* saved, bool clear) {
+    if (!in_sort || clear) ClearMarks();
     if (in_sort) {
         delete state_->keys;
-        state_->keys = saved.release();
+        state_->keys = saved;
     } else {
         state_->flags = 0;
     }
-    return distinct;
 }

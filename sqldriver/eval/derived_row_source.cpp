@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "sqldriver/eval/key_conditions.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/column_ref.h"
@@ -15,38 +16,6 @@
 
 namespace {
 
-// The comparison node of `kind` (65..70), or null for another kind.
-CKuvComparison* NewComparison(int kind) {
-    switch (kind) {
-        case kKuvNodeGreater:
-            return new CKuvGreater;
-        case kKuvNodeGreaterEqual:
-            return new CKuvGreaterEqual;
-        case kKuvNodeEquals:
-            return new CKuvEquals;
-        case kKuvNodeLessEqual:
-            return new CKuvLessEqual;
-        case kKuvNodeLess:
-            return new CKuvLess;
-        case kKuvNodeNotEquals:
-            return new CKuvNotEquals;
-        default:
-            return nullptr;
-    }
-}
-
-// The operator object of the comparison's relation for the value's family; the bit family's
-// for a bit string.
-CKuvCompareOp* NewCompareOp(const CKuvComparison& comparison, const CKuvValue& value) {
-    if (value.IsCharString()) return comparison.CreateCharCompareOp();
-    if (value.IsNumeric()) return comparison.CreateNumericCompareOp();
-    if (value.IsInterval()) return comparison.CreateIntervalCompareOp();
-    if (value.IsDatetime()) return comparison.CreateDatetimeCompareOp();
-    if (value.IsBitString()) return comparison.CreateBitCompareOp();
-    KuvRaise(kKuvErrFeatureNotSupported);
-    return nullptr;
-}
-
 // The condition of one key entry over column `column` of row source `source`.
 CKuvNode* NewKeyCondition(const CKuvPositionMapEntry& entry, int source) {
     auto column = std::make_unique<CKuvResolvedColumnRef>();
@@ -57,14 +26,14 @@ CKuvNode* NewKeyCondition(const CKuvPositionMapEntry& entry, int source) {
         is_null->SetOperand(column.release());
         return is_null.release();
     }
-    std::unique_ptr<CKuvComparison> comparison(NewComparison(entry.GetComparison()));
+    std::unique_ptr<CKuvComparison> comparison(KuvNewComparison(entry.GetComparison()));
     if (!comparison || !entry.GetValue()) {
         KuvRaise(kKuvErrInvalidArguments);
         return nullptr;
     }
     auto literal = std::make_unique<CKuvBoundLiteral>();
     literal->SetBinding(entry.GetValue());
-    comparison->SetExtra(NewCompareOp(*comparison, *entry.GetValue()));
+    comparison->SetExtra(KuvNewCompareOp(*comparison, *entry.GetValue()));
     comparison->SetLeft(column.release());
     comparison->SetRight(literal.release());
     return comparison.release();

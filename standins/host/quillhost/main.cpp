@@ -297,9 +297,12 @@ int main(int argc, char** argv) {
                                          {program_folders, 30000, &dialog_link});
         std::unique_ptr<quillhost::ExtensionLines> extension;
         if (!extension_library.empty()) {
+            // The display driver of the run serves the extension's display requests too.
+            if (display != nullptr) display->session().make_viewport_current();
             extension = quillhost::ExtensionLines::open(
                 *model, runner.lisp(), find_extension(extension_library, program_folders),
-                {extension_config, break_after_polls}, error);
+                {extension_config, break_after_polls,
+                 display != nullptr ? &display->session() : nullptr}, error);
             if (extension == nullptr) {
                 std::fprintf(stderr, "quillhost: %s\n", error.c_str());
                 return 2;

@@ -9,6 +9,7 @@ struct DeviceSlot {
     DeviceInfo* info = nullptr;
     unsigned char* lines = nullptr;  // the scan-line buffer
     std::size_t line_capacity = 0;
+    std::size_t line_bytes = 0;  // of one line of the device, by its depth
     bool opened = false;  // noted by rdev_open, cleared by rdev_close
 };
 

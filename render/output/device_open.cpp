@@ -249,6 +249,7 @@ int rdev_open(DeviceEntry entry) {
     fill_from_reply(*slot.info, request);
     take_name(*slot.info, request, true);
     const std::size_t bytes = line_bytes(*slot.info);
+    slot.line_bytes = bytes;
     if (bytes > 0 && slot.lines == nullptr) {
         // The buffer holds at least one line of the device, so a row read back fits it.
         const std::size_t capacity = std::max(bytes, kScanLineBufferSize);

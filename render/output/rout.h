@@ -69,7 +69,7 @@ struct DeviceInfo {
     double image_aspect = 0.0;
     std::int16_t palette_size = 0, max_value = 0, third_colour = 0;
     // At most 69 characters; after rdev_open followed by CR, LF and 0x1A, and NUL-filled.
-    char name[72] = {};
+    char name[73] = {};
 };
 
 // A row read back: pixels of four bytes (red, green, blue, 0), and the palette's three

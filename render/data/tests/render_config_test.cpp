@@ -139,4 +139,24 @@ TEST_F(RenderConfigTest, YesAndNo) {
     }
 }
 
+// Truncations of the file and corruptions of its bytes (every fifth, alternately the sign bit
+// and the lowest bit) are refused.
+TEST_F(RenderConfigTest, CorruptedFilesCorpus) {
+    rcfg_state().file_name = file();
+    int taken = 0;
+    for (std::size_t length = 0; length < kRenderConfigSize; length += 37) {
+        write_bytes(file(), golden_.substr(0, length));
+        taken += rcfg_read();
+    }
+    for (std::size_t at = 0; at < kRenderConfigSize; at += 5) {
+        std::string bytes = golden_;
+        bytes[at] = static_cast<char>(bytes[at] ^ (at % 2 == 0 ? 0x80 : 0x01));
+        write_bytes(file(), bytes);
+        taken += rcfg_read();
+    }
+    write_bytes(file(), golden_ + "tail");  // longer than the record: its first 1512 bytes
+    EXPECT_EQ(rcfg_read(), 1);
+    EXPECT_EQ(taken, 0);
+}
+
 }  // namespace

@@ -268,4 +268,97 @@ TEST_F(HostPathTest, IgnoredOpcodesLeaveTheBlockAlone) {
     EXPECT_EQ(output_host().flushes, 0);
 }
 
+// The host viewport as plainda describes it: 24-bit, 10 x 4 pixels at (3, 2).
+void viewport_driver(unsigned char* request, int reply_bytes) {
+    switch (drq_word(request, 0)) {
+        case DRQ_OPEN:
+            drq_set_word(request, 2, 0x0B50);
+            drq_set_word(request, 4, 10);
+            drq_set_word(request, 6, 4);
+            break;
+        case DRQ_QUERY_DISPLAY:
+            drq_set_long(request, 14, 0x20008);
+            drq_set_word(request, 20, 0x60);
+            drq_set_word(request, 30, 256);
+            drq_set_word(request, 32, 255);
+            drq_set_word(request, 58, 1);
+            drq_set_word(request, 60, 10);
+            drq_set_word(request, 62, 4);
+            drq_set_word(request, 64, 3);
+            drq_set_word(request, 66, 2);
+            break;
+        case DRQ_READ_LINE:
+            for (int i = 0; i < drq_word(request, 10); ++i) request[12 + i] = static_cast<unsigned char>(i);
+            drq_set_word(request, 10, reply_bytes);
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_F(HostPathTest, ViewportRowsGoToTheViewportAndReadBackWithinTheRequest) {
+    output_host().display_driver = [](unsigned char* request, int) { viewport_driver(request, 1536); };
+    rst_state().capability = 0x60;
+    rdev_set_host_path(true);
+    rdev_select_display();
+    ASSERT_EQ(rdev_open(hostdrv_request), 1);
+    const DeviceInfo* info = rdev_current_info();
+    ASSERT_EQ(info, rdev_host_display_info());
+    EXPECT_EQ((std::vector<int>{info->flags, info->width, info->height}),
+              (std::vector<int>{0x1B00, 10, 4}));  // 24-bit viewport, capability 0x1000
+    std::vector<int> writes;  // x, y of each write
+    output_host().display_driver = [&writes](unsigned char* request, int) {
+        if (drq_word(request, 0) == DRQ_WRITE_LINE) {
+            writes.push_back(drq_word(request, 2));
+            writes.push_back(drq_word(request, 4));
+            writes.push_back(drq_word(request, 6));
+        }
+        viewport_driver(request, 1536);  // a reply count far above the 30 bytes asked
+    };
+    const unsigned char line[30] = {};
+    rdev_write_row(1, 1, 1, 30, line, false);
+    EXPECT_EQ(writes, (std::vector<int>{4, 4, 3}));  // viewport flags, x + 3, y + 2
+    unsigned char pixels[4 * 10];
+    RowBuffer* row = rdev_rowbuf_new(10, pixels, nullptr, nullptr, nullptr);
+    EXPECT_EQ(rdev_read_rows(0, row, info, false), 1);
+    rdev_rowbuf_free(row);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ((std::vector<int>{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2],
+                                    pixels[4 * i + 3]}),
+                  (std::vector<int>{3 * i, 3 * i + 1, 3 * i + 2, 0}));
+    }
+}
+
+// Devices that answer with arbitrary bytes: the layer neither reads nor writes outside its
+// blocks and buffers, whatever the counts and flags say.
+TEST_F(HostPathTest, ArbitraryRepliesCorpus) {
+    unsigned state = 12345;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    output_host().display_driver = [&](unsigned char* request, int length) {
+        for (int i = 2; i < length; ++i) request[i] = static_cast<unsigned char>(next());
+    };
+    for (int round = 0; round < 200; ++round) {
+        rst_state().capability = 0x60;
+        rdev_set_host_path(round % 2 == 0);
+        rdev_select_display();
+        // A device may report that it failed to open: that ends in the guard.
+        rnd_guard([&] {
+            if (rdev_open(hostdrv_request) == 0) return;
+            unsigned char line[3000] = {};
+            rdev_close();
+            rdev_release_viewport();
+            rdev_palette_begin();
+            rdev_palette_set(static_cast<int>(next() % 300), 1, 2, 3);
+            rdev_palette_end();
+            rdev_write_row(0, 0, 1, static_cast<int>(next() % 3000), line, true);
+            unsigned char pixels[4 * 700];
+            RowBuffer* row = rdev_rowbuf_new(700, pixels, line, line, line);
+            rdev_read_rows(0, row, rdev_current_info(), true);
+            rdev_rowbuf_free(row);
+            rdev_end_image(false);
+        });
+        rdev_shutdown(round % 3 == 0);
+    }
+}
+
 }  // namespace

@@ -105,6 +105,9 @@ int pal_release_slots() {
     return 0;
 }
 void rdev_attach_request(unsigned char*) {}
+bool rdev_host_path() {
+    return false;
+}
 void rwin_close_all() {
     routine("rwin_close_all");
 }

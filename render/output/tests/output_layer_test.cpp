@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/endian.h"
+#include "render/data/pref_items.h"
 #include "render/output/tests/output_host.h"
 
 namespace {
@@ -287,6 +288,14 @@ void viewport_driver(unsigned char* request, int reply_bytes) {
             drq_set_word(request, 64, 3);
             drq_set_word(request, 66, 2);
             break;
+        case DRQ_PALETTE_GET: {  // eight greys: 0, 32, ..., 224
+            const int index = drq_word(request, 2);
+            for (int k = 0; k < 3; ++k) drq_set_word(request, 4 + 2 * k, index < 0 ? 8 : 32 * index);
+            break;
+        }
+        case DRQ_PALETTE_HANDLE:
+            drq_set_long(request, 4, 1000 + drq_word(request, 2));
+            break;
         case DRQ_READ_LINE:
             for (int i = 0; i < drq_word(request, 10); ++i) request[12 + i] = static_cast<unsigned char>(i);
             drq_set_word(request, 10, reply_bytes);
@@ -329,6 +338,44 @@ TEST_F(HostPathTest, ViewportRowsGoToTheViewportAndReadBackWithinTheRequest) {
     }
 }
 
+TEST_F(HostPathTest, ViewportPaletteDithersOntoTheDisplaysOwn) {
+    std::vector<std::vector<int>> sent;  // opcode, flags, +4 of each request; bytes of writes
+    output_host().display_driver = [&sent](unsigned char* request, int) {
+        const int opcode = drq_word(request, 0);
+        sent.push_back({opcode, drq_word(request, 2), drq_long(request, 4)});
+        if (opcode == DRQ_WRITE_LINE) sent.back() = {request[12], request[13], request[14]};
+        viewport_driver(request, 0);
+    };
+    rst_state().capability = 0x60;
+    rdev_set_host_path(true);
+    rdev_select_display();
+    ASSERT_EQ(rdev_open(hostdrv_request), 1);
+    pref_set_short(12, 10);
+    sent.clear();
+    rdev_palette_begin();
+    rdev_palette_set(0, 224, 224, 224);
+    rdev_palette_set(1, 0, 0, 0);
+    rdev_palette_end();
+    // The display's own palette taken, its size asked, its eight entries read, a handle made.
+    ASSERT_EQ(sent.size(), 11u);
+    EXPECT_EQ(sent[0], (std::vector<int>{DRQ_PALETTE_HANDLE, 3, 0}));
+    EXPECT_EQ(sent[1][1], -1);
+    EXPECT_EQ(sent[9][1], 7);
+    EXPECT_EQ(sent[10], (std::vector<int>{DRQ_PALETTE_HANDLE, 3, 0}));
+    EXPECT_EQ(host().variables["PHANDLE"].value, 1003);
+    sent.clear();
+    const unsigned char indices[3] = {0, 1, 0};
+    rdev_write_row(0, 0, 1, 3, indices, true);
+    EXPECT_EQ(sent, (std::vector<std::vector<int>>{{7, 0, 7}}));
+    rdev_end_image(false);
+    sent.clear();
+    EXPECT_EQ(pal_release_slots(), 1);
+    EXPECT_EQ(sent, (std::vector<std::vector<int>>{{DRQ_PALETTE_HANDLE, 0, 1003},
+                                                   {DRQ_PALETTE_HANDLE, 3, 0}}));
+    EXPECT_EQ(pal_release_slots(), 0);
+    pref_set_short(12, 30);
+}
+
 // Devices that answer with arbitrary bytes: the layer neither reads nor writes outside its
 // blocks and buffers, whatever the counts and flags say.
 TEST_F(HostPathTest, ArbitraryRepliesCorpus) {
@@ -340,6 +387,7 @@ TEST_F(HostPathTest, ArbitraryRepliesCorpus) {
     for (int round = 0; round < 200; ++round) {
         rst_state().capability = 0x60;
         rdev_set_host_path(round % 2 == 0);
+        pref_set_short(12, round % 4 == 0 ? 10 : 30);  // dither or merge in the viewport
         rdev_select_display();
         // A device may report that it failed to open: that ends in the guard.
         rnd_guard([&] {
@@ -359,6 +407,7 @@ TEST_F(HostPathTest, ArbitraryRepliesCorpus) {
         });
         rdev_shutdown(round % 3 == 0);
     }
+    pref_set_short(12, 30);
 }
 
 }  // namespace

@@ -250,6 +250,9 @@ int rdev_open(DeviceEntry entry) {
     take_name(*slot.info, request, true);
     const std::size_t bytes = line_bytes(*slot.info);
     slot.line_bytes = bytes;
+    if (slot.lines != nullptr && slot.line_capacity < bytes) {
+        rnd_free_ptr(reinterpret_cast<void**>(&slot.lines));  // a wider device than before
+    }
     if (bytes > 0 && slot.lines == nullptr) {
         // The buffer holds at least one line of the device, so a row read back fits it.
         const std::size_t capacity = std::max(bytes, kScanLineBufferSize);

@@ -66,6 +66,22 @@ TEST_F(RenderConfigTest, SavedFileIsTheGoldenOne) {
     EXPECT_EQ(config.hardcopy_index, 1);
 }
 
+TEST_F(RenderConfigTest, FolderWithoutRenderCfg) {
+    host().environment.erase("RENDERCFG");
+    // The folder where the library is found along QMRK.
+    dir_.write("lib/librender.so", "");
+    host().environment["QMRK"] = dir_.path("lib");
+    const std::string found = rcfg_file_name();
+    EXPECT_EQ(found.substr(0, dir_.path("lib").size()), dir_.path("lib"));
+    EXPECT_EQ(found.size(), dir_.path("lib").size() + 11) << found;  // a separator between
+    EXPECT_EQ(found.substr(found.size() - 10), "render.cfg");
+    // Else the current folder.
+    host().environment.erase("QMRK");
+    const std::string here = rcfg_file_name();
+    EXPECT_EQ(here.substr(here.size() - 11), "\\render.cfg");
+    EXPECT_EQ(here[0], '/');
+}
+
 TEST_F(RenderConfigTest, DamagedFilesAreNotTaken) {
     struct Case {
         const char* what;

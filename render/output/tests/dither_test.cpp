@@ -2,6 +2,7 @@
 // palette into the display's; rows worked out by hand.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "render/output/tests/output_host.h"

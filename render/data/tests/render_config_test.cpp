@@ -128,6 +128,13 @@ TEST_F(RenderConfigTest, LoadAsksAgainForADamagedFileAndWritesItAfterTheChoice) 
     EXPECT_TRUE(output_host().events.empty());
 }
 
+TEST_F(RenderConfigTest, AFolderThatCannotBeWrittenAbandonsTheLoad) {
+    host().environment["RENDERCFG"] = dir_.path("missing");
+    EXPECT_EQ(rnd_guard([] { rcfg_load(); }), 3);
+    EXPECT_NE(host().printed_text().find(rnd_message(62, 79)), std::string::npos);
+    EXPECT_TRUE(output_host().events.empty());  // nothing was asked
+}
+
 TEST_F(RenderConfigTest, BothSidesNullKeepTheCurrentSide) {
     rdev_set_slot_entry(DeviceSide::display, nulldev_request);
     rdev_set_slot_entry(DeviceSide::hardcopy, nulldev_request);

@@ -52,6 +52,7 @@ int apu_ask_options(int input_bits, const char* keywords);
 int apu_ask_value(int letter, const double* base, const char* prompt, double* result);
 int apu_ask_point(const double* base, const char* prompt, double* point);
 int apu_ask_real(const char* prompt, double* value);
+int apu_ask_dist(const double* base, const char* prompt, double* distance);  // letter D
 int apu_ask_int(const char* prompt, int* value);
 
 // The host's prompt of the letter (qel_askangle ... qel_askreal; I as a real); RTREJECT for any
@@ -76,10 +77,15 @@ int apu_ask_entity(const char* prompt, std::int32_t* entity, double* point);
 
 // A selection set: the implied one for a mode within "_IMPLIED" (or with nothing asked); in
 // argument mode a keyword string, an entity name (made a set) or a set; else qel_ssget. Sets
-// obtained here belong to the command (at most 20; a further one is released at once and gives
-// RTFAULT) and are released by apu_end_command.
+// obtained here belong to the command (at most 20 held at once; a further one is released at
+// once and gives RTFAULT) and are released by apu_end_command, unless given back before.
 int apu_ask_selection(const char* mode, const QelSsPoints* points, const char* keywords,
                       const QelItem* filter, std::int32_t* set);
+
+// Gives back a set the command holds (qel_ssrelease): it no longer counts against the command's
+// 20. A set the command does not hold, such as the caller's own set given as an argument, is
+// left to its owner (RTREJECT). Otherwise the host's answer to the release.
+int apu_release_selection(const std::int32_t* set);
 
 // Copies the last keyword and clears it; RTFAULT when there is none.
 int apu_last_keyword(char* buffer, int size);

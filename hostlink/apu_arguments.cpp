@@ -1,7 +1,9 @@
 // The asks that read the call's arguments in argument mode: values by letter, strings, keywords,
 // entities and selection sets.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hostlink/apu.h"
 #include "hostlink/apu_input_state.h"
@@ -272,4 +274,12 @@ int apu_ask_selection(const char* mode, const QelSsPoints* points, const char* k
     }
     apu::finish_argument(status, {RTNORM, RTEMPTY, RTKWORD});
     return status;
+}
+
+int apu_release_selection(const std::int32_t* set) {
+    std::vector<apu::Name>& held = input().command_sets;
+    const auto found = std::find(held.begin(), held.end(), apu::Name{set[0], set[1]});
+    if (found == held.end()) return RTREJECT;
+    held.erase(found);
+    return qel_ssrelease(set);
 }

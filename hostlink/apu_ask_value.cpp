@@ -339,6 +339,10 @@ int apu_ask_real(const char* prompt, double* value) {
     return apu_ask_value('R', nullptr, prompt, value);
 }
 
+int apu_ask_dist(const double* base, const char* prompt, double* distance) {
+    return apu_ask_value('D', base, prompt, distance);
+}
+
 int apu_ask_int(const char* prompt, int* value) {
     double real = 0.0;
     const int status = apu_ask_value('I', nullptr, prompt, &real);

@@ -9,6 +9,7 @@
 
 #include "platform/case_blind.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/pens_brushes.h"
 #include "platform/draw/text.h"
 #include "platform/os_failure.h"
 #include "platform/plain_look.h"
@@ -109,6 +110,9 @@ std::intptr_t control_procedure(WindowHandle control, std::uint32_t id, std::uin
         }
         case message::kClick:
             return click_control(control) == Win32Error::kSuccess;
+        case message::kEnable:  // the text turns grey, or black again
+            paint_control(control);
+            return 0;
         case message::kDestroy: {
             const std::lock_guard guard(control_table().lock);
             control_table().controls.erase(control);

@@ -1,41 +1,56 @@
-// The brisca library: its exports, descriptor and entries, and its attach notification, which
-// records the screen's colour information for the contexts it makes.
+// The brisca library: its exports, descriptor and entries, and its attach and detach
+// notifications: the attach records the screen's colour information for the contexts it makes
+// and, on Win32s, registers the universal thunk to the 16-bit companion; the detach
+// unregisters it.
 #include "drivers/brisca/brs_context.h"
+#include "drivers/brisca/brs_thunk.h"
 #include "drivers/common/gdi_screen_colors.h"
 #include "drivers/common/orbel_exports.h"
 #include "platform/module_handle.h"
+#include "platform/os_version.h"
 
 namespace {
 
 drivers::GdiScreenColors screen_colors;
+brisca::BrsThunk thunk;
+OrbelHostServices* host_services = nullptr;
 
-void attached(platform::ModuleHandle) {
+void attached(platform::ModuleHandle module) {
+    if (platform::os_flavour() == platform::OsFlavour::kWin32s) thunk.register_thunk(module);
     screen_colors = drivers::read_screen_colors();
 }
 
-const platform::LibraryAttachment kAttachment(&attached, nullptr);
-
-// The settings dialog comes with the settings; until then configuring answers nothing.
-int brs_configure(void*, OrbelDisplayState*, OrbelPacket*) {
-    return 1;
+void detached(platform::ModuleHandle) {
+    thunk.unregister_thunk();
 }
+
+const platform::LibraryAttachment kAttachment(&attached, &detached);
 
 OrbelDriverDescriptor descriptor =
     make_orbel_descriptor("Gestor BRISCA acelerado para Windows", DescriptionPadding::kZeros,
-                          &brs_configure, &brisca::brs_request, "13");
+                          &brisca::brs_configure, &brisca::brs_request, "13");
 
 }  // namespace
 
 extern "C" {
 
-// The settings keep their defaults for now, so the service table (whose ini path they will
-// read) and the int are not used.
-OrbelDriverDescriptor* Vexdi(OrbelHostServices*, int) {
+// The service table is kept for the ini path (asked again at init_plainda) and the yes/no
+// question of the configure entry; the int is not used.
+OrbelDriverDescriptor* Vexdi(OrbelHostServices* services, int) {
+    host_services = services;
     return &descriptor;
 }
 
 void* init_plainda(int) {
-    return new brisca::BrsContext(screen_colors);
+    brisca::BrsHost host;
+    host.services = host_services;
+    if (host_services != nullptr && host_services->ini_path != nullptr) {
+        const char* path = host_services->ini_path();
+        if (path != nullptr) host.ini_path = path;
+    }
+    host.thunk = &thunk;
+    const brisca::BrsSettings settings = brisca::brs_read_settings(host.ini_path);
+    return new brisca::BrsContext(screen_colors, settings, std::move(host));
 }
 
 void clsapp_plainda(void* context) {

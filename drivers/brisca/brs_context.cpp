@@ -3,13 +3,18 @@
 #include "drivers/brisca/brs_context.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
+#include "drivers/brisca/brs_config_dialog.h"
+#include "drivers/brisca/brs_strings.h"
+#include "drivers/brisca/brs_window_covered.h"
 #include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/draw/regions.h"
-#include "platform/os_version.h"
+#include "platform/message_box.h"
 
 namespace brisca {
 
@@ -54,8 +59,9 @@ void set_window(BrsViewportGeometry& g, const OrbelPacket& packet) {
 
 }  // namespace
 
-BrsContext::BrsContext(const drivers::GdiScreenColors& screen, const BrsSettings& settings)
-    : GdiDriver(kBriscaProfile, screen), settings_(settings) {}
+BrsContext::BrsContext(const drivers::GdiScreenColors& screen, const BrsSettings& settings,
+                       BrsHost host)
+    : GdiDriver(kBriscaProfile, screen), settings_(settings), host_(std::move(host)) {}
 
 BrsContext::~BrsContext() {
     delete_regions();
@@ -68,11 +74,14 @@ BrsViewport* BrsContext::find_viewport(int number) {
     return it == viewports_.end() ? nullptr : &*it;
 }
 
-BrsViewport& BrsContext::add_viewport(int number) {
+BrsViewport& BrsContext::add_viewport(const OrbelDisplayState& state, int number) {
     if (BrsViewport* found = find_viewport(number)) return *found;
     BrsViewport& viewport = viewports_.emplace_back();
     viewport.number = number;
-    if (number > 0) viewport.list = std::make_unique<BrsDisplayList>(settings_.block_size);
+    if (number > 0) {
+        viewport.list = std::make_unique<BrsDisplayList>(settings_.block_size);
+        report_allocation_failure(state, *viewport.list);
+    }
     return viewport;
 }
 
@@ -88,6 +97,14 @@ void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
         }
         case OREQ_REGEN_VIEWPORT:
             regenerate(state, packet);
+            return;
+        case OREQ_DRIVER_COMMAND:
+            driver_command(state, packet);
+            return;
+        case OREQ_SAVE_SCREEN:
+            if (!brs_window_covered(state.frame_window, state.drawing_window)) {
+                handle(state, packet);
+            }
             return;
         case OREQ_VIEW_MARGINS:
         case OREQ_VIEWPORT_VIEW:
@@ -108,12 +125,12 @@ void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
             record_polygon(state, packet);
             return;
         default:
-            if (!viewport_request(packet)) handle(state, packet);
+            if (!viewport_request(state, packet)) handle(state, packet);
             return;
     }
 }
 
-bool BrsContext::viewport_request(OrbelPacket& packet) {
+bool BrsContext::viewport_request(const OrbelDisplayState& state, OrbelPacket& packet) {
     const int code = packet.code();
     if (code != OREQ_SET_VIEWPORT && code != OREQ_CREATE_VIEWPORT && code != OREQ_MOVE_VIEWPORT &&
         code != OREQ_FREE_VIEWPORT && code != OREQ_VIEWPORT_WINDOW_SHORTS &&
@@ -127,7 +144,7 @@ bool BrsContext::viewport_request(OrbelPacket& packet) {
         return true;
     }
     const bool creates = code == OREQ_SET_VIEWPORT || code == OREQ_CREATE_VIEWPORT;
-    BrsViewport* viewport = creates ? &add_viewport(number) : find_viewport(number);
+    BrsViewport* viewport = creates ? &add_viewport(state, number) : find_viewport(number);
     if (viewport == nullptr) return true;
     BrsViewportGeometry& g = viewport->geometry;
     if (creates || code == OREQ_MOVE_VIEWPORT) {
@@ -151,6 +168,41 @@ bool BrsContext::viewport_request(OrbelPacket& packet) {
     return true;
 }
 
+void BrsContext::driver_command(const OrbelDisplayState& state, OrbelPacket& packet) {
+    constexpr std::size_t kText = OrbelDriverCommandFields::kText.offset;
+    const std::size_t start = packet.byte_at(kText) == '\'' ? kText + 1 : kText;
+    const auto rest = packet.bytes(start, kOrbelPacketCapacity - start);
+    const auto* end = static_cast<const std::uint8_t*>(std::memchr(rest.data(), 0, rest.size()));
+    if (end == nullptr) return;  // a text that does not end in the packet: left unchanged
+    const std::string_view text(reinterpret_cast<const char*>(rest.data()),
+                                static_cast<std::size_t>(end - rest.data()));
+    if (text == "BRISCA_STATUS") {
+        show_statistics(state.frame_window);
+        packet.set(kOrbelReply, 1);
+    } else if (text == "BRISCA_CONFIG") {
+        config_dialog();
+        packet.set(kOrbelReply, 1);
+    } else {
+        packet.set(kOrbelReply, 0);
+    }
+}
+
+void BrsContext::config_dialog() {
+    brs_config_dialog(settings_, host_.ini_path);
+}
+
+void BrsContext::configure(const OrbelPacket& packet) {
+    const int code = packet.code();
+    if (code != OREQ_CONFIGURE && code != OREQ_CONFIGURE_ADVANCED) return;
+    if (host_.services == nullptr || host_.services->ask_yes_no == nullptr) return;
+    const std::string question(brs_string(brs_string_id::kConfigureQuestion));
+    if (host_.services->ask_yes_no(question.c_str(), 0) != 0) config_dialog();
+}
+
+std::string_view BrsContext::device_name() const {
+    return brs_string(brs_string_id::kDeviceName);
+}
+
 std::optional<drivers::GdiViewportRect> BrsContext::viewport_rect(int number, bool) {
     const BrsViewport* viewport = find_viewport(number);
     if (viewport == nullptr) return std::nullopt;
@@ -167,8 +219,9 @@ void BrsContext::device_info_asked(int number) {
 }
 
 void BrsContext::after_layout(OrbelDisplayState& state) {
-    if (platform::os_flavour() != platform::OsFlavour::kWin32s &&
-        palette_pens_[0] == platform::GdiObject{}) {
+    if (through_thunk()) {
+        send_palette(state);
+    } else if (palette_pens_[0] == platform::GdiObject{}) {
         for (int i = 0; i < 256; ++i) {
             const platform::ColorRef color = platform::palette_index(static_cast<std::uint16_t>(i));
             const auto pen = platform::create_pen(platform::pen_style::kSolid, 1, color);
@@ -206,6 +259,13 @@ void BrsContext::delete_palette_objects() {
 int brs_request(void* context, OrbelDisplayState* state, OrbelPacket* packet) {
     if (context != nullptr && state != nullptr && packet != nullptr) {
         static_cast<BrsContext*>(context)->request(*state, *packet);
+    }
+    return 1;
+}
+
+int brs_configure(void* context, OrbelDisplayState*, OrbelPacket* packet) {
+    if (context != nullptr && packet != nullptr) {
+        static_cast<BrsContext*>(context)->configure(*packet);
     }
     return 1;
 }

@@ -12,8 +12,12 @@
 //   96        a vector, only with flag bit 1
 //   97        a batch of vectors, recorded and drawn
 //   101       a filled polygon, recorded and drawn
-// Request 25 (driver commands) and the settings dialog come with the settings; until then the
-// settings keep their defaults and 25 is answered as an unknown request.
+//   25        driver commands: "BRISCA_STATUS" (the statistics) and "BRISCA_CONFIG" (the
+//             settings dialog)
+//   135       only when the drawing window is not covered (brs_window_covered.h)
+// With a universal thunk registered (Win32s and the companion library there), request 57 gives
+// the companion the context and palette instead of making pens, and request 24 replays through
+// the companion: on the screen when Bypass is on and the window is not covered.
 #pragma once
 
 #include <array>
@@ -21,18 +25,23 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "drivers/brisca/brs_display_list.h"
 #include "drivers/brisca/brs_geometry.h"
+#include "drivers/brisca/brs_settings.h"
+#include "drivers/brisca/brs_thunk.h"
 #include "drivers/common/gdi_driver.h"
+#include "drivers/common/orbel_host_services.h"
 
 namespace brisca {
 
-// The settings of the ini section "BRISCA", at their defaults.
-struct BrsSettings {
-    int display_list = 1;   // "DisplayList": record and replay display lists
-    int bypass = 0;         // "Bypass": 0 away from Win32s
-    int block_size = 2048;  // "BlockSize": bytes a display-list block
+// What a context has of the host and the library: the host's service table (its yes/no
+// question), the host's ini file and the library's thunk; each may be missing.
+struct BrsHost {
+    const OrbelHostServices* services = nullptr;
+    std::string ini_path;
+    const BrsThunk* thunk = nullptr;
 };
 
 // One viewport's record.
@@ -46,18 +55,23 @@ struct BrsViewport {
 class BrsContext : public drivers::GdiDriver {
   public:
     explicit BrsContext(const drivers::GdiScreenColors& screen = drivers::read_screen_colors(),
-                        const BrsSettings& settings = {});
+                        const BrsSettings& settings = {}, BrsHost host = {});
     ~BrsContext() override;
 
     // Answers one request; the request entry returns 1 whatever happens.
     void request(OrbelDisplayState& state, OrbelPacket& packet);
 
+    // The configure entry: codes 60 and 61 ask string 4 through the host's yes/no question and
+    // on yes run the settings dialog. Nothing is written into the packet.
+    void configure(const OrbelPacket& packet);
+
     BrsViewport* find_viewport(int number);
     const BrsSettings& settings() const { return settings_; }
 
     // Replays `list`'s blocks from block `first` on, at most `max_blocks` of them, into `dc`
-    // through the viewport geometry, with `top` as the graphics area's top; returns the index
-    // of the block after the last one drawn.
+    // through the viewport geometry, with `top` as the graphics area's top: through the
+    // companion when a thunk is registered, else through GDI. Returns the index of the block
+    // after the last one drawn.
     std::size_t replay(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
                        std::int32_t top, const BrsDisplayList& list, std::size_t first,
                        std::size_t max_blocks);
@@ -77,19 +91,33 @@ class BrsContext : public drivers::GdiDriver {
     int show_statistics(platform::WindowHandle owner);
 
   protected:
+    std::string_view device_name() const override;
     std::optional<drivers::GdiViewportRect> viewport_rect(int number, bool for_clear) override;
     void device_info_asked(int number) override;
     void after_layout(OrbelDisplayState& state) override;
     void before_terminate(OrbelDisplayState& state) override;
 
   private:
-    bool viewport_request(OrbelPacket& packet);
+    bool viewport_request(const OrbelDisplayState& state, OrbelPacket& packet);
+    void driver_command(const OrbelDisplayState& state, OrbelPacket& packet);
+    void config_dialog();
+    bool through_thunk() const { return host_.thunk != nullptr && host_.thunk->registered(); }
+    std::size_t replay_gdi(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
+                           std::int32_t top, const BrsDisplayList& list, std::size_t first,
+                           std::size_t max_blocks);
+    // The replay through the companion into `dc`, or, given the drawing window `on_screen`, on
+    // the screen (coordinates moved by the window's screen origin).
+    std::size_t replay_bypass(platform::DeviceContext dc, const BrsViewportGeometry& geometry,
+                              std::int32_t top, const BrsDisplayList& list, std::size_t first,
+                              std::size_t max_blocks, platform::WindowHandle on_screen);
+    // Message 1004: the window's context and the host palette.
+    void send_palette(const OrbelDisplayState& state);
     bool record_vectors(OrbelDisplayState& state, const OrbelPacket& packet);
     bool record_polygon(OrbelDisplayState& state, const OrbelPacket& packet);
     bool wide_vector(OrbelDisplayState& state, const OrbelPacket& packet);
     bool grid(OrbelDisplayState& state, const OrbelPacket& packet);
     bool regenerate(OrbelDisplayState& state, OrbelPacket& packet);
-    BrsViewport& add_viewport(int number);
+    BrsViewport& add_viewport(const OrbelDisplayState& state, int number);
     // Draws the world segment a-b clipped to the viewport's window, with the pen of
     // `color` and `flags`.
     void draw_world_vector(const OrbelDisplayState& state, const BrsViewport& viewport, int color,
@@ -100,15 +128,18 @@ class BrsContext : public drivers::GdiDriver {
     void delete_palette_objects();
 
     BrsSettings settings_;
+    BrsHost host_;
     std::list<BrsViewport> viewports_;  // in creation order
     platform::GdiObject window_region_{};
-    // Pens and brushes of PALETTEINDEX(0..255), made once at the first layout (not on Win32s),
-    // for replay.
+    // Pens and brushes of PALETTEINDEX(0..255), made once at the first layout for the replay
+    // through GDI (not with a thunk, whose companion draws the replay).
     std::array<platform::GdiObject, 256> palette_pens_{};
     std::array<platform::GdiObject, 256> palette_brushes_{};
 };
 
-// The request entry of the descriptor: (BrsContext, display state, packet); always 1.
+// The request and configure entries of the descriptor: (BrsContext, display state, packet);
+// always 1.
 int brs_request(void* context, OrbelDisplayState* state, OrbelPacket* packet);
+int brs_configure(void* context, OrbelDisplayState* state, OrbelPacket* packet);
 
 }  // namespace brisca

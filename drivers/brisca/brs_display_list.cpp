@@ -68,7 +68,18 @@ bool BrsEntryView::any_erased() const {
 BrsDisplayList::BrsDisplayList(int block_size)
     : block_size_(block_size),
       entry_ints_(std::max(block_size / 4 - kBrsBlockHeaderInts, kMinimumEntryInts)) {
-    blocks_.emplace_back(entry_ints_);
+    if (!allocate_block()) fail();
+}
+
+bool BrsDisplayList::allocate_block() {
+    try {
+        if (allocation_hook != nullptr && !allocation_hook()) throw std::bad_alloc();
+        blocks_.emplace_back(entry_ints_);
+    } catch (const std::bad_alloc&) {
+        allocation_failed_ = true;
+        return false;
+    }
+    return true;
 }
 
 void BrsDisplayList::fail() {
@@ -82,12 +93,8 @@ BrsBlock* BrsDisplayList::block_with_room(int ints) {
         return nullptr;
     }
     if (blocks_.back().room() >= ints) return &blocks_.back();
-    try {
-        if (allocation_hook != nullptr && !allocation_hook()) throw std::bad_alloc();
-        blocks_.emplace_back(entry_ints_);
-    } catch (const std::bad_alloc&) {
+    if (!allocate_block()) {
         fail();
-        allocation_failed_ = true;
         return nullptr;
     }
     return &blocks_.back();
@@ -228,11 +235,10 @@ void BrsDisplayList::compact() {
 
 void BrsDisplayList::discard() {
     blocks_.clear();
-    blocks_.emplace_back(entry_ints_);
     erase_search_ = nullptr;
-    failed_ = false;
     open_ = {};
     hint_ = {};
+    failed_ = !allocate_block();
 }
 
 std::vector<BrsEntryView> BrsDisplayList::entries(const BrsBlock& block) {

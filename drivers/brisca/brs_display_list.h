@@ -73,14 +73,15 @@ struct BrsEntryView {
     bool any_erased() const;
 };
 
-// Test hook: a function asked before every block allocation after the first of a list; false
-// makes the allocation fail. Null (the default) allocates.
+// Test hook: a function asked before every block allocation; false makes the allocation fail.
+// Null (the default) allocates.
 using BrsBlockAllocationHook = bool (*)();
 void brs_set_block_allocation_hook(BrsBlockAllocationHook hook);
 
 class BrsDisplayList {
   public:
-    // `block_size` bytes a block; the list starts with one empty block.
+    // `block_size` bytes a block; the list starts with one empty block (or, when it cannot be
+    // had, with the failure mark and no block).
     explicit BrsDisplayList(int block_size);
 
     // Ends the open polyline entry, if any.
@@ -105,13 +106,15 @@ class BrsDisplayList {
     // clears the erase-search block. Nothing happens without an erase-search block.
     void compact();
 
-    // Frees every block and starts again with one empty block; clears the failure mark.
+    // Frees every block and starts again with one empty block; clears the failure mark (unless
+    // the block cannot be had).
     void discard();
 
-    // Forgets the erase-search block and the failure mark (the viewport was set up again).
+    // Forgets the erase-search block and the failure mark (the viewport was set up again); a
+    // list without a block keeps its mark, having nowhere to record.
     void reset_marks() {
         erase_search_ = nullptr;
-        failed_ = false;
+        failed_ = blocks_.empty();
     }
 
     bool failed() const { return failed_; }
@@ -145,6 +148,8 @@ class BrsDisplayList {
     // The last block when it has `ints` free, else a new block chained after it; null (and the
     // failure mark) when none can be had.
     BrsBlock* block_with_room(int ints);
+    // Chains a new empty block; false (and an allocation failure to report) when none can be had.
+    bool allocate_block();
     void append_point(BrsBlock& block, BrsWorldPoint point);
     bool try_erase(BrsBlock& block, int at, int segment, BrsWorldPoint a, BrsWorldPoint b);
     bool erase_in_block(BrsBlock& block, BrsWorldPoint a, BrsWorldPoint b);

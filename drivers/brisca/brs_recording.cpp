@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "drivers/brisca/brs_context.h"
-#include "drivers/brisca/brs_messages.h"
+#include "drivers/brisca/brs_strings.h"
 #include "drivers/common/colour_numbers.h"
 #include "drivers/common/gdi_drawing.h"
 #include "drivers/common/orbel_fields.h"
@@ -28,7 +28,8 @@ constexpr std::int32_t kMaxGridDots = 65536;
 
 void BrsContext::report_allocation_failure(const OrbelDisplayState& state, BrsDisplayList& list) {
     if (list.take_allocation_failure()) {
-        platform::message_box(state.frame_window, kBrsNoMemory, kBrsErrorCaption,
+        platform::message_box(state.frame_window, brs_string(brs_string_id::kNoMemory),
+                              brs_string(brs_string_id::kErrorCaption),
                               platform::box_type::kIconError);
     }
 }

@@ -1,18 +1,19 @@
-// BrsContext's replay of display lists: the block-by-block replay, request 24, and the aerial
-// view's drawing and statistics.
-#include <cstdio>
+// BrsContext's replay of display lists: the block-by-block replay through GDI, request 24, and
+// the aerial view's drawing and statistics.
+#include <span>
 #include <string>
-#include <vector>
 
+#include "drivers/brisca/brs_clip_scope.h"
 #include "drivers/brisca/brs_context.h"
-#include "drivers/brisca/brs_messages.h"
+#include "drivers/brisca/brs_list_walk.h"
+#include "drivers/brisca/brs_strings.h"
+#include "drivers/brisca/brs_window_covered.h"
 #include "drivers/common/orbel_fields.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/lines.h"
 #include "platform/draw/raster_ops.h"
-#include "platform/draw/regions.h"
 #include "platform/message_box.h"
 
 namespace brisca {
@@ -22,64 +23,58 @@ namespace {
 constexpr std::size_t kAllBlocks = 0x7fff;
 constexpr int kDiscardFlag = 0x1;
 
+// Replay through GDI with the pens and brushes of PALETTEINDEX(0..255).
+class GdiReplaySink : public BrsReplaySink {
+  public:
+    GdiReplaySink(platform::DeviceContext dc, std::span<const platform::GdiObject, 256> pens,
+                  std::span<const platform::GdiObject, 256> brushes)
+        : dc_(dc), pens_(pens), brushes_(brushes) {}
+
+    void segment(int colour, platform::Point a, platform::Point b) override {
+        if (a == b) ++b.y;
+        (void)platform::select_object(dc_, pens_[colour]);
+        const platform::Point line[] = {a, b};
+        platform::polyline(dc_, line);
+    }
+    void polygon(int colour, std::span<const platform::Point> points) override {
+        (void)platform::select_object(dc_, pens_[colour]);
+        (void)platform::select_object(dc_, brushes_[colour]);
+        platform::polygon(dc_, points);
+    }
+    void polyline(int colour, std::span<const platform::Point> points) override {
+        (void)platform::select_object(dc_, pens_[colour]);
+        platform::polyline(dc_, points);
+    }
+
+  private:
+    platform::DeviceContext dc_;
+    std::span<const platform::GdiObject, 256> pens_;
+    std::span<const platform::GdiObject, 256> brushes_;
+};
+
 }  // namespace
 
 std::size_t BrsContext::replay(platform::DeviceContext dc, const BrsViewportGeometry& g,
                                std::int32_t top, const BrsDisplayList& list, std::size_t first,
                                std::size_t max_blocks) {
-    const auto clip = platform::create_rect_region({g.x0, top - g.y1, g.x1, top - g.y0});
-    const auto saved = platform::create_rect_region({});
-    if (!clip.ok() || !saved.ok()) return first;
-    const auto had = platform::get_clip_region(dc, saved.value());
-    const bool had_clip = had.ok() && had.value();
-    (void)platform::select_clip_region(dc, clip.value());
+    if (through_thunk()) return replay_bypass(dc, g, top, list, first, max_blocks, 0);
+    return replay_gdi(dc, g, top, list, first, max_blocks);
+}
+
+std::size_t BrsContext::replay_gdi(platform::DeviceContext dc, const BrsViewportGeometry& g,
+                                   std::int32_t top, const BrsDisplayList& list,
+                                   std::size_t first, std::size_t max_blocks) {
+    const BrsClipScope clip(dc, {g.x0, top - g.y1, g.x1, top - g.y0});
+    if (!clip.ok()) return first;
     const auto old_rop = platform::set_rop2(dc, platform::rop2::kCopyPen);
     const auto old_pen = platform::select_object(dc, palette_pens_[1]);
     const auto old_brush = platform::select_object(dc, palette_brushes_[1]);
-
-    std::size_t index = 0;
-    std::size_t drawn = 0;
-    std::vector<platform::Point> points;
-    for (const BrsBlock& block : list.blocks()) {
-        if (index++ < first) continue;
-        if (drawn == max_blocks) break;
-        ++drawn;
-        if (!block.box_overlaps(g.wx0, g.wy0, g.wx1, g.wy1)) continue;
-        for (const BrsEntryView& entry : BrsDisplayList::entries(block)) {
-            const int color = entry.color();
-            (void)platform::select_object(dc, palette_pens_[color]);
-            if (entry.any_erased()) {
-                for (int i = 1; i < entry.count(); ++i) {
-                    if (entry.erased(i)) continue;
-                    const auto segment = brs_clip_segment(g, entry.point(i - 1), entry.point(i));
-                    if (!segment) continue;
-                    const platform::Point a = brs_map_point(g, top, segment->a);
-                    platform::Point b = brs_map_point(g, top, segment->b);
-                    if (a == b) ++b.y;
-                    const platform::Point line[] = {a, b};
-                    platform::polyline(dc, line);
-                }
-                continue;
-            }
-            points.clear();
-            for (int i = 0; i < entry.count(); ++i)
-                points.push_back(brs_map_point(g, top, entry.point(i)));
-            if (entry.polygon()) {
-                (void)platform::select_object(dc, palette_brushes_[color]);
-                platform::polygon(dc, points);
-            } else {
-                platform::polyline(dc, points);
-            }
-        }
-    }
-
+    GdiReplaySink sink(dc, palette_pens_, palette_brushes_);
+    const std::size_t next = brs_walk_list(g, top, list, first, max_blocks, sink);
     if (old_brush.ok()) (void)platform::select_object(dc, old_brush.value());
     if (old_pen.ok()) (void)platform::select_object(dc, old_pen.value());
     if (old_rop.ok()) (void)platform::set_rop2(dc, old_rop.value());
-    (void)platform::select_clip_region(dc, had_clip ? saved.value() : platform::GdiObject{});
-    platform::delete_object(clip.value());
-    platform::delete_object(saved.value());
-    return first + drawn;
+    return next;
 }
 
 bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
@@ -90,10 +85,14 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
         packet.set(kOrbelReply, 0);
         return true;
     }
+    // The window's own context draws on the screen when Bypass is on and nothing covers it.
+    const bool on_screen = through_thunk() && settings_.bypass != 0 &&
+                           !brs_window_covered(state.frame_window, state.drawing_window);
     for (BrsViewport& viewport : viewports_) {
         if ((number != 0 && viewport.number != number) || !viewport.list) continue;
         if ((flags & kDiscardFlag) != 0 || viewport.list->failed()) {
             viewport.list->discard();
+            report_allocation_failure(state, *viewport.list);
             packet.set(kOrbelReply, 0);
             continue;
         }
@@ -102,7 +101,12 @@ bool BrsContext::regenerate(OrbelDisplayState& state, OrbelPacket& packet) {
                 (dc == state.backing_dc && dc == state.window_dc)) {
                 continue;
             }
-            replay(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks);
+            if (on_screen && dc == state.window_dc) {
+                replay_bypass(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks,
+                              state.drawing_window);
+            } else {
+                replay(dc, viewport.geometry, top(), *viewport.list, 0, kAllBlocks);
+            }
         }
         pens().forget();
         packet.set(kOrbelReply, 1);
@@ -152,14 +156,11 @@ int BrsContext::show_statistics(platform::WindowHandle owner) {
     std::string text;
     for (const BrsViewport& viewport : viewports_) {
         const long blocks = viewport.list ? static_cast<long>(viewport.list->blocks().size()) : 0;
-        char line[160];
-        std::snprintf(line, sizeof line, kBrsStatsLine, viewport.number,
-                      blocks * settings_.block_size / 1024);
-        text += line;
+        text += brs_statistics_line(viewport.number, blocks * settings_.block_size / 1024);
         if (viewport.number == current) text += " *";
         text += '\n';
     }
-    return platform::message_box(owner, text, kBrsStatsCaption,
+    return platform::message_box(owner, text, brs_string(brs_string_id::kStatisticsCaption),
                                  platform::box_type::kIconInformation);
 }
 

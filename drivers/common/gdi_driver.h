@@ -68,6 +68,8 @@ class GdiDriver {
     std::int32_t top() const { return top_; }
 
   protected:
+    // The device name of the 2001 and 2005 replies.
+    virtual std::string_view device_name() const { return kGdiDeviceName; }
     // The screen rectangle of viewport `number` (1 .. 63) for requests 3 and 75; none when it
     // has no record. plainda makes an empty record for request 3 (`for_clear`).
     virtual std::optional<GdiViewportRect> viewport_rect(int number, bool for_clear) = 0;

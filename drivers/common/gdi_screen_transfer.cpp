@@ -19,7 +19,6 @@ namespace drivers {
 namespace {
 
 constexpr std::uint32_t kPaletteSize = 256;
-static_assert(kGdiDeviceName.size() < OrbelRenderOpenFields::kDeviceNameLength);
 
 // A one-row DIB header of the screen's depth; 8-bit pixels index the selected palette.
 platform::BitmapInfo scan_line_info(int depth, std::int32_t width, std::int32_t height) {
@@ -64,7 +63,9 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
             packet.set(F::kPaletteLevels, static_cast<std::int16_t>(palette ? screen_.levels : 0));
             const auto name = packet.bytes(F::kDeviceName, F::kDeviceNameLength);
             std::fill(name.begin(), name.end(), 0);
-            std::copy(kGdiDeviceName.begin(), kGdiDeviceName.end(), name.begin());
+            // The name is cut to leave its field's last byte zero.
+            const std::string_view device = device_name().substr(0, name.size() - 1);
+            std::copy(device.begin(), device.end(), name.begin());
             return true;
         }
         case OREQ_RENDER_SET_PALETTE_ENTRY: {

@@ -221,6 +221,11 @@ struct OrbelRegenViewportFields {
     static constexpr OrbelShortField kViewport{6};  // 0: every viewport
 };
 
+// 25 OREQ_DRIVER_COMMAND: a zero-terminated text at +6, or at +7 when +6 holds a quote (').
+struct OrbelDriverCommandFields {
+    static constexpr OrbelBytesField kText{6};
+};
+
 // 39 OREQ_FREE_VIEWPORT and the viewport of the requests below.
 struct OrbelViewportFields {
     static constexpr OrbelShortField kViewport{2};

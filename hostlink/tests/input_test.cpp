@@ -378,6 +378,44 @@ TEST_F(InputTest, SelectionsFromTheImpliedSetArgumentsAndTheHost) {
     EXPECT_EQ(apu_ask_selection("_X", nullptr, nullptr, nullptr, set), RTREJECT);
 }
 
+TEST_F(InputTest, SetsGivenBackNoLongerCountAgainstTheCommandsTwenty) {
+    int made = 0;
+    std::vector<std::int32_t> released;
+    session_.set_answer(25, [&made](const HostRequest&) {
+        ++made;
+        return HostReply{4, {HostValue::make_name(RV_PICKSET, made, 0)}};
+    });
+    session_.set_answer(24, [&released](const HostRequest& request) {
+        released.push_back(qlk::load_i32(request.area, qlk::value_offset(0)));
+        return HostReply{4, {}};
+    });
+    begin(nullptr);
+    std::int32_t set[2] = {};
+    for (int layer = 0; layer < 25; ++layer) {
+        ASSERT_EQ(apu_ask_selection("_X", nullptr, nullptr, nullptr, set), RTNORM) << layer;
+        EXPECT_EQ(apu_release_selection(set), RTNORM);
+    }
+    EXPECT_EQ(released.size(), 25u);
+    EXPECT_EQ(apu_release_selection(set), RTREJECT) << "given back once only";
+    EXPECT_EQ(released.size(), 25u);
+
+    // Held, they count: the 21st is released at once and refused.
+    for (int held = 0; held < 20; ++held) {
+        ASSERT_EQ(apu_ask_selection("_X", nullptr, nullptr, nullptr, set), RTNORM) << held;
+    }
+    EXPECT_EQ(apu_ask_selection("_X", nullptr, nullptr, nullptr, set), RTFAULT);
+    EXPECT_EQ(released.size(), 26u);
+
+    // The caller's own set, given as an argument, stays the caller's (no implied selection).
+    session_.set_answer(25, [](const HostRequest&) { return HostReply{5, {}}; });
+    const std::int32_t given[2] = {99, 0};
+    begin(qel_buildlist(RV_PICKSET, given, 0));
+    ASSERT_EQ(apu_ask_selection(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
+    released.clear();
+    EXPECT_EQ(apu_release_selection(set), RTREJECT);
+    EXPECT_TRUE(released.empty());
+}
+
 TEST_F(InputTest, TheOtherUcsOptions) {
     begin(nullptr);
     double origin[3], x_point[3], plane[3];

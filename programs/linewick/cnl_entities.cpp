@@ -37,18 +37,24 @@ std::string current_layer_name() {
     return current.value.string;
 }
 
-// Sends the data list and records the new entity: the record, or null (the list released).
+// Sends the data list and records the new entity: the record, or null when the host refused
+// it (with the refusal message, none for 0). A refused entity is never recorded: the last
+// entity is then another one.
 CnlEntityRecord* make_recorded(QelItem* data, int refusal_message) {
     const apu::OwnedList list(data);
     CnlEntityRecord* record = cnl_entity_record_new();
-    const int made = list ? qel_entmake(list.get()) : RTFAULT;
-    if (refusal_message != 0 && made != RTNORM) {
-        cnl_print(kCnlModuleEntities, refusal_message);
+    if (!list || qel_entmake(list.get()) != RTNORM) {
+        if (refusal_message != 0) cnl_print(kCnlModuleEntities, refusal_message);
         cnl_entity_record_release(record);
         return nullptr;
     }
     qel_lastentity(record->name.data());
     return record;
+}
+
+// 1 for a made entity, kCnlRefused for a refused one.
+int made_or_refused(const CnlEntityRecord* record) {
+    return record != nullptr ? 1 : kCnlRefused;
 }
 
 // Makes an entity on `layer` with the plain-entity layer pointing there for the time of it;
@@ -90,8 +96,8 @@ int cnl_make_cline(const double* p, const double* d, const std::string& layer) {
     double b[3];
     if (cnl_clip_ucs_line(p, d, a, b) != 1) return 0;
     const std::string& application = cnl_state().application;
-    return on_construction_layer(layer, [&] { return cnl_entmake_cline(application, a, b); }) ? 1
-                                                                                              : 0;
+    return made_or_refused(
+        on_construction_layer(layer, [&] { return cnl_entmake_cline(application, a, b); }));
 }
 
 int cnl_make_ccircle(const double* centre, double radius, const double* normal,
@@ -106,11 +112,9 @@ int cnl_make_ccircle(const double* centre, double radius, const double* normal,
     cnl_ucs_to_wcs(normal, 1, world_normal);
     cnl_ucs_to_wcs(centre, 0, world_centre);
     const std::string& application = cnl_state().application;
-    return on_construction_layer(
-               layer,
-               [&] { return cnl_entmake_ccircle(application, world_centre, radius, world_normal); })
-               ? 1
-               : 0;
+    return made_or_refused(on_construction_layer(layer, [&] {
+        return cnl_entmake_ccircle(application, world_centre, radius, world_normal);
+    }));
 }
 
 CnlEntityRecord* cnl_entmake_cline(const std::string& application, const double* a,
@@ -185,7 +189,11 @@ CnlEntityRecord* cnl_plain_arc(const double* first, const double* centre, const 
 int cnl_has_app_data(const std::int32_t* entity, const std::string& application) {
     const apu::OwnedList applications(qel_buildlist(1001, application.c_str(), 0));
     const apu::OwnedList data(qel_entgetx(entity, applications.get()));
-    for (const QelItem* item = data.get(); item != nullptr; item = item->next) {
+    return cnl_data_has_app(data.get(), application);
+}
+
+int cnl_data_has_app(const QelItem* data, const std::string& application) {
+    for (const QelItem* item = data; item != nullptr; item = item->next) {
         if (item->type == 1001 && application == item->value.string) return 1;
     }
     return 0;

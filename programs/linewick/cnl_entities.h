@@ -6,7 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "hostlink/qel.h"
 #include "programs/linewick/cnl_layers.h"
+
+// The modes of qel_redraw the commands use.
+inline constexpr int kCnlRedraw = 1;
+inline constexpr int kCnlHighlight = 3;
+inline constexpr int kCnlUnhighlight = 4;
 
 // An entity the program made. The program keeps every record in one list, newest first.
 struct CnlEntityRecord {
@@ -17,11 +23,15 @@ struct CnlEntityRecord {
 CnlEntityRecord* cnl_entity_record_new();
 void cnl_entity_record_release(CnlEntityRecord* record);
 
-// The construction line through p along d (UCS), clipped to the view box, on `layer`: 1, or 0
-// when d is zero (message 31:1), the line misses the view, or the host refused it (31:8).
+// What the construction makers give when the host refused the entity.
+inline constexpr int kCnlRefused = -1;
+
+// The construction line through p along d (UCS), clipped to the view box, on `layer`: 1 made;
+// 0 when d is zero (message 31:1) or the line misses the view; kCnlRefused when the host
+// refused it (31:8).
 int cnl_make_cline(const double* p, const double* d, const std::string& layer);
-// The construction circle (centre and normal in the UCS): 1, or 0 for a radius below the
-// tolerance (31:2) or a refusal (31:9).
+// The construction circle (centre and normal in the UCS): 1 made, 0 for a radius below the
+// tolerance (31:2), kCnlRefused for a refusal (31:9).
 int cnl_make_ccircle(const double* centre, double radius, const double* normal,
                      const std::string& layer);
 // The entities of cnl_make_cline and cnl_make_ccircle from world input, on the plain-entity
@@ -32,7 +42,7 @@ CnlEntityRecord* cnl_entmake_ccircle(const std::string& application, const doubl
                                      double radius, const double* normal);
 // Creates the layer when it is missing and makes it the plain-entity layer.
 void cnl_use_layer(const std::string& name);
-// Plain entities from world points: their records, or null.
+// Plain entities from world points: their records, or null (also when the host refused one).
 CnlEntityRecord* cnl_plain_line(const double* start, const double* end);
 CnlEntityRecord* cnl_plain_circle(const double* centre, double radius, const double* normal);
 // The arc about `centre` counter-clockwise from `first` to `second`.
@@ -40,3 +50,5 @@ CnlEntityRecord* cnl_plain_arc(const double* first, const double* centre, const 
                                const double* normal);
 // 1 when the entity carries extended data of the application.
 int cnl_has_app_data(const std::int32_t* entity, const std::string& application);
+// 1 when a data list read with qel_entgetx holds the application's extended data.
+int cnl_data_has_app(const QelItem* data, const std::string& application);

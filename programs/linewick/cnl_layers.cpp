@@ -3,6 +3,7 @@
 
 #include "programs/linewick/cnl_state.h"
 
+#include "hostlink/apu.h"
 #include "hostlink/apu_support.h"
 #include "hostlink/qel.h"
 #include "programs/linewick/cnl_echo.h"
@@ -23,10 +24,25 @@ bool handles_value(int& value) {
     return true;
 }
 
-// The entities of the layer as a new selection set: true with its name.
-bool select_layer(const std::string& layer, std::int32_t* set) {
-    apu::OwnedList filter(qel_buildlist(8, layer.c_str(), 0));
-    return filter && qel_ssget("_X", nullptr, nullptr, filter.get(), set) == RTNORM;
+// On and thawed: a positive colour, and no flags but the referenced one (64).
+bool record_visible(const QelItem* record) {
+    const auto colour = apu::group_int(record, 62);
+    const int flags = apu::group_int(record, 70).value_or(0);
+    return colour && *colour > 0 && (flags == 0 || flags == 64);
+}
+
+// Whether a layer of the scan qualifies by the mode's condition.
+bool scan_condition(const QelItem* record, const std::string& name, int mode) {
+    switch (mode) {
+        case kCnlScanVisible:
+            return record_visible(record);
+        case kCnlScanEmpty:
+            return cnl_layer_is_empty(name) == 1;
+        case kCnlScanHolding:
+            return cnl_layer_is_empty(name) == 0;
+        default:
+            return false;
+    }
 }
 
 bool linetype_loaded_or_loadable(const std::string& linetype) {
@@ -66,9 +82,9 @@ int cnl_check_layer_use(const std::string& layer, const std::string& application
     if (!cnl_layer_exists(layer)) return kCnlLayerMissing;
     std::int32_t count = 0;
     std::int32_t set[2] = {0, 0};
-    if (select_layer(layer, set)) {
+    if (cnl_select_layer(layer, set)) {
         if (qel_sscount(set, &count) != RTNORM) count = 0;
-        qel_ssrelease(set);
+        apu_release_selection(set);
     }
     std::vector<CnlEntityName> construction;
     cnl_collect_construction(layer, application, construction);
@@ -81,7 +97,7 @@ int cnl_check_layer_use(const std::string& layer, const std::string& application
 int cnl_collect_construction(const std::string& layer, const std::string& application,
                              std::vector<CnlEntityName>& entities) {
     std::int32_t set[2] = {0, 0};
-    if (!select_layer(layer, set)) return 0;
+    if (!cnl_select_layer(layer, set)) return 0;
     std::int32_t count = 0;
     if (qel_sscount(set, &count) != RTNORM) count = 0;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -89,8 +105,27 @@ int cnl_collect_construction(const std::string& layer, const std::string& applic
         if (qel_ssentity(set, i, entity.data()) != RTNORM) continue;
         if (cnl_has_app_data(entity.data(), application)) entities.push_back(entity);
     }
-    qel_ssrelease(set);
+    apu_release_selection(set);
     return 1;
+}
+
+bool cnl_select_layer(const std::string& layer, std::int32_t* set) {
+    apu::OwnedList filter(qel_buildlist(8, layer.c_str(), 0));
+    return filter && apu_ask_selection("_X", nullptr, nullptr, filter.get(), set) == RTNORM;
+}
+
+void cnl_scan_layers(const std::string& prefix, int mode, std::vector<std::string>& names) {
+    // The first record is always layer "0": it is not examined.
+    qel_freelist(qel_tablenext("LAYER", 1));
+    for (apu::OwnedList record(qel_tablenext("LAYER", 0)); record;
+         record.reset(qel_tablenext("LAYER", 0))) {
+        const char* text = apu::group_string(record.get(), 2);
+        const std::string name = text != nullptr ? text : "";
+        if (name.compare(0, prefix.size(), prefix) == 0 &&
+            scan_condition(record.get(), name, mode)) {
+            names.push_back(name);
+        }
+    }
 }
 
 int cnl_layer_is_empty(const std::string& layer) {
@@ -113,10 +148,7 @@ int cnl_linetype_exists(const std::string& linetype) {
 
 int cnl_layer_visible(const std::string& layer) {
     const apu::OwnedList record = table_record("LAYER", layer);
-    if (!record) return 0;
-    const auto colour = apu::group_int(record.get(), 62);
-    const int flags = apu::group_int(record.get(), 70).value_or(0);
-    return colour && *colour > 0 && (flags == 0 || flags == 64) ? 1 : 0;
+    return record && record_visible(record.get()) ? 1 : 0;
 }
 
 int cnl_is_current_layer(const std::string& layer) {

@@ -22,6 +22,11 @@ enum CnlLayerUse : int {
 inline constexpr int kCnlLayerHide = 4;  // off and frozen (the current layer only off)
 inline constexpr int kCnlLayerShow = 5;  // thawed and on
 
+// The scan modes of cnl_scan_layers: which layers of the prefix qualify.
+inline constexpr int kCnlScanVisible = 1;  // on and thawed
+inline constexpr int kCnlScanEmpty = 5;    // no entity carries the program's extended data
+inline constexpr int kCnlScanHolding = 6;  // some entity carries it
+
 // Registers the application when the APPID table lacks it and makes sure handles are on: 1, or
 // 0 after a message of module 31.
 int cnl_register_app(const std::string& application);
@@ -31,6 +36,12 @@ int cnl_check_layer_use(const std::string& layer, const std::string& application
 int cnl_collect_construction(const std::string& layer, const std::string& application,
                              std::vector<CnlEntityName>& entities);
 int cnl_layer_is_empty(const std::string& layer);
+// The entities of the layer as a selection set of the command: true with its name. The caller
+// gives it back (apu_release_selection) when done with it.
+bool cnl_select_layer(const std::string& layer, std::int32_t* set);
+// Appends the names of the layers that begin with `prefix` (case-sensitive) and meet the
+// mode's condition, in table order; the table's first layer, "0", is not examined.
+void cnl_scan_layers(const std::string& prefix, int mode, std::vector<std::string>& names);
 int cnl_layer_exists(const std::string& layer);
 int cnl_app_registered(const std::string& application);
 int cnl_linetype_exists(const std::string& linetype);

@@ -27,53 +27,29 @@ constexpr int kEventOtherInput = 6;
 constexpr int kEventMenu = 11;
 constexpr int kEventMenuItem = 12;
 
-const char* line_text(int number) {
-    return cnl_text(kCnlModuleCommands, number);
-}
-
-void say(int number) {
-    cnl_print(kCnlModuleCommands, number);
-}
-
-// Lines made in one undo group with the echo off.
-template <typename Make>
-void in_creation_bracket(Make make) {
-    cnl_echo_off();
-    qel_command(RV_STRING, "_.UNDO", RV_STRING, "_GROUP", 0);
-    make();
-    qel_command(RV_STRING, "_.UNDO", RV_STRING, "_END", 0);
-    cnl_echo_restore();
-}
-
 void make_line(const double* p, const double* d) {
     cnl_make_cline(p, d, cnl_state().current_layer);
 }
 
 void make_line_in_bracket(const double* p, const double* d) {
-    in_creation_bracket([&] { make_line(p, d); });
+    cnl_in_undo_group([&] { make_line(p, d); });
 }
 
 // A point asked at a prompt, flattened to z = 0: true on RTNORM.
 bool ask_flat_point(int prompt, double* point) {
-    if (apu_ask_point(nullptr, line_text(prompt), point) != RTNORM) return false;
+    if (apu_ask_point(nullptr, cnl_command_text(prompt), point) != RTNORM) return false;
     point[2] = 0.0;
     return true;
 }
 
-// The normal of a circle usable in the UCS's XY plane.
-bool parallel_to_ucs(const CnlCircle& circle) {
-    return std::fabs(circle.normal[0]) <= kSupTolerance &&
-           std::fabs(circle.normal[1]) <= kSupTolerance;
-}
-
 int line_horizontal() {
-    say(22);
+    cnl_say(22);
     const double direction[3] = {1, 0, 0};
     return cnl_drag_line(direction, 1, false);
 }
 
 int line_vertical() {
-    say(23);
+    cnl_say(23);
     const double direction[3] = {0, 1, 0};
     return cnl_drag_line(direction, 1, false);
 }
@@ -83,7 +59,7 @@ int line_cross() {
     if (!ask_flat_point(24, point)) return 0;
     const double across[3] = {1, 0, 0};
     const double up[3] = {0, 1, 0};
-    in_creation_bracket([&] {
+    cnl_in_undo_group([&] {
         make_line(point, across);
         make_line(point, up);
     });
@@ -92,23 +68,23 @@ int line_cross() {
 
 int line_angle() {
     double angle = 0.0;
-    if (apu_ask_real(line_text(25), &angle) != RTNORM) return 0;
+    if (apu_ask_real(cnl_command_text(25), &angle) != RTNORM) return 0;
     const double direction[3] = {std::cos(angle * kRadiansPerDegree),
                                  std::sin(angle * kRadiansPerDegree), 0};
-    say(26);
+    cnl_say(26);
     return cnl_drag_line(direction, 0, false);
 }
 
 int line_through() {
     double base[3];
     if (!ask_flat_point(27, base)) return 0;
-    say(28);
+    cnl_say(28);
     return cnl_drag_line(base, 0, true);
 }
 
 int line_along() {
     CnlPick pick;
-    if (!pick.ask(line_text(52))) return 0;
+    if (!pick.ask(cnl_command_text(52))) return 0;
     double a[3];
     double b[3];
     if (pick.segment(a, b) && !cnl_has_app_data(pick.entity(), cnl_state().application)) {
@@ -117,7 +93,7 @@ int line_along() {
         make_line_in_bracket(a, direction);
         return 1;
     }
-    say(53);
+    cnl_say(53);
     pick.release();
     return 1;
 }
@@ -127,16 +103,16 @@ int line_along() {
 int line_from_segment(int prompt, int no_segment, int degenerate, int instruction,
                       bool perpendicular) {
     CnlPick pick;
-    if (!pick.ask(line_text(prompt))) return 0;
+    if (!pick.ask(cnl_command_text(prompt))) return 0;
     double a[3];
     double b[3];
     if (!pick.segment(a, b)) {
-        say(no_segment);
+        cnl_say(no_segment);
         pick.release();
         return 1;
     }
     if (sup_same_point(a, b)) {
-        say(degenerate);
+        cnl_say(degenerate);
         qel_retquiet();
         return 1;
     }
@@ -144,7 +120,7 @@ int line_from_segment(int prompt, int no_segment, int degenerate, int instructio
     const double dy = b[1] - a[1];
     double direction[3] = {dx, dy, 0};
     if (perpendicular) sup_set_point(direction, dy, -dx, 0);
-    say(instruction);
+    cnl_say(instruction);
     return cnl_drag_line(direction, 0, false);
 }
 
@@ -158,20 +134,20 @@ int line_perpendicular() {
 
 int line_bisector() {
     CnlPick first;
-    if (!first.ask(line_text(29))) return 0;
+    if (!first.ask(cnl_command_text(29))) return 0;
     double a1[3];
     double a2[3];
     if (!first.segment(a1, a2)) {
-        say(30);
+        cnl_say(30);
         first.release();
         return 1;
     }
     CnlPick second;
-    if (!second.ask(line_text(31))) return 1;
+    if (!second.ask(cnl_command_text(31))) return 1;
     double b1[3];
     double b2[3];
     if (!second.segment(b1, b2)) {
-        say(32);
+        cnl_say(32);
         second.release();
         return 1;
     }
@@ -188,16 +164,16 @@ int line_tangent_point() {
     double from[3];
     if (!ask_flat_point(33, from)) return 0;
     CnlPick pick;
-    if (!pick.ask(line_text(34))) return 1;
+    if (!pick.ask(cnl_command_text(34))) return 1;
     CnlCircle circle;
     if (!pick.circle(circle)) {
-        say(35);
+        cnl_say(35);
         pick.release();
         qel_retquiet();
         return 1;
     }
-    if (!parallel_to_ucs(circle)) {
-        say(36);
+    if (!cnl_circle_in_ucs_plane(circle)) {
+        cnl_say(36);
         qel_retquiet();
         return 1;
     }
@@ -211,37 +187,37 @@ int line_tangent_point() {
         const double direction[3] = {tangent[0] - from[0], tangent[1] - from[1], 0};
         make_line(from, direction);
     } else {
-        say(37);
+        cnl_say(37);
     }
     return 1;
 }
 
 int line_tangent_circles() {
     CnlPick first;
-    if (!first.ask(line_text(38))) return 0;
+    if (!first.ask(cnl_command_text(38))) return 0;
     CnlCircle c1;
     if (!first.circle(c1)) {
-        say(39);
+        cnl_say(39);
         first.release();
         qel_retquiet();
         return 1;
     }
-    if (!parallel_to_ucs(c1)) {
-        say(40);
+    if (!cnl_circle_in_ucs_plane(c1)) {
+        cnl_say(40);
         qel_retquiet();
         return 1;
     }
     CnlPick second;
-    if (!second.ask(line_text(41))) return 1;
+    if (!second.ask(cnl_command_text(41))) return 1;
     CnlCircle c2;
     if (!second.circle(c2)) {
-        say(42);
+        cnl_say(42);
         second.release();
         qel_retquiet();
         return 1;
     }
-    if (!parallel_to_ucs(c2)) {
-        say(43);
+    if (!cnl_circle_in_ucs_plane(c2)) {
+        cnl_say(43);
         qel_retquiet();
         return 1;
     }
@@ -327,14 +303,14 @@ int cnl_cnline() {
     if (!cnl_check_ready()) return 1;
     cnl_update_view_box();
     for (;;) {
-        apu_ask_options(0, line_text(9));
+        apu_ask_options(0, cnl_command_text(9));
         char answer[133] = {};
-        const int asked = apu_ask_keyword(line_text(10), answer, sizeof answer);
+        const int asked = apu_ask_keyword(cnl_command_text(10), answer, sizeof answer);
         if (asked == RTCANCEL || asked == RTFAULT || asked == RTEMPTY) break;
         if (asked != RTNORM) continue;
         const LineOption* chosen = nullptr;
         for (const LineOption& option : kLineOptions) {
-            if (std::strcmp(answer, line_text(option.keyword)) == 0) chosen = &option;
+            if (std::strcmp(answer, cnl_command_text(option.keyword)) == 0) chosen = &option;
         }
         if (chosen == nullptr) break;
         while (chosen->run() != 0) {

@@ -27,3 +27,11 @@ void cnl_print(int module, int number, ...) {
     va_end(args);
     qel_printf("%s", text.data());
 }
+
+const char* cnl_command_text(int number) {
+    return cnl_text(kCnlModuleCommands, number);
+}
+
+void cnl_say(int number) {
+    cnl_print(kCnlModuleCommands, number);
+}

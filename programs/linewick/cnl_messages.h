@@ -15,3 +15,7 @@ const char* cnl_text(int module, int number);
 // Prints message `number` of `module` on the host's command line; a message that is a printf
 // format of our own file takes its arguments.
 void cnl_print(int module, int number, ...);
+
+// The text of message `number` of the commands' module 30, and printing it (without arguments).
+const char* cnl_command_text(int number);
+void cnl_say(int number);

@@ -7,13 +7,10 @@
 #include "programs/linewick/cnl_coordinates.h"
 #include "programs/linewick/cnl_picked.h"
 
-namespace {
-
-constexpr int kRedraw = 1;
-constexpr int kHighlight = 3;
-constexpr int kUnhighlight = 4;
-
-}  // namespace
+int cnl_circle_in_ucs_plane(const CnlCircle& circle) {
+    return std::fabs(circle.normal[0]) <= kSupTolerance &&
+           std::fabs(circle.normal[1]) <= kSupTolerance;
+}
 
 CnlPick::~CnlPick() {
     if (held_) clean_up();
@@ -24,7 +21,7 @@ bool CnlPick::ask(const char* prompt) {
     if (qel_picknested(prompt, entity_, point_, axes_, &containers) != RTNORM) return false;
     containers_.reset(containers);
     held_ = true;
-    qel_redraw(entity_, kHighlight);
+    qel_redraw(entity_, kCnlHighlight);
     in_insert_ = cnl_outer_insert(containers_.get(), insert_) == 1;
     return true;
 }
@@ -69,7 +66,7 @@ void CnlPick::show_circle(const double* s, const double* m, const double* e, int
         cnl_ucs_to_wcs(forwards ? e : s, 0, second);
         shown_ = cnl_plain_arc(first, centre, second, normal);
     }
-    if (shown_ != nullptr) qel_redraw(shown_->name.data(), kHighlight);
+    if (shown_ != nullptr) qel_redraw(shown_->name.data(), kCnlHighlight);
 }
 
 void CnlPick::clean_up() {
@@ -80,9 +77,9 @@ void CnlPick::clean_up() {
         shown_ = nullptr;
     }
     if (in_insert_) {
-        qel_redraw(insert_, kRedraw);
+        qel_redraw(insert_, kCnlRedraw);
     } else {
-        qel_redraw(entity_, kUnhighlight);
+        qel_redraw(entity_, kCnlUnhighlight);
     }
     containers_.reset();
     held_ = false;
@@ -90,7 +87,7 @@ void CnlPick::clean_up() {
 
 void CnlPick::release() {
     if (!held_) return;
-    qel_redraw(entity_, kUnhighlight);
+    qel_redraw(entity_, kCnlUnhighlight);
     containers_.reset();
     held_ = false;
 }

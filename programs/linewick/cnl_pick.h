@@ -15,6 +15,9 @@ struct CnlCircle {
     double normal[3] = {0, 0, 1};
 };
 
+// 1 when the circle's normal is the UCS's Z axis (either way): it lies in the XY plane.
+int cnl_circle_in_ucs_plane(const CnlCircle& circle);
+
 class CnlPick {
   public:
     CnlPick() = default;

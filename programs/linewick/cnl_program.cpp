@@ -8,19 +8,16 @@
 #include "hostlink/apu.h"
 #include "hostlink/qel.h"
 #include "msgfile/xmf.h"
+#include "programs/linewick/cnl_circles.h"
+#include "programs/linewick/cnl_convert.h"
+#include "programs/linewick/cnl_layer_command.h"
 #include "programs/linewick/cnl_lines.h"
 #include "programs/linewick/cnl_messages.h"
 #include "programs/linewick/cnl_setup.h"
+#include "programs/linewick/cnl_update.h"
 #include "programs/linewick/cnl_view.h"
 
 namespace {
-
-// The commands this version does not carry yet: they say so and leave a quiet result.
-int cnl_not_available() {
-    cnl_print(kCnlModuleProgram, 25);
-    qel_retquiet();
-    return 1;
-}
 
 // A handler as the link serves it: the command's input state begins with it and ends after it.
 template <QelHandler handler>
@@ -38,17 +35,19 @@ struct FunctionRow {
 };
 
 constexpr FunctionRow kFunctionRows[] = {
+    // The commands.
     {"C:CNLINE", 13, as_command<cnl_cnline>},
-    {"C:CNCIRCLE", 14, as_command<cnl_not_available>},
-    {"C:CNENT", 15, as_command<cnl_not_available>},
-    {"C:CNLAYER", 16, as_command<cnl_not_available>},
-    {"C:CNUPDATE", 17, as_command<cnl_not_available>},
+    {"C:CNCIRCLE", 14, as_command<cnl_cncircle>},
+    {"C:CNENT", 15, as_command<cnl_cnent>},
+    {"C:CNLAYER", 16, as_command<cnl_cnlayer>},
+    {"C:CNUPDATE", 17, as_command<cnl_cnupdate>},
     {"C:DAZERE", 18, as_command<cnl_dazere>},
+    // The same as functions.
     {"CNLINE", 19, as_command<cnl_cnline>},
-    {"CNCIRCLE", 20, as_command<cnl_not_available>},
-    {"CNENT", 21, as_command<cnl_not_available>},
-    {"CNLAYER", 22, as_command<cnl_not_available>},
-    {"CNUPDATE", 23, as_command<cnl_not_available>},
+    {"CNCIRCLE", 20, as_command<cnl_cncircle>},
+    {"CNENT", 21, as_command<cnl_cnent>},
+    {"CNLAYER", 22, as_command<cnl_cnlayer>},
+    {"CNUPDATE", 23, as_command<cnl_cnupdate>},
     {"DAZERE", 24, as_command<cnl_dazere>},
 };
 constexpr int kRowCount = sizeof kFunctionRows / sizeof kFunctionRows[0];
@@ -135,9 +134,8 @@ int cnl_dazere() {
         int keyword;
         QelHandler handler;
     } choices[] = {
-        {kMenuLine, cnl_cnline},          {kMenuCircle, cnl_not_available},
-        {kMenuLayer, cnl_not_available},  {kMenuUpdate, cnl_not_available},
-        {kMenuEntity, cnl_not_available},
+        {kMenuLine, cnl_cnline},     {kMenuCircle, cnl_cncircle}, {kMenuLayer, cnl_cnlayer},
+        {kMenuUpdate, cnl_cnupdate}, {kMenuEntity, cnl_cnent},
     };
     for (;;) {
         apu_ask_options(0, cnl_text(kCnlModuleCommands, kMenuKeywords));

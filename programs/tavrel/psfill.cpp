@@ -11,7 +11,7 @@
 #include "hostlink/apu.h"
 #include "hostlink/qel.h"
 #include "programs/tavrel/ps_fill_file.h"
-#include "programs/tavrel/ps_items.h"
+#include "programs/tavrel/tvr_items.h"
 #include "programs/tavrel/psin.h"
 #include "programs/tavrel/psin_file.h"
 #include "programs/tavrel/tvr_strings.h"
@@ -176,7 +176,7 @@ void ps_apply_fill(QelItem* data, const char* line, bool starred, bool same) {
     }
     QelItem* marker = data;
     while (marker->type != -3 && marker->next != nullptr) marker = marker->next;
-    PsItemChain fill;
+    TvrItemChain fill;
     if (marker->type != -3) fill.add(qel_newitem(-3));
     const std::string name = (starred ? "*" : "") + definition.procedure;
     fill.add(qel_buildlist(1001, kPsApplication, 1002, "{", 1000, "PSFILL", 1000, name.c_str(), 0));

@@ -10,7 +10,7 @@
 
 #include "hostlink/apu.h"
 #include "hostlink/qel.h"
-#include "programs/tavrel/ps_items.h"
+#include "programs/tavrel/tvr_items.h"
 #include "programs/tavrel/psin_file.h"
 #include "programs/tavrel/tvr_strings.h"
 #include "programs/tavrel/tvr_support.h"
@@ -63,7 +63,7 @@ double figure_height(const double box[4]) {
 }
 
 // Sends one entity of the block; a failure prints 8:30 with its type and fails the command.
-bool make_entity(const PsItemChain& entity, const char* type) {
+bool make_entity(const TvrItemChain& entity, const char* type) {
     if (!entity.failed() && qel_entmake(entity.head()) == RTNORM) return true;
     qel_printf(ps_text(30), type);
     ps_set_status(RTFAULT);
@@ -71,7 +71,7 @@ bool make_entity(const PsItemChain& entity, const char* type) {
 }
 
 bool make_block_header(const double base[3]) {
-    PsItemChain block;
+    TvrItemChain block;
     block.add(qel_buildlist(RV_GROUP0, "BLOCK", 2, "*U", 70, 3, 10, base, 0));
     return make_entity(block, "BLOCK");
 }
@@ -84,7 +84,7 @@ bool make_program_attdefs(const double base[3]) {
     const char* pending = ps_read_line(figure.reader, line, sizeof line);
     for (int tag = 1; pending != nullptr; ++tag) {
         const std::string tag_text = std::to_string(tag);
-        PsItemChain attdef;
+        TvrItemChain attdef;
         attdef.add(qel_buildlist(RV_GROUP0, "ATTDEF", 10, base, 40, 0.2, 1, "", 2, tag_text.c_str(),
                                  3, "", 70, 1, -3, 1001, kPsApplication, 1002, "{", 1000, "PSPROG",
                                  0));
@@ -180,22 +180,22 @@ bool frame_picture() {
     const double z2 = figure.box_found ? 0.0 : figure.extents[1][2];
     const double corners[4][3] = {
         {box[0], box[1], z1}, {box[0], box[3], 0}, {box[2], box[3], z2}, {box[2], box[1], 0}};
-    PsItemChain polyline;
+    TvrItemChain polyline;
     polyline.add(qel_buildlist(RV_GROUP0, "POLYLINE", 66, 1, 70, 1, 0));
     if (!make_entity(polyline, "POLYLINE")) return false;
     for (const auto& corner : corners) {
-        PsItemChain vertex;
+        TvrItemChain vertex;
         vertex.add(qel_buildlist(RV_GROUP0, "VERTEX", 10, corner, 0));
         if (!make_entity(vertex, "VERTEX")) return false;
     }
-    PsItemChain seqend;
+    TvrItemChain seqend;
     seqend.add(qel_buildlist(RV_GROUP0, "SEQEND", 0));
     if (!make_entity(seqend, "SEQEND")) return false;
     const double middle = (box[1] + box[3]) / 2;
     const double margin = 0.05 * (box[2] - box[0]);
     const double start[3] = {box[0] + margin, middle, 0};
     const double end[3] = {box[2] - margin, middle, 0};
-    PsItemChain text;
+    TvrItemChain text;
     text.add(qel_buildlist(RV_GROUP0, "TEXT", 1, figure.name.c_str(), 10, start, 11, end, 40, 1.0,
                            72, 3, 0));
     return make_entity(text, "TEXT");
@@ -432,7 +432,7 @@ bool make_insert(const std::string& block) {
                               x_axis[0] * y_axis[1] - x_axis[1] * y_axis[0]};
     const double origin[3] = {0, 0, 0};
     const auto item = [](double v) { return static_cast<std::int32_t>(v + 0.5); };
-    PsItemChain insert;
+    TvrItemChain insert;
     insert.add(qel_buildlist(RV_GROUP0, "INSERT", 2, block.c_str(), 66, 0, 10, origin, 41, scale,
                              42, scale, 43, scale, 210, z_axis, 50,
                              std::atan2(x_axis[1], x_axis[0]), -3, 1001, kPsApplication, 1002, "{",

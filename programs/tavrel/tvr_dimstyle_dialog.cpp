@@ -8,6 +8,7 @@
 
 #include "programs/tavrel/tvr_dialog_file.h"
 #include "programs/tavrel/tvr_dimstyle_list.h"
+#include "programs/tavrel/tvr_dimstyle_modify.h"
 #include "programs/tavrel/tvr_dimstyle_subdialog.h"
 #include "programs/tavrel/tvr_strings.h"
 #include "programs/tavrel/tvr_support.h"
@@ -24,7 +25,6 @@ constexpr int kExternalNotRenamed = 17;
 constexpr int kExternalNotChanged = 18;
 constexpr int kBadStyleName = 20;
 
-constexpr int kDialogModule = 3;
 constexpr int kBadCurrentName = 1;
 constexpr int kExternalNotCurrent = 2;
 constexpr int kDiscarded = 5;
@@ -67,9 +67,6 @@ std::string without_plus(const std::string& name) {
 void show(QelDialog dialog, const std::string& text) {
     qel_dlg_set_tile(dialog, "error", text.c_str());
 }
-void show_message(QelDialog dialog, int module, int number) {
-    show(dialog, tvr_text(module, number));
-}
 template <typename... Args>
 void show_formatted(QelDialog dialog, int module, int number, const Args&... args) {
     const char* format = tvr_text(module, number);
@@ -78,12 +75,6 @@ void show_formatted(QelDialog dialog, int module, int number, const Args&... arg
     std::snprintf(text.data(), text.size(), format, args...);
     text.resize(text.size() - 1);
     show(dialog, text);
-}
-
-std::string tile_text(QelDialog dialog, const char* key) {
-    char text[256] = {};
-    qel_dlg_get_tile(dialog, key, text, sizeof text);
-    return text;
 }
 
 void focus(QelDialog dialog, const char* key) {
@@ -256,7 +247,8 @@ int save(QelDialog dialog) {
         session.changed_groups = 0;
     }
     if (!parent_made) {
-        show_formatted(dialog, kDialogModule, kSaved, tile_text(dialog, "editstyle").c_str());
+        show_formatted(dialog, kTvrDimStyleDialogModule, kSaved,
+                       dstyle_tile_text(dialog, "editstyle").c_str());
     }
     refresh_list(dialog, name);
     return 1;
@@ -275,13 +267,13 @@ int settle_changes(QelDialog dialog) {
     if (session.changed_groups == 0 || session.override_family != 0) return 1;
     switch (dstyle_alert()) {
         case kAlertDiscard:
-            show_message(dialog, kDialogModule, kDiscarded);
+            dstyle_show_message(dialog, kTvrDimStyleDialogModule, kDiscarded);
             session.changed_groups = 0;
             return 1;
         case kAlertSave:
             return save(dialog);
         default:
-            show_message(dialog, kDialogModule, kKept);
+            dstyle_show_message(dialog, kTvrDimStyleDialogModule, kKept);
             return 0;
     }
 }
@@ -301,7 +293,7 @@ void select_style(QelDialog dialog, int row) {
     show_edit_name(dialog, name);
     enable_families(dialog, name);
     make_current(name);
-    if (external(name)) show_message(dialog, kTvrDimStyleModule, kExternalNotChanged);
+    if (external(name)) dstyle_show_message(dialog, kTvrDimStyleModule, kExternalNotChanged);
 }
 
 void choose_family(QelDialog dialog, const char* key) {
@@ -334,13 +326,13 @@ void choose_family(QelDialog dialog, const char* key) {
 void rename(QelDialog dialog) {
     DimStyleSession& session = run->session;
     if (session.current != nullptr && external(session.current->name)) {
-        show_message(dialog, kTvrDimStyleModule, kExternalNotRenamed);
+        dstyle_show_message(dialog, kTvrDimStyleModule, kExternalNotRenamed);
         return;
     }
     const std::string name = read_edit_name(dialog);
     if (!dstyle_check_name(dialog, name, session.family)) return;
     if (dstyle_family_of(name) != kDimParent) {
-        show_message(dialog, kTvrDimStyleModule, kBadStyleName);
+        dstyle_show_message(dialog, kTvrDimStyleModule, kBadStyleName);
         focus(dialog, "editstyle");
         return;
     }
@@ -354,14 +346,14 @@ void rename(QelDialog dialog) {
     if (dstyle_visible_length(name) >= kLongName) {
         for (const auto& entry : session.list) {
             if (dstyle_family_of(entry->name) != kDimParent && of_old(*entry)) {
-                show_message(dialog, kTvrDimStyleModule, kBadStyleName);
+                dstyle_show_message(dialog, kTvrDimStyleModule, kBadStyleName);
                 focus(dialog, "editstyle");
                 return;
             }
         }
     }
     if (dstyle_find(name, session.list) != nullptr) {
-        show_message(dialog, kTvrDimStyleModule, kStyleExists);
+        dstyle_show_message(dialog, kTvrDimStyleModule, kStyleExists);
         focus(dialog, "editstyle");
         return;
     }
@@ -396,15 +388,15 @@ void accept(QelDialog dialog) {
     }
     std::string name =
         run->popup.empty() ? "" : run->popup[static_cast<std::size_t>(run->popup_row)];
-    if (name.empty()) name = tvr_text(kDialogModule, kUnnamed);
+    if (name.empty()) name = tvr_text(kTvrDimStyleDialogModule, kUnnamed);
     if (!name.empty() && name[0] != '+' && qel_namecheck(name.c_str(), 0) != RTNORM) {
-        show_message(dialog, kDialogModule, kBadCurrentName);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kBadCurrentName);
         focus(dialog, "style");
         return;
     }
     if (session.current != nullptr && session.current->name[0] != '+' &&
         external(session.current->name)) {
-        show_message(dialog, kDialogModule, kExternalNotCurrent);
+        dstyle_show_message(dialog, kTvrDimStyleDialogModule, kExternalNotCurrent);
         return;
     }
     qel_dlg_done(dialog, 1);
@@ -421,21 +413,22 @@ void on_button(const QelDlgCallbackPacket* packet) {
         rename(packet->dialog);
     } else if (pressed == "style") {
         select_style(packet->dialog, std::atoi(packet->value));
-    } else if (pressed == "txtloc" && run->session.current != nullptr) {
+    } else if (run->session.current != nullptr &&
+               (pressed == "geometry" || pressed == "txtloc" || pressed == "annotation")) {
         values_of(run->session.current);
-        dstyle_format(&run->session);
+        if (pressed == "geometry") {
+            dstyle_geometry(&run->session);
+        } else if (pressed == "txtloc") {
+            dstyle_format(&run->session);
+        } else {
+            dstyle_annotation(&run->session);
+        }
     }
 }
 
 void on_family(const QelDlgCallbackPacket* packet) {
     show(packet->dialog, "");
     choose_family(packet->dialog, packet->value);
-}
-
-void on_help(const QelDlgCallbackPacket* packet) {
-    show(packet->dialog, "");
-    const char* topic = static_cast<const char*>(packet->client_data);
-    qel_help(nullptr, topic != nullptr ? topic : "DSTYLE", 0);
 }
 
 void on_accept(const QelDlgCallbackPacket* packet) {
@@ -451,7 +444,7 @@ void prepare(QelDialog dialog) {
          {"save", "rename", "style", "editstyle", "geometry", "txtloc", "annotation"}) {
         qel_dlg_action(dialog, key, on_button);
     }
-    qel_dlg_action(dialog, "help", on_help);
+    qel_dlg_action(dialog, "help", dstyle_help);
     qel_dlg_action(dialog, "accept", on_accept);
     qel_dlg_action(dialog, "cancel", close_dialog);
     set_family_buttons(dialog, session.family);
@@ -491,7 +484,7 @@ int dstyle_check_name(QelDialog dialog, const std::string& name, int family) {
         refusal = kBadStyleName;
     }
     if (refusal == 0) return 1;
-    show_message(dialog, kTvrDimStyleModule, refusal);
+    dstyle_show_message(dialog, kTvrDimStyleModule, refusal);
     focus(dialog, "editstyle");
     return 0;
 }
@@ -509,18 +502,27 @@ int dstyle_command() {
     int undo = 0;
     if (dim_mode == 0) tvr_undo_begin(&undo);
     int result = 1;
+    QelItem* modified = nullptr;
     const int file = tvr_dialog_file();
     if (file == 0) {
         qel_apperror(tvr_text(kTvrDimStyleModule, kNoStyleDialogFile));
-    } else if (qel_callargs() != nullptr) {
-        // The dimension-edit service of the host's DDMODIFY is not offered: the answer is nil.
-        qel_retnil();
-        result = 3;
-    } else {
+    } else if (qel_callargs() == nullptr) {
         run_dialog(file, dim_mode);
+    } else if (dstyle_is_modify_call(qel_callargs())) {
+        modified = dstyle_modify_service(qel_callargs());
+    } else {
+        result = 3;
     }
     tvr_undo_end(undo);
     tvr_echo_restore(echo);
-    if (result == 1) qel_retquiet();
+    // The service answers with the style's data list; arguments of another shape with nil.
+    if (modified != nullptr) {
+        qel_retlist(modified);
+        qel_freelist(modified);
+    } else if (result == 3) {
+        qel_retnil();
+    } else {
+        qel_retquiet();
+    }
     return result;
 }

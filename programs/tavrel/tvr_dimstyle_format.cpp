@@ -1,13 +1,11 @@
 // The format dialog: where the dimension text goes, shown in pictures of the host's slides.
 #include <cstdlib>
-#include <string>
 
 #include "programs/tavrel/tvr_dialog_file.h"
 #include "programs/tavrel/tvr_dimstyle_subdialog.h"
+#include "programs/tavrel/tvr_support.h"
 
 namespace {
-
-constexpr int kLeaderFamily = 7;
 
 constexpr const char* kJustificationSlides[] = {
     "dstyle(dimfh1)", "dstyle(dimfh3)", "dstyle(dimfh2)", "dstyle(dimfh5)", "dstyle(dimfh4)"};
@@ -28,38 +26,21 @@ struct FormatRun {
 };
 FormatRun* format_run = nullptr;
 
-int toggle_of(QelDialog dialog, const char* key) {
-    char value[8] = {};
-    qel_dlg_get_tile(dialog, key, value, sizeof value);
-    return std::atoi(value) != 0 ? 1 : 0;
-}
-void set_toggle(QelDialog dialog, const char* key, int on) {
-    qel_dlg_set_tile(dialog, key, on != 0 ? "1" : "0");
-}
-void set_row(QelDialog dialog, const char* key, int row) {
-    qel_dlg_set_tile(dialog, key, std::to_string(row).c_str());
-}
-std::string key_of(const QelDlgCallbackPacket* packet) {
-    char key[32] = {};
-    qel_dlg_get_attr_tile(packet->tile, "key", key, sizeof key);
-    return key;
-}
-
 void draw_justification(QelDialog dialog) {
     dstyle_draw_picture(dialog, "horjust_icon", kJustificationSlides[format_run->justification], 0,
                         0, -2);
 }
 void draw_inside_outside(QelDialog dialog) {
-    const int k = toggle_of(dialog, "tih") + 2 * toggle_of(dialog, "toh");
+    const int k = dstyle_toggle(dialog, "tih") + 2 * dstyle_toggle(dialog, "toh");
     dstyle_draw_picture(dialog, "tioh_icon", kInsideOutsideSlides[k], 0, 0, -5);
 }
 void draw_vertical(QelDialog dialog) {
-    const int k = format_run->vertical % 4 + 4 * toggle_of(dialog, "tih");
+    const int k = format_run->vertical % 4 + 4 * dstyle_toggle(dialog, "tih");
     dstyle_draw_picture(dialog, "tad_icon", kVerticalSlides[k], 25, -5, -14);
 }
 
 void enable_justification(QelDialog dialog) {
-    const int mode = toggle_of(dialog, "jus") != 0 || format_run->family == kLeaderFamily;
+    const int mode = dstyle_toggle(dialog, "jus") != 0 || format_run->family == kDimLeader;
     qel_dlg_mode_tile(dialog, "horjust", mode);
     qel_dlg_mode_tile(dialog, "horjust_icon", mode);
 }
@@ -67,7 +48,7 @@ void enable_justification(QelDialog dialog) {
 void placement(const QelDlgCallbackPacket* packet) {
     QelDialog dialog = packet->dialog;
     tvr_clear_error_tile(dialog);
-    const std::string key = key_of(packet);
+    const std::string key = dstyle_key_of(packet);
     if (key == "jus") {
         enable_justification(dialog);
     } else if (key == "horjust") {
@@ -75,15 +56,13 @@ void placement(const QelDlgCallbackPacket* packet) {
         draw_justification(dialog);
     } else if (key == "horjust_icon") {
         format_run->justification = (format_run->justification + 1) % 5;
-        set_row(dialog, "horjust", format_run->justification);
+        dstyle_set_row(dialog, "horjust", format_run->justification);
         draw_justification(dialog);
     } else if (key == "tad_icon") {
         format_run->vertical = (format_run->vertical + 1) % 4;
-        set_row(dialog, "tad", format_run->vertical);
+        dstyle_set_row(dialog, "tad", format_run->vertical);
     } else {
-        char row[8] = {};
-        qel_dlg_get_tile(dialog, "tad", row, sizeof row);
-        format_run->vertical = std::abs(std::atoi(row)) % 4;
+        format_run->vertical = std::abs(dstyle_row(dialog, "tad")) % 4;
     }
     draw_vertical(dialog);
 }
@@ -91,10 +70,10 @@ void placement(const QelDlgCallbackPacket* packet) {
 void inside_outside(const QelDlgCallbackPacket* packet) {
     QelDialog dialog = packet->dialog;
     tvr_clear_error_tile(dialog);
-    if (key_of(packet) == "tioh_icon") {
-        const int k = (toggle_of(dialog, "tih") + 2 * toggle_of(dialog, "toh") + 1) % 4;
-        set_toggle(dialog, "tih", k & 1);
-        set_toggle(dialog, "toh", k & 2);
+    if (dstyle_key_of(packet) == "tioh_icon") {
+        const int k = (dstyle_toggle(dialog, "tih") + 2 * dstyle_toggle(dialog, "toh") + 1) % 4;
+        dstyle_set_toggle(dialog, "tih", k & 1);
+        dstyle_set_toggle(dialog, "toh", k & 2);
     }
     draw_inside_outside(dialog);
     draw_vertical(dialog);
@@ -106,37 +85,26 @@ void accept_format(const QelDlgCallbackPacket* packet) {
     DimStyleSession* session = format_run->session;
     if (!dstyle_style_changeable(dialog, *session)) return;
     std::int32_t* integers = session->working.integers;
-    integers[kDimTih] = toggle_of(dialog, "tih");
-    integers[kDimToh] = toggle_of(dialog, "toh");
-    integers[kDimUpt] = toggle_of(dialog, "jus");
-    char row[8] = {};
-    qel_dlg_get_tile(dialog, "jfit", row, sizeof row);
-    integers[kDimFit] = std::atoi(row);
+    integers[kDimTih] = dstyle_toggle(dialog, "tih");
+    integers[kDimToh] = dstyle_toggle(dialog, "toh");
+    integers[kDimUpt] = dstyle_toggle(dialog, "jus");
+    integers[kDimFit] = dstyle_row(dialog, "jfit");
     integers[kDimJust] = format_run->justification;
     integers[kDimTad] = format_run->vertical % 4;
-    integers[kDimTofl] = toggle_of(dialog, "tofl");
+    integers[kDimTofl] = dstyle_toggle(dialog, "tofl");
     dstyle_accept_group(session, kDimFormatGroup);
     qel_dlg_done(dialog, 1);
 }
 
-void cancel_format(const QelDlgCallbackPacket* packet) {
-    qel_dlg_done(packet->dialog, 0);
-}
-
-void format_help(const QelDlgCallbackPacket* packet) {
-    tvr_clear_error_tile(packet->dialog);
-    qel_help(nullptr, static_cast<const char*>(packet->client_data), 0);
-}
-
 void show_format(QelDialog dialog, const DimStyleVars& values) {
     const std::int32_t* integers = values.integers;
-    set_toggle(dialog, "jus", integers[kDimUpt]);
-    set_row(dialog, "horjust", format_run->justification);
-    set_row(dialog, "jfit", integers[kDimFit]);
-    set_row(dialog, "tad", format_run->vertical);
-    set_toggle(dialog, "tih", integers[kDimTih]);
-    set_toggle(dialog, "toh", integers[kDimToh]);
-    set_toggle(dialog, "tofl", integers[kDimTofl]);
+    dstyle_set_toggle(dialog, "jus", integers[kDimUpt]);
+    dstyle_set_row(dialog, "horjust", format_run->justification);
+    dstyle_set_row(dialog, "jfit", integers[kDimFit]);
+    dstyle_set_row(dialog, "tad", format_run->vertical);
+    dstyle_set_toggle(dialog, "tih", integers[kDimTih]);
+    dstyle_set_toggle(dialog, "toh", integers[kDimToh]);
+    dstyle_set_toggle(dialog, "tofl", integers[kDimTofl]);
     enable_justification(dialog);
     draw_justification(dialog);
     draw_inside_outside(dialog);
@@ -161,10 +129,7 @@ void dstyle_format(DimStyleSession* session) {
         qel_dlg_action(dialog, key, placement);
     }
     for (const char* key : {"tioh_icon", "tih", "toh"}) qel_dlg_action(dialog, key, inside_outside);
-    qel_dlg_action(dialog, "accept", accept_format);
-    qel_dlg_action(dialog, "cancel", cancel_format);
-    qel_dlg_action(dialog, "help", format_help);
-    qel_dlg_client_data(dialog, "help", kFormatTopic);
+    dstyle_bind_ending(dialog, accept_format, kFormatTopic);
     show_format(dialog, shown);
     int status = 0;
     qel_dlg_start(dialog, &status);

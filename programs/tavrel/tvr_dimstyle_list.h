@@ -47,6 +47,19 @@ std::string dstyle_with_family(const std::string& name, int family);
 // a \M+ sequence of one digit and four hex digits as two.
 int dstyle_visible_length(const std::string& name);
 
+// What the sub-dialogs keep from one opening to the next within a run.
+struct DimStyleMemories {
+    double last_scale = 0.0;     // the last valid DIMSCALE
+    double opening_scale = 0.0;  // the current style's DIMSCALE when the geometry opened
+    double last_centre = 0.0;    // the last non-zero centre mark size (0: none yet)
+    double last_text_height = 0.0;
+    double last_text_factor = 0.0;
+    double last_units_factor = 0.0;        // of the units dialog open
+    int invalid = 0;                       // zeros typed where a value above 0 is needed
+    std::vector<std::string> text_styles;  // the drawing's text styles, sorted
+    bool text_styles_read = false;
+};
+
 // One run of the dialog: the styles, the current one and the working copy the sub-dialogs
 // write into.
 struct DimStyleSession {
@@ -59,6 +72,7 @@ struct DimStyleSession {
     int dim_mode = 0;  // dstyle_dim_mode() at the start
     int layer_colour = 0;
     int luprec = 0;
+    DimStyleMemories memories;
 };
 
 // Builds the list from the host's DIMSTYLE table and its current variables: parents made for

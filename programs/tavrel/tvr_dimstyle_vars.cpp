@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "programs/tavrel/tvr_items.h"
 #include "programs/tavrel/tvr_strings.h"
 #include "programs/tavrel/tvr_support.h"
 
@@ -140,7 +141,38 @@ void set_variable(const DimVariable& variable, const DimStyleVars& vars) {
     qel_setvar(variable.name, &item);
 }
 
+// The group codes of the data list after 0, 2 and 70, in their order.
+constexpr int kDataListGroups[][2] = {{3, 7},     {40, 48},   {140, 147}, {71, 78},
+                                      {170, 178}, {270, 275}, {280, 288}};
+
 }  // namespace
+
+QelItem* dstyle_data_list(const DimStyleVars& vars, const std::string& name, int flags) {
+    TvrItemChain list;
+    list.add(qel_buildlist(RV_GROUP0, "DIMSTYLE", 2, name.c_str(), 70, flags, 0));
+    for (const auto& [first, final] : kDataListGroups) {
+        for (int group = first; group <= final; ++group) {
+            const DimVariable& variable = *variable_of_group(group);
+            const int index = variable.index;
+            switch (variable.kind) {
+                case DimKind::kReal:
+                    list.add(qel_buildlist(group, vars.reals[index], 0));
+                    break;
+                case DimKind::kInteger:
+                    list.add(qel_buildlist(group, static_cast<int>(vars.integers[index]), 0));
+                    break;
+                case DimKind::kText:
+                    list.add(qel_buildlist(group, vars.texts[index].c_str(), 0));
+                    break;
+            }
+        }
+    }
+    std::int32_t style[2] = {};
+    if (qel_tableobject("STYLE", vars.texts[kDimTxsty].c_str(), style) == RTNORM) {
+        list.add(qel_buildlist(kTextStyleGroup, style, 0));
+    }
+    return list.failed() ? nullptr : list.release();
+}
 
 void dstyle_load_vars(DimStyleVars* vars) {
     for (DimKind kind : {DimKind::kReal, DimKind::kInteger}) {

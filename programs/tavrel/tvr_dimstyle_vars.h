@@ -82,6 +82,11 @@ void dstyle_load_vars(DimStyleVars* vars);
 // text style's STYLE record; any other group below 5000 that names no variable is reported
 // (message 2:11) and the rest is read.
 void dstyle_load_list(DimStyleVars* vars, const QelItem* list);
+// The DIMSTYLE data list of `vars`, named `name` with `flags`: group 0 "DIMSTYLE", 2, 70, the
+// texts 3-7, the variables by group (40-48, 140-147, 71-78, 170-178, 270-275, 280-288) and 340
+// the entity of the text style's STYLE record (left out when the drawing has none). Null when
+// an item cannot be had.
+QelItem* dstyle_data_list(const DimStyleVars& vars, const std::string& name, int flags);
 // Fills `vars` from the host's DIMSTYLE record `name`; 0 when there is none.
 int dstyle_load_style(DimStyleVars* vars, const char* name);
 // Makes the values current in the host: the integers and the reals with qel_setvar in the

@@ -6,11 +6,12 @@
 #include "hostlink/qel.h"
 
 // The modules of the program's message file: the dialog file, the program (its function names,
-// colour names and alerts), the dimension styles, the colour dialog, the help browser, the
-// string-list sort.
+// colour names and alerts), the dimension styles, the dimension style dialogs' message line,
+// the colour dialog, the help browser, the string-list sort.
 inline constexpr int kTvrDialogModule = 0;
 inline constexpr int kTvrProgramModule = 1;
 inline constexpr int kTvrDimStyleModule = 2;
+inline constexpr int kTvrDimStyleDialogModule = 3;
 inline constexpr int kTvrColourDialogModule = 5;
 inline constexpr int kTvrHelpModule = 7;
 inline constexpr int kTvrSortModule = 22;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 using HostMethod = void (*)();
 
@@ -31,7 +32,11 @@ namespace class_slot {
 constexpr int kName = 7;      // const char* (const HostObject*)
 constexpr int kIsKindOf = 8;  // int (const HostObject*, const HostObject* other class): 1 when
                               // the class is the other class or derives from it
-constexpr int kCount = 9;
+constexpr int kCreate = 9;    // HostObject* (const HostObject*): a new object of the class, not
+                              // yet in the drawing and open for writing; null when the host
+                              // makes none of that class (it makes "ZornDictionary" and
+                              // "ZulpObject", a plain table object)
+constexpr int kCount = 10;
 }  // namespace class_slot
 
 // Dictionaries of named objects ("ZulpDictionary": the registry, "ClassDictionary",
@@ -87,3 +92,76 @@ std::array<HostMethod, Count> host_method_table(const HostObjectMethods& methods
     slots[object_slot::kPrint] = as_host_method(methods.print);
     return slots;
 }
+
+// ---- The drawing database --------------------------------------------------------------------
+// The working database (entry 152), objects opened by id (entry 158: entities, table records,
+// dictionaries and their entries), new table objects (entry 196) and new dictionaries
+// (class_slot::kCreate). An opened object is the host's until it is closed; its object id is its
+// fourth word. Every operation answers a status.
+
+struct HostDbObject {
+    const HostMethod* methods;
+    void* host_words[2];
+    std::int32_t id[2];  // the object id; 0 for a new object not yet stored
+};
+
+namespace db_status {
+constexpr int kOk = 0;
+constexpr int kInvalidId = 3;          // no object has the id
+constexpr int kInvalidInput = 5;       // a refused argument or extended data
+constexpr int kNotFound = 22;          // a dictionary has no entry of the name
+constexpr int kWrongClass = 46;        // the object is not of the class asked for
+constexpr int kWasOpenForWrite = 80;   // a second open for writing
+constexpr int kNotOpenForWrite = 81;   // a change of an object open for reading
+constexpr int kNoExtents = 82;         // the entity has no geometric extents
+}  // namespace db_status
+
+inline constexpr int kOpenForRead = 0;
+inline constexpr int kOpenForWrite = 1;
+
+// The database: each opens a table or dictionary (out object, open mode) -> status.
+namespace database_slot {
+constexpr int kOpenBlockTable = 23;
+constexpr int kOpenLayerTable = 24;
+constexpr int kOpenNamedObjects = 36;
+constexpr int kCount = 37;
+}  // namespace database_slot
+
+// Every opened object.
+namespace dbobject_slot {
+// QelItem* (const HostObject*, const char* application): 1001 application and its groups, a
+// new list of the library's; null when the object has none.
+constexpr int kExtendedData = 8;
+// int (HostObject*, const QelItem* data): each 1001 application's data replaced by the groups
+// that follow it (none removes it); the object must be open for writing.
+constexpr int kSetExtendedData = 18;
+constexpr int kClose = 29;  // int (HostObject*): the object is released
+constexpr int kCount = 30;
+}  // namespace dbobject_slot
+
+// Dictionaries of the drawing ("ZornDictionary").
+namespace dictionary_entry_slot {
+constexpr int kLookup = 96;     // int (HostObject*, const char* name, std::int32_t* id)
+constexpr int kOpenEntry = 99;  // int (HostObject*, const char* name, int mode, HostObject** out):
+                                // status 0 with no object for an entry whose object is lost
+constexpr int kHas = 106;       // int (HostObject*, const char* name): 1 or 0
+constexpr int kRemove = 112;    // int (HostObject*, const char* name)
+constexpr int kStore = 120;     // int (HostObject*, const char* name, HostObject* object,
+                                // std::int32_t* id): a new object joins the drawing under the
+                                // name (replacing an entry of that name); the caller still closes
+                                // it
+constexpr int kCount = 121;
+}  // namespace dictionary_entry_slot
+
+// Symbol tables (the block and layer tables).
+namespace symbol_table_slot {
+// int (HostObject*, const char* name, int mode, HostObject** record, int flag)
+constexpr int kOpenRecord = 97;
+constexpr int kCount = 98;
+}  // namespace symbol_table_slot
+
+// Entities ("ZornEntity").
+namespace entity_slot {
+constexpr int kExtents = 109;  // int (const HostObject*, double* minimum, double* maximum)
+constexpr int kCount = 110;
+}  // namespace entity_slot

@@ -48,9 +48,10 @@ void BriscaTest::SetUp() {
     restart({});
 }
 
-void BriscaTest::restart(const BrsSettings& settings) {
+void BriscaTest::restart(const BrsSettings& settings, BrsHost host) {
     if (context_) send(OREQ_TERMINATE);
-    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings);
+    context_ = std::make_unique<BrsContext>(drivers::read_screen_colors(), settings,
+                                            std::move(host));
     send(OREQ_INITIALIZE);
 }
 

@@ -33,8 +33,8 @@ class BriscaTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Ends the context (request 2) and starts a new one with `settings` (request 1).
-    void restart(const BrsSettings& settings);
+    // Ends the context (request 2) and starts a new one with `settings` and `host` (request 1).
+    void restart(const BrsSettings& settings, BrsHost host = {});
 
     // Request 102: viewport `number` on the screen rectangle (0, 0)-(99, 99) showing the
     // window 0..100 by 0..100, so world (x, y) is window pixel (x, top - y).

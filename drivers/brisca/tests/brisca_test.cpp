@@ -139,9 +139,10 @@ TEST_F(BriscaTest, UnknownCodesAndBadPacketsLeaveThePacketUnchanged) {
         packet.set_short(offset, value);
         return packet;
     };
+    // A driver command whose text does not end within the packet.
     OrbelPacket command(OREQ_DRIVER_COMMAND);
-    const std::string_view text = "BRISCA_STATUS";
-    std::copy(text.begin(), text.end(), command.bytes(6, text.size()).begin());
+    const auto text = command.bytes(6, kOrbelPacketCapacity - 6);
+    std::fill(text.begin(), text.end(), 'A');
     const OrbelPacket cases[] = {
         OrbelPacket(9999),
         OrbelPacket(OREQ_SETTINGS),

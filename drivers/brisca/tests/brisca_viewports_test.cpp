@@ -201,6 +201,29 @@ TEST_F(BriscaViewportTest, AFailedBlockIsReportedAndTheNextReplayDiscardsTheList
     EXPECT_EQ(list.blocks().size(), 2u);
 }
 
+TEST_F(BriscaViewportTest, AViewportWhoseFirstBlockCannotBeHadRecordsNothing) {
+    brs_set_block_allocation_hook([] { return false; });
+    ASSERT_EQ(
+        platform::add_ui_step("answer IDOK Imposible atribuir memoria\\nDLLMAIN.AllocBlock\\n"),
+        platform::Win32Error::kSuccess);
+    create_square_viewport(1);
+    BrsDisplayList& list = *context_->find_viewport(1)->list;
+    EXPECT_TRUE(list.failed());
+    EXPECT_TRUE(list.blocks().empty());
+    EXPECT_EQ(shown_boxes().size(), 1u);
+    OrbelPacket batch(OREQ_VECTOR_BATCH);
+    batch.set_short(4, 1);
+    put_batch_vector(batch, 0, 1, 10, 10, 50, 10, 1);
+    send(batch);
+    EXPECT_EQ(window_pixel(30, top() - 10), kRed);  // drawn, not recorded
+    brs_set_block_allocation_hook(nullptr);
+    OrbelPacket regenerate(OREQ_REGEN_VIEWPORT);
+    regenerate.set_short(6, 1);
+    EXPECT_EQ(send(regenerate).short_at(2), 0);
+    EXPECT_FALSE(list.failed());
+    EXPECT_EQ(list.blocks().size(), 1u);
+}
+
 TEST_F(BriscaViewportTest, APolygonLargerThanABlockMarksTheListFailed) {
     BrsSettings settings;
     settings.block_size = 64;

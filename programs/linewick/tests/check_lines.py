@@ -7,6 +7,8 @@ import sys
 
 import numpy as np
 
+from construction_drawing import construction_entities
+
 BOX_MIN = np.array([0.0, 0.0])
 BOX_MAX = np.array([10.0, 10.0])
 
@@ -42,33 +44,9 @@ def expected_lines():
     ]
 
 
-def groups(entity):
-    found = {}
-    for code, value in entity["groups"]:
-        found.setdefault(code, value)
-    return found
-
-
 def construction_lines(drawing):
-    lines = []
-    for entity in drawing.get("entities", []):
-        g = groups(entity)
-        if g.get(0) != "LINE" or "DAZ_ERE" not in entity.get("xdata", {}):
-            continue
-        problems = []
-        if g.get(8) != "CN_0":
-            problems.append("layer %r" % g.get(8))
-        if g.get(62) != 256:
-            problems.append("colour %r" % g.get(62))
-        if g.get(6) != "BYLAYER":
-            problems.append("linetype %r" % g.get(6))
-        normal = [v for c, v in entity["xdata"]["DAZ_ERE"] if c == 1010]
-        if not normal or not np.allclose(normal[0], [0, 0, 1]):
-            problems.append("1010 %r" % normal)
-        if problems:
-            sys.exit("line %s: %s" % (entity.get("handle"), ", ".join(problems)))
-        lines.append((np.array(g[10][:2], dtype=float), np.array(g[11][:2], dtype=float)))
-    return lines
+    return [(np.array(g[10][:2], dtype=float), np.array(g[11][:2], dtype=float))
+            for g in construction_entities(drawing, "LINE")]
 
 
 def on_border(p):

@@ -9,165 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "hostlink/tests/program_host.h"
 #include "programs/linewick/cnl_echo.h"
-#include "programs/linewick/cnl_program.h"
+#include "programs/linewick/tests/linewick_host.h"
 
-namespace linewick::testing {
+namespace linewick::host_testing {
 namespace {
-
-using quillhost::HostAction;
-using quillhost::model::EntityRef;
-using quillhost::model::Group;
-using quillhost::model::GroupList;
-using quillhost::model::Point;
-using quillhost::model::PromptAnswer;
-
-constexpr int kCnline = 0;
-constexpr int kDazere = 5;
-constexpr int kCnlineFunction = 6;
-
-PromptAnswer word(const char* text) {
-    return PromptAnswer::of(std::string(text));
-}
-PromptAnswer at(double x, double y) {
-    return PromptAnswer::of(Point{x, y, 0});
-}
-PromptAnswer event(int type, double x, double y) {
-    PromptAnswer answer = at(x, y);
-    answer.event = type;
-    return answer;
-}
-PromptAnswer track(double x, double y) {
-    return event(5, x, y);
-}
-PromptAnswer pick_event(double x, double y) {
-    return event(3, x, y);
-}
-PromptAnswer key() {
-    return event(2, 0, 0);
-}
-PromptAnswer entity_pick(EntityRef entity, double x, double y,
-                         std::vector<EntityRef> containers = {}) {
-    PromptAnswer answer = PromptAnswer::of(entity);
-    answer.pick = {x, y, 0};
-    answer.containers = std::move(containers);
-    return answer;
-}
-
-// A line through `through` along `direction` (z = 0), as it must come out.
-struct ExpectedLine {
-    Point through;
-    Point direction;
-};
-
-struct MadeLine {
-    Point a, b;
-};
-
-class LinewickTest : public ::testing::Test, public qlk::testing::ProgramHost {
-  public:
-    LinewickTest() : ProgramHost(cnl_main, "linewick") {
-        model_.set_support_path({QUILL_HOST_SUPPORT});
-        // A plan view of x 0..10, y 0..10.
-        model_.variables().update("VIEWCTR", Point{5, 5, 0});
-        model_.variables().update("VIEWSIZE", 10.0);
-        model_.variables().update("SCREENSIZE", Point{400, 400, 0});
-    }
-
-    EntityRef add(GroupList data) {
-        const auto made = model_.make_entity(data);
-        EXPECT_TRUE(made.error.empty()) << made.error;
-        return model_.drawing().main_list().back();
-    }
-    EntityRef add_line(Point a, Point b, const char* layer = "0") {
-        return add({{0, std::string("LINE")}, {8, std::string(layer)}, {10, a}, {11, b}});
-    }
-    EntityRef add_circle(Point centre, double radius) {
-        return add({{0, std::string("CIRCLE")}, {8, std::string("0")}, {10, centre}, {40, radius}});
-    }
-
-    // Loads the program, runs CNLINE with the answers and ends.
-    int run_cnline(std::vector<PromptAnswer> answers, int code = kCnline) {
-        for (PromptAnswer& answer : answers) model_.add_answer(std::move(answer));
-        session_.add_action(HostAction::load());
-        call(code);
-        return run_program();
-    }
-
-    // The construction LINEs of the drawing, each checked for its groups and extended data.
-    std::vector<MadeLine> construction_lines() const {
-        std::vector<MadeLine> lines;
-        for (EntityRef ref : model_.drawing().main_list()) {
-            const auto* entity = model_.drawing().entity(ref);
-            if (entity->erased || entity->type() != "LINE" || entity->xdata.empty()) continue;
-            const GroupList& data = entity->data;
-            EXPECT_EQ(quillhost::model::group_text(data, 8), "CN_0");
-            EXPECT_EQ(quillhost::model::find_group(data, 62)->integer(), 256);
-            EXPECT_EQ(quillhost::model::group_text(data, 6), "BYLAYER");
-            EXPECT_EQ(entity->xdata[0].application, "DAZ_ERE");
-            const Group* normal = quillhost::model::find_group(entity->xdata[0].groups, 1010);
-            EXPECT_TRUE(normal != nullptr && normal->point() == (Point{0, 0, 1}));
-            lines.push_back({quillhost::model::find_group(data, 10)->point(),
-                             quillhost::model::find_group(data, 11)->point()});
-        }
-        return lines;
-    }
-
-    // The lines made, in order, against the expected ones: each on its line, with both ends
-    // on the border of the view box 0..10.
-    void expect_lines(const std::vector<ExpectedLine>& expected) const {
-        const std::vector<MadeLine> made = construction_lines();
-        ASSERT_EQ(made.size(), expected.size());
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            SCOPED_TRACE("line " + std::to_string(i));
-            const ExpectedLine& want = expected[i];
-            const double length = std::hypot(want.direction[0], want.direction[1]);
-            for (const Point& end : {made[i].a, made[i].b}) {
-                const double off = ((end[0] - want.through[0]) * want.direction[1] -
-                                    (end[1] - want.through[1]) * want.direction[0]) /
-                                   length;
-                // Within the nudge that keeps equal radii apart.
-                EXPECT_NEAR(off, 0.0, 1e-5) << end[0] << "," << end[1];
-                const bool on_border = std::fabs(end[0]) < 1e-6 || std::fabs(end[0] - 10) < 1e-6 ||
-                                       std::fabs(end[1]) < 1e-6 || std::fabs(end[1] - 10) < 1e-6;
-                EXPECT_TRUE(on_border) << end[0] << "," << end[1];
-                EXPECT_GT(end[0], -1e-6);
-                EXPECT_LT(end[0], 10 + 1e-6);
-                EXPECT_GT(end[1], -1e-6);
-                EXPECT_LT(end[1], 10 + 1e-6);
-            }
-        }
-    }
-
-    // Every band drawn is drawn once more to take it off.
-    void expect_bands_in_pairs() const {
-        std::vector<std::string> open;
-        for (const std::string& text : model_.output()) {
-            if (text.rfind("[vectors", 0) != 0) continue;
-            bool removed = false;
-            for (auto it = open.begin(); it != open.end(); ++it) {
-                if (*it == text) {
-                    open.erase(it);
-                    removed = true;
-                    break;
-                }
-            }
-            if (!removed) open.push_back(text);
-        }
-        EXPECT_TRUE(open.empty()) << open.size() << " bands left on the screen";
-    }
-
-    // True when the host recorded a text (vectors, redraws) holding `part`.
-    bool shown(const std::string& part) const {
-        for (const std::string& text : model_.output()) {
-            if (text.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    int cmdecho() const { return model_.variables().integer("CMDECHO"); }
-};
 
 TEST_F(LinewickTest, TheLoadDefinesTheNamesAndMakesTheConstructionLayer) {
     model_.variables().update("HANDLES", std::int32_t{0});
@@ -233,8 +79,8 @@ TEST_F(LinewickTest, ADefaultLayerWithOrdinaryEntitiesOnlyEndsTheProgram) {
 }
 
 TEST_F(LinewickTest, HorizontalLinesRepeatUntilAKeyWithTheBandsTakenOff) {
-    run_cnline({word("Hor"), track(2, 2), track(3, 3), pick_event(3, 3), track(1, 7),
-                pick_event(1, 7), key(), PromptAnswer::empty()});
+    run_command({word("Hor"), track(2, 2), track(3, 3), pick_event(3, 3), track(1, 7),
+                 pick_event(1, 7), key(), PromptAnswer::empty()});
     expect_lines({{{0, 3, 0}, {1, 0, 0}}, {{0, 7, 0}, {1, 0, 0}}});
     expect_bands_in_pairs();
     EXPECT_EQ(cmdecho(), 1);
@@ -276,7 +122,7 @@ TEST_F(LinewickTest, TheMenuRunsCommandsUntilAnUnknownKeywordAndEveryNameRunsIts
 TEST_F(LinewickTest, AUcsOutOfTheWorldPlaneStopsTheCommandAndAFrozenLayerIsThawed) {
     model_.set_ucs(quillhost::model::Frame::world().rotated(0, 0.5), "", false);
     model_.add_answer(word("Cross"));
-    run_cnline({});
+    run_command({});
     EXPECT_TRUE(printed("The UCS does not lie in the world XY plane"));
     EXPECT_EQ(model_.answers_left(), 1u) << "nothing asked";
     EXPECT_TRUE(construction_lines().empty());
@@ -287,7 +133,7 @@ TEST_F(LinewickTest, AFrozenConstructionLayerIsThawedAndSwitchedOn) {
                                   {62, std::int32_t{-1}},
                                   {70, std::int32_t{1}},
                                   {6, std::string("CONTINUOUS")}});
-    run_cnline({word("Cross"), at(5, 5), PromptAnswer::empty()});
+    run_command({word("Cross"), at(5, 5), PromptAnswer::empty()});
     EXPECT_TRUE(printed("The construction layer CN_0 was off or frozen and is shown again."));
     const GroupList& layer = model_.tables().find("LAYER", "CN_0")->data;
     EXPECT_EQ(quillhost::model::find_group(layer, 62)->integer(), 1);
@@ -340,62 +186,11 @@ class CnlineOptionTest : public LinewickTest, public ::testing::WithParamInterfa
     EntityRef circle(Point centre, double radius) { return add_circle(centre, radius); }
     EntityRef entity(GroupList data) { return add(std::move(data)); }
     void register_application() { model_.register_application("DAZ_ERE"); }
-    // A block `name` of one member, inserted at `at` with the scales and rotation: the member
-    // and the INSERT.
-    std::pair<EntityRef, EntityRef> inserted(const char* name, GroupList member, Point at,
-                                             double x_scale, double y_scale, double rotation) {
-        model_.make_entity({{0, std::string("BLOCK")},
-                            {2, std::string(name)},
-                            {70, std::int32_t{0}},
-                            {10, Point{}}});
-        model_.make_entity(member);
-        model_.make_entity({{0, std::string("ENDBLK")}});
-        const EntityRef inside = model_.drawing().block_members(name)[1];
-        const EntityRef insert = add({{0, std::string("INSERT")},
-                                      {2, std::string(name)},
-                                      {10, at},
-                                      {41, x_scale},
-                                      {42, y_scale},
-                                      {43, 1.0},
-                                      {50, rotation}});
-        return {inside, insert};
-    }
-    // A block of one LINE from (0, 0) to (1, 0), inserted at (2, 3) scaled 2 and turned by 90
-    // degrees: its LINE lies from (2, 3) to (2, 5) in the drawing.
-    std::pair<EntityRef, EntityRef> inserted_line() {
-        return inserted("B",
-                        {{0, std::string("LINE")},
-                         {8, std::string("0")},
-                         {10, Point{0, 0, 0}},
-                         {11, Point{1, 0, 0}}},
-                        {2, 3, 0}, 2, 2, std::numbers::pi / 2);
-    }
-    // A block of the unit circle about the origin, inserted at `at` with the scales.
-    std::pair<EntityRef, EntityRef> inserted_circle(Point at, double x_scale, double y_scale) {
-        return inserted(
-            "C",
-            {{0, std::string("CIRCLE")}, {8, std::string("0")}, {10, Point{0, 0, 0}}, {40, 1.0}},
-            at, x_scale, y_scale, 0.0);
-    }
-    // A polyline of the flags through the points with the bulges: its vertices, then the
-    // SEQEND.
-    std::vector<EntityRef> polyline(int flags, std::vector<std::pair<Point, double>> vertices) {
-        model_.make_entity(
-            {{0, std::string("POLYLINE")}, {66, std::int32_t{1}}, {70, std::int32_t{flags}}});
-        for (const auto& [point, bulge] : vertices) {
-            model_.make_entity({{0, std::string("VERTEX")}, {10, point}, {42, bulge}});
-        }
-        model_.make_entity({{0, std::string("SEQEND")}});
-        std::vector<EntityRef> parts;
-        EntityRef at = model_.drawing().last();
-        while ((at = model_.drawing().next(at)).id != 0) parts.push_back(at);
-        return parts;
-    }
 };
 
 TEST_P(CnlineOptionTest, MakesTheLinesOfTheClosedForm) {
     const OptionCase& c = GetParam();
-    run_cnline(c.script(*this));
+    run_command(c.script(*this));
     expect_lines(c.lines);
     expect_bands_in_pairs();
     if (c.message != nullptr) {
@@ -577,4 +372,4 @@ const OptionCase kOptionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Options, CnlineOptionTest, ::testing::ValuesIn(kOptionCases));
 
 }  // namespace
-}  // namespace linewick::testing
+}  // namespace linewick::host_testing

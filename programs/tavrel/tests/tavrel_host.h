@@ -23,6 +23,7 @@ enum Function : int {
     kStartApp = 4,
     kBoundaryHatch = 5,
     kBoundaryPolyline = 6,
+    kDimStyle = 7,
 };
 inline constexpr int kLocalised = 11;
 

@@ -232,9 +232,18 @@ bool DialogService::check(const Dialog& dialog, const ScriptStep& step, std::str
         what = step.words[0] + " is not in mode " + step.words[1];
         return false;
     }
+    const ImageTile* image = tile->image.get();
+    if (step.verb == "expect_slide") {
+        std::string slide = "(none)";
+        for (std::size_t i = 0; image != nullptr && i < image->log.size(); ++i) {
+            if (image->log[i].rfind("slide ", 0) == 0) slide = image->log[i].substr(6);
+        }
+        if (slide == step.words[1]) return true;
+        what = step.words[0] + " slide is \"" + slide + "\"";
+        return false;
+    }
     const int x = std::atoi(step.words[1].c_str());
     const int y = std::atoi(step.words[2].c_str());
-    const ImageTile* image = tile->image.get();
     if (image == nullptr || x < 0 || y < 0 || x >= image->width || y >= image->height) {
         what = step.words[0] + " has no pixel " + step.words[1] + " " + step.words[2];
         return false;

@@ -112,7 +112,7 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     const std::map<std::string, std::size_t> arity = {
         {"set", 2},          {"press", 1},       {"pick", 3},         {"dclick", 2},
         {"expect", 2},       {"expect_mode", 2}, {"expect_pixel", 4}, {"expect_item", 3},
-        {"expect_items", 2}, {"done", 1}};
+        {"expect_items", 2}, {"expect_slide", 2}, {"done", 1}};
     const bool read = for_each_line(text, error, [&](int number, std::vector<std::string>& w) {
         const std::string where = "line " + std::to_string(number) + ": ";
         if (w[0] == "run" && (w.size() == 2 || w.size() == 3)) {

@@ -22,6 +22,7 @@
 //   expect_mode <key> <mode>      the tile must be as mode_tile's mode left it: 0 enabled,
 //                                 1 disabled, 2 the focus, 3 its text selected, 4 highlighted
 //   expect_pixel <key> <x> <y> <colour>
+//   expect_slide <key> "<x> <y> <width> <height> <slide>"   the image's last slide drawn
 //   done <status>                 the dialog must have ended with this status
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "platform/draw/pens_brushes.h"
 #include "platform/draw/png_file.h"
 #include "platform/window.h"
+#include "platform/window_family.h"
 #include "platform/window_state.h"
 #include "standins/host/display/host_palette.h"
 
@@ -13,7 +14,11 @@ namespace quillhost {
 namespace {
 
 constexpr const char* kFrameClass = "QuillhostFrame";
+constexpr const char* kClientClass = "QuillhostClient";
 constexpr const char* kDrawingClass = "QuillhostDrawing";
+// The control ids of the client window in the frame and of the drawing window in the client.
+constexpr int kClientId = 1;
+constexpr int kDrawingId = 1;
 
 platform::Win32Error register_class(const char* name) {
     const platform::Win32Error error =
@@ -27,17 +32,25 @@ platform::Win32Error register_class(const char* name) {
 platform::Result<std::unique_ptr<DrawingWindow>> DrawingWindow::create(
     const DrawingWindowOptions& options) {
     using platform::Win32Error;
-    for (const char* name : {kFrameClass, kDrawingClass}) {
+    for (const char* name : {kFrameClass, kClientClass, kDrawingClass}) {
         if (const Win32Error error = register_class(name); error != Win32Error::kSuccess) {
             return error;
         }
     }
     std::unique_ptr<DrawingWindow> window(new DrawingWindow);
-    auto frame = platform::create_window(kFrameClass, "Quillmark",
-                                         platform::window_style::kOverlappedWindow);
+    const platform::Rect area{0, 0, options.width, options.height};
+    auto frame = platform::create_placed_window(
+        kFrameClass, "Quillmark", platform::window_style::kOverlappedWindow, {0, 0, area, {}});
     if (!frame) return frame.error();
     window->frame_ = *frame;
-    auto drawing = platform::create_window(kDrawingClass, "", 0);
+    auto client = platform::create_placed_window(
+        kClientClass, "", platform::family_style::kChild | platform::family_style::kVisible,
+        {window->frame_, kClientId, area, {}});
+    if (!client) return client.error();
+    window->client_ = *client;
+    auto drawing = platform::create_placed_window(
+        kDrawingClass, "", platform::family_style::kChild | platform::family_style::kVisible,
+        {window->client_, kDrawingId, area, {}});
     if (!drawing) return drawing.error();
     window->drawing_ = *drawing;
     if (const Win32Error error = window->resize(options.width, options.height);
@@ -104,11 +117,18 @@ DrawingWindow::~DrawingWindow() {
          {palette_, initial_palette_, background_brush_, text_area_brush_}) {
         if (object != platform::GdiObject{}) (void)platform::delete_object(object);
     }
-    if (drawing_ != 0) (void)platform::destroy_window(drawing_);
+    // Destroying the frame destroys the client and the drawing window.
     if (frame_ != 0) (void)platform::destroy_window(frame_);
 }
 
 platform::Win32Error DrawingWindow::resize(int width, int height) {
+    const platform::Rect area{0, 0, width, height};
+    for (const platform::WindowHandle window : {frame_, client_, drawing_}) {
+        if (const platform::Win32Error error = platform::move_window(window, area);
+            error != platform::Win32Error::kSuccess) {
+            return error;
+        }
+    }
     const platform::Win32Error error = platform::set_client_size(drawing_, {width, height});
     if (error != platform::Win32Error::kSuccess) return error;
     state_.screen_width = static_cast<std::int16_t>(width);

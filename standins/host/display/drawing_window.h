@@ -1,5 +1,6 @@
-// The host's drawing window as display drivers see it: a frame window and its drawing window,
-// the window's device context, the host's 256-entry palette, font and brushes, and the
+// The host's drawing window as display drivers see it: a frame window, its client window and
+// in that the drawing window (each the size of the drawing area, at the frame's corner of the
+// screen), the drawing window's device context, the host's 256-entry palette, font and brushes, and the
 // OrbelDisplayState that describes them to a driver.
 //
 // Colours of the host: graphics background black, text white on black, a dark grey text area
@@ -37,8 +38,9 @@ class DrawingWindow {
     platform::WindowHandle frame_window() const { return frame_; }
     platform::WindowHandle drawing_window() const { return drawing_; }
 
-    // Gives the drawing window a new client size (its surface starts black) and a new context,
-    // and enters both in the display state; the host then sends request 57.
+    // Gives the three windows a new size (the drawing window's surface starts black) and the
+    // drawing window a new context, and enters both in the display state; the host then sends
+    // request 57.
     platform::Win32Error resize(int width, int height);
 
     // Minimises or restores the frame window.
@@ -56,6 +58,7 @@ class DrawingWindow {
 
     OrbelDisplayState state_{};
     platform::WindowHandle frame_ = 0;
+    platform::WindowHandle client_ = 0;
     platform::WindowHandle drawing_ = 0;
     platform::DeviceContext window_dc_{};
     platform::GdiObject palette_{};

@@ -642,15 +642,37 @@ struct ExtensionEntries {
     }
     static int dlg_unload(int) { return RTNORM; }
 
-    // ---- The object model and the families that come later: absent
-    static void* no_object() { return nullptr; }
+    // ---- The object model
     static void* apphandle() { return host().runtime_.app_handle(); }
     static void* sysregistry() { return host().runtime_.registry(); }
-    static int openobject(void** object, const HostName*, int, int) {
-        *object = nullptr;
-        return 3;
+    static void* workingdb() { return host().objects_.database(); }
+    static void* objectservices() { return host().objects_.object_services(); }
+    static int openobject(void** object, const HostName* id, int mode, int) {
+        return host().objects_.open(object, id, mode);
     }
-    static int objectid(HostName*, const HostName*) { return 3; }
+    static int objectid(HostName* id, const HostName* entity) {
+        return host().objects_.object_id(id, entity);
+    }
+    static void* newtableobject() { return host().objects_.new_table_object(); }
+    // The set's entities carried by the matrix (rows, the last column moving); sizes scale by
+    // the cube root of its determinant.
+    static int sstransform(const HostName* set, const double (*matrix)[4]) {
+        const auto* entities = set_of(set);
+        if (entities == nullptr || matrix == nullptr) return RTFAULT;
+        model::EntityTransform change;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) change.matrix[row][column] = matrix[row][column];
+        }
+        const double determinant =
+            matrix[0][0] * (matrix[1][1] * matrix[2][2] - matrix[1][2] * matrix[2][1]) -
+            matrix[0][1] * (matrix[1][0] * matrix[2][2] - matrix[1][2] * matrix[2][0]) +
+            matrix[0][2] * (matrix[1][0] * matrix[2][1] - matrix[1][1] * matrix[2][0]);
+        change.factor = std::cbrt(std::fabs(determinant));
+        change.sizes = std::fabs(change.factor - 1.0) > 1e-12;
+        change.turns = true;
+        model().transform_entities(*entities, change);
+        return RTNORM;
+    }
     static int facetfile(const HostName*, char*, int, int) { return RTFAULT; }
     static int not_served() { return RTFAULT; }
 };
@@ -675,7 +697,7 @@ HostFunctionTable make_extension_table() {
     table.qel_askoptions = E::askoptions;
     table.qel_ssget = E::ssget;
     table.qel_pickentity = E::pickentity;
-    table.qel_sstransform = [](const HostName*, const double(*)[4]) { return RTFAULT; };
+    table.qel_sstransform = E::sstransform;
     table.qel_ssentity = E::ssentity;
     table.qel_ssrelease = E::ssrelease;
     table.qel_sscount = E::sscount;
@@ -777,8 +799,8 @@ HostFunctionTable make_extension_table() {
     table.qel_retquiet = E::retquiet;
     table.qel_funccode = E::funccode;
     table.qel_callargs = E::callargs;
-    table.qel_workingdb = E::no_object;
-    table.qel_objectservices = E::no_object;
+    table.qel_workingdb = E::workingdb;
+    table.qel_objectservices = E::objectservices;
     table.qel_openobject = E::openobject;
     table.qel_new = E::new_storage;
     table.qel_delete = E::delete_storage;
@@ -794,7 +816,7 @@ HostFunctionTable make_extension_table() {
     table.qel_stralloc = E::stralloc;
     table.qel_strupper = E::strupper;
     table.qel_memstatus = E::memstatus;
-    table.qel_newtableobject = E::no_object;
+    table.qel_newtableobject = E::newtableobject;
     return table;
 }
 

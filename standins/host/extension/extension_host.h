@@ -6,7 +6,8 @@
 // and results, the character table, configuration values (set by the host, as quillhost's
 // --config NAME=VALUE), files on the support path, help, redraws and menu commands (recorded),
 // a scripted user break, the heap (ExtensionHeap) and the runtime objects (ExtensionRuntime:
-// registry, class descriptors, services, dynamic linker). The dialogs are not served yet: their
+// registry, class descriptors, services, dynamic linker) and the drawing database's objects
+// (ExtensionObjects). The dialogs are not served yet: their
 // entries answer as absent.
 //
 // One extension is loaded at a time; the table's entries find it through ExtensionHost's
@@ -22,6 +23,7 @@
 #include "standins/host/display/extension_display.h"
 #include "render/frame/host_table.h"
 #include "standins/host/extension/extension_heap.h"
+#include "standins/host/extension/extension_objects.h"
 #include "standins/host/extension/extension_runtime.h"
 #include "standins/host/model/host_model.h"
 #include "standins/host/model/lisp.h"
@@ -68,6 +70,7 @@ class ExtensionHost {
     const std::map<std::string, int>& functions() const { return functions_; }
     ExtensionHeap& heap() { return heap_; }
     ExtensionRuntime& runtime() { return runtime_; }
+    ExtensionObjects& objects() { return objects_; }
     // Faults of the extension: foreign blocks freed or measured, blocks held at unload.
     std::vector<std::string> faults() const;
     // What the host showed or did for the extension that the model does not keep, in
@@ -89,6 +92,7 @@ class ExtensionHost {
     Options options_;
     ExtensionHeap heap_;
     ExtensionRuntime runtime_;
+    ExtensionObjects objects_{model_, runtime_, heap_};
     HostFunctionTable table_{};
     platform::SharedLibrary library_;
     int (*entry_point_)(int) = nullptr;

@@ -1,5 +1,6 @@
 #include "standins/host/extension/extension_lists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -65,6 +66,9 @@ ItemValue item_value_of(int type) {
     if (type >= RTEMPTY) {
         return ItemValue::kNone;
     }
+    if (type == 1004 || (type >= 310 && type <= 319)) {
+        return ItemValue::kBinary;
+    }
     switch (model::group_kind(type)) {
         case GroupKind::kMarker:
             return ItemValue::kNone;
@@ -97,6 +101,8 @@ void free_list(ExtensionHeap& heap, QelItem* list) {
         QelItem* next = list->next;
         if (item_value_of(list->type) == ItemValue::kString) {
             heap.release(list->value.string, "freelist");
+        } else if (item_value_of(list->type) == ItemValue::kBinary) {
+            heap.release(list->value.binary.bytes, "freelist");
         }
         heap.release(list, "freelist");
         list = next;
@@ -146,11 +152,30 @@ GroupValue value_of_item(const QelItem& item) {
             return std::string(item.value.string != nullptr ? item.value.string : "");
         case ItemValue::kName:
             return model::EntityRef{static_cast<std::uint32_t>(item.value.name[0])};
+        case ItemValue::kBinary:
+            return std::string(item.value.binary.bytes != nullptr ? item.value.binary.bytes : "",
+                               item.value.binary.bytes != nullptr && item.value.binary.length > 0
+                                   ? static_cast<std::size_t>(item.value.binary.length)
+                                   : 0);
         case ItemValue::kNone:
             break;
     }
     return std::monostate{};
 }
+
+namespace {
+// A binary item's bytes, at most the 32767 its length word holds.
+bool set_binary(ExtensionHeap& heap, QelItem& item, const std::string& bytes) {
+    const std::size_t length = std::min<std::size_t>(bytes.size(), kShortMax);
+    auto* copy = static_cast<char*>(heap.allocate(length + 1));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, bytes.data(), length);
+    copy[length] = '\0';
+    item.value.binary.length = static_cast<std::int16_t>(length);
+    item.value.binary.bytes = copy;
+    return true;
+}
+}  // namespace
 
 QelItem* list_of_groups(ExtensionHeap& heap, const model::GroupList& groups) {
     QelItem* head = nullptr;
@@ -162,7 +187,13 @@ QelItem* list_of_groups(ExtensionHeap& heap, const model::GroupList& groups) {
             return nullptr;
         }
         append(tail, item);
-        if (!std::holds_alternative<std::monostate>(group.value)) {
+        const auto* bytes = std::get_if<std::string>(&group.value);
+        if (item_value_of(group.code) == ItemValue::kBinary && bytes != nullptr) {
+            if (!set_binary(heap, *item, *bytes)) {
+                free_list(heap, head);
+                return nullptr;
+            }
+        } else if (!std::holds_alternative<std::monostate>(group.value)) {
             set_item_value(heap, *item, group.value);
             item->type = static_cast<std::int16_t>(group.code);
         }
@@ -321,6 +352,16 @@ QelItem* list_of_arguments(ExtensionHeap& heap, int type, va_list arguments) {
                 std::memcpy(item->value.name, va_arg(arguments, const std::int32_t*),
                             sizeof item->value.name);
                 break;
+            case ItemValue::kBinary: {
+                const auto* binary = va_arg(arguments, const QelBinary*);
+                const std::size_t length =
+                    binary != nullptr && binary->length > 0 ? binary->length : 0;
+                if (!set_binary(heap, *item, std::string(length != 0 ? binary->bytes : "", length))) {
+                    free_list(heap, head);
+                    return nullptr;
+                }
+                break;
+            }
             case ItemValue::kNone:
                 if (!takes_no_value(type)) {
                     free_list(heap, head);

@@ -14,8 +14,9 @@
 
 namespace quillhost {
 
-// What an item of `type` holds: a value type (5001 ...) or a group code.
-enum class ItemValue { kNone, kReal, kPoint, kShort, kLong, kString, kName };
+// What an item of `type` holds: a value type (5001 ...) or a group code. The binary groups
+// (1004, 310-319) hold bytes, which the model keeps as a text of those bytes.
+enum class ItemValue { kNone, kReal, kPoint, kShort, kLong, kString, kName, kBinary };
 ItemValue item_value_of(int type);
 
 QelItem* new_item(ExtensionHeap& heap, int type);  // zeroed; null when the heap refuses

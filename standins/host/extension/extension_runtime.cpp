@@ -80,6 +80,11 @@ struct RuntimeMethods {
         return 0;
     }
 
+    static HostObject* create(const HostObject* object) {
+        ExtensionRuntime& runtime = *of(object)->runtime;
+        return runtime.factory_ ? runtime.factory_(kClasses[of(object)->described].name) : nullptr;
+    }
+
     static HostObject* lookup(const HostObject* object, const char* name) {
         if (name == nullptr) return nullptr;
         ExtensionRuntime& runtime = *of(object)->runtime;
@@ -91,10 +96,7 @@ struct RuntimeMethods {
                 if (key == "ServiceDictionary") return runtime.service_dictionary_;
                 return nullptr;
             case Kind::classes:
-                for (std::size_t i = 0; i < kClasses.size(); ++i) {
-                    if (key == kClasses[i].name) return runtime.descriptors_[i];
-                }
-                return nullptr;
+                return runtime.descriptor(key);
             case Kind::services: {
                 const auto found = runtime.services_.find(key);
                 return found != runtime.services_.end() ? found->second.object : nullptr;
@@ -143,6 +145,7 @@ struct RuntimeMethods {
             auto slots = with_object_slots<class_slot::kCount>();
             slots[class_slot::kName] = as_host_method(class_name);
             slots[class_slot::kIsKindOf] = as_host_method(is_kind_of);
+            slots[class_slot::kCreate] = as_host_method(create);
             return slots;
         }();
         static const auto dictionary = [] {
@@ -190,6 +193,13 @@ ExtensionRuntime::ExtensionRuntime(ExtensionHeap& heap, FileLocator locate)
 
 ExtensionRuntime::~ExtensionRuntime() {
     release_services();
+}
+
+HostObject* ExtensionRuntime::descriptor(const std::string& class_name) const {
+    for (std::size_t i = 0; i < kClasses.size(); ++i) {
+        if (class_name == kClasses[i].name) return descriptors_[i];
+    }
+    return nullptr;
 }
 
 HostObject* ExtensionRuntime::registry() {

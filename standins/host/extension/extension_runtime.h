@@ -1,5 +1,5 @@
 // The host's runtime objects for an extension: the registry, a dictionary of "ClassDictionary"
-// (the ten class descriptors, with is-kind-of), "DynamicLinker" (loads modules found on the
+// (the ten class descriptors, with is-kind-of and the making of new objects), "DynamicLinker" (loads modules found on the
 // support path, registers services, finds a service's symbols in the module that registered it)
 // and "ServiceDictionary" (the registered services), and the module object of entry 15.
 #pragma once
@@ -38,6 +38,11 @@ class ExtensionRuntime {
     void release_services();
 
     bool has_service(const std::string& name) const { return services_.count(name) != 0; }
+    // The descriptor of a class by name, or null.
+    HostObject* descriptor(const std::string& class_name) const;
+    // What a descriptor's kCreate slot makes: a new object of the named class, or null.
+    using ObjectFactory = std::function<HostObject*(const std::string& class_name)>;
+    void set_object_factory(ObjectFactory factory) { factory_ = std::move(factory); }
     // Registers a service of the host itself, with `module` serving its symbols (may be null).
     bool register_service(const std::string& name, HostObject* service,
                           const platform::SharedLibrary* module);
@@ -62,6 +67,7 @@ class ExtensionRuntime {
     std::vector<HostObject*> descriptors_;
     std::map<std::string, Service> services_;
     const platform::SharedLibrary* registering_module_ = nullptr;
+    ObjectFactory factory_;
     std::vector<platform::SharedLibrary> loaded_;
     std::vector<std::string> loaded_names_;
 };

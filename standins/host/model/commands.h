@@ -2,11 +2,14 @@
 // by word, and those whose effect the programs rely on are carried out on the model when the
 // command is complete:
 //   UNDO      _BEGIN, _END (groups), _MARK, _BACK (kept as the group depth and the marks)
-//   LAYER     _SET, _MAKE, _NEW name; _COLOR colour layer; _LTYPE type layer; _LOCK, _UNLOCK
-//             layers
+//   LAYER     _SET, _MAKE, _NEW name (a name not valid for a table is refused); _COLOR colour
+//             layer; _LTYPE type layer; _LOCK, _UNLOCK layers
 //   LINETYPE  _LOAD name (file)
 //   UCS       _W, _PREV, _SAVE/_RESTORE/_DELETE name, _3 or _3P three points, _Z angle, _S
 //   VIEW      _SAVE, _RESTORE, _DELETE name
+//   ZOOM      _C centre [height], _W corner corner, or "nX" (n times as large); the view
+//             changes through VIEWCTR and VIEWSIZE
+//   PAN       two points: the drawing moves from the first to the second
 //   SELECT    a selection set or an entity: it becomes the previous set
 //   MOVE, SCALE  a set or an entity, "", base point, displacement or factor, or SCALE's _R with
 //             the reference length and the new length (a pause "\" takes the scripted pause

@@ -64,6 +64,38 @@ bool asked_for(const std::vector<std::string>& applications, const std::string& 
 
 }  // namespace
 
+void merge_extended_data(std::vector<AppData>& target, std::vector<AppData> changes) {
+    for (AppData& app : changes) {
+        auto existing = std::find_if(target.begin(), target.end(), [&](const AppData& a) {
+            return a.application == app.application;
+        });
+        if (app.groups.empty()) {
+            if (existing != target.end()) target.erase(existing);
+        } else if (existing != target.end()) {
+            *existing = std::move(app);
+        } else {
+            target.push_back(std::move(app));
+        }
+    }
+}
+
+namespace {
+
+// The -3 group and the asked applications' data, when one has some.
+void append_xdata(GroupList& list, const std::vector<AppData>& xdata,
+                  const std::vector<std::string>& applications) {
+    bool marked = false;
+    for (const AppData& app : xdata) {
+        if (!asked_for(applications, app.application)) continue;
+        if (!marked) list.push_back({-3, std::monostate{}});
+        marked = true;
+        list.push_back({1001, app.application});
+        list.insert(list.end(), app.groups.begin(), app.groups.end());
+    }
+}
+
+}  // namespace
+
 bool is_sub_entity(const std::string& type) {
     return type == "VERTEX" || type == "ATTRIB" || type == "SEQEND";
 }
@@ -248,20 +280,30 @@ bool Drawing::modify(const GroupList& list) {
     }
     if (!check(data).empty()) return false;
     target->data = std::move(data);
-    for (AppData& app : changes.xdata) {
-        auto existing =
-            std::find_if(target->xdata.begin(), target->xdata.end(),
-                         [&](const AppData& a) { return a.application == app.application; });
-        if (existing != target->xdata.end()) {
-            *existing = std::move(app);
-        } else {
-            target->xdata.push_back(std::move(app));
-        }
-    }
+    merge_extended_data(target->xdata, std::move(changes.xdata));
     const std::string layer = group_text(target->data, 8);
     if (!layer.empty() && !tables_.find("LAYER", layer)) {
         tables_.put("LAYER", {{2, layer}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
     }
+    ++changes_;
+    return true;
+}
+
+bool Drawing::parse_extended_data(const GroupList& data, std::vector<AppData>& xdata) const {
+    GroupList list{{-3, std::monostate{}}};
+    list.insert(list.end(), data.begin(), data.end());
+    GroupList plain;
+    std::string error;
+    return split(list, plain, xdata, error);
+}
+
+bool Drawing::set_extended_data(EntityRef name, const GroupList& data) {
+    Entity* target = find(name);
+    TableRecord* record = target ? nullptr : tables_.find(name);
+    if ((!target || target->erased) && !record) return false;
+    std::vector<AppData> xdata;
+    if (!parse_extended_data(data, xdata)) return false;
+    merge_extended_data(target ? target->xdata : record->xdata, std::move(xdata));
     ++changes_;
     return true;
 }
@@ -272,19 +314,13 @@ std::optional<GroupList> Drawing::get(EntityRef name,
     if (const TableRecord* record = found ? nullptr : tables_.find(name)) {
         GroupList list{{-1, name}};  // a symbol table record's data
         list.insert(list.end(), record->data.begin(), record->data.end());
+        append_xdata(list, record->xdata, applications);
         return list;
     }
     if (!found || found->erased) return std::nullopt;
     GroupList list{{-1, found->name}, found->data.front(), {5, found->handle}};
     list.insert(list.end(), found->data.begin() + 1, found->data.end());
-    bool marked = false;
-    for (const AppData& app : found->xdata) {
-        if (!asked_for(applications, app.application)) continue;
-        if (!marked) list.push_back({-3, std::monostate{}});
-        marked = true;
-        list.push_back({1001, app.application});
-        list.insert(list.end(), app.groups.begin(), app.groups.end());
-    }
+    append_xdata(list, found->xdata, applications);
     return list;
 }
 

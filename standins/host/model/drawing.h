@@ -19,12 +19,6 @@
 
 namespace quillhost::model {
 
-// The extended data of one application: the groups after its 1001 group.
-struct AppData {
-    std::string application;
-    GroupList groups;
-};
-
 struct Entity {
     EntityRef name;
     std::string handle;  // hexadecimal, upper case
@@ -42,6 +36,9 @@ bool is_sub_entity(const std::string& type);
 // Host error numbers of the handle lookup.
 inline constexpr int kErrnoErasedHandle = 13;
 inline constexpr int kErrnoUnknownHandle = 14;
+
+// Each application's new data replaces its old; one without groups loses its data.
+void merge_extended_data(std::vector<AppData>& target, std::vector<AppData> changes);
 
 class Drawing {
   public:
@@ -67,13 +64,22 @@ class Drawing {
     bool pending() const { return !pending_.empty(); }
 
     // entmod: the -1 group names the entity; the other groups replace those of the same code
-    // (or are appended), extended data after -3 replaces that application's. False, with
-    // nothing changed, for an unknown or erased entity, a changed type or a bad group.
+    // (or are appended), extended data after -3 replaces that application's (an application
+    // with no groups loses its data). False, with nothing changed, for an unknown or erased
+    // entity, a changed type or a bad group.
     bool modify(const GroupList& list);
+    // The extended data of an entity or a table record's entity name replaced as modify()
+    // replaces it: from a list of 1001 groups each followed by its data. False, with nothing
+    // changed, for an unknown or erased name, an unregistered application or a bad group.
+    bool set_extended_data(EntityRef name, const GroupList& data);
+    // Such a list of 1001 groups and their data as each application's data; false for an
+    // unregistered application or a group that is not extended data.
+    bool parse_extended_data(const GroupList& data, std::vector<AppData>& xdata) const;
 
     // The data list: (-1 . name) (0 . type) (5 . handle), the data, then, when `applications`
     // names some (or "*" for every one) that have data, -3 and each one's 1001 group and data.
-    // Nothing for an unknown or erased entity.
+    // A table record's entity name gives (-1 . name) and the record's data, with its extended
+    // data the same way. Nothing for an unknown or erased entity.
     std::optional<GroupList> get(EntityRef name,
                                  const std::vector<std::string>& applications) const;
 

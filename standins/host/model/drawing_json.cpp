@@ -2,6 +2,7 @@
 #include "standins/host/model/drawing_json.h"
 
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -38,9 +39,41 @@ json value_json(const HostModel& model, const GroupValue& value) {
     return nullptr;
 }
 
+// Binary groups (1004, 310-319) hold bytes, which JSON texts cannot carry: they are written as
+// {"bytes": hexadecimal digits}.
+bool is_binary_group(int code) {
+    return code == 1004 || (code >= 310 && code <= 319);
+}
+
+json bytes_json(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return json{{"bytes", hex}};
+}
+
+std::optional<std::string> bytes_of(const std::string& hex) {
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
 json groups_json(const HostModel& model, const GroupList& groups) {
     json out = json::array();
-    for (const Group& group : groups) out.push_back({group.code, value_json(model, group.value)});
+    for (const Group& group : groups) {
+        const auto* bytes = std::get_if<std::string>(&group.value);
+        out.push_back({group.code, is_binary_group(group.code) && bytes
+                                       ? bytes_json(*bytes)
+                                       : value_json(model, group.value)});
+    }
     return out;
 }
 
@@ -208,7 +241,13 @@ class Reader {
             return out;
         }
         GroupValue read;
-        if (value.is_string()) {
+        if (is_binary_group(code) && value.is_object()) {
+            const auto bytes = value.contains("bytes") && value["bytes"].is_string()
+                                   ? bytes_of(value["bytes"].get<std::string>())
+                                   : std::nullopt;
+            if (!bytes) throw DrawingError(bad);
+            read = *bytes;
+        } else if (value.is_string()) {
             read = value.get<std::string>();
         } else if (value.is_number_integer()) {
             if (value < INT32_MIN || value > INT32_MAX) throw DrawingError(bad);

@@ -1,7 +1,9 @@
 // Host commands: words recorded as they arrive, and the commands the programs rely on carried
 // out on the model when they end.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/case_blind.h"
@@ -38,15 +40,6 @@ bool is_option(const CommandWord& word, std::initializer_list<const char*> names
         if (key == name) return true;
     }
     return false;
-}
-
-// The groups MOVE and SCALE change: positions (10-13, the extended-data world position 1011)
-// and sizes (radii and heights 40; an insert's scales 41-43).
-bool is_position(int code) {
-    return (code >= 10 && code <= 13) || code == 1011;
-}
-bool is_size(int code, const std::string& type) {
-    return type == "INSERT" ? code >= 41 && code <= 43 : code == 40;
 }
 
 // Whether a boundary command goes on asking after the words from `answered` on: it ends with
@@ -127,6 +120,8 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = ucs_command(words);
     } else if (name == "VIEW") {
         command.carried_out = view_command(words);
+    } else if (name == "ZOOM" || name == "PAN") {
+        command.carried_out = zoom_command(name, words);
     } else if (name == "SELECT" || name == "MOVE" || name == "SCALE" || name == "LINE") {
         command.carried_out = edit_command(name, words);
     }
@@ -161,6 +156,11 @@ bool HostModel::layer_command(const std::vector<CommandWord>& words) {
             variables_.update("CLAYER", tables_.find("LAYER", value)->record_name());
         } else if (!linetype &&
                    (option == "MAKE" || option == "M" || option == "NEW" || option == "N")) {
+            // The host answers a name it cannot take and asks again: nothing is cut short.
+            if (!valid_table_name(value)) {
+                print("\nInvalid layer name: " + value);
+                continue;
+            }
             if (!tables_.find("LAYER", value)) {
                 tables_.put("LAYER",
                             {{2, value}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
@@ -285,6 +285,49 @@ bool HostModel::view_command(const std::vector<CommandWord>& words) {
     return true;
 }
 
+bool HostModel::zoom_command(const std::string& name, const std::vector<CommandWord>& words) {
+    const auto point_at = [&](std::size_t i) -> const Point* {
+        return i < words.size() ? std::get_if<Point>(&words[i].value) : nullptr;
+    };
+    Point centre = variables_.point("VIEWCTR");
+    double height = variables_.real("VIEWSIZE");
+    if (name == "PAN") {
+        const Point* from = point_at(1);
+        const Point* to = point_at(2);
+        if (!from || !to) return false;
+        // The drawing moves from the first point to the second: the view the other way.
+        centre = subtract(centre, subtract(*to, *from));
+    } else if (words.size() > 2 && is_option(words[1], {"C", "CENTER"})) {
+        const Point* at = point_at(2);
+        const auto size = words.size() > 3 ? as_real(words[3].value) : std::optional<double>();
+        if (!at) return false;
+        centre = *at;
+        if (size) height = *size;
+    } else if (words.size() > 3 && is_option(words[1], {"W", "WINDOW"})) {
+        const Point* a = point_at(2);
+        const Point* b = point_at(3);
+        if (!a || !b) return false;
+        const Point screen = variables_.point("SCREENSIZE");
+        const double aspect = screen[1] > 0 ? screen[0] / screen[1] : 1.0;
+        centre = scale(add(*a, *b), 0.5);
+        height = std::max(std::fabs((*b)[1] - (*a)[1]), std::fabs((*b)[0] - (*a)[0]) / aspect);
+    } else if (words.size() > 1) {
+        // "nX": n times as large as now.
+        const std::string factor = keyword(words[1]);
+        if (factor.size() < 2 || factor.back() != 'X') return false;
+        char* end = nullptr;
+        const double times = std::strtod(factor.c_str(), &end);
+        if (end != factor.c_str() + factor.size() - 1 || times <= 0.0) return false;
+        height /= times;
+    } else {
+        return false;
+    }
+    if (!(height > 0.0)) return false;
+    variables_.update("VIEWCTR", centre);
+    variables_.update("VIEWSIZE", height);
+    return true;
+}
+
 bool HostModel::edit_command(const std::string& name, const std::vector<CommandWord>& words) {
     if (name == "LINE") {
         std::vector<Point> points;
@@ -346,40 +389,18 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         if (!value || !length || *value <= 0.0 || *length <= 0.0) return false;
         factor = *value / *length;
     }
-    const auto moved = [&](const Point& p) {
-        return name == "MOVE" ? add(p, displacement)
-                              : add(origin, scale(subtract(p, origin), factor));
-    };
-    std::vector<EntityRef> changed;
-    for (EntityRef entity : objects) {
-        changed.push_back(entity);
-        const Entity* head = drawing_.entity(entity);
-        if (!head || (head->type() != "POLYLINE" && head->type() != "INSERT")) continue;
-        // Its sub-entities, up to the SEQEND; an insert without attributes has none.
-        for (EntityRef sub = drawing_.next(entity);
-             sub.id != 0 && is_sub_entity(drawing_.entity(sub)->type()); sub = drawing_.next(sub)) {
-            changed.push_back(sub);
-            if (drawing_.entity(sub)->type() == "SEQEND") break;
+    EntityTransform change;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (name == "MOVE") {
+            change.matrix[axis][3] = displacement[axis];
+        } else {
+            change.matrix[axis][axis] = factor;
+            change.matrix[axis][3] = origin[axis] * (1.0 - factor);
         }
     }
-    for (EntityRef entity : changed) {
-        const auto data = drawing_.get(entity, {});
-        if (!data) continue;
-        GroupList change{{-1, entity}};
-        const std::string type = data->at(1).text();
-        for (const Group& group : *data) {
-            if (is_position(group.code)) change.push_back({group.code, moved(group.point())});
-            if (name == "SCALE" && is_size(group.code, type)) {
-                change.push_back({group.code, group.real() * factor});
-            }
-        }
-        if (name == "SCALE" && type == "INSERT") {  // scales left out are 1
-            for (int code = 41; code <= 43; ++code) {
-                if (!find_group(*data, code)) change.push_back({code, factor});
-            }
-        }
-        drawing_.modify(change);
-    }
+    change.factor = factor;
+    change.sizes = name == "SCALE";
+    transform_entities(objects, change);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/case_blind.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "standins/host/model/extents.h"
 #include "standins/host/model/geometry.h"
 
 namespace quillhost::model {
@@ -148,16 +149,7 @@ std::optional<Frame> HostModel::nested_placement(EntityRef entity,
         const std::string block = group_text(insert->data, 2);
         const std::vector<EntityRef> members = drawing_.block_members(block);
         if (std::find(members.begin(), members.end(), inner) == members.end()) return std::nullopt;
-        const Group* sx = find_group(insert->data, 41);
-        const Group* sy = find_group(insert->data, 42);
-        const Group* sz = find_group(insert->data, 43);
-        const double rotation = group_real(insert->data, 50);
-        Frame reference;
-        reference.x = scale({std::cos(rotation), std::sin(rotation), 0}, sx ? sx->real() : 1.0);
-        reference.y = scale({-std::sin(rotation), std::cos(rotation), 0}, sy ? sy->real() : 1.0);
-        reference.z = {0, 0, sz ? sz->real() : 1.0};
-        const Point base = group_point(drawing_.entity(members.front())->data, 10);
-        reference.origin = subtract(group_point(insert->data, 10), reference.to_world(base, true));
+        const Frame reference = insert_frame(drawing_, *insert);
         placement = {reference.to_world(placement.origin, false),
                      reference.to_world(placement.x, true), reference.to_world(placement.y, true),
                      reference.to_world(placement.z, true)};

@@ -13,6 +13,7 @@
 #include "standins/host/model/commands.h"
 #include "standins/host/model/drawing.h"
 #include "standins/host/model/frame.h"
+#include "standins/host/model/named_objects.h"
 #include "standins/host/model/selection.h"
 #include "standins/host/model/system_variables.h"
 #include "standins/host/model/tables.h"
@@ -55,6 +56,20 @@ inline constexpr int kNoEmptyInput = 1;
 inline constexpr int kNoZeroInput = 2;
 inline constexpr int kNoNegativeInput = 4;
 
+// A change of place for entities (MOVE, SCALE, qel_sstransform): positions, the extended-data
+// world positions (1011) among them, are carried by `matrix` (p' = M p, the last column moving);
+// with `sizes` the sizes (radii and heights 40, an insert's scales 41-43, the extended-data
+// distances 1041) are multiplied by `factor`; with `turns` an insert's rotation turns with the
+// X axis.
+struct EntityTransform {
+    double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    double factor = 1.0;
+    bool sizes = false;
+    bool turns = false;
+
+    Point apply(const Point& p) const;
+};
+
 // A coordinate system of qel_transform.
 struct CoordinateSystem {
     enum class Kind { kWorld, kUcs, kDisplay, kEntity, kExtrusion };
@@ -78,6 +93,7 @@ class HostModel {
     SystemVariables& variables() { return variables_; }
     const SystemVariables& variables() const { return variables_; }
     SelectionSets& selection_sets() { return selection_sets_; }
+    NamedObjects& named_objects() { return named_objects_; }
 
     // ---- Output: printed texts, alerts and application errors, one entry each.
     void print(std::string text) { output_.push_back(std::move(text)); }
@@ -94,6 +110,10 @@ class HostModel {
                                          const std::vector<std::string>& applications) const;
     // Adds the application to the APPID table; false for an invalid name.
     bool register_application(const std::string& name);
+
+    // Moves, turns or scales the entities with their sub-entities (a POLYLINE's vertices, an
+    // INSERT's attributes).
+    void transform_entities(const std::vector<EntityRef>& entities, const EntityTransform& change);
 
     // ---- Applications: the programs loaded by name, in load order. Loading a loaded one (ERRNO
     // 74) or unloading one not loaded is refused, as is one the loader refuses.
@@ -171,6 +191,8 @@ class HostModel {
     void carry_out(RecordedCommand& command, const std::vector<CommandWord>& words);
     bool ucs_command(const std::vector<CommandWord>& words);
     bool view_command(const std::vector<CommandWord>& words);
+    // ZOOM and PAN: the view changed through VIEWCTR and VIEWSIZE (VSMIN and VSMAX follow).
+    bool zoom_command(const std::string& name, const std::vector<CommandWord>& words);
     bool layer_command(const std::vector<CommandWord>& words);
     // LAYER _LOCK or _UNLOCK of the layers `names` (comma-separated): bit 4 of their group 70.
     // False when none of them exists.
@@ -189,6 +211,7 @@ class HostModel {
     Drawing drawing_{tables_};
     SystemVariables variables_;
     SelectionSets selection_sets_;
+    NamedObjects named_objects_;
     std::vector<std::string> output_;
     std::vector<EntityRef> implied_;
     std::vector<std::string> applications_;

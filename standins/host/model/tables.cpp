@@ -1,6 +1,8 @@
 // Symbol tables and their walks.
 #include "standins/host/model/tables.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "platform/case_blind.h"
@@ -89,7 +91,7 @@ const TableRecord* Tables::put(const std::string& table_name, GroupList data) {
             return &existing;
         }
     }
-    found->records.push_back({EntityRef{next_ref_++}, std::move(data)});
+    found->records.push_back({EntityRef{next_ref_++}, std::move(data), {}});
     return &found->records.back();
 }
 
@@ -109,6 +111,10 @@ const TableRecord* Tables::find(EntityRef ref) const {
         }
     }
     return nullptr;
+}
+
+TableRecord* Tables::find(EntityRef ref) {
+    return const_cast<TableRecord*>(std::as_const(*this).find(ref));
 }
 
 bool Tables::remove(const std::string& table_name, const std::string& name) {

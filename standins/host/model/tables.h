@@ -14,9 +14,16 @@ namespace quillhost::model {
 // Whether `name` can name a table record: 1 to 31 letters, digits, "$", "-" and "_".
 bool valid_table_name(const std::string& name);
 
+// The extended data of one application: the groups after its 1001 group.
+struct AppData {
+    std::string application;
+    GroupList groups;
+};
+
 struct TableRecord {
     EntityRef name;  // the record's own entity name (qel_tableobject)
     GroupList data;
+    std::vector<AppData> xdata;
     const std::string& record_name() const;
 };
 
@@ -38,6 +45,7 @@ class Tables {
 
     const TableRecord* find(const std::string& table, const std::string& name) const;
     const TableRecord* find(EntityRef ref) const;
+    TableRecord* find(EntityRef ref);
     bool remove(const std::string& table, const std::string& name);
     // Gives a record a new name, keeping its entity name and its place in the walk. False when
     // there is no such record, the new name is not valid or another record has it.

@@ -1,6 +1,7 @@
 // The dialog service through the link, both sides on one thread: a program's dialog members
 // (hostlink) against the engine behind request 81, run by a script. Callbacks, a nested dialog,
-// radio clusters, lists, image tiles with their batches, and the text lengths of the records.
+// radio clusters, lists, image tiles with their batches and slides, and the text lengths of the
+// records.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ tile ok button
 end
 )";
 
-const char* const kScript = R"(run main
+const char* const kScript = R"script(run main
 set name hello
 expect name hello
 set b 1
@@ -43,13 +44,14 @@ dclick items 2
 press open
 expect_pixel swatch 0 0 3
 expect_pixel swatch 30 10 5
+expect_slide swatch "3 4 30 10 lib(two)"
 press long
 press accept
 done 1
 run sub
 press ok
 done 7
-)";
+)script";
 
 // What the callbacks saw, in order.
 std::vector<std::string> seen;
@@ -91,6 +93,8 @@ void open_sub(const QelDlgCallbackPacket*) {
     ASSERT_EQ(qel_dlg_image_start(main_dialog, "swatch"), RTNORM);
     for (int i = 0; i < 60; ++i) EXPECT_EQ(qel_dlg_image_vector(0, i % 20, 39, i % 20, 3), RTNORM);
     EXPECT_EQ(qel_dlg_image_fill(20, 5, 20, 10, 5), RTNORM);
+    EXPECT_EQ(qel_dlg_image_slide(1, 2, 30, 10, "lib(one)"), RTNORM);
+    EXPECT_EQ(qel_dlg_image_slide(3, 4, 30, 10, "lib(two)"), RTNORM);  // the last one counts
     EXPECT_EQ(qel_dlg_image_end(), RTNORM);
 }
 

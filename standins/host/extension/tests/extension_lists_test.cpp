@@ -35,11 +35,17 @@ TEST(ExtensionLists, GroupListsRoundTrip) {
         {-3, std::monostate{}},
         {1001, std::string("APP")},
         {1070, std::int32_t{-4}},
+        {1004, std::string("\x00\xff\x01", 3)},
     };
     QelItem* list = quillhost::list_of_groups(heap, groups);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->next->type, 0);
     EXPECT_EQ(quillhost::groups_of_list(list), groups);
+    // Binary groups hold their bytes as a binary value, not a text.
+    const QelItem* binary = list;
+    while (binary->next != nullptr) binary = binary->next;
+    EXPECT_EQ(binary->value.binary.length, 3);
+    EXPECT_EQ(binary->value.binary.bytes[1], '\xff');
     quillhost::free_list(heap, list);
     EXPECT_EQ(heap.held_count(), 0u);
     EXPECT_TRUE(heap.faults().empty());
@@ -76,6 +82,15 @@ TEST(ExtensionLists, ArgumentListsOfBuildlist) {
         types.push_back(item->type);
     EXPECT_EQ(types, (std::vector<int>{0, 8, RV_POINT2D, 40, RV_SHORT, -3, 1001}));
     EXPECT_EQ(list->next->next->value.point[2], 0.0);  // a 2-D point's z
+    quillhost::free_list(heap, list);
+
+    // A binary group takes its bytes from a QelBinary.
+    char bytes[] = {'\x01', '\x00', '\x7f'};
+    const QelBinary binary{3, bytes};
+    list = arguments_list(heap, 1004, &binary, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(quillhost::groups_of_list(list),
+              (GroupList{{1004, std::string("\x01\x00\x7f", 3)}}));
     quillhost::free_list(heap, list);
 
     // No such type: what was built is released.

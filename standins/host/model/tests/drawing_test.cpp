@@ -223,6 +223,28 @@ TEST(DrawingJsonTest, ReadsWritesAndReadsBackTheSame) {
     EXPECT_EQ(write_drawing(*again), written);
 }
 
+// Binary extended data is any bytes, which JSON texts cannot hold: it is written as hexadecimal.
+TEST(DrawingJsonTest, BinaryDataReadsBackByteForByte) {
+    HostModel model;
+    ASSERT_TRUE(model.register_application("BYTES"));
+    const std::string bytes("\x00\xff\x80zA\x01", 6);
+    ASSERT_EQ(model.make_entity({{0, std::string("POINT")},
+                                 {10, Point{0, 0, 0}},
+                                 {-3, {}},
+                                 {1001, std::string("BYTES")},
+                                 {1004, bytes}})
+                  .outcome,
+              Drawing::Made::kDone);
+    const std::string written = write_drawing(model);
+    EXPECT_NE(written.find("\"bytes\": \"00FF807A4101\""), std::string::npos) << written;
+    std::string error;
+    const auto again = read_drawing(written, error);
+    ASSERT_TRUE(again) << error;
+    const auto data = again->drawing().get(again->drawing().last(), {"BYTES"});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(find_group(*data, 1004)->text(), bytes);
+}
+
 TEST(DrawingJsonTest, RefusesWhatIsNoDrawing) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"malformed", R"({"format": "quill-drawing", )"},
@@ -253,6 +275,9 @@ TEST(DrawingJsonTest, RefusesWhatIsNoDrawing) {
          R"({"format": "quill-drawing", "version": 1, "variables": {"NOVAR": 1}})"},
         {"name of no table record", R"({"format": "quill-drawing", "version": 1, "tables":
             {"DIMSTYLE": [[[2, "D"], [340, {"table": "STYLE", "name": "NONE"}]]]}})"},
+        {"binary data not hexadecimal", R"({"format": "quill-drawing", "version": 1,
+            "tables": {"APPID": [[[2, "BYTES"]]]}, "entities": [{"handle": "1",
+            "groups": [[0, "POINT"]], "xdata": {"BYTES": [[1004, {"bytes": "0G"}]]}}]})"},
         {"unknown table",
          R"({"format": "quill-drawing", "version": 1, "tables": {"NOTABLE": []}})"},
         {"parallel ucs axes", R"({"format": "quill-drawing", "version": 1,

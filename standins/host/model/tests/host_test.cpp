@@ -1,7 +1,8 @@
-// The host model's commands (UNDO, LAYER, LINETYPE, HANDLES, UCS, VIEW, SELECT, MOVE, SCALE, LINE,
-// DIM), its coordinate systems, and the LISP reader, printer and evaluator.
+// The host model's commands (UNDO, LAYER, LINETYPE, HANDLES, UCS, VIEW, ZOOM, PAN, SELECT, MOVE,
+// SCALE, LINE, DIM), its coordinate systems, and the LISP reader, printer and evaluator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "standins/host/model/lisp.h"
@@ -73,6 +74,11 @@ TEST_F(CommandTest, LayersAndLinetypes) {
     EXPECT_EQ(model_.variables().text("CLAYER"), "A");
     command({std::string("_LAYER"), std::string("_SET"), std::string("NONE"), std::string("")});
     EXPECT_EQ(model_.variables().text("CLAYER"), "A") << "no such layer";
+    const std::string too_long = "CN_" + std::string(29, 'W');
+    command({std::string("_LAYER"), std::string("_NEW"), too_long, std::string("")});
+    EXPECT_EQ(model_.tables().find("LAYER", too_long), nullptr);
+    EXPECT_EQ(model_.tables().find("LAYER", too_long.substr(0, 31)), nullptr) << "never cut";
+    EXPECT_EQ(model_.output().back(), "\nInvalid layer name: " + too_long);
 }
 
 TEST_F(CommandTest, LayersSwitchedOffFrozenThawedAndOn) {
@@ -139,6 +145,26 @@ TEST_F(CommandTest, ViewsSavedAndRestored) {
     EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
     command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
     EXPECT_TRUE(model_.tables().records("VIEW").empty());
+}
+
+// ZOOM and PAN change VIEWCTR and VIEWSIZE, and the view's corners follow.
+TEST_F(CommandTest, ZoomAndPanMoveTheViewAndItsCorners) {
+    model_.variables().update("SCREENSIZE", Point{400, 200, 0});
+    command({std::string("_.ZOOM"), std::string("_C"), Point{5, 5, 0}, 10.0});
+    expect_near(model_.variables().point("VSMIN"), {-5, 0, 0});
+    expect_near(model_.variables().point("VSMAX"), {15, 10, 0});
+    command({std::string("_.ZOOM"), std::string("0.5x")});
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 20.0);
+    command({std::string("_.PAN"), Point{0, 0, 0}, Point{2, 1, 0}});
+    expect_near(model_.variables().point("VIEWCTR"), {3, 4, 0});
+    command({std::string("_.ZOOM"), std::string("_W"), Point{0, 0, 0}, Point{8, 2, 0}});
+    expect_near(model_.variables().point("VIEWCTR"), {4, 1, 0});
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 4.0) << "the window's width decides";
+    for (const char* bad : {"X", "0X", "2Y"}) {
+        command({std::string("_.ZOOM"), std::string(bad)});
+        EXPECT_FALSE(model_.commands().back().carried_out) << bad;
+    }
+    EXPECT_EQ(model_.variables().real("VIEWSIZE"), 4.0);
 }
 
 // DIM1 takes one subcommand, in the same command or the next; DIM runs until EXIT and shows in
@@ -260,6 +286,46 @@ TEST_F(CommandTest, MoveAndScaleOfOneEntityWithAReferenceLength) {
 
     command({std::string("_MOVE"), EntityRef{999}, std::string(""), Point{}, Point{1, 1, 0}});
     EXPECT_FALSE(model_.commands().back().carried_out) << "no such entity";
+}
+
+// Extended data follows its entity: world positions (1011) move, turn and scale, distances
+// (1041) scale, and other items stay as they are.
+TEST_F(CommandTest, ExtendedDataFollowsItsEntity) {
+    model_.register_application("APP");
+    model_.make_entity({{0, std::string("CIRCLE")},
+                        {10, Point{1, 0, 0}},
+                        {40, 1.0},
+                        {-3, std::monostate{}},
+                        {1001, std::string("APP")},
+                        {1011, Point{2, 0, 0}},
+                        {1041, 3.0},
+                        {1010, Point{2, 0, 0}},
+                        {1040, 3.0}});
+    const EntityRef circle = model_.drawing().last();
+    const auto extended = [&] {
+        GroupList data = *model_.drawing().get(circle, {"APP"});
+        return GroupList(std::find_if(data.begin(), data.end(),
+                                      [](const Group& g) { return g.code == 1001; }) +
+                             1,
+                         data.end());
+    };
+    command({std::string("_.SCALE"), circle, std::string(""), Point{0, 0, 0}, 2.0});
+    EXPECT_EQ(extended(), (GroupList{{1011, Point{4, 0, 0}},
+                                     {1041, 6.0},
+                                     {1010, Point{2, 0, 0}},
+                                     {1040, 3.0}}));
+    EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 40)->real(), 2.0);
+
+    EntityTransform turn;  // a quarter turn about Z, then a move by (0, 5, 0)
+    turn.matrix[0][0] = 0;
+    turn.matrix[0][1] = -1;
+    turn.matrix[1][0] = 1;
+    turn.matrix[1][1] = 0;
+    turn.matrix[1][3] = 5;
+    turn.turns = true;
+    model_.transform_entities({circle}, turn);
+    EXPECT_EQ(extended().front(), (Group{1011, Point{0, 9, 0}}));
+    EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 10)->point(), (Point{0, 7, 0}));
 }
 
 TEST_F(CommandTest, EntityCoordinateSystems) {

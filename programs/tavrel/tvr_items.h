@@ -4,12 +4,12 @@
 
 #include "hostlink/qel.h"
 
-class PsItemChain {
+class TvrItemChain {
   public:
-    PsItemChain() = default;
-    PsItemChain(const PsItemChain&) = delete;
-    PsItemChain& operator=(const PsItemChain&) = delete;
-    ~PsItemChain() { qel_freelist(head_); }
+    TvrItemChain() = default;
+    TvrItemChain(const TvrItemChain&) = delete;
+    TvrItemChain& operator=(const TvrItemChain&) = delete;
+    ~TvrItemChain() { qel_freelist(head_); }
 
     // Appends `items` (a list of one or more), or marks the chain failed for null.
     void add(QelItem* items) {

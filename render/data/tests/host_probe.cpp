@@ -1,0 +1,76 @@
+#include "render/data/tests/host_probe.h"
+
+#include <memory>
+#include <string>
+
+#include "standins/host/extension/extension_host.h"
+
+struct QuillHostProbe {
+    quillhost::model::HostModel model;
+    quillhost::model::LispEvaluator lisp{model};
+    std::unique_ptr<quillhost::ExtensionHost> host;
+    HostFunctionTable table{};
+    std::size_t printed = 0;
+    std::string output;
+};
+
+extern "C" {
+
+__attribute__((visibility("default"))) QuillHostProbe* quillhost_probe_new(const char* library,
+                                                                            const char* support) {
+    auto probe = std::make_unique<QuillHostProbe>();
+    probe->model.set_support_path({support});
+    probe->host = std::make_unique<quillhost::ExtensionHost>(probe->model, probe->lisp,
+                                                             quillhost::ExtensionHost::Options{});
+    std::string error;
+    if (!probe->host->load(library, error)) return nullptr;
+    probe->table = quillhost::make_extension_table();
+    return probe.release();
+}
+
+__attribute__((visibility("default"))) void quillhost_probe_free(QuillHostProbe* probe) {
+    delete probe;
+}
+
+__attribute__((visibility("default"))) const HostFunctionTable* quillhost_probe_table(
+    QuillHostProbe* probe) {
+    return &probe->table;
+}
+
+__attribute__((visibility("default"))) std::size_t quillhost_probe_held_blocks(
+    QuillHostProbe* probe) {
+    return probe->host->heap().held_count();
+}
+
+__attribute__((visibility("default"))) std::size_t quillhost_probe_heap_faults(
+    QuillHostProbe* probe) {
+    return probe->host->heap().faults().size();
+}
+
+__attribute__((visibility("default"))) std::size_t quillhost_probe_open_objects(
+    QuillHostProbe* probe) {
+    return probe->host->objects().open_count();
+}
+
+__attribute__((visibility("default"))) const char* quillhost_probe_output(QuillHostProbe* probe) {
+    const auto& lines = probe->model.output();
+    probe->output.clear();
+    for (; probe->printed < lines.size(); ++probe->printed) {
+        probe->output += lines[probe->printed] + "\n";
+    }
+    return probe->output.c_str();
+}
+
+__attribute__((visibility("default"))) int quillhost_probe_lose_entry(QuillHostProbe* probe,
+                                                                      const char* dictionary,
+                                                                      const char* entry) {
+    auto& objects = probe->model.named_objects();
+    const auto found = objects.lookup(objects.root(), dictionary);
+    return found && *found != 0 && objects.store_lost(*found, entry) ? 1 : 0;
+}
+
+__attribute__((visibility("default"))) void quillhost_probe_refuse_stores_after(
+    QuillHostProbe* probe, int count) {
+    probe->host->objects().refuse_stores_after(count);
+}
+}

@@ -1,0 +1,31 @@
+// The host stand-in as a module of its own for the render data's tests: the tests link the
+// library's side (whose qel_ names are the host table's wrappers), so the host side, which
+// brings the extension link's qel_ names, lives behind these C entries. Everything else the
+// tests do goes through the host function table, as the library does.
+#pragma once
+
+#include <cstddef>
+
+#include "render/frame/host_table.h"
+
+extern "C" {
+
+struct QuillHostProbe;
+
+// A host with `support` on its search path, serving the table; the rendering library at
+// `library` is loaded only to make this host the current one.
+QuillHostProbe* quillhost_probe_new(const char* library, const char* support);
+void quillhost_probe_free(QuillHostProbe* probe);
+const HostFunctionTable* quillhost_probe_table(QuillHostProbe* probe);
+
+std::size_t quillhost_probe_held_blocks(QuillHostProbe* probe);  // extension heap blocks held
+std::size_t quillhost_probe_heap_faults(QuillHostProbe* probe);
+std::size_t quillhost_probe_open_objects(QuillHostProbe* probe);
+// What the host printed since the last call, one line each; valid until the next call.
+const char* quillhost_probe_output(QuillHostProbe* probe);
+// Makes the entry `entry` of the named-object dictionary's entry `dictionary` name a lost
+// object: 1, or 0 when there is no such dictionary.
+int quillhost_probe_lose_entry(QuillHostProbe* probe, const char* dictionary, const char* entry);
+// After `count` more stores, dictionaries refuse to store.
+void quillhost_probe_refuse_stores_after(QuillHostProbe* probe, int count);
+}

@@ -1,0 +1,35 @@
+// The drawing database through the host's object model: the working database, objects opened by
+// id, their extended data, dictionaries, symbol tables and entity extents. Each routine calls
+// the numbered slot of the object's implementation (render/frame/host_objects.h) with the
+// arguments and result unchanged; statuses are those of db_status.
+#pragma once
+
+#include "render/frame/host_objects.h"
+#include "render/frame/rnd.h"
+
+HostObject* db_working();  // entry 152; null without a drawing
+int db_open_block_table(HostObject** table, int mode);
+int db_open_layer_table(HostObject** table, int mode);
+int db_open_named_objects(HostObject** dictionary, int mode);
+
+// Entry 158: the object of `id` opened in `mode` (kOpenForRead, kOpenForWrite).
+int dbobj_open(HostObject** object, const HostName* id, int mode);
+// dbobj_open, then the object must be of class `which` (or derive from it): otherwise it is
+// closed again (a failed close is fatal) and the status is db_status::kWrongClass.
+int dbobj_open_as(HostObject** object, const HostName* id, int mode, HostClass which);
+int dbobj_close(HostObject* object);
+const HostName* dbobj_id(const HostObject* object);  // the object's fourth word
+QelItem* dbobj_xdata(const HostObject* object, const char* application);
+int dbobj_set_xdata(HostObject* object, const QelItem* data);
+HostObject* dbobj_new_table_object();  // entry 196: open for writing, not yet stored
+HostObject* hostclass_create(HostClass which);  // a new object of the class, or null
+
+int dict_lookup(HostObject* dictionary, const char* name, HostName* id);
+int dict_open_entry(HostObject* dictionary, const char* name, int mode, HostObject** entry);
+int dict_has(HostObject* dictionary, const char* name);
+int dict_remove(HostObject* dictionary, const char* name);
+int dict_store(HostObject* dictionary, const char* name, HostObject* object, HostName* id);
+
+int symtab_open_record(HostObject* table, const char* name, int mode, HostObject** record);
+
+int ent_get_extents(const HostObject* entity, double* minimum, double* maximum);

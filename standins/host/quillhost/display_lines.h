@@ -1,5 +1,5 @@
 // quillhost's "display" lines: requests in the request-script syntax sent to the display
-// driver of the run, on its drawing window.
+// driver of the run, on its drawing window; its session also serves a loaded extension.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,8 @@ class DisplayLines : public ScriptDisplay {
     // the configure entry instead; "stats" shows the driver's statistics box (DlAv_Stats) and
     // replies "stats ANSWER".
     std::string send(const std::string& step, std::vector<std::string>& replies) override;
+
+    DisplaySession& session() { return *session_; }
 
     // The drawing window's surface as a PNG file; false when it cannot be written.
     bool write_png(std::string_view path) const;

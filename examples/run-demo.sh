@@ -33,7 +33,10 @@ XDG_DATA_HOME="$demo_data" QUILL_NAMESPACE="quill-demo-$$" \
     "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
     echo "(kuvsql exit status $?)"
 echo "== quillhost: the rendering library loaded in-process, its commands defined and called"
+# It sets up its render configuration in the build directory, with brisca behind its display.
+rm -f "$build/render.cfg"
 "$build/standins/host/quillhost/quillhost" --extension "$build/render/librender.so" \
+    --display "$build/drivers/brisca/libbrisca.so" --config "RENDERCFG=$build/" \
     --support "$build/render:$(dirname "$0")/../standins/host/support" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/render/render_frame.script"
 

@@ -1,9 +1,6 @@
 // Placeholders of the render data until its own routines replace them.
 #include "render/data/rdata.h"
 
-int cmd_rconfig(QelItem*) {
-    return RTFAULT;
-}
 int cmd_light(QelItem*) {
     return RTFAULT;
 }
@@ -34,6 +31,3 @@ bool rrec_preferences_known() {
 void rnd_reset_lists() {}
 void dbreactor_enable(int) {}
 void dbreactor_detach() {}
-void rcfg_reset_to_loaded() {}
-void rcfg_load() {}
-void rcfg_unload() {}

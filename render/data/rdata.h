@@ -1,7 +1,8 @@
 // The render data kept in the drawing and in the library's own files: what the frame calls of
-// it. So far every routine is a placeholder (placeholders.cpp) that the render data's own
-// issue replaces: command handlers answer RTFAULT quietly, the preference record is never
-// found, the lists and the reactor have nothing to do.
+// it. The render configuration's routines (cmd_rconfig, rcfg_...) are render_config's
+// (render_config.h); every other routine is so far a placeholder (placeholders.cpp) that the
+// render data's own issue replaces: command handlers answer RTFAULT quietly, the preference
+// record is never found, the lists and the reactor have nothing to do.
 #pragma once
 
 #include <cstdint>

@@ -11,9 +11,7 @@
 #include "render/output/rout.h"
 
 namespace {
-constexpr std::size_t kDeviceRequestSize = 1548;
 constexpr std::size_t kScratchNameLimit = 100;
-constexpr int kPaletteSlots = 16;
 constexpr int kPathSize = 512;
 
 struct FrameSession {
@@ -23,7 +21,6 @@ struct FrameSession {
     int dialog_file = -1;
     std::string scratch_face_file;
     void* device_request = nullptr;
-    int palette_slots[kPaletteSlots] = {};
 };
 
 FrameSession& session() {
@@ -79,9 +76,7 @@ void set_up_once() {
     }
     std::memset(request, 0, kDeviceRequestSize);
     session().device_request = request;
-    for (int& slot : session().palette_slots) {
-        slot = -1;
-    }
+    rdev_attach_request(static_cast<unsigned char*>(request));
     rcfg_load();
 }
 
@@ -131,6 +126,7 @@ void rnd_unload(int ended) {
     stats_reset();
     rcfg_unload();
     rnd_free_ptr(&s.device_request);
+    rdev_attach_request(nullptr);
     s.set_up = false;
 }
 

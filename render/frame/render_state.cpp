@@ -29,9 +29,8 @@ void fill_record(unsigned char* record, std::uint16_t viewport_change) {
     platform::store_le16(record, kRenderStateRecordSize);
     platform::store_le16(record + 4, kRecordKind);
     platform::store_le16(record + kAnswerAt, kRequestWord);
-    // The library renders through the host's display driver only once the output layer says so;
-    // until then the flag stays 0.
-    platform::store_le16(record + kHostDriverAt, 0);
+    // Whether the library renders through the host's display driver.
+    platform::store_le16(record + kHostDriverAt, rdev_host_path() ? 1 : 0);
     std::memcpy(record + kMarkerAt, "$$$-$$$$$$$$$", 13);
     std::memcpy(record + kAppNameAt, "LUC_RENDER", 10);
     platform::store_le16(record + kViewportChangeAt, viewport_change);

@@ -416,6 +416,10 @@ void text_upper_host(char* text, std::size_t size);
 void path_to_backslash(char* path);
 const char* text_chr(const char* text, int character);  // the first occurrence, or null
 void rnd_noop();                                        // the empty callback
+// The product's years (message (47,1)) and release (message (47,2) and the build code), each
+// into 60 bytes.
+void rnd_product_text(char* years, char* release);
+int ui_ask_char(short* key);  // the first character of a text read from the command line: 1
 void ui_spinner(int* counter, const char* prefix);
 
 // 64-bit entity handles as hexadecimal text.

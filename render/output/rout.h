@@ -1,21 +1,221 @@
-// The render output: devices, image files, replay and save image, and the render window: what
-// the frame calls of it. So far every routine is a placeholder (placeholders.cpp) that the
-// output's own issue replaces: commands answer RTFAULT quietly, the host display is never
-// gated, file output is never selected.
+// The render output: the output-device layer and its request block, the device table (host
+// display path, null device, render window), colour models, dithering and palettes; and what
+// the frame calls of the parts still to come (replay, save image, file output, the render
+// window), whose placeholders are in placeholders.cpp.
+//
+// Every device is an entry function that takes the one shared request block (1548 bytes,
+// little-endian words, see the offsets below), acts on its opcode and writes its reply into
+// the same block.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "hostlink/qel_types.h"
 
-int replay_command(QelItem* arguments);
-int saveimg_command(QelItem* arguments);
-void rdev_show_last_image();
-void rdev_toggle_option();  // dispatch code 1003
+// ---- The request block --------------------------------------------------------------------
+
+inline constexpr std::size_t kDeviceRequestSize = 1548;
+inline constexpr std::size_t kDeviceDataAt = 12;     // the data area
+inline constexpr std::size_t kDeviceDataSize = 1536;  // bytes of scan line in one request
+inline constexpr std::size_t kScanLineBufferSize = 12288;
+
+// Opcodes.
+inline constexpr int DRQ_RELEASE_VIEWPORT = 3;
+inline constexpr int DRQ_QUERY_DISPLAY = 75;
+inline constexpr int DRQ_PALETTE_HANDLE = 77;
+inline constexpr int DRQ_OPEN = 2001;
+inline constexpr int DRQ_BEGIN_IMAGE = 2002;
+inline constexpr int DRQ_END_IMAGE = 2003;
+inline constexpr int DRQ_RELEASE = 2004;
+inline constexpr int DRQ_SIZE = 2005;
+inline constexpr int DRQ_END_VIEWPORT = 2006;
+inline constexpr int DRQ_PALETTE_BEGIN = 2007;
+inline constexpr int DRQ_PALETTE_SET = 2008;
+inline constexpr int DRQ_PALETTE_END = 2009;
+inline constexpr int DRQ_POLYGON = 2010;
+inline constexpr int DRQ_FILE_NAME = 2011;
+inline constexpr int DRQ_WRITE_LINE = 2014;
+inline constexpr int DRQ_READ_LINE = 2015;
+inline constexpr int DRQ_PALETTE_GET = 2016;
+inline constexpr int DRQ_HARDCOPY_FINISH = 2054;
+inline constexpr int DRQ_INFO = 2057;
+
+// Reply flags of DRQ_OPEN and DRQ_SIZE.
+inline constexpr std::uint16_t kDeviceFailed = 0x0004;
+inline constexpr std::uint16_t kDeviceNamed = 0x0010;
+inline constexpr std::uint16_t kDeviceHardCopy = 0x0020;
+inline constexpr std::uint16_t kDepthMask = 0x0700;
+inline constexpr std::uint16_t kDepth1 = 0x100, kDepth8 = 0x200, kDepth24 = 0x300,
+                               kDepth32 = 0x400;
+inline constexpr std::uint16_t kViewportOutput = 0x0800;  // added for the host viewport
+
+// A device: takes the request block, writes its reply there.
+using DeviceEntry = int (*)(unsigned char* request);
+
+// Field access of a request block (16-bit words at even offsets, 32-bit words).
+std::int16_t drq_word(const unsigned char* request, std::size_t at);
+void drq_set_word(unsigned char* request, std::size_t at, int value);
+std::int32_t drq_long(const unsigned char* request, std::size_t at);
+void drq_set_long(unsigned char* request, std::size_t at, std::int32_t value);
+
+// ---- The output-device layer ------------------------------------------------------------------
+
+struct DeviceInfo {
+    std::uint16_t flags = 0;  // reply flags; 0x800 added for the host viewport
+    std::uint32_t capability = 0;
+    std::int16_t width = 0, height = 0;
+    std::uint16_t aspect_x = 0, aspect_y = 0;
+    double image_aspect = 0.0;
+    std::int16_t palette_size = 0, max_value = 0, third_colour = 0;
+    // At most 69 characters; after rdev_open followed by CR, LF and 0x1A, and NUL-filled.
+    char name[73] = {};
+};
+
+// A row read back: pixels of four bytes (red, green, blue, 0), and the palette's three
+// translation arrays for eight-bit rows.
+struct RowBuffer {
+    int count = 0;
+    unsigned char* pixels = nullptr;
+    const unsigned char* red = nullptr;
+    const unsigned char* green = nullptr;
+    const unsigned char* blue = nullptr;
+};
+RowBuffer* rdev_rowbuf_new(int count, unsigned char* pixels, const unsigned char* red,
+                           const unsigned char* green, const unsigned char* blue);
+void rdev_rowbuf_free(RowBuffer* buffer);
+
+// The request block the frame allocated at start-up; every request of the library uses it.
+void rdev_attach_request(unsigned char* request);
+unsigned char* rdev_request();
+
+// What the render configuration sets: flags A and B, whether the display entry is the host
+// display path, the render capability bits forced on, and the routine that forgets the
+// configuration when a device reports that it is not configured.
+void rdev_set_config_flags(bool flag_a, bool flag_b);
+void rdev_set_host_path(bool on);
+bool rdev_host_path();
+void rdev_force_capability(std::int32_t bits);
+void rdev_on_unconfigured(void (*forget)());
+
+enum class DeviceSide { display, hardcopy, file };
+void rdev_select_display();
+void rdev_select_hardcopy();
+void rdev_select_file();
+DeviceSide rdev_current_side();
+DeviceEntry rdev_slot_entry(DeviceSide side);  // null while none is open on that side
+void rdev_set_slot_entry(DeviceSide side, DeviceEntry entry);
+const DeviceInfo* rdev_slot_info(DeviceSide side);
+const DeviceInfo* rdev_current_info();        // null when none
+const DeviceInfo* rdev_host_display_info();   // from the display query; null before
+bool rdev_viewport_output();                  // host path, display current
+bool rdev_option_flag();
+
+// 1 when the entry opened as the current side's device, 0 when refused.
+int rdev_open(DeviceEntry entry);
+void rdev_query_display();
+void rdev_query_size();
+// Sends the request block to the current device; to the host display path with `host`.
+void rdev_send(int opcode, bool host = false);
+
+void rdev_palette_begin();
+void rdev_palette_set(int index, int red, int green, int blue);
+void rdev_palette_end();
+void rdev_write_row(int x, int y, int value, int count, const unsigned char* bytes,
+                    bool translate);
+int rdev_read_rows(int y, RowBuffer* row, const DeviceInfo* info, bool quiet);
+void rdev_end_image(bool wait);
+void rdev_close();
+void rdev_release_viewport();
+void rdev_show_last_image();  // function code 131
+int rdev_ask_file_name(char* result);
+void rdev_preset_file_name(const char* name);  // the command's LISP argument, used once
+void rdev_toggle_option();                     // dispatch code 1003
+// Closes every device (unload); with `keep_display` the host display is left as it is. With
+// `side`, only that side is reconfigured.
+void rdev_shutdown(int keep_display);
+void rdev_shutdown_side(DeviceSide side);
+
 // Whether the current device is the host's configured display driver and the output the
 // display: the commands that draw there then take the display first.
 bool rdev_host_display_gated();
+
+// ---- Devices ----------------------------------------------------------------------------------
+
+// The device table: display rows 0 host display path, 1 render window, 2 null device; hard-copy
+// rows 0 null device, 1 render window.
+struct DeviceRow {
+    const char* english_name;
+    int message;  // of group 0
+    DeviceEntry entry;
+};
+inline constexpr int kDisplayDeviceCount = 3;
+inline constexpr int kHardcopyDeviceCount = 2;
+extern const DeviceRow kDisplayDevices[kDisplayDeviceCount];
+extern const DeviceRow kHardcopyDevices[kHardcopyDeviceCount];
+
+// The host display path: packs each request into the host's shared display request buffer
+// and exchanges it with the host (entry 116).
+int hostdrv_request(unsigned char* request);
+void hostdrv_queue(unsigned char* request, int length, bool reply);
+int hostdrv_request_length(int opcode);  // -1 for what the path ignores
+
+int nulldev_request(unsigned char* request);
+// The render window device; until the render window exists it answers DRQ_OPEN as a display.
+int mdidev_request(unsigned char* request);
+
+// ---- Colour models (0 red-green-blue, 1 hue-lightness-saturation, 2 colour index) --------
+
+void clr_convert(int from, int to, double* colour);
+void clr_rgb_to_hls(double* a, double* b, double* c);
+void clr_hls_to_rgb(double* a, double* b, double* c);
+double clr_nearest_aci(double* a, double* b, double* c);
+void clr_hls_to_aci(double* a, double* b, double* c);
+void clr_aci_to_rgb(double* a, double* b, double* c);
+void clr_aci_to_hls(double* a, double* b, double* c);
+
+struct IndexColour {
+    double red = 0, green = 0, blue = 0;
+    double brightness = 0;
+    std::int16_t cell = 0;
+};
+void clr_aci_to_colour(int index, IndexColour* colour);
+
+// The standard colour-index palette: entry 0 black, entry i the colour of index i scaled.
+struct StandardPalette {
+    unsigned char red[256], green[256], blue[256];
+};
+StandardPalette& clr_standard_palette();
+// The nearest entry of the standard palette to (red, green, blue) 0..1.
+int pal_nearest_entry(double red, double green, double blue);
+
+// ---- Dithering and palettes -----------------------------------------------------------------
+
+int dith_init(int count, const unsigned char* red, const unsigned char* green,
+              const unsigned char* blue, int width, int clamp, int order,
+              const unsigned char* red_map, const unsigned char* green_map,
+              const unsigned char* blue_map, bool four_bytes);
+const std::int16_t* dith_map_row(const unsigned char* pixels, unsigned char* indices, int count);
+void dith_free();
+
+void pal_fill_standard(unsigned char* red, unsigned char* green, unsigned char* blue);
+void pal_viewport_record(int index, int red, int green, int blue);
+void pal_viewport_realise(unsigned char* request);
+void pal_viewport_translate(unsigned char* request);
+void pal_viewport_release();
+// The merge of modes 20 and 30: `fixed` entries then `recorded` image entries (3 bytes each)
+// into at most `size`; fills `merged` (256 x 3) and `map`; answers the merged count.
+int pal_merge(const unsigned char* fixed, int fixed_count, const unsigned char* recorded,
+              int recorded_count, int size, int background, unsigned char* merged,
+              unsigned char* map);
+int rdev_get_background(int* index, int* red, int* green, int* blue);
+void rdev_background_rgb(float* red, float* green, float* blue);
+int pal_release_slots();
+
+// ---- Still to come: placeholders ---------------------------------------------------------------
+
+int replay_command(QelItem* arguments);
+int saveimg_command(QelItem* arguments);
 bool rdev_file_output_selected();
-int fout_setup();           // the file-output device; 0 when it cannot be set up
-void rdev_query_display();  // after the library took the host display
-void rdev_shutdown(int ended);
-void pal_release_slots();
+int fout_setup();  // the file-output device; 0 when it cannot be set up
 void rwin_close_all();

@@ -7,6 +7,8 @@
 #include "sqldriver/syntax/session_settings.h"
 
 class CKuvStatementBase;
+class CKuvTableBase;
+class CKuvTableName;
 class CKuvUcStr;
 
 class CKuvSessionBase : public CKuvSessionSettings {
@@ -20,4 +22,8 @@ class CKuvSessionBase : public CKuvSessionSettings {
     // caller's pointer once the session has freed it, so that a statement the session refuses
     // to free stays reachable.
     virtual int FreeDriverStatement(CKuvStatementBase** statement) = 0;
+    // The access to base table `name` (14215 when it cannot be had), given back with
+    // CloseTable, which clears the caller's pointer.
+    virtual CKuvTableBase* OpenTable(CKuvTableName* name) = 0;
+    virtual int CloseTable(CKuvTableBase** table) = 0;
 };

@@ -96,7 +96,7 @@ int CKuvEngineStatement::Prepare(const CKuvUcStr* text) {
     if (NeedsTransaction() && !session_->BeginTransactionIfNeeded()) return 0;
     return KuvEngineRun(
         [&] {
-            CKuvPrepareContext context(session_, this, nullptr);
+            CKuvPrepareContext context(session_, this, nullptr, &row_sources_);
             prepared_ = tree_->PrepareStatement(context);
         },
         [&] { parser->Reset(); });
@@ -119,7 +119,7 @@ int CKuvEngineStatement::Execute() {
         const int needs_transaction = NeedsTransaction();
         if (needs_transaction) session_->BeginTransactionIfNeeded();
         DescribeParameters();
-        CKuvPrepareContext context(session_, this, nullptr);
+        CKuvPrepareContext context(session_, this, nullptr, &row_sources_);
         if (needs_transaction) {
             bracketed(Connection(), [&] { return prepared_->Execute(context); });
         } else {
@@ -173,7 +173,7 @@ void CKuvEngineCursor::PreparePlan(std::int32_t scroll, std::int32_t sensitivity
     CKuvSession* session = statement_->Session();
     inner_ = new CKuvEngineStatement(session);
     inner_->SetConnection(statement_->Connection());
-    CKuvPrepareContext context(session, inner_, this);
+    CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_);
     CKuvNode* prepared = statement_->Tree()->PrepareStatement(context);
     plan_ = dynamic_cast<CKuvCursorPlan*>(prepared);
     if (!plan_) {
@@ -223,7 +223,7 @@ int CKuvEngineCursor::RunPlan(Call&& call) {
     int result = 0;
     if (!KuvEngineRun([&] {
             if (!plan_) KuvRaise(kKuvErrInternal);
-            CKuvPrepareContext context(session, inner_, this);
+            CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_);
             result = call(context);
         })) {
         return 0;

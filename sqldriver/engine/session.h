@@ -120,8 +120,8 @@ class CKuvSession : public CKuvSessionBase {
     CKuvEngineCursor* FindCursor(const CKuvIdentifier& name);
     // The registry's access of `name`; any failure becomes 14215 "table is unaccessible" with
     // the table's names as diagnostics items.
-    CKuvTableBase* OpenTable(CKuvTableName* name);
-    int CloseTable(CKuvTableBase** table);
+    CKuvTableBase* OpenTable(CKuvTableName* name) override;
+    int CloseTable(CKuvTableBase** table) override;
     int CloseUnusedTables();
 
     CKuvConnectionBase* Connection() const { return connection_; }

@@ -2,6 +2,7 @@
 #include "sqldriver/eval/ptr_vector.h"
 
 #include "sqldriver/eval/row_source.h"
+#include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 
 CKuvPtrVector::~CKuvPtrVector() {
@@ -63,4 +64,44 @@ int CKuvPtrVector::HasSelectSource() const {
         if (entries_[i] && entries_[i]->SourceKind() == kKuvSourceSelect) return 1;
     }
     return 0;
+}
+
+CKuvColumnList* CKuvPtrVector::GetColumnsAt(int i) const {
+    const CKuvRowSource* entry = Get(i);
+    return entry ? entry->GetColumns() : nullptr;
+}
+
+const CKuvIdentifier* CKuvPtrVector::GetCorrelationNameAt(int i) const {
+    const CKuvRowSource* entry = Get(i);
+    if (!entry) {
+        KuvRaise(kKuvErrInsufficientMemory);
+        return nullptr;
+    }
+    return &entry->GetCorrelationName();
+}
+
+const CKuvTableName* CKuvPtrVector::GetTableNameAt(int i) const {
+    const CKuvRowSource* entry = Get(i);
+    if (!entry) {
+        KuvRaise(kKuvErrInsufficientMemory);
+        return nullptr;
+    }
+    return &entry->GetTableName();
+}
+
+CKuvIndexList* CKuvPtrVector::GetIndexListAt(int i) const {
+    CKuvRowSource* entry = Get(i);
+    return entry ? entry->KeyList() : nullptr;
+}
+
+int CKuvPtrVector::FindByCorrelationName(const CKuvIdentifier& name) const {
+    for (int i = 0; i < count_; ++i) {
+        if (entries_[i] && entries_[i]->GetCorrelationName() == name) return i;
+    }
+    return -1;
+}
+
+CKuvValue* CKuvPtrVector::GetColumnValueAt(int source, int column) const {
+    CKuvRowSource* entry = Get(source);
+    return entry ? entry->GetColumnValue(column) : nullptr;
 }

@@ -1,12 +1,17 @@
 // CKuvPtrVector, the row-source vector of an engine statement: at most 256 row sources, owned,
-// each named by its index (the row-source index that prepared nodes keep).
+// each named by its index (the row-source index that prepared nodes keep). Evaluated nodes read
+// it through the prepare context (CKuvRowSourceAccess).
 #pragma once
 
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/syntax/row_source_access.h"
 
+class CKuvColumnList;
+class CKuvIdentifier;
 class CKuvRowSource;
+class CKuvTableName;
 
-class CKuvPtrVector : public CKuvObject {
+class CKuvPtrVector : public CKuvObject, public CKuvRowSourceAccess {
   public:
     static constexpr int kCapacity = 256;
 
@@ -33,6 +38,17 @@ class CKuvPtrVector : public CKuvObject {
     void DuplicateAll(const CKuvPtrVector& other);
     // 1 when an entry is a select row source.
     int HasSelectSource() const;
+
+    // Of row source i: its columns, or null without entry i; its correlation and table names
+    // (40968 without entry i); the index descriptions of the table behind it, or null.
+    CKuvColumnList* GetColumnsAt(int i) const;
+    const CKuvIdentifier* GetCorrelationNameAt(int i) const;
+    const CKuvTableName* GetTableNameAt(int i) const;
+    CKuvIndexList* GetIndexListAt(int i) const override;
+    // The index of the first row source of that correlation name, or -1.
+    int FindByCorrelationName(const CKuvIdentifier& name) const;
+    // The current value of column `column` of row source `source`, or null.
+    CKuvValue* GetColumnValueAt(int source, int column) const override;
 
   private:
     CKuvRowSource* entries_[kCapacity] = {};

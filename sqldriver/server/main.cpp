@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sqldriver/server/server_frame.h"
+#include "sqldriver/server/shipped_parts.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "querrin: takes no arguments (see --help)\n");
         return 2;
     }
-    return KuvServerMain(argv[0]);
+    return KuvServerMain(argv[0], KuvShippedParts());
 }

@@ -12,7 +12,6 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/server/server_log.h"
-#include "sqldriver/server/shipped_parts.h"
 #include "sqldriver/service/ipc/client/channel.h"
 #include "sqldriver/service/ipc/client/launcher.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
@@ -29,9 +28,11 @@ void DeleteLauncher() {
     launcher = nullptr;
 }
 
-// Every connection is served by a driver entry of the shipped parts.
-KuvConnectionService* NewShippedDriverService() {
-    return KuvNewDriverService(KuvShippedParts());
+// The parts the program serves with; every connection is served by a driver entry of them.
+const KuvDriverParts* served_parts = nullptr;
+
+KuvConnectionService* NewDriverService() {
+    return KuvNewDriverService(*served_parts);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ std::intptr_t KuvServerWndProc(platform::WindowHandle window, std::uint32_t id,
         case message::kDestroy:
             // The back end's stop closes what connections it still has: none may be in use.
             KuvWaitForConnectionThreads();
-            KuvShippedParts().stop_backend();
+            served_parts->stop_backend();
             DeleteLauncher();
             KuvRuntimeStop();
             platform::exit_process(0);
@@ -83,7 +84,8 @@ std::intptr_t KuvServerWndProc(platform::WindowHandle window, std::uint32_t id,
     }
 }
 
-int KuvServerMain(const char* command_line) {
+int KuvServerMain(const char* command_line, const KuvDriverParts& parts) {
+    served_parts = &parts;
     const std::string name = KuvServerName(command_line);
     platform::WindowClass window_class;
     window_class.name = name;
@@ -95,10 +97,9 @@ int KuvServerMain(const char* command_line) {
     auto window = platform::create_window(name, title, platform::window_style::kOverlappedWindow);
     if (!window) return 0;
     KuvSetServerWindow(*window);
-    const KuvDriverParts& parts = KuvShippedParts();
     // A back end that fails to start is dropped: its connects then answer with its failure.
     if (KuvStartupError() == 0) KuvTry([&] { parts.start_backend(); });
-    KuvSetConnectionServiceFactory(NewShippedDriverService);
+    KuvSetConnectionServiceFactory(NewDriverService);
     if (!KuvTry([&] {
             launcher = new CKuvLauncher;
             launcher->Start(CKuvUcStr(command_line));

@@ -47,6 +47,11 @@ class CKuvResolvedColumnRef : public CKuvColumnRef {
     // "<row source>.<column>".
     int PrintSql(CKuvUcStr& out) override;
     int TableIndex() const override { return row_source_; }
+    // The current value of the column in its row source (column_ref_evaluation.cpp).
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
+    // 4 outside `tables`; else by the indexes of the table behind the row source: 3 when the
+    // first that starts with this column is unique, 2 when it is not, 1 when none does.
+    int AccessClass(const CKuvIntVector* tables, CKuvPrepareContext& context) override;
 
     void SetRowSourceIndex(int index) { row_source_ = index; }
     void SetColumnIndex(int index) { column_index_ = index; }

@@ -100,8 +100,13 @@ void rdev_query_display() {
 void rdev_shutdown(int) {
     routine("rdev_shutdown");
 }
-void pal_release_slots() {
+int pal_release_slots() {
     routine("pal_release_slots");
+    return 0;
+}
+void rdev_attach_request(unsigned char*) {}
+bool rdev_host_path() {
+    return false;
 }
 void rwin_close_all() {
     routine("rwin_close_all");

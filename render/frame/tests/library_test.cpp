@@ -35,6 +35,8 @@ class RenderLibraryTest : public quill::testing::TempDirTest {
         model_.set_support_path(support);
         ExtensionHost::Options options;
         options.config["LUCFACEDIR"] = dir_.path() + "/";
+        options.config["RENDERCFG"] = dir_.path() + "/";
+        dir_.leave("render.cfg");
         options.break_after_polls = break_after_polls;
         host_ = std::make_unique<ExtensionHost>(model_, lisp_, options);
         std::string error;

@@ -1,6 +1,7 @@
 // The comparison predicates > >= = <= < <>. Each class chooses, for a type family of its
-// operands, the operator object of its relation; their preparing and evaluation come with the
-// search conditions (until then the node defaults answer 2560).
+// operands, the operator object of its relation, which a prepared node holds as its extra
+// object; their preparing comes with the search conditions (until then the node default
+// answers 2560).
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -10,6 +11,9 @@
 class CKuvComparison : public CKuvBinaryNode {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left, the operator, right; no blanks
+    // -1 when an operand is NULL, 0 when one gives no value, else the operator object's answer
+    // (predicate_evaluation.cpp).
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 
     // A new node of the same class without operands.
     virtual CKuvComparison* CreateEmpty() const = 0;

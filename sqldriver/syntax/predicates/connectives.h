@@ -1,7 +1,8 @@
 // The connectives NOT, OR and AND, the truth test IS TRUE / FALSE / UNKNOWN, EXISTS, UNIQUE and
 // IS NULL. The negated forms (IS NOT NULL and the like) are a NOT over the positive one. They
-// print themselves; their preparing and evaluation come with the search conditions (until then
-// the node defaults answer 2560).
+// print themselves; NOT, OR, AND and IS NULL evaluate in three-valued logic (1 true, 0 false,
+// -1 unknown; predicate_evaluation.cpp); their preparing, and EXISTS and UNIQUE, come with the
+// search conditions (until then the node defaults answer 2560).
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -10,16 +11,21 @@
 class CKuvNot : public CKuvKindOf<CKuvNot, kKuvNodeNot, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // " NOT (" condition ")"
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
 
 class CKuvOr : public CKuvKindOf<CKuvOr, kKuvNodeOr, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left " OR " right
+    // The right operand only when the left one is not true.
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
 
 class CKuvAnd : public CKuvKindOf<CKuvAnd, kKuvNodeAnd, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left " AND " right, an OR operand in parentheses
+    // The right operand only when the left one is not false.
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
     // A target that is an operand leaves this node: the other operand is answered, both
     // operands are cleared, and the target then this node go to `removed`. Otherwise the left
     // chain is searched, and only when it did not hold the target the right one; this node is
@@ -52,4 +58,6 @@ class CKuvUniquePredicate
 class CKuvIsNull : public CKuvKindOf<CKuvIsNull, kKuvNodeIsNull, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // value " IS NULL "
+    // 1 when the operand's value is NULL, else 0 (also when it gives none); never unknown.
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 };

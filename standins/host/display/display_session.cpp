@@ -1,7 +1,9 @@
 // The host's calling order for a display driver.
 #include "standins/host/display/display_session.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "drivers/common/orbel_requests.h"
 #include "platform/window.h"
@@ -100,6 +102,42 @@ void DisplaySession::run(const RequestScript& script, std::ostream* replies, Ent
 std::optional<int> DisplaySession::show_statistics() {
     dispatch_waiting_messages();
     return driver_->show_statistics(window_->frame_window());
+}
+
+void DisplaySession::make_viewport_current() {
+    const std::int16_t width = static_cast<std::int16_t>(initialize_reply_->short_at(12) + 1);
+    const std::int16_t height = static_cast<std::int16_t>(initialize_reply_->short_at(14) + 1);
+    OrbelPacket& packet = *packet_;
+    // Viewport 1 from (0, 0) to (width, height).
+    const auto rectangle = [&](std::int16_t code) {
+        packet = OrbelPacket(code);
+        packet.set_short(2, 1);
+        packet.set_short(8, width);
+        packet.set_short(10, height);
+    };
+    rectangle(OREQ_CREATE_VIEWPORT);
+    packet.set_int(12, width);
+    packet.set_int(16, height);
+    send(packet);
+    rectangle(OREQ_SET_VIEWPORT);
+    packet.set_short(12, width);
+    packet.set_short(14, height);
+    send(packet);
+    packet = OrbelPacket(OREQ_VIEWPORT_EVENT);
+    packet.set_short(6, 1);
+    send(packet);
+}
+
+void DisplaySession::send_request(unsigned char* request, std::size_t length) {
+    length = std::min(length, kOrbelPacketCapacity);
+    *packet_ = OrbelPacket();
+    std::memcpy(packet_->buffer().data(), request, length);
+    send(*packet_);
+    std::memcpy(request, packet_->buffer().data(), length);
+}
+
+void DisplaySession::reinitialize() {
+    send(OREQ_REINITIALIZE);
 }
 
 void DisplaySession::close() {

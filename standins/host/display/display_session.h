@@ -17,18 +17,19 @@
 
 #include "drivers/common/orbel_packet.h"
 #include "standins/host/display/drawing_window.h"
+#include "standins/host/display/extension_display.h"
 #include "standins/host/display/loaded_driver.h"
 #include "standins/host/display/request_script.h"
 
 namespace quillhost {
 
-class DisplaySession {
+class DisplaySession : public ExtensionDisplay {
   public:
     // Null, with `failure` saying why, when the driver or the window cannot be made.
     static std::unique_ptr<DisplaySession> open(std::string_view driver,
                                                 const DrawingWindowOptions& options,
                                                 std::string& failure);
-    ~DisplaySession();
+    ~DisplaySession() override;
     DisplaySession(const DisplaySession&) = delete;
     DisplaySession& operator=(const DisplaySession&) = delete;
 
@@ -52,6 +53,12 @@ class DisplaySession {
     // The driver's statistics box over the frame window (DlAv_Stats); nullopt when the driver
     // has none.
     std::optional<int> show_statistics();
+
+    // Makes viewport 1 over the graphics area and current (requests 102, 38 and 23), as the
+    // host does before it lends the display to an extension.
+    void make_viewport_current();
+    void send_request(unsigned char* request, std::size_t length) override;
+    void reinitialize() override;
 
     // Request 2 and the driver's close; nothing when already closed.
     void close();

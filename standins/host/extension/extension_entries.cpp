@@ -1,5 +1,6 @@
 // The entries of the host function table as the host stand-in answers them, from the host model
 // of the loaded extension's ExtensionHost. Slots the extension must not use are traps.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -366,8 +367,13 @@ struct ExtensionEntries {
     }
     static int setvar(const char* name, const QelItem* value) {
         using Result = model::SystemVariables::SetResult;
-        return model().variables().set(name, value_of_item(*value)) == Result::kDone ? RTNORM
-                                                                                     : RTFAULT;
+        if (model().variables().set(name, value_of_item(*value)) != Result::kDone) return RTFAULT;
+        // RE-INIT 8 asks the host to initialise its display again.
+        if (host().options_.display != nullptr && platform::equal_case_blind(name, "RE-INIT") &&
+            value->type == RV_SHORT && value->value.int16 == 8) {
+            host().options_.display->reinitialize();
+        }
+        return RTNORM;
     }
     static int command(int type, va_list arguments) {
         QelItem* words = list_of_arguments(heap(), type, arguments);
@@ -504,11 +510,38 @@ struct ExtensionEntries {
         return RTNORM;
     }
 
-    // ---- The render state handshake: no display driver takes part yet
+    // ---- The render state handshake and the display driver behind the shared buffer
     static int renderstate_query(unsigned char* block) {
-        platform::store_le32(block, static_cast<std::uint32_t>(-1));
-        std::memset(block + 8, 0, sizeof(void*));
-        host().note("[render state query]");
+        ExtensionHost& h = host();
+        std::int32_t capability = -1;
+        void* buffer = nullptr;
+        if (h.options_.display != nullptr) {
+            unsigned char query[118] = {};
+            platform::store_le16(query, 75);
+            h.options_.display->send_request(query, sizeof query);
+            capability = static_cast<std::int16_t>(platform::load_le16(query + 20));
+            buffer = h.display_buffer_.data();
+        }
+        platform::store_le32(block, static_cast<std::uint32_t>(capability));
+        std::memcpy(block + 8, &buffer, sizeof buffer);
+        h.note("[render state query]");
+        return RTNORM;
+    }
+    // Hands every queued packet to the driver in queue order; the host's caller empties the
+    // queue afterwards.
+    static int displayflush() {
+        ExtensionHost& h = host();
+        if (h.options_.display == nullptr) return RTNORM;
+        unsigned char* queue = h.display_buffer_.data() + kDisplayQueueAt;
+        const int queued = std::clamp<int>(
+            static_cast<std::int16_t>(platform::load_le16(queue - 8)), 0,
+            static_cast<int>(kDisplayQueueCapacity));
+        for (int at = 0; at + 2 <= queued;) {
+            const int size = platform::load_le16(queue + at);
+            if (size < 2 || at + size > queued) break;
+            h.options_.display->send_request(queue + at + 2, static_cast<std::size_t>(size - 2));
+            at += size;
+        }
         return RTNORM;
     }
     static int renderstate(const char* what, unsigned char* record) {
@@ -519,7 +552,6 @@ struct ExtensionEntries {
     }
     static int renderstate_begin(unsigned char* record) { return renderstate("begin", record); }
     static int renderstate_set(unsigned char* record) { return renderstate("set", record); }
-    static int displayflush() { return RTNORM; }
 
     // ---- The heap and result lists
     static void* malloc(std::size_t size) { return heap().allocate(size); }

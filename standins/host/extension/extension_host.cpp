@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/endian.h"
+
 #include "standins/host/extension/extension_lists.h"
 
 namespace quillhost {
@@ -26,7 +28,13 @@ ExtensionHost::ExtensionHost(model::HostModel& model, model::LispEvaluator& lisp
       lisp_(lisp),
       options_(std::move(options)),
       runtime_(heap_, [&model](const std::string& name) { return model.locate_file(name); }),
-      table_(make_extension_table()) {}
+      table_(make_extension_table()) {
+    if (options_.display != nullptr) {
+        display_buffer_.assign(kDisplayQueueAt + kDisplayQueueCapacity, 0);
+        platform::store_le16(display_buffer_.data() + kDisplayQueueAt - 4,
+                             static_cast<std::uint16_t>(kDisplayQueueCapacity));
+    }
+}
 
 ExtensionHost::~ExtensionHost() {
     unload();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/library.h"
+#include "standins/host/display/extension_display.h"
 #include "render/frame/host_table.h"
 #include "standins/host/extension/extension_heap.h"
 #include "standins/host/extension/extension_objects.h"
@@ -29,11 +30,17 @@
 
 namespace quillhost {
 
+// The queue area of the shared display request buffer: bytes queued at 4134, a second counter
+// at 4136, the capacity at 4138, packets from 4142.
+inline constexpr std::size_t kDisplayQueueAt = 4142;
+inline constexpr std::size_t kDisplayQueueCapacity = 4096;
+
 class ExtensionHost {
   public:
     struct Options {
         std::map<std::string, std::string> config;  // configuration values (entry 91)
         int break_after_polls = -1;                 // entry 112 answers 1 from this poll on
+        ExtensionDisplay* display = nullptr;        // the display driver of entries 114, 116
     };
 
     ExtensionHost(model::HostModel& model, model::LispEvaluator& lisp, Options options);
@@ -93,6 +100,7 @@ class ExtensionHost {
     std::vector<std::string> events_;
     std::vector<std::string> unload_faults_;
     int break_polls_ = 0;
+    std::vector<unsigned char> display_buffer_;  // with a display: queue area and packets
 
     // The call being served.
     int call_code_ = -1;

@@ -1,5 +1,5 @@
 // quillhost's "display" lines: requests in the request-script syntax sent to the display
-// driver of the run, on its drawing window.
+// driver of the run, on its drawing window; its session also serves a loaded extension.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,8 @@ class DisplayLines : public ScriptDisplay {
     // "regen REQUESTS"; "expose" repaints the wiped window (display_expose.h) and replies
     // "expose REPAINTS".
     std::string send(const std::string& step, std::vector<std::string>& replies) override;
+
+    DisplaySession& session() { return *session_; }
 
     // The drawing window's surface as a PNG file; false when it cannot be written.
     bool write_png(std::string_view path) const;

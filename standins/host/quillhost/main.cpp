@@ -45,7 +45,8 @@ options:
   --extension LIBRARY load the runtime extension LIBRARY (librender.so: a path, or a name in
                       the --programs folders) into the host: messages 1 and 3 before the
                       script, 4 and 2 after it; the functions it defines are called from LISP
-                      and as typed words like a program's
+                      and as typed words like a program's; with --display, the driver
+                      serves its display requests too, over viewport 1
   --config NAME=VALUE a configuration value the extension reads (repeatable); LUCFACEDIR
                       is by default a temporary folder of the session
   --break-after N     the extension's user-break poll answers 1 from poll N on (0: the
@@ -301,9 +302,12 @@ int main(int argc, char** argv) {
                                          {program_folders, 30000, &dialog_link});
         std::unique_ptr<quillhost::ExtensionLines> extension;
         if (!extension_library.empty()) {
+            // The display driver of the run serves the extension's display requests too.
+            if (display != nullptr) display->session().make_viewport_current();
             extension = quillhost::ExtensionLines::open(
                 *model, runner.lisp(), find_extension(extension_library, program_folders),
-                {extension_config, break_after_polls}, error);
+                {extension_config, break_after_polls,
+                 display != nullptr ? &display->session() : nullptr}, error);
             if (extension == nullptr) {
                 std::fprintf(stderr, "quillhost: %s\n", error.c_str());
                 return 2;

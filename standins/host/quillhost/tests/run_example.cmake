@@ -2,7 +2,8 @@
 # folder PROGRAMS when given) and compares the transcript with the expected one, then reads the
 # drawing it wrote back and checks that writing it again gives the same text. With DISPLAY (a
 # display driver library) the run draws on that driver's window and writes it as PNG; netpbm
-# reads the PNG back and each line "X Y R G B" of <script>.pixels must be its pixel.
+# reads the PNG back and each line "X Y R G B" of <script>.pixels (beside the script) must be
+# its pixel.
 # With EXTENSION (a runtime extension library) the run loads it, with the support folders SUPPORT
 # (":" between them); SCRIPT_DIR holds the script and its transcript when they are not in EXAMPLE.
 # quillhost must end with STATUS (default 0; 1 for a script whose failures are the point).
@@ -19,7 +20,8 @@ if(DISPLAY)
     set(display_option --display ${DISPLAY} --display-png ${WORK}/${SCRIPT}.png)
 endif()
 if(EXTENSION)
-    set(extension_option --extension ${EXTENSION} --support ${SUPPORT})
+    # The render configuration file goes to the run's folder.
+    set(extension_option --extension ${EXTENSION} --support ${SUPPORT} --config RENDERCFG=${WORK}/)
 endif()
 if(NOT STATUS)
     set(STATUS 0)
@@ -45,7 +47,7 @@ if(differs)
     message(FATAL_ERROR "the transcript differs from ${SCRIPT_DIR}/${SCRIPT}.transcript:\n${got}")
 endif()
 if(DISPLAY)
-    file(STRINGS ${EXAMPLE}/${SCRIPT}.pixels pixels REGEX "^[0-9]")
+    file(STRINGS ${SCRIPT_DIR}/${SCRIPT}.pixels pixels REGEX "^[0-9]")
     foreach(pixel IN LISTS pixels)
         string(REPLACE " " ";" fields "${pixel}")
         list(POP_FRONT fields x y)

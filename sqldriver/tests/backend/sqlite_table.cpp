@@ -1,0 +1,265 @@
+// The test back end's table and scan.
+#include "sqldriver/tests/backend/sqlite_table.h"
+
+#include "sqldriver/eval/key_conditions.h"
+#include "sqldriver/eval/position_map.h"
+#include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/node.h"
+#include "sqldriver/syntax/node_kinds.h"
+#include "sqldriver/syntax/predicates/comparisons.h"
+#include "sqldriver/tests/backend/sqlite_backend.h"
+#include "sqldriver/tests/backend/sqlite_trace.h"
+#include "sqldriver/tests/backend/sqlite_types.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/column_list.h"
+#include "sqldriver/types/compare_ops.h"
+#include "sqldriver/types/value.h"
+
+namespace {
+
+constexpr EKuvErrorCode kTableUnaccessible = 14215;
+
+// A prepared statement of `sql` with `name` bound to ?1; null (and 40972) on failure.
+sqlite3_stmt* Prepare(sqlite3* database, const char* sql, const std::string& name) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
+        return nullptr;
+    }
+    sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    return statement;
+}
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// An SQL identifier in double quotes, its quotes doubled.
+std::string Quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+}  // namespace
+
+CKuvSqliteTable::CKuvSqliteTable(CKuvSqliteConnection* connection, const std::string& name)
+    : connection_(connection), name_(name) {
+    sqlite3_stmt* columns = Prepare(connection->Database(),
+                                    "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", name);
+    while (columns && sqlite3_step(columns) == SQLITE_ROW) {
+        column_names_.push_back(Text(columns, 0));
+        types_.emplace_back(KuvSqliteColumnType(Text(columns, 1)));
+    }
+    sqlite3_finalize(columns);
+    if (column_names_.empty()) {
+        KuvRaise(kTableUnaccessible);
+        return;
+    }
+    sqlite3_stmt* count = nullptr;
+    const std::string sql = "SELECT count(*) FROM " + Quoted(name);
+    if (sqlite3_prepare_v2(connection->Database(), sql.c_str(), -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        row_count_ = sqlite3_column_int(count, 0);
+    }
+    sqlite3_finalize(count);
+}
+
+CKuvSqliteTable::~CKuvSqliteTable() = default;
+
+int CKuvSqliteTable::GetFlags(std::int32_t* flags) {
+    if (!flags) return KuvRaise(kKuvErrInvalidArguments);
+    *flags = connection_->IsReadOnly(name_) ? kKuvTableReadOnly : 0;
+    return 1;
+}
+
+int CKuvSqliteTable::DescribeColumns(CKuvColumnList** columns) {
+    if (!columns) return KuvRaise(kKuvErrInvalidArguments);
+    for (const auto& type : types_) {
+        if (!type) return KuvRaise(kKuvErrFeatureNotSupported);
+    }
+    auto* list = new CKuvColumnList(static_cast<int>(types_.size()));
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        list->GetColumn(static_cast<int>(i))
+            .Init(CKuvIdentifier(column_names_[i].c_str()), types_[i].get());
+    }
+    *columns = list;
+    return 1;
+}
+
+int CKuvSqliteTable::GetKeyList(CKuvIndexList** keys) {
+    if (!keys) return KuvRaise(kKuvErrInvalidArguments);
+    struct Index {
+        std::string name;
+        int unique;
+        std::string first_column;
+    };
+    std::vector<Index> indexes;
+    sqlite3* database = connection_->Database();
+    sqlite3_stmt* list = Prepare(database, "SELECT name, \"unique\" FROM pragma_index_list(?1)", name_);
+    while (list && sqlite3_step(list) == SQLITE_ROW) {
+        indexes.push_back({Text(list, 0), sqlite3_column_int(list, 1), ""});
+    }
+    sqlite3_finalize(list);
+    for (Index& index : indexes) {
+        sqlite3_stmt* info = Prepare(
+            database, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno LIMIT 1", index.name);
+        if (info && sqlite3_step(info) == SQLITE_ROW) index.first_column = Text(info, 0);
+        sqlite3_finalize(info);
+    }
+    *keys = nullptr;
+    if (indexes.empty()) return 1;
+    auto* result = new CKuvIndexList(static_cast<int>(indexes.size()));
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        CKuvIndexDesc& index = result->GetIndex(static_cast<int>(i));
+        index.SetName(CKuvIdentifier(indexes[i].name.c_str()));
+        index.SetUnique(indexes[i].unique);
+        auto* first = new CKuvColumnList(1);
+        first->GetColumn(0).SetName(CKuvIdentifier(indexes[i].first_column.c_str()));
+        index.SetKeyColumns(first);
+    }
+    *keys = result;
+    return 1;
+}
+
+std::int32_t CKuvSqliteTable::RowCount() {
+    return row_count_;
+}
+
+int CKuvSqliteTable::OpenScan(CKuvTableScanBase** scan, std::int32_t mode, CKuvPositionMap* keys) {
+    if (!scan) return KuvRaise(kKuvErrInvalidArguments);
+    *scan = new CKuvSqliteScan(this, mode, keys);
+    return 1;
+}
+
+// ---- The scan --------------------------------------------------------------------------------
+
+CKuvSqliteScan::CKuvSqliteScan(CKuvSqliteTable* table, std::int32_t mode, CKuvPositionMap* keys)
+    : table_(table), mode_(mode), keys_(keys), bound_(table->Types().size(), nullptr) {
+    for (const auto& type : table->Types()) {
+        row_.emplace_back(type ? static_cast<CKuvValue*>(type->Clone()) : nullptr);
+    }
+}
+
+CKuvSqliteScan::~CKuvSqliteScan() {
+    sqlite3_finalize(statement_);
+}
+
+int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
+    if (column < 0 || column >= static_cast<int>(bound_.size())) {
+        return KuvRaise(kKuvErrInvalidArguments);
+    }
+    bound_[static_cast<std::size_t>(column)] = value;
+    return 1;
+}
+
+int CKuvSqliteScan::Open() {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    open_keys_.clear();
+    KuvSqliteScanTrace trace;
+    trace.table = table_->Name();
+    trace.mode = mode_;
+    for (int i = 0; keys_ && i < keys_->GetCount(); ++i) {
+        const CKuvPositionMapEntry& entry = *keys_->GetAt(i);
+        if (entry.GetColumn() < 0 || entry.GetColumn() >= static_cast<int>(row_.size())) {
+            return KuvRaise(kKuvErrInvalidArguments);
+        }
+        Key key{entry.GetColumn(), entry.GetComparison(), nullptr, nullptr};
+        if (key.kind != kKuvNodeIsNull) {
+            std::unique_ptr<CKuvComparison> comparison(KuvNewComparison(key.kind));
+            if (!comparison || !entry.GetValue()) return KuvRaise(kKuvErrInvalidArguments);
+            key.value.reset(static_cast<CKuvValue*>(entry.GetValue()->Clone()));
+            key.op.reset(KuvNewCompareOp(*comparison, *key.value));
+        }
+        trace.keys.emplace_back(key.column, key.kind);
+        open_keys_.push_back(std::move(key));
+    }
+    std::string sql = "SELECT ";
+    const auto& names = table_->ColumnNames();
+    for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + Quoted(names[i]);
+    sql += " FROM " + Quoted(table_->Name());
+    if (sqlite3_prepare_v2(table_->Connection()->Database(), sql.c_str(), -1, &statement_,
+                           nullptr) != SQLITE_OK) {
+        return KuvRaise(kKuvErrInternal);
+    }
+    trace_ = KuvSqliteBeginTrace(trace);
+    return 1;
+}
+
+int CKuvSqliteScan::Close() {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    return 1;
+}
+
+void CKuvSqliteScan::ReadColumn(int i) {
+    CKuvValue* value = row_[static_cast<std::size_t>(i)].get();
+    if (!value) return;
+    value->SetNull();
+    switch (sqlite3_column_type(statement_, i)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            if (value->IsNumeric()) {
+                value->SetDouble(sqlite3_column_double(statement_, i));
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (value->IsCharString()) {
+        value->SetUcText(static_cast<const char16_t*>(sqlite3_column_text16(statement_, i)));
+        return;
+    }
+    const std::string text = Text(statement_, i);
+    value->SetText(text.c_str(), static_cast<int>(text.size()));
+}
+
+int CKuvSqliteScan::Satisfies(const Key& key) const {
+    const CKuvValue* stored = row_[static_cast<std::size_t>(key.column)].get();
+    if (!stored) return 0;
+    if (key.kind == kKuvNodeIsNull) return stored->IsNull();
+    if (stored->IsNull() || key.value->IsNull()) return 0;
+    return key.op && key.op->Compare(*stored, *key.value) == 1;
+}
+
+int CKuvSqliteScan::Fetch() {
+    if (!statement_) return 0;
+    while (sqlite3_step(statement_) == SQLITE_ROW) {
+        for (int i = 0; i < static_cast<int>(row_.size()); ++i) ReadColumn(i);
+        bool all = true;
+        for (const Key& key : open_keys_) all = all && Satisfies(key);
+        if (!all) continue;
+        for (std::size_t i = 0; i < bound_.size(); ++i) {
+            if (!bound_[i] || !row_[i]) continue;
+            if (row_[i]->IsNull()) {
+                bound_[i]->SetNull();
+            } else {
+                bound_[i]->Assign(*row_[i]);
+            }
+        }
+        KuvSqliteCountRow(trace_);
+        return 1;
+    }
+    return 0;
+}
+
+int CKuvSqliteScan::RefusePositioned() {
+    if (table_->Connection()->RefusesPositionedAsUnsupported()) {
+        return KuvRaise(kKuvErrFeatureNotSupported);
+    }
+    return KuvRefuseOperation();
+}
+
+int CKuvSqliteScan::UpdateCurrentRow(CKuvRow*) {
+    return RefusePositioned();
+}
+
+int CKuvSqliteScan::DeleteCurrentRow() {
+    return RefusePositioned();
+}

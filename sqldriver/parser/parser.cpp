@@ -55,7 +55,7 @@ void CKuvParser::ReleaseScan() {
 }
 
 void CKuvParser::ResetParseState() {
-    parameters_.Clear();
+    parameters_.clear();
     table_name_.Clear();
     memo_.Clear();
     depth_ = 0;
@@ -189,7 +189,7 @@ CKuvStatementNode* CKuvParser::ParseQueryStatement() {
         KuvRaise(code);
         return nullptr;
     }
-    parameters_.Clear();
+    parameters_.clear();
     lexer_ = first;
     return ParseSelectInto();
 }
@@ -208,13 +208,11 @@ void CKuvParser::RecordSuccess(CKuvRequestContextBase& context, const CKuvStatem
 }
 
 void CKuvParser::RecordParameters(CKuvRequestContextBase& context) {
-    const int count = parameters_.Count();
-    if (count == 0) return;
-    context.CreateValueArea(count);
-    const int items = context.ValueAreaCount();
-    int i = 0;
-    for (CKuvObject* name = parameters_.First(); name && i < items; name = parameters_.Next(), ++i)
-        context.SetValueAreaName(i, static_cast<const CKuvIdentifier&>(*name));
+    if (parameters_.empty()) return;
+    context.CreateValueArea(static_cast<int>(parameters_.size()));
+    const std::size_t items = static_cast<std::size_t>(context.ValueAreaCount());
+    for (std::size_t i = 0; i < items && i < parameters_.size(); ++i)
+        context.SetValueAreaName(static_cast<int>(i), parameters_[i]);
 }
 
 void CKuvParser::RecordFailure(CKuvRequestContextBase& context, EKuvErrorCode code) {

@@ -5,12 +5,11 @@
 // dialect trees.
 //
 // Conventions of every rule: it starts at its first token and ends at the first token after
-// what it accepted; a rule that builds more than one node deletes what it has not handed over
-// when anything raises, and raises the same code again; a rule that tries one alternative
-// before another does so through TryAlternative, which saves the lexer and the parameter count
-// and on failure restores both, and remembers the failure by alternative and token position so
-// that the attempt is never made twice in one parse. Nodes in the making are held by
-// std::unique_ptr, so a raise deletes what a rule has not handed over.
+// what it accepted. Nodes in the making are held by std::unique_ptr, so a raise deletes what a
+// rule has not handed over and goes on with the same code. A rule that tries one alternative
+// before another does so through TryAlternative, which saves the lexer and the parameter count,
+// restores both on failure, and remembers the failure by alternative and token position so that
+// the attempt is never made twice in one parse.
 //
 // Nesting: every rule chain through which the grammar recurses passes a NestingGuard; entering
 // level 200 raises 40974, the depth at which the handler frames would give out, so deep input
@@ -20,17 +19,20 @@
 // they parsed; where an operator or function cannot take an operand's classes they raise 14087.
 //
 // A parse records in the calling thread's request context, when there is one: the statement
-// code, the single table the statement reads (the dynamic text, empty when it reads none or
-// several) and, on failure, the error position (the statement kind: where the scan of the
-// failing token began) and a condition with the error code, which is then raised again.
+// code, a value area named after the statement's parameters, the single table the statement reads
+// (the dynamic text, empty when it reads none or several) and, on failure, the error position (the
+// statement kind: where the scan of the failing token began) and a condition with the error code,
+// which is then raised again.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "sqldriver/parser/expr_info.h"
 #include "sqldriver/parser/lexer.h"
 #include "sqldriver/parser/parse_memo.h"
-#include "sqldriver/runtime/list.h"
+#include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/node.h"
 #include "sqldriver/syntax/node_factory.h"
@@ -119,7 +121,7 @@ class CKuvParser : public CKuvParserBase {
     // After a failed body: restores `saved` and `parameter_count`, remembers the failure unless
     // it is raised on.
     void FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                     int parameter_count);
+                     std::size_t parameter_count);
 
     // ---- The grammar rules, entered with the current token as the dispatcher states ----
     CKuvStatementNode* ParseAlterDomain();
@@ -159,9 +161,8 @@ class CKuvParser : public CKuvParserBase {
     NodePtr ParseFactor(CKuvExprInfo& info);
     NodePtr ParseFunctionOrPrimary(CKuvExprInfo& info);
     NodePtr ParsePrimary(CKuvExprInfo& info);
-    // Value expressions whose record must have any class; Numeric; Character or Bit (a string
-    // value); Character; a datetime class; an interval class. Otherwise 14087.
-    NodePtr ParseAnyValueExpr(CKuvExprInfo& info);
+    // Value expressions whose record must have Numeric; Character or Bit (a string value);
+    // Character; a datetime class; an interval class. Otherwise 14087.
     NodePtr ParseNumericValueExpr(CKuvExprInfo& info);
     NodePtr ParseStringValueExpr(CKuvExprInfo& info);
     NodePtr ParseCharacterValueExpr(CKuvExprInfo& info);
@@ -240,7 +241,7 @@ class CKuvParser : public CKuvParserBase {
     int IntegerWithin(int maximum, EKuvErrorCode code);
 
     CKuvLexer lexer_;
-    CKuvList parameters_;                       // the parameters' names (CKuvIdentifier), in order
+    std::vector<CKuvIdentifier> parameters_;    // the parameters' names ("?" or the name), in order
     CKuvParseMemo memo_;                        // the failed look-ahead attempts of the parse
     int depth_ = 0;                             // the nesting depth of the rule chain under way
     CKuvTableName table_name_;                  // the single table the statement reads
@@ -272,7 +273,7 @@ bool CKuvParser::TryAlternative(EAlternative alternative, Body&& body) {
     if (!BeginAttempt(alternative)) return false;
     const int position = lexer_.TokenStart();
     const CKuvLexer saved(lexer_);
-    const int parameter_count = parameters_.Count();
+    const std::size_t parameter_count = parameters_.size();
     if (KuvTry(std::forward<Body>(body))) return true;
     FailAttempt(alternative, position, saved, parameter_count);
     return false;

@@ -31,10 +31,10 @@ bool CKuvParser::BeginAttempt(EAlternative alternative) {
 }
 
 void CKuvParser::FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                             int parameter_count) {
+                             std::size_t parameter_count) {
     const EKuvErrorCode code = KuvErrorCode();
     if (code == kKuvErrTryOverflow || code == kKuvErrInsufficientMemory) KuvRaise(code);
     lexer_ = saved;
-    parameters_.Truncate(parameter_count);
+    parameters_.resize(parameter_count);
     memo_.RecordFailure(alternative, position, code);
 }

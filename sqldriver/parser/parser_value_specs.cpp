@@ -3,6 +3,7 @@
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_classes.h"
 #include "sqldriver/parser/value_errors.h"
+#include "sqldriver/runtime/list.h"
 #include "sqldriver/syntax/data_type_node.h"
 #include "sqldriver/syntax/literal.h"
 #include "sqldriver/syntax/user_value.h"
@@ -73,15 +74,13 @@ CKuvParser::NodePtr CKuvParser::ParseLiteral(CKuvExprInfo& info) {
 }
 
 CKuvParser::NodePtr CKuvParser::ParseParameter(CKuvExprInfo& info) {
-    auto name = std::make_unique<CKuvIdentifier>(
-        lexer_.Token() == kKuvTokenNamedParam ? lexer_.Identifier() : CKuvIdentifier("?"));
-    if (!parameters_.AddTail(name.get())) KuvRaise(kKuvErrInsufficientMemory);
-    name.release();
-    const int number = parameters_.Count();
+    parameters_.push_back(lexer_.Token() == kKuvTokenNamedParam ? lexer_.Identifier()
+                                                                : CKuvIdentifier("?"));
+    const std::size_t number = parameters_.size();
     NodePtr result;
     const bool parsed = KuvTry([&] {
         auto parameter = Make<CKuvDynamicParam>(&CKuvNodeFactory::CreateDynamicParam);
-        parameter->SetNumber(number);
+        parameter->SetNumber(static_cast<int>(number));
         lexer_.NextToken();
         if (lexer_.IsIntervalField()) {
             CKuvIntervalQualifier type;
@@ -97,7 +96,7 @@ CKuvParser::NodePtr CKuvParser::ParseParameter(CKuvExprInfo& info) {
     if (!parsed) {
         // Only this parameter's entry goes: the ones before it stay numbered as they are.
         const EKuvErrorCode code = KuvErrorCode();
-        parameters_.Truncate(number - 1);
+        parameters_.resize(number - 1);
         KuvRaise(code);
     }
     return result;

@@ -8,9 +8,6 @@
 namespace {
 
 // The class tests of the typed value rules.
-int any_class(const CKuvExprInfo&) {
-    return 1;
-}
 int numeric_class(const CKuvExprInfo& info) {
     return info.Numeric();
 }
@@ -28,10 +25,6 @@ int interval_class(const CKuvExprInfo& info) {
 }
 
 }  // namespace
-
-CKuvParser::NodePtr CKuvParser::ParseAnyValueExpr(CKuvExprInfo& info) {
-    return ParseCheckedValueExpr(info, any_class);
-}
 
 CKuvParser::NodePtr CKuvParser::ParseNumericValueExpr(CKuvExprInfo& info) {
     return ParseCheckedValueExpr(info, numeric_class);

@@ -69,8 +69,8 @@ CKuvParserProbe::Outcome CKuvParserProbe::Run(ERule rule, const CKuvUcStr& text,
     });
     out.error = done ? 0 : KuvErrorCode();
     out.end = parser.lexer_.Token();
-    for (CKuvObject* name = parser.parameters_.First(); name; name = parser.parameters_.Next())
-        out.parameters.push_back(eight_bit(static_cast<CKuvIdentifier*>(name)->Text()));
+    for (const CKuvIdentifier& name : parser.parameters_)
+        out.parameters.push_back(eight_bit(name.Text()));
     out.attempts = parser.memo_.Attempts();
     parser.ReleaseScan();
     return out;

@@ -12,6 +12,7 @@
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/syntax/column_ref.h"
 #include "sqldriver/syntax/dynamic_param.h"
+#include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/table_name.h"
 #include "sqldriver/syntax/values/value_nodes.h"
 
@@ -377,6 +378,57 @@ TEST(ValueGrammarTest, ParametersAreNumberedAndNamed) {
     auto* typed = dynamic_cast<CKuvDynamicParam*>(declared.tree.get());
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->GetType().GetIntervalCode(), 10);
+}
+
+// Many parameters are numbered in one pass.
+TEST(ValueGrammarTest, ManyParametersAreNumberedInOrder) {
+    constexpr int kCount = 20000;
+    std::string text = "?";
+    for (int i = 1; i < kCount; ++i) text += "+?";
+    const Probe::Outcome out = RunValue(text);
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(out.parameters.size(), static_cast<std::size_t>(kCount));
+    auto* last =
+        dynamic_cast<CKuvDynamicParam*>(dynamic_cast<CKuvBinaryNode*>(out.tree.get())->GetRight());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetNumber(), kCount - 1);
+}
+
+// A back end's factory makes the nodes of its dialect rows, which print its dialect; a factory
+// that makes a node of another class is a fault (40972).
+class DialectFactory : public CKuvNodeFactory {
+  public:
+    CKuvNode* CreateConcat() override { return new PlusConcat; }
+    CKuvNode* CreateCast() override {
+        if (make_wrong_) return new CKuvNullSpec;
+        return new CKuvCast;
+    }
+    bool make_wrong_ = false;
+
+  private:
+    class PlusConcat : public CKuvConcat {
+      public:
+        int PrintSql(CKuvUcStr& out) override {
+            return KuvPrintSql(out, [&] {
+                GetLeft()->PrintSql(out);
+                out.Append(" + ");
+                GetRight()->PrintSql(out);
+            });
+        }
+    };
+};
+
+TEST(ValueGrammarTest, NodesComeFromTheFactoryOfTheParse) {
+    DialectFactory dialect;
+    const Probe::Outcome out =
+        CKuvParserProbe::Run(Probe::kValueExpr, kuv_parser_test::Units("a || 'b'"), &dialect);
+    ASSERT_EQ(out.error, 0);
+    EXPECT_EQ(SqlOf(*out.tree), "A + 'b'");
+    dialect.make_wrong_ = true;
+    EXPECT_EQ(
+        CKuvParserProbe::Run(Probe::kValueExpr, kuv_parser_test::Units("CAST(a AS INT)"), &dialect)
+            .error,
+        kKuvErrInternal);
 }
 
 // A context with a value area that keeps the names it is given.

@@ -88,7 +88,9 @@ CKuvParser::NodePtr CKuvParser::ParseValueExpr(CKuvExprInfo& info) {
 
 CKuvParser::NodePtr CKuvParser::ParseDatetimeDiff(NodePtr difference, CKuvExprInfo& info,
                                                   bool began_with_paren) {
-    auto* subtraction = dynamic_cast<CKuvSubtract*>(difference.get());
+    auto* subtraction = difference->Kind() == kKuvNodeSubtract
+                            ? dynamic_cast<CKuvBinaryNode*>(difference.get())
+                            : nullptr;
     if (!began_with_paren || lexer_.PreviousToken() != kKuvTokenRightParen || !subtraction ||
         !info.IsInterval())
         KuvRaise(kKuvErrDataTypesMismatch);

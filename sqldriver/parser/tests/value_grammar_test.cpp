@@ -49,6 +49,8 @@ TEST(ValueGrammarTest, AcceptedTextsBuildTheirTrees) {
         // Datetime difference, AT and COLLATE.
         {"(d1 - d2) DAY TO SECOND", "DIFF(D1,D2)", "(D1-D2) DAY TO SECOND"},
         {"(d1 - d2) YEAR(2) TO MONTH", "DIFF(D1,D2)", "(D1-D2) YEAR(2) TO MONTH"},
+        {"((d1 - d2) DAY) - x * ((d3 - d4) HOUR)", "SUB(DIFF(D1,D2),MUL(X,DIFF(D3,D4)))",
+         "((D1-D2) DAY)-X*((D3-D4) HOUR)"},
         {"d AT LOCAL", "AT(D,~)", "D AT LOCAL"},
         {"d AT TIME ZONE z + i", "ADD(AT(D,Z),I)", "D AT TIME ZONE Z+I"},
         {"d AT TIME ZONE (z + i)", "AT(D,ADD(Z,I))", "D AT TIME ZONE (Z+I)"},

@@ -119,7 +119,7 @@ TEST(ValueRoundTripTest, RandomTreesPrintWhatParsesBackToThem) {
 const char* const kValueSeeds[] = {
     "a - (b - c) * -2 / (d + -1.5)",
     "y - -1 || 'q' + :p * ? DAY TO SECOND",
-    "(d1 - d2) DAY(3) TO SECOND(2) + INTERVAL '1' HOUR",
+    "((d1 - d2) DAY(3) TO SECOND(2)) + INTERVAL '1' HOUR - ((a - b) MONTH)",
     "t AT TIME ZONE ? HOUR TO MINUTE AT LOCAL",
     "s COLLATE c.unicode || UPPER(LOWER(x))",
     "CASE a WHEN 1 THEN 'x' WHEN 2 THEN NULL ELSE 'z' END",

@@ -47,9 +47,8 @@ CKuvParser::NodePtr CKuvParser::TypeNode(CKuvValue* type) {
 
 CKuvParser::NodePtr CKuvParser::ParseDataType() {
     switch (lexer_.Token()) {
-        case kKuvTokenIdentifier: {
+        case kKuvTokenIdentifier: {  // an identifier always starts a domain name (no 14140)
             std::unique_ptr<CKuvQualifiedName> name = ParseQualifiedName();
-            if (!name) KuvRaise(kKuvErrInvalidDomainName);
             auto domain = Make<CKuvDomainRef>(&CKuvNodeFactory::CreateDomainRef);
             domain->SetDomain(name.release());
             return domain;

@@ -74,9 +74,9 @@ CKuvParser::NodePtr CKuvParser::ParseColumnRef() {
 
 std::unique_ptr<CKuvCollateClause> CKuvParser::ParseCollateClause() {
     if (!Accept(kKuvTokenCollate)) return nullptr;
+    // An identifier always starts a qualified name: there is no collation name to miss (14104).
     if (lexer_.Token() != kKuvTokenIdentifier) KuvRaise(kKuvErrInvalidCollate);
     std::unique_ptr<CKuvQualifiedName> name = ParseQualifiedName();
-    if (!name) KuvRaise(kKuvErrWrongCollationName);
     auto clause = Make<CKuvCollateClause>(&CKuvNodeFactory::CreateCollateClause);
     clause->SetName(name.release());
     return clause;

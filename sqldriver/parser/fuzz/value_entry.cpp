@@ -62,8 +62,8 @@ bool KuvIsValueErrorCode(EKuvErrorCode code) {
         case kKuvErrMissingServerName:
             return true;
         default:
-            // 14088..14109 and 14140..14147: the value and data-type rules' own codes.
+            // 14088..14109 and 14141..14147: the value and data-type rules' own codes.
             return (code >= kKuvErrInvalidCollate && code <= kKuvErrMissingEnd) ||
-                   (code >= kKuvErrInvalidDomainName && code <= kKuvErrMissingVaryingLength);
+                   (code >= kKuvErrCharExpected && code <= kKuvErrMissingVaryingLength);
     }
 }

@@ -125,6 +125,7 @@ const char* const kValueSeeds[] = {
     "CASE a WHEN 1 THEN 'x' WHEN 2 THEN NULL ELSE 'z' END",
     "COALESCE(a, NULLIF(b, c), CAST(NULL AS DECIMAL(10,2)))",
     "CAST(x AS NCHAR VARYING(20)) || CAST(y AS CHAR(3) CHARACTER SET z)",
+    "CAST(x AS NCHAR VARYING(1)) || CAST(y AS BIT VARYING(1)) || CAST(z AS dom)",
     "COUNT(*) + SUM(DISTINCT a) - MAX(ALL b) * AVG(c) / MIN(d)",
     "SUBSTRING(s FROM 2 FOR 3) || TRIM(LEADING '0' FROM code) || TRIM(c FROM s)",
     "POSITION('a' IN s) + CHAR_LENGTH(s) + OCTET_LENGTH(s) + BIT_LENGTH(B'1')",

@@ -42,6 +42,9 @@ TEST(ValueGrammarTest, AcceptedTextsBuildTheirTrees) {
         {"-a", "NEG(A)", "-A"},
         {"+a", "A", "A"},
         {"- -a", "NEG(NEG(A))", "-(-A)"},
+        {"-(0.)", "NEG(0)", "-(0)"},
+        {"CASE a WHEN 1 THEN -1 END", " CASE A WHEN 1 THEN -(1) END",
+         " CASE A WHEN 1 THEN -(1) END"},
         {"-a * b", "MUL(NEG(A),B)", "-A*B"},
         {"y - -1", "SUB(Y,-1)", "Y-(-1)"},
         {"y--1\n", "Y", "Y"},  // "--" starts a comment

@@ -43,12 +43,8 @@ class RandomTrees {
             case 3:
                 return Join(new CKuvDivide, Numeric(depth - 1), Numeric(depth - 1));
             default: {
-                // "-" before a number is read as a negative number: a negation is of anything
-                // but an unsigned literal.
-                std::unique_ptr<CKuvNode> operand = Numeric(depth - 1);
-                if (IsUnsignedLiteral(*operand)) operand = Column();
                 auto negation = std::make_unique<CKuvNegate>();
-                negation->SetOperand(operand.release());
+                negation->SetOperand(Numeric(depth - 1).release());
                 return negation;
             }
         }
@@ -86,10 +82,6 @@ class RandomTrees {
         auto literal = std::make_unique<CKuvLiteral>();
         literal->SetValue(value);
         return literal;
-    }
-
-    static bool IsUnsignedLiteral(CKuvNode& node) {
-        return node.Kind() == kKuvNodeLiteral && SqlOf(node)[0] != '-';
     }
 
     static std::unique_ptr<CKuvNode> Join(CKuvBinaryNode* node, std::unique_ptr<CKuvNode> left,

@@ -105,6 +105,7 @@ std::vector<PrintCase> value_print_cases() {
         {"negate", [] { return unary<CKuvNegate>(col("A")); }, "-A"},
         {"double negation", [] { return unary<CKuvNegate>(unary<CKuvNegate>(col("X"))); }, "-(-X)"},
         {"negated negative literal", [] { return unary<CKuvNegate>(number("-1")); }, "-(-1)"},
+        {"negated literal", [] { return unary<CKuvNegate>(number("0")); }, "-(0)"},
         {"negated sum", [] { return unary<CKuvNegate>(binary<CKuvAdd>(col("A"), col("B"))); },
          "-(A+B)"},
         {"datetime difference", [=] { return difference(col("D1"), col("D2"), day_to_second); },

@@ -65,6 +65,11 @@ int CKuvRequestContext::ValueAreaCount() const {
     return area ? area->Count() : 0;
 }
 
+int CKuvRequestContext::SetValueAreaName(int i, const CKuvIdentifier& name) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    return item ? item->SetName(name) : 0;
+}
+
 void CKuvRequestContext::DeleteAreas() {
     if (!HasBody()) return;
     SetArea(kRowSlot, nullptr);  // first: its items refer to the descriptors

@@ -37,6 +37,8 @@ class CKuvRequestContext : public CKuvRequestContextBase {
     int CreateValueArea(int count) override;
     CKuvParamMessage* ValueAreaItem(int i) override;
     int ValueAreaCount() const override;
+    // Item i's SetName (40977 out of range, 40979 without the area).
+    int SetValueAreaName(int i, const CKuvIdentifier& name) override;
     // 1 when built, 0 when the row area exists already; 40972 without a body, 40979 without a
     // descriptor area, 40972 when a descriptor has no type value.
     int BuildRowArea() override;

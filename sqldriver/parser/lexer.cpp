@@ -322,7 +322,7 @@ EKuvToken CKuvLexer::ScanOperator() {
         case u'?':
             return kKuvTokenDynamicParam;
         case u'@':
-            return kKuvTokenAt;
+            return kKuvTokenAtSign;
         default:
             return kKuvTokenOther;
     }

@@ -10,20 +10,6 @@
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/statement_node.h"
 
-namespace {
-
-// `node` as the statement it must be; a factory that made something else is a fault.
-CKuvStatementNode* as_statement(CKuvNode* node) {
-    auto* statement = dynamic_cast<CKuvStatementNode*>(node);
-    if (!statement) {
-        delete node;
-        KuvRaise(kKuvErrInternal);
-    }
-    return statement;
-}
-
-}  // namespace
-
 CKuvStatementNode* CKuvParser::Parse() {
     CKuvNodeFactory* given = factory_;
     if (given) return ParseWith(*given);
@@ -50,8 +36,7 @@ int CKuvParser::Translate(CKuvUcStr& out, CKuvNodeFactory* factory) {
 CKuvStatementNode* CKuvParser::ParseWith(CKuvNodeFactory& factory) {
     parse_factory_ = &factory;
     lexer_.SetText(text_);
-    parameters_.Clear();
-    table_name_.Clear();
+    ResetParseState();
     CKuvStatementNode* root = nullptr;
     const int done = KuvTry([&] { root = ParseStatement(); });
     factory_ = nullptr;
@@ -66,8 +51,14 @@ CKuvStatementNode* CKuvParser::ParseWith(CKuvNodeFactory& factory) {
 void CKuvParser::ReleaseScan() {
     parse_factory_ = nullptr;
     lexer_.Clear();
-    parameters_.Clear();
+    ResetParseState();
+}
+
+void CKuvParser::ResetParseState() {
+    parameters_.clear();
     table_name_.Clear();
+    memo_.Clear();
+    depth_ = 0;
 }
 
 CKuvStatementNode* CKuvParser::ParseStatement() {
@@ -198,21 +189,30 @@ CKuvStatementNode* CKuvParser::ParseQueryStatement() {
         KuvRaise(code);
         return nullptr;
     }
-    parameters_.Clear();
+    parameters_.clear();
     lexer_ = first;
     return ParseSelectInto();
 }
 
 CKuvStatementNode* CKuvParser::ParseTransactionEnd(CKuvNode* (CKuvNodeFactory::*create)()) {
     if (lexer_.NextToken() == kKuvTokenWork) lexer_.NextToken();
-    return as_statement((parse_factory_->*create)());
+    return Make<CKuvStatementNode>(create).release();
 }
 
 void CKuvParser::RecordSuccess(CKuvRequestContextBase& context, const CKuvStatementNode& root) {
     context.SetStatementCode(root.StatementCode());
+    RecordParameters(context);
     CKuvUcStr table;
     table_name_.PrintSql(table);
     context.SetDynamicText(table);
+}
+
+void CKuvParser::RecordParameters(CKuvRequestContextBase& context) {
+    if (parameters_.empty()) return;
+    context.CreateValueArea(static_cast<int>(parameters_.size()));
+    const std::size_t items = static_cast<std::size_t>(context.ValueAreaCount());
+    for (std::size_t i = 0; i < items && i < parameters_.size(); ++i)
+        context.SetValueAreaName(static_cast<int>(i), parameters_[i]);
 }
 
 void CKuvParser::RecordFailure(CKuvRequestContextBase& context, EKuvErrorCode code) {

@@ -5,24 +5,47 @@
 // dialect trees.
 //
 // Conventions of every rule: it starts at its first token and ends at the first token after
-// what it accepted; a rule that builds more than one node deletes what it has not handed over
-// when anything raises, and raises the same code again; a rule that tries one alternative
-// before another saves the lexer (CKuvLexer::operator=) and the parameter count, and on
-// failure restores both before it tries the other.
+// what it accepted. Nodes in the making are held by std::unique_ptr, so a raise deletes what a
+// rule has not handed over and goes on with the same code. A rule that tries one alternative
+// before another does so through TryAlternative, which saves the lexer and the parameter count,
+// restores both on failure, and remembers the failure by alternative and token position so that
+// the attempt is never made twice in one parse.
+//
+// Nesting: every rule chain through which the grammar recurses passes a NestingGuard; entering
+// level 200 raises 40974, the depth at which the handler frames would give out, so deep input
+// ends in a clean error instead of a stack overflow.
+//
+// Expression rules take the caller's CKuvExprInfo and report in it the type classes of what
+// they parsed; where an operator or function cannot take an operand's classes they raise 14087.
 //
 // A parse records in the calling thread's request context, when there is one: the statement
-// code, the single table the statement reads (the dynamic text, empty when it reads none or
-// several) and, on failure, the error position (the statement kind: where the scan of the
-// failing token began) and a condition with the error code, which is then raised again.
+// code, a value area named after the statement's parameters, the single table the statement reads
+// (the dynamic text, empty when it reads none or several) and, on failure, the error position (the
+// statement kind: where the scan of the failing token began) and a condition with the error code,
+// which is then raised again.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "sqldriver/parser/expr_info.h"
 #include "sqldriver/parser/lexer.h"
-#include "sqldriver/runtime/list.h"
+#include "sqldriver/parser/parse_memo.h"
+#include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/node.h"
+#include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/parser_base.h"
 #include "sqldriver/syntax/table_name.h"
 
-class CKuvNode;
+class CKuvCollateClause;
+class CKuvIntervalQualifier;
 class CKuvRequestContextBase;
+class CKuvParserProbe;
+
+// The nesting depth of rule chains at which a parse gives up with 40974.
+inline constexpr int kKuvMaxRuleNesting = 200;
 
 class CKuvParser : public CKuvParserBase {
   public:
@@ -34,6 +57,9 @@ class CKuvParser : public CKuvParserBase {
     int Translate(CKuvUcStr& out, CKuvNodeFactory* factory) override;
 
   private:
+    friend class CKuvParserProbe;  // runs single rules for the tests and the fuzz targets
+    using NodePtr = std::unique_ptr<CKuvNode>;
+
     // Parses the text with `factory` in a frame of its own, the factory forgotten and the
     // text's scan state released at the end; a failure deletes what was built and raises on.
     CKuvStatementNode* ParseWith(CKuvNodeFactory& factory);
@@ -49,7 +75,53 @@ class CKuvParser : public CKuvParserBase {
     CKuvStatementNode* ParseTransactionEnd(CKuvNode* (CKuvNodeFactory::*create)());
     void RecordSuccess(CKuvRequestContextBase& context, const CKuvStatementNode& root);
     void RecordFailure(CKuvRequestContextBase& context, EKuvErrorCode code);
+    // Gives the context a value area of one item per parameter, named as the parameters are.
+    void RecordParameters(CKuvRequestContextBase& context);
     void ReleaseScan();
+    // Empties the per-parse state: parameters, scratch table name, memo and nesting depth.
+    void ResetParseState();
+
+    // ---- Building blocks of the rules (parser_support.cpp) ----
+    // A new node of the factory's row `create`, which must be a `Node`.
+    template <class Node>
+    std::unique_ptr<Node> Make(CKuvNode* (CKuvNodeFactory::*create)());
+    // A new binary node of the row `create`, over `left` and `right`.
+    template <class Node = CKuvBinaryNode>
+    std::unique_ptr<Node> Join(CKuvNode* (CKuvNodeFactory::*create)(), NodePtr left, NodePtr right);
+    // Reads past a function's word and its "(" (14096 without one).
+    void OpenArguments();
+    // Requires the current token to be `token` (else raises `code`) and reads the next one.
+    void Expect(EKuvToken token, EKuvErrorCode code);
+    // Reads the next token when the current one is `token`: whether it was.
+    bool Accept(EKuvToken token);
+
+    // One more level of a recursing rule chain for the guard's life; 40974 at level 200.
+    class NestingGuard {
+      public:
+        explicit NestingGuard(CKuvParser& parser);
+        ~NestingGuard() { --parser_.depth_; }
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+      private:
+        CKuvParser& parser_;
+    };
+
+    // The alternatives tried with look-ahead, as the memo names them.
+    enum EAlternative : int {
+        kParenthesisedValue = 1,  // "(" value-expression of a primary
+    };
+    // Tries `body` as `alternative` at the current token: true when it ran to its end. False
+    // when it raised now or at this token before, with the lexer and the parameter list as they
+    // were before. Running out of frames or memory is no failed alternative: it is raised on.
+    template <class Body>
+    bool TryAlternative(EAlternative alternative, Body&& body);
+    // What TryAlternative does around the body: false when the memo knows the attempt failed.
+    bool BeginAttempt(EAlternative alternative);
+    // After a failed body: restores `saved` and `parameter_count`, remembers the failure unless
+    // it is raised on.
+    void FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
+                     std::size_t parameter_count);
 
     // ---- The grammar rules, entered with the current token as the dispatcher states ----
     CKuvStatementNode* ParseAlterDomain();
@@ -79,9 +151,130 @@ class CKuvParser : public CKuvParserBase {
     CKuvStatementNode* ParseUpdate();
     CKuvStatementNode* ParseCursorSpec();
     CKuvStatementNode* ParseSelectInto();
+    // A scalar subquery and a search condition (the query and condition grammar).
+    NodePtr ParseSubquery(CKuvExprInfo& info);
+    NodePtr ParseSearchCondition(CKuvExprInfo& info);
+
+    // ---- Value expressions (parser_values.cpp) ----
+    NodePtr ParseValueExpr(CKuvExprInfo& info);
+    NodePtr ParseTerm(CKuvExprInfo& info);
+    NodePtr ParseFactor(CKuvExprInfo& info);
+    NodePtr ParseFunctionOrPrimary(CKuvExprInfo& info);
+    NodePtr ParsePrimary(CKuvExprInfo& info);
+    // Value expressions whose record must have Numeric; Character or Bit (a string value);
+    // Character; a datetime class; an interval class. Otherwise 14087.
+    NodePtr ParseNumericValueExpr(CKuvExprInfo& info);
+    NodePtr ParseStringValueExpr(CKuvExprInfo& info);
+    NodePtr ParseCharacterValueExpr(CKuvExprInfo& info);
+    NodePtr ParseDatetimeValueExpr(CKuvExprInfo& info);
+    NodePtr ParseIntervalValueExpr(CKuvExprInfo& info);
+    // A value expression whose record `fits` accepts, else 14087.
+    NodePtr ParseCheckedValueExpr(CKuvExprInfo& info, int (*fits)(const CKuvExprInfo&));
+    // ( a - b ) followed by an interval qualifier, over the subtraction `difference`.
+    NodePtr ParseDatetimeDiff(NodePtr difference, CKuvExprInfo& info, bool began_with_paren);
+    // The AT or COLLATE after `operand`.
+    NodePtr ParseAtTimeZone(NodePtr operand, CKuvExprInfo& info);
+    NodePtr ParseCollatedValue(NodePtr operand, CKuvExprInfo& info);
+
+    // ---- Value specifications and conditional values (parser_value_specs.cpp) ----
+    NodePtr ParseValueSpec(CKuvExprInfo& info);
+    NodePtr ParseLiteral(CKuvExprInfo& info);
+    NodePtr ParseParameter(CKuvExprInfo& info);
+    NodePtr ParseCast(CKuvExprInfo& info);
+    NodePtr ParseCase(CKuvExprInfo& info);
+    NodePtr ParseCoalesce(CKuvExprInfo& info);
+    NodePtr ParseNullIf(CKuvExprInfo& info);
+    // NULL (a NULL specification with every class) or a value expression; a result or CAST
+    // operand.
+    NodePtr ParseNullOrValue(CKuvExprInfo& info);
+    // A value or NULL whose record must overlap `result`, which it narrows (else 14087).
+    NodePtr ParseNarrowingValue(CKuvExprInfo& result);
+
+    // ---- Value functions (parser_functions.cpp) ----
+    NodePtr ParseSetFunction(CKuvExprInfo& info);
+    NodePtr ParseNumericFunction(CKuvExprInfo& info);
+    NodePtr ParseStringFunction(CKuvExprInfo& info);
+    NodePtr ParseDatetimeFunction(CKuvExprInfo& info);
+    NodePtr ParseExtract(CKuvExprInfo& info);
+    NodePtr ParsePosition(CKuvExprInfo& info);
+    NodePtr ParseSubstring(CKuvExprInfo& info);
+    NodePtr ParseTrim(CKuvExprInfo& info);
+    // CONVERT or TRANSLATE ( s USING name ), made by `create`.
+    NodePtr ParseUsingFunction(CKuvNode* (CKuvNodeFactory::*create)(), CKuvExprInfo& info);
+    // A function of one operand read by `operand_rule`, made by `create`: "(" operand ")". Its
+    // record is numeric, or else the operand's without the bit class.
+    NodePtr ParseStringCall(CKuvNode* (CKuvNodeFactory::*create)(), CKuvExprInfo& info,
+                            NodePtr (CKuvParser::*operand_rule)(CKuvExprInfo&), bool numeric);
+
+    // ---- Names (parser_names.cpp) ----
+    // identifier [.]: copies the identifier into `out`; 1 when a "." followed (and was read);
+    // 0, reading nothing, when the current token is not an identifier.
+    int ParseNamePart(CKuvIdentifier& out);
+    // [[catalog .] schema .] name; null when the current token is not an identifier.
+    std::unique_ptr<CKuvQualifiedName> ParseQualifiedName();
+    // qualified-name [@ link-name]; null without a qualified name.
+    std::unique_ptr<CKuvTableName> ParseTableName();
+    NodePtr ParseColumnRef();
+    // COLLATE qualified-name; null when the current token is not COLLATE.
+    std::unique_ptr<CKuvCollateClause> ParseCollateClause();
+
+    // ---- Data types (parser_data_types.cpp) ----
+    NodePtr ParseDataType();
+    // Optional "(" length ")": the length, or `fallback` when there is no "(".
+    int ParseLength(int maximum, int fallback);
+    // Optional "(" precision ["," scale] ")".
+    void ParsePrecisionScale(int* precision, int* scale, int max_precision, int default_precision,
+                             int max_scale, int default_scale);
+    // The qualifier that starts at the current token, into `type`; `info` gets its interval
+    // class alone. The current token is left on the qualifier's last token. Returns 1.
+    int ParseIntervalQualifier(CKuvExprInfo& info, CKuvIntervalQualifier& type);
+    // The character and bit types, and the optional CHARACTER SET that follows a character type.
+    NodePtr ParseBitType();
+    NodePtr ParseCharacterType(bool national);
+    NodePtr ParseTimeType(bool timestamp);
+    NodePtr ParseIntervalType();
+    // Optional WITH TIME ZONE: whether it was there (WITH alone raises 14146).
+    bool ParseWithTimeZone();
+    // Wraps `type` (taken over) in a data type node.
+    NodePtr TypeNode(CKuvValue* type);
+    // An INTEGER literal of 0 up to `maximum` (else `code`), read past.
+    int IntegerWithin(int maximum, EKuvErrorCode code);
 
     CKuvLexer lexer_;
-    CKuvList parameters_;                       // the parameters' names (CKuvIdentifier), in order
+    std::vector<CKuvIdentifier> parameters_;    // the parameters' names ("?" or the name), in order
+    CKuvParseMemo memo_;                        // the failed look-ahead attempts of the parse
+    int depth_ = 0;                             // the nesting depth of the rule chain under way
     CKuvTableName table_name_;                  // the single table the statement reads
     CKuvNodeFactory* parse_factory_ = nullptr;  // the factory of the parse under way
 };
+
+template <class Node>
+std::unique_ptr<Node> CKuvParser::Make(CKuvNode* (CKuvNodeFactory::*create)()) {
+    CKuvNode* made = (parse_factory_->*create)();
+    auto* node = dynamic_cast<Node*>(made);
+    if (!node) {
+        delete made;
+        KuvRaise(kKuvErrInternal);
+    }
+    return std::unique_ptr<Node>(node);
+}
+
+template <class Node>
+std::unique_ptr<Node> CKuvParser::Join(CKuvNode* (CKuvNodeFactory::*create)(), NodePtr left,
+                                       NodePtr right) {
+    std::unique_ptr<Node> node = Make<Node>(create);
+    node->SetLeft(left.release());
+    node->SetRight(right.release());
+    return node;
+}
+
+template <class Body>
+bool CKuvParser::TryAlternative(EAlternative alternative, Body&& body) {
+    if (!BeginAttempt(alternative)) return false;
+    const int position = lexer_.TokenStart();
+    const CKuvLexer saved(lexer_);
+    const std::size_t parameter_count = parameters_.size();
+    if (KuvTry(std::forward<Body>(body))) return true;
+    FailAttempt(alternative, position, saved, parameter_count);
+    return false;
+}

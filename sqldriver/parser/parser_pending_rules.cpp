@@ -45,3 +45,13 @@ KUV_PENDING_RULE(ParseUpdate)
 KUV_PENDING_RULE(ParseCursorSpec)
 KUV_PENDING_RULE(ParseSelectInto)
 #undef KUV_PENDING_RULE
+
+CKuvParser::NodePtr CKuvParser::ParseSubquery(CKuvExprInfo&) {
+    refuse_pending_rule();
+    return nullptr;
+}
+
+CKuvParser::NodePtr CKuvParser::ParseSearchCondition(CKuvExprInfo&) {
+    refuse_pending_rule();
+    return nullptr;
+}

@@ -254,6 +254,9 @@ CKuvParamMessage* CKuvRequestContextBase::ValueAreaItem(int) {
 int CKuvRequestContextBase::ValueAreaCount() const {
     return KuvRaise(kKuvErrInvalidDescriptor);
 }
+int CKuvRequestContextBase::SetValueAreaName(int, const CKuvIdentifier&) {
+    return KuvRaise(kKuvErrInvalidDescriptor);
+}
 int CKuvRequestContextBase::BuildRowArea() {
     return KuvRaise(kKuvErrInvalidDescriptor);
 }

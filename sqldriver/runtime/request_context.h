@@ -35,6 +35,7 @@
 
 class CKuvUcStr;
 class CKuvColumnDesc;
+class CKuvIdentifier;
 class CKuvParamMessage;
 class CKuvRowItem;
 
@@ -108,6 +109,8 @@ class CKuvRequestContextBase : public CKuvObject {
     virtual int CreateValueArea(int count);
     virtual CKuvParamMessage* ValueAreaItem(int i);
     virtual int ValueAreaCount() const;
+    // Names value-area item i after its parameter (":name", or "?"): 1.
+    virtual int SetValueAreaName(int i, const CKuvIdentifier& name);
     // Builds the row area from a non-empty descriptor area: 1, or 0 when it exists already.
     virtual int BuildRowArea();
     virtual CKuvRowItem* RowArea(int i);

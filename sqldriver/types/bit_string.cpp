@@ -295,7 +295,7 @@ int CKuvBitString::GetBinaryDigitsString(CKuvUcStr& out) const {
 int CKuvBitString::GetTypeName(CKuvUcStr& out) const {
     out = "BIT";
     if (varying_) out.Append(" VARYING");
-    if (declared_ != 1) out.Append(("(" + std::to_string(declared_) + ")").c_str());
+    if (declared_ != 1 || varying_) out.Append(("(" + std::to_string(declared_) + ")").c_str());
     return 1;
 }
 

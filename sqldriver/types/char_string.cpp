@@ -270,7 +270,8 @@ int CKuvCharString::GetDouble(double* out) const {
 int CKuvCharString::GetTypeName(CKuvUcStr& out) const {
     out = IsNational() ? "NATIONAL CHARACTER" : "CHARACTER";
     if (IsVarying()) out.Append(" VARYING");
-    if (declared_ != 1) out.Append(("(" + std::to_string(declared_) + ")").c_str());
+    // A varying type always says its length: the SQL text of one has no default.
+    if (declared_ != 1 || IsVarying()) out.Append(("(" + std::to_string(declared_) + ")").c_str());
     if (charset_name_.Length() != 0 && !same_name(charset_name_, KuvDefaultCharSetName())) {
         out.Append(" CHARACTER SET ");
         out.AppendStr(charset_name_);

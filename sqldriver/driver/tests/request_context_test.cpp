@@ -93,6 +93,27 @@ TEST(RequestContextTest, CapacitiesAndFields) {
     EXPECT_EQ(clone->ConditionCapacity(), 10);
 }
 
+// The parser names the value area's items through the runtime's base: each item takes its
+// parameter's name; an item outside the area, or a context without one, is refused.
+TEST(RequestContextTest, ValueAreaItemsAreNamedThroughTheBase) {
+    CKuvRequestContext context;
+    context.Create(10);
+    CKuvRequestContextBase& base = context;
+    EXPECT_EQ(Raised([&] { base.SetValueAreaName(0, CKuvIdentifier("?")); }),
+              kKuvErrInvalidDescriptor);
+    base.CreateValueArea(2);
+    EXPECT_EQ(base.SetValueAreaName(0, CKuvIdentifier("?")), 1);
+    EXPECT_EQ(base.SetValueAreaName(1, CKuvIdentifier("RATE")), 1);
+    EXPECT_EQ(Text(context.ValueAreaItem(0)->Name().Text()), "?");
+    EXPECT_EQ(Text(context.ValueAreaItem(1)->Name().Text()), "RATE");
+    EXPECT_NE(Raised([&] { base.SetValueAreaName(2, CKuvIdentifier("X")); }), 0);
+
+    CKuvRequestContextBase bare;
+    bare.Create(10);
+    EXPECT_EQ(Raised([&] { bare.SetValueAreaName(0, CKuvIdentifier("?")); }),
+              kKuvErrInvalidDescriptor);
+}
+
 TEST(RequestContextTest, ABodyThatCannotBeHadLeavesNoConditionArrayBehind) {
     // No new pages; the heap is filled up but for one hole that takes exactly the condition
     // array of capacity 100, so that the body after it cannot be had.

@@ -10,6 +10,7 @@
 
 #include "sqldriver/parser/fuzz/lex_entry.h"
 #include "sqldriver/parser/lexer.h"
+#include "sqldriver/parser/tests/mutations.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
 
@@ -35,26 +36,12 @@ const char* const kSeeds[] = {
 const char16_t kAlphabet[] = {u'\'', u'"', u'0', u'9',  u'+',     u'-',
                               u'E',  u'.', u'_', u'\0', u'\xD800'};
 
-std::vector<std::u16string> Mutations(const std::u16string& seed) {
-    std::vector<std::u16string> out;
-    for (std::size_t n = 0; n <= seed.size(); ++n) out.push_back(seed.substr(0, n));
-    for (std::size_t i = 0; i < seed.size(); ++i) {
-        out.push_back(seed.substr(0, i) + seed.substr(i + 1));
-        out.push_back(seed.substr(0, i + 1) + seed.substr(i));
-        for (const char16_t unit : kAlphabet) {
-            std::u16string replaced = seed;
-            replaced[i] = unit;
-            out.push_back(replaced);
-        }
-    }
-    return out;
-}
-
 std::vector<std::u16string> Corpus() {
     std::vector<std::u16string> corpus;
     for (const char* seed : kSeeds) {
         const std::string text(seed);
-        for (auto& mutation : Mutations(std::u16string(text.begin(), text.end())))
+        for (auto& mutation :
+             kuv_parser_test::Mutations(std::u16string(text.begin(), text.end()), kAlphabet))
             corpus.push_back(std::move(mutation));
     }
     return corpus;

@@ -105,6 +105,7 @@ std::vector<PrintCase> value_print_cases() {
         {"negate", [] { return unary<CKuvNegate>(col("A")); }, "-A"},
         {"double negation", [] { return unary<CKuvNegate>(unary<CKuvNegate>(col("X"))); }, "-(-X)"},
         {"negated negative literal", [] { return unary<CKuvNegate>(number("-1")); }, "-(-1)"},
+        {"negated literal", [] { return unary<CKuvNegate>(number("0")); }, "-(0)"},
         {"negated sum", [] { return unary<CKuvNegate>(binary<CKuvAdd>(col("A"), col("B"))); },
          "-(A+B)"},
         {"datetime difference", [=] { return difference(col("D1"), col("D2"), day_to_second); },
@@ -115,6 +116,15 @@ std::vector<PrintCase> value_print_cases() {
                                day_to_second);
          },
          "(D1-(D2-(-3))) DAY TO SECOND"},
+        {"datetime difference under a subtraction",
+         [=] {
+             return binary<CKuvSubtract>(difference(col("D1"), col("D2"), day_to_second),
+                                         difference(col("D3"), col("D4"), day_to_second));
+         },
+         "((D1-D2) DAY TO SECOND)-((D3-D4) DAY TO SECOND)"},
+        {"negated datetime difference",
+         [=] { return unary<CKuvNegate>(difference(col("D1"), col("D2"), day_to_second)); },
+         "-((D1-D2) DAY TO SECOND)"},
         {"at time zone", [] { return binary<CKuvAtTimeZone>(col("X"), col("Z")); },
          "X AT TIME ZONE Z"},
         {"at local", [] { return binary<CKuvAtTimeZone>(col("X"), nullptr); }, "X AT LOCAL"},

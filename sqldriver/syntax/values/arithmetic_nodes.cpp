@@ -35,7 +35,10 @@ int CKuvDivide::PrintSql(CKuvUcStr& out) {
 int CKuvNegate::PrintSql(CKuvUcStr& out) {
     return KuvPrintSql(out, [&] {
         out.Append("-");
-        KuvAppendOperand(out, GetOperand(), KuvIsInfixNode(GetOperand()), true);
+        // A minus before a number would be read as the number's sign: -(1) stays a negation.
+        CKuvNode* operand = GetOperand();
+        const bool literal = operand && operand->Kind() == kKuvNodeLiteral;
+        KuvAppendOperand(out, operand, literal || KuvIsInfixNode(operand), true);
     });
 }
 

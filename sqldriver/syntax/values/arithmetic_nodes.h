@@ -37,7 +37,7 @@ class CKuvDivide : public CKuvKindOf<CKuvDivide, kKuvNodeDivide, CKuvArithmeticN
 
 class CKuvNegate : public CKuvKindOf<CKuvNegate, kKuvNodeNegate, CKuvUnaryNode> {
   public:
-    int PrintSql(CKuvUcStr& out) override;  // "-" operand
+    int PrintSql(CKuvUcStr& out) override;  // "-" operand; a literal one in parentheses
 };
 
 // ( left - right ) followed by an interval qualifier.

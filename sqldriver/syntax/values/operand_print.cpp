@@ -29,6 +29,9 @@ void KuvAppendOperand(CKuvUcStr& out, CKuvNode* operand, bool wrap, bool guard_m
     CKuvUcStr text;
     operand->PrintSql(text);
     if (guard_minus && text.Length() > 0 && *text.At(0) == u'-') wrap = true;
+    // A datetime difference ends the additive level its qualifier closes: an operator before
+    // or after it would read as part of it.
+    if (operand->Kind() == kKuvNodeDatetimeDiff) wrap = true;
     if (wrap) out.Append("(");
     out.AppendStr(text);
     if (wrap) out.Append(")");

@@ -1,4 +1,4 @@
-// The report of a command's recorded error (message group 123), and the host's ERRNO.
+// The report of a command's recorded error (message group 123).
 #include "render/modelx/xch.h"
 
 namespace {
@@ -58,20 +58,4 @@ void xch_report_error(int command) {
     if (const int message = command_message(command); message != 0) {
         rnd_print(rnd_message(kReportGroup, message));
     }
-}
-
-int xch_get_errno() {
-    QelItem value{};
-    const int status = qel_getvar("ERRNO", &value);
-    if (status != RTNORM) {
-        return status;
-    }
-    return value.value.int16;
-}
-
-void xch_reset_errno() {
-    QelItem value{};
-    value.type = RV_SHORT;
-    value.value.int16 = 0;
-    qel_setvar("ERRNO", &value);
 }

@@ -150,6 +150,12 @@ void xch_report_error(int command);
 
 int xch_get_errno();     // the host's ERRNO, or the host status when it cannot be read
 void xch_reset_errno();  // ERRNO set to 0 as a short
+// The first of base + "1", base + "2", ... (the base defaults to the table's name) that names no
+// record of the symbol table, in `name` (`size` bytes); null (and "") when none fits.
+const char* xch_unique_name(const char* table, const char* base, char* name, std::size_t size);
+// `source` without trailing blanks, letters and digits upper-cased by the host, "$", "-" and
+// "_" kept and every other character "_", cut to fit `size` bytes with its end.
+void xch_valid_name(const char* source, char* target, std::size_t size);
 
 // ---- Binary files: little-endian, every failure raised
 // -------------------------------------------

@@ -55,6 +55,7 @@ Syscalls real_syscalls() {
     table.pthread_detach = ::pthread_detach;
     table.nanosleep = ::nanosleep;
     table.gettid = ::gettid;
+    table.clock_gettime = ::clock_gettime;
     table.futex = [](std::uint32_t* word, int operation, std::uint32_t value,
                      const struct timespec* timeout) {
         return ::syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);

@@ -79,6 +79,7 @@ struct Syscalls {
     int (*pthread_detach)(pthread_t thread);
     int (*nanosleep)(const struct timespec* duration, struct timespec* remaining);
     pid_t (*gettid)();
+    int (*clock_gettime)(clockid_t clock, struct timespec* time);
     // Sleeping on words and waking their sleepers (futex, futex_waitv with CLOCK_MONOTONIC).
     long (*futex)(std::uint32_t* word, int operation, std::uint32_t value,
                   const struct timespec* timeout);

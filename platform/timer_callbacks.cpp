@@ -2,10 +2,10 @@
 // thread beside them.
 #include "platform/timer_callbacks.h"
 
-#include <chrono>
 #include <map>
 
 #include "platform/os_failure.h"
+#include "platform/tick_count.h"
 
 namespace platform {
 namespace {
@@ -22,12 +22,6 @@ struct ThreadTimers {
 ThreadTimers& thread_timers() {
     thread_local ThreadTimers timers;
     return timers;
-}
-
-std::uint32_t tick_count() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ bool run_timer_callback(const Message& message) {
     const ThreadTimers& timers = thread_timers();
     const auto found = timers.callbacks.find(static_cast<std::uint32_t>(message.wparam));
     if (found == timers.callbacks.end()) return false;
-    found->second(0, message::kTimer, message.wparam, tick_count());
+    found->second(0, message::kTimer, message.wparam, tick_count_ms());
     return true;
 }
 

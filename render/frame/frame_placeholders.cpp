@@ -44,4 +44,3 @@ int fbconv_command(QelItem*) {
 int fbconv_run() {
     return RTCANCEL;
 }
-void xch_report_error(int) {}

@@ -8,21 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/library.h"
 #include "render/frame/host_database.h"
 #include "render/frame/rnd.h"
 #include "render/frame/tests/handler_doubles.h"
-#include "standins/host/extension/tests/host_probe.h"
+#include "standins/host/extension/tests/host_probe_module.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-template <class Function>
-Function* probe_entry(platform::SharedLibrary& library, const char* name) {
-    auto address = library.symbol(name);
-    return address.ok() ? reinterpret_cast<Function*>(*address) : nullptr;
-}
-#define PROBE(name) (*probe_entry<decltype(name)>(probe_library_, #name))
 
 class HostCallbackTest : public ::testing::Test {
   protected:
@@ -32,13 +24,9 @@ class HostCallbackTest : public ::testing::Test {
             std::filesystem::copy_file(file, dir_.path(name));
             dir_.leave(name);
         }
-        auto library = platform::SharedLibrary::load(HOST_PROBE);
-        ASSERT_TRUE(library.ok());
-        probe_library_ = std::move(*library);
-        probe_ = PROBE(quillhost_probe_new)(RENDER_LIBRARY, dir_.path().c_str());
+        probe_ = quillhost_probe_open(probe_library_, HOST_PROBE, RENDER_LIBRARY,
+                                      dir_.path().c_str());
         ASSERT_NE(probe_, nullptr);
-        rnd_bind_host_table(PROBE(quillhost_probe_table)(probe_));
-        hostclass_forget();
         PROBE(quillhost_probe_serve_with)(probe_, rnd_entry);
         handler_doubles() = HandlerDoubles{};
         rnd_message_boxes_clear();

@@ -33,6 +33,22 @@ int db_open_named_objects(HostObject** dictionary, int mode) {
     return open_from_database(database_slot::kOpenNamedObjects, dictionary, mode);
 }
 
+namespace {
+int reactor_call(int slot, HostObject* reactor) {
+    HostObject* database = db_working();
+    if (database == nullptr) return db_status::kInvalidId;
+    return call_slot<int(HostObject*, HostObject*)>(database, slot, database, reactor);
+}
+}  // namespace
+
+int db_add_reactor(HostObject* reactor) {
+    return reactor_call(database_slot::kAddReactor, reactor);
+}
+
+int db_remove_reactor(HostObject* reactor) {
+    return reactor_call(database_slot::kRemoveReactor, reactor);
+}
+
 int dbobj_open(HostObject** object, const HostName* id, int mode) {
     void* opened = nullptr;
     const int status = qel_openobject(&opened, id, mode, 0);

@@ -1,7 +1,8 @@
-// The drawing database through the host's object model: the working database, objects opened by
-// id, their extended data, dictionaries, symbol tables and entity extents. Each routine calls
-// the numbered slot of the object's implementation (render/frame/host_objects.h) with the
-// arguments and result unchanged; statuses are those of db_status.
+// The drawing database through the host's object model: the working database and its reactors,
+// objects opened by id, their extended data, dictionaries, symbol tables and entity extents.
+// Each routine calls the numbered slot of the object's implementation
+// (render/frame/host_objects.h) with the arguments and result unchanged; statuses are those of
+// db_status.
 #pragma once
 
 #include "render/frame/host_objects.h"
@@ -11,6 +12,10 @@ HostObject* db_working();  // entry 152; null without a drawing
 int db_open_block_table(HostObject** table, int mode);
 int db_open_layer_table(HostObject** table, int mode);
 int db_open_named_objects(HostObject** dictionary, int mode);
+// The working database's reactors (slots 61 and 62). The reactor's event slots
+// (reactor_slot) run their work as host callbacks (rnd_host_callback).
+int db_add_reactor(HostObject* reactor);
+int db_remove_reactor(HostObject* reactor);
 
 // Entry 158: the object of `id` opened in `mode` (kOpenForRead, kOpenForWrite).
 int dbobj_open(HostObject** object, const HostName* id, int mode);

@@ -119,13 +119,27 @@ constexpr int kNoExtents = 82;         // the entity has no geometric extents
 inline constexpr int kOpenForRead = 0;
 inline constexpr int kOpenForWrite = 1;
 
-// The database: each opens a table or dictionary (out object, open mode) -> status.
+// The database: 23, 24 and 36 each open a table or dictionary (out object, open mode) -> status;
+// 61 and 62 add and remove a database reactor: int (HostObject*, HostObject* reactor) -> status.
 namespace database_slot {
 constexpr int kOpenBlockTable = 23;
 constexpr int kOpenLayerTable = 24;
 constexpr int kOpenNamedObjects = 36;
-constexpr int kCount = 37;
+constexpr int kAddReactor = 61;     // kInvalidInput for a null reactor or one already added
+constexpr int kRemoveReactor = 62;  // kInvalidInput for a reactor not added
+constexpr int kCount = 63;
 }  // namespace database_slot
+
+// Database reactors ("ZornDatabaseReactor"): the host calls these slots for each change of the
+// drawing, on its thread inside the change, with the database and the changed entity opened for
+// reading (closed again by the host after the call; the entity may be erased).
+namespace reactor_slot {
+constexpr int kAppended = 7;  // void (HostObject* reactor, const HostObject* db, HostObject* object)
+constexpr int kModified = 8;  // void (HostObject*, const HostObject*, HostObject*)
+constexpr int kErased = 9;    // void (HostObject*, const HostObject*, HostObject*, int erased):
+                              // 1 erased, 0 restored
+constexpr int kCount = 10;
+}  // namespace reactor_slot
 
 // Every opened object.
 namespace dbobject_slot {

@@ -268,6 +268,18 @@ bool rnd_host_callback(Body&& body) {
     }
 }
 
+// Every dialog callback the library hands the host (qel_dlg_new, qel_dlg_action) is
+// rnd_dialog_action<Action>: Action runs as a host callback, and an unwind inside it ends the
+// dialog (status 0, cancelled) before control goes back to the host; the unwind then resumes
+// when qel_dlg_start returns into the library.
+void rnd_dialog_abandon(QelDialog dialog);
+template <void (*Action)(const QelDlgCallbackPacket*)>
+void rnd_dialog_action(const QelDlgCallbackPacket* packet) {
+    if (!rnd_host_callback([packet] { Action(packet); })) {
+        rnd_dialog_abandon(packet->dialog);
+    }
+}
+
 // A block of the host heap (entry 162). Null from the host: null while quiet_alloc is set, else
 // rnd_fatalf with message (93,1) and the size.
 void* rnd_alloc(std::size_t size);

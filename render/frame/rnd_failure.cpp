@@ -127,3 +127,9 @@ void rnd_resume_held_unwind() {
         throw RndUnwind{};
     }
 }
+
+void rnd_dialog_abandon(QelDialog dialog) {
+    // Straight to the host's entry: the wrapper would resume the held unwind here, inside the
+    // host's call of the callback.
+    rnd_host_table()->qel_dlg_done(dialog, 0);
+}

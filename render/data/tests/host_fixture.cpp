@@ -4,26 +4,9 @@
 
 #include "msgfile/xmf.h"
 
-namespace {
-
-template <class Function>
-Function* probe_entry(platform::SharedLibrary& library, const char* name) {
-    auto address = library.symbol(name);
-    return address.ok() ? reinterpret_cast<Function*>(*address) : nullptr;
-}
-
-}  // namespace
-
-#define PROBE(name) (*probe_entry<decltype(name)>(probe_library_, #name))
-
 void HostDataTest::SetUp() {
-    auto library = platform::SharedLibrary::load(HOST_PROBE);
-    ASSERT_TRUE(library.ok());
-    probe_library_ = std::move(*library);
-    probe_ = PROBE(quillhost_probe_new)(RENDER_LIBRARY, dir_.path().c_str());
+    probe_ = quillhost_probe_open(probe_library_, HOST_PROBE, RENDER_LIBRARY, dir_.path().c_str());
     ASSERT_NE(probe_, nullptr);
-    rnd_bind_host_table(PROBE(quillhost_probe_table)(probe_));
-    hostclass_forget();
     rnd_dbcs_codepage_forget();
     ASSERT_NE(xmf_open(RENDER_XMX, nullptr), -1);
     for (const char* application : {"LUC_MATERIAL", "LUC_ENTITY_MATERIAL", "LUC_FINISH",

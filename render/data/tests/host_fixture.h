@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/library.h"
-#include "render/data/tests/host_probe.h"
+#include "standins/host/extension/tests/host_probe_module.h"
 #include "render/frame/rnd.h"
 #include "testing/temp_dir.h"
 

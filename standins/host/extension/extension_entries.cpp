@@ -466,7 +466,24 @@ struct ExtensionEntries {
         copy_out(*found, path, size);
         return RTNORM;
     }
-    static int filedialog(const char*, const char*, const char*, int, QelItem*) { return RTCANCEL; }
+    // The model's next answer: a string is the file chosen, an integer says the user will type
+    // the name; an empty or cancelled dialog gives RTCANCEL.
+    static int filedialog(const char* title, const char* default_name, const char* extension,
+                          int, QelItem* result) {
+        const auto shown = [](const char* text) { return std::string(text != nullptr ? text : ""); };
+        const model::PromptAnswer answer =
+            model().ask("[file dialog \"" + shown(title) + "\" \"" + shown(default_name) + "\" " +
+                        shown(extension) + "]");
+        if (result == nullptr || answer.kind != model::PromptAnswer::Kind::kValue) return RTCANCEL;
+        if (const auto* file = std::get_if<std::string>(&answer.value)) {
+            return set_item_value(heap(), *result, *file) ? RTNORM : RTFAULT;
+        }
+        const auto typed = model::as_integer(answer.value);
+        if (!typed) return RTFAULT;
+        result->type = RV_SHORT;
+        result->value.int16 = static_cast<std::int16_t>(*typed);
+        return RTNORM;
+    }
     // Distances in the LUNITS forms; a negative mode or precision takes LUNITS or LUPREC.
     static int realtostr(double value, int unit_mode, int precision, char* text, int size) {
         copy_out("", text, size);
@@ -628,19 +645,20 @@ struct ExtensionEntries {
         }
     }
 
-    // ---- Dialog files (the dialogs themselves are not served yet)
+    // ---- Dialog files, found on the support path and loaded into the dialog service
     static int dlg_load(const char* file, int* id) {
-        static int next_id = 1;
-        if (!model().locate_file(file != nullptr ? file : "")) {
+        const auto found = model().locate_file(file != nullptr ? file : "");
+        if (!found || host().dialogs_.load(*found, id) != RTNORM) {
             *id = -1;
             return RTFAULT;
         }
-        *id = next_id++;
         const std::string path = file;
         host().note("[dialog file " + path.substr(path.find_last_of("/\\") + 1) + "]");
         return RTNORM;
     }
-    static int dlg_unload(int) { return RTNORM; }
+    static int dlg_unload(int id) {
+        return host().dialogs_.service().unload(id) ? RTNORM : RTFAULT;
+    }
 
     // ---- The object model
     static void* apphandle() { return host().runtime_.app_handle(); }
@@ -715,44 +733,7 @@ HostFunctionTable make_extension_table() {
     table.qel_entmake = E::entmake;
     table.qel_dlg_load = E::dlg_load;
     table.qel_dlg_unload = E::dlg_unload;
-    table.qel_dlg_new_at = [](int, const char*, QelDlgCallback, int, int, QelDialog* dialog) {
-        *dialog = 0;
-        return RTFAULT;
-    };
-    table.qel_dlg_new = [](int, const char*, QelDlgCallback, QelDialog* dialog) {
-        *dialog = 0;
-        return RTFAULT;
-    };
-    table.qel_dlg_action = [](QelDialog, const char*, QelDlgCallback) { return RTFAULT; };
-    table.qel_dlg_start = [](QelDialog, int* status) {
-        *status = -2;
-        return RTFAULT;
-    };
-    table.qel_dlg_done_at = [](QelDialog, int, int*, int*) { return RTFAULT; };
-    table.qel_dlg_done = [](QelDialog, int) { return RTFAULT; };
-    table.qel_dlg_list_start = [](QelDialog, const char*, int, int) { return RTFAULT; };
-    table.qel_dlg_list_add = [](const char*) { return RTFAULT; };
-    table.qel_dlg_list_end = E::not_served;
-    table.qel_dlg_image_start = [](QelDialog, const char*) { return RTFAULT; };
-    table.qel_dlg_image_end = E::not_served;
-    table.qel_dlg_image_vector = [](int, int, int, int, int) { return RTFAULT; };
-    table.qel_dlg_image_fill = [](int, int, int, int, int) { return RTFAULT; };
-    table.qel_dlg_get_tile = [](QelDialog, const char*, char* buffer, int size) {
-        copy_out("", buffer, size);
-        return RTFAULT;
-    };
-    table.qel_dlg_get_attr = [](QelDialog, const char*, const char*, char* buffer, int size) {
-        copy_out("", buffer, size);
-        return RTFAULT;
-    };
-    table.qel_dlg_get_attr_tile = [](QelTile, const char*, char* buffer, int size) {
-        copy_out("", buffer, size);
-        return RTFAULT;
-    };
-    table.qel_dlg_mode_tile = [](QelDialog, const char*, int) { return RTFAULT; };
-    table.qel_dlg_set_tile = [](QelDialog, const char*, const char*) { return RTFAULT; };
-    table.qel_dlg_client_data = [](QelDialog, const char*, void*) { return RTFAULT; };
-    table.qel_dlg_tile_size = [](QelDialog, const char*, int*, int*) { return RTFAULT; };
+    add_dialog_entries(table);
     table.qel_realtostr = E::realtostr;
     table.qel_strtodist = E::strtodist;
     table.qel_transform = E::transform;

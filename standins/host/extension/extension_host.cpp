@@ -28,6 +28,9 @@ ExtensionHost::ExtensionHost(model::HostModel& model, model::LispEvaluator& lisp
       lisp_(lisp),
       options_(std::move(options)),
       runtime_(heap_, [&model](const std::string& name) { return model.locate_file(name); }),
+      own_dialogs_(options_.dialogs == nullptr ? std::make_unique<dialogs::DialogService>("")
+                                               : nullptr),
+      dialogs_(options_.dialogs != nullptr ? *options_.dialogs : *own_dialogs_),
       table_(make_extension_table()) {
     if (options_.display != nullptr) {
         display_buffer_.assign(kDisplayQueueAt + kDisplayQueueCapacity, 0);
@@ -61,7 +64,8 @@ bool ExtensionHost::load(const std::string& path, std::string& error) {
 }
 
 int ExtensionHost::send(int message) {
-    return entry_point_ != nullptr ? entry_point_(message) : 3;
+    last_answer_ = entry_point_ != nullptr ? entry_point_(message) : 3;
+    return last_answer_;
 }
 
 std::optional<model::LispValue> ExtensionHost::call(
@@ -92,6 +96,9 @@ void ExtensionHost::unload() {
         return;
     }
     runtime_.release_services();
+    if (const std::size_t reactors = objects_.reactors().drop_all(); reactors != 0) {
+        unload_faults_.push_back(std::to_string(reactors) + " reactors still added at unload");
+    }
     library_.unload();
     entry_point_ = nullptr;
     functions_.clear();
@@ -107,6 +114,7 @@ void ExtensionHost::unload() {
 std::vector<std::string> ExtensionHost::faults() const {
     std::vector<std::string> all = heap_.faults();
     all.insert(all.end(), unload_faults_.begin(), unload_faults_.end());
+    all.insert(all.end(), dialogs_.faults().begin(), dialogs_.faults().end());
     return all;
 }
 

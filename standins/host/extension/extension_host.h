@@ -6,15 +6,16 @@
 // and results, the character table, configuration values (set by the host, as quillhost's
 // --config NAME=VALUE), files on the support path, help, redraws and menu commands (recorded),
 // a scripted user break, the heap (ExtensionHeap) and the runtime objects (ExtensionRuntime:
-// registry, class descriptors, services, dynamic linker) and the drawing database's objects
-// (ExtensionObjects). The dialogs are not served yet: their
-// entries answer as absent.
+// registry, class descriptors, services, dynamic linker), the drawing database's objects and
+// reactors (ExtensionObjects) and the programmable dialogs (ExtensionDialogs, through the host's
+// dialog service); the file dialog is answered by the model's next scripted answer.
 //
 // One extension is loaded at a time; the table's entries find it through ExtensionHost's
 // current instance, on the thread that loaded it.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/library.h"
 #include "standins/host/display/extension_display.h"
 #include "render/frame/host_table.h"
+#include "standins/host/extension/extension_dialogs.h"
 #include "standins/host/extension/extension_heap.h"
 #include "standins/host/extension/extension_objects.h"
 #include "standins/host/extension/extension_runtime.h"
@@ -41,6 +43,8 @@ class ExtensionHost {
         std::map<std::string, std::string> config;  // configuration values (entry 91)
         int break_after_polls = -1;                 // entry 112 answers 1 from this poll on
         ExtensionDisplay* display = nullptr;        // the display driver of entries 114, 116
+        // The dialog service of the extension's dialogs; null: a service of the host's own.
+        dialogs::DialogService* dialogs = nullptr;
     };
 
     ExtensionHost(model::HostModel& model, model::LispEvaluator& lisp, Options options);
@@ -55,6 +59,10 @@ class ExtensionHost {
 
     // Sends an entry-point message; the library's answer (0, or 3 after a failure).
     int send(int message);
+    // For tests of the library's routines linked into the host's process: messages go to
+    // `entry_point` from now on instead of the loaded library's.
+    void serve_with(int (*entry_point)(int)) { entry_point_ = entry_point; }
+    int last_answer() const { return last_answer_; }  // of the last message sent
 
     // Calls a function the extension defined (name case-blind, "C:NAME" or plain): message 5
     // with its code and the arguments. The value it set (quiet: nothing printed, see
@@ -71,7 +79,9 @@ class ExtensionHost {
     ExtensionHeap& heap() { return heap_; }
     ExtensionRuntime& runtime() { return runtime_; }
     ExtensionObjects& objects() { return objects_; }
-    // Faults of the extension: foreign blocks freed or measured, blocks held at unload.
+    ExtensionDialogs& dialogs() { return dialogs_; }
+    // Faults of the extension: foreign blocks freed or measured, blocks held and reactors still
+    // added at unload, dialog tokens that came back unknown.
     std::vector<std::string> faults() const;
     // What the host showed or did for the extension that the model does not keep, in
     // [brackets] as the host's output also shows it: alerts, help, redraws, menu commands, the
@@ -93,9 +103,12 @@ class ExtensionHost {
     ExtensionHeap heap_;
     ExtensionRuntime runtime_;
     ExtensionObjects objects_{model_, runtime_, heap_};
+    std::unique_ptr<dialogs::DialogService> own_dialogs_;
+    ExtensionDialogs dialogs_;
     HostFunctionTable table_{};
     platform::SharedLibrary library_;
     int (*entry_point_)(int) = nullptr;
+    int last_answer_ = 0;
     std::map<std::string, int> functions_;  // upper-case name -> code
     std::vector<std::string> events_;
     std::vector<std::string> unload_faults_;

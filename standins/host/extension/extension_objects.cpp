@@ -137,6 +137,13 @@ struct DbMethods {
         return result;
     }
 
+    static int add_reactor(HostObject* object, HostObject* reactor) {
+        return owner(object).reactors_.add(reactor);
+    }
+    static int remove_reactor(HostObject* object, HostObject* reactor) {
+        return owner(object).reactors_.remove(reactor);
+    }
+
     // ---- Dictionaries
     static std::uint32_t dictionary_of(const HostObject* object) {
         const Opened& opened = *of(object);
@@ -232,6 +239,8 @@ struct DbMethods {
             slots[database_slot::kOpenBlockTable] = as_host_method(open_block_table);
             slots[database_slot::kOpenLayerTable] = as_host_method(open_layer_table);
             slots[database_slot::kOpenNamedObjects] = as_host_method(open_named_objects);
+            slots[database_slot::kAddReactor] = as_host_method(add_reactor);
+            slots[database_slot::kRemoveReactor] = as_host_method(remove_reactor);
             return slots;
         }();
         static const auto named = [] {
@@ -373,6 +382,12 @@ int ExtensionObjects::object_id(HostName* id, const HostName* entity) const {
     id[0] = entity[0];
     id[1] = 0;
     return status::kOk;
+}
+
+HostObject* ExtensionObjects::open_changed(model::EntityRef entity) {
+    if (model_.drawing().entity(entity) == nullptr) return nullptr;
+    int result = status::kOk;
+    return open_kind(ObjectKind::kEntity, entity.id, kOpenForRead, result);
 }
 
 HostObject* ExtensionObjects::new_table_object() {

@@ -2,7 +2,8 @@
 // database with its block and layer tables and its named-object dictionary, objects opened by
 // id for reading or writing and closed (an object open for writing is refused a second
 // write-open), dictionaries of the model's named objects, plain table objects, table records
-// and entities, each with extended data by application, and the entities' geometric extents.
+// and entities, each with extended data by application, and the entities' geometric extents;
+// the database's reactors (ExtensionReactors).
 //
 // Every opened object is the host's: it lives until it is closed, or until the extension is
 // unloaded.
@@ -16,6 +17,7 @@
 #include "render/frame/host_objects.h"
 #include "render/frame/host_table.h"
 #include "standins/host/extension/extension_heap.h"
+#include "standins/host/extension/extension_reactors.h"
 #include "standins/host/extension/extension_runtime.h"
 #include "standins/host/model/host_model.h"
 
@@ -34,6 +36,10 @@ class ExtensionObjects {
     int object_id(HostName* id, const HostName* entity) const;    // entry 164
     HostObject* new_table_object();                               // entry 196
     HostObject* create(const std::string& class_name);            // a class's kCreate slot
+    // A changed entity opened for reading, erased or not, for a reactor's event; null when the
+    // drawing has no such entity.
+    HostObject* open_changed(model::EntityRef entity);
+    ExtensionReactors& reactors() { return reactors_; }
 
     std::size_t open_count() const { return open_.size(); }
     // For tests: after `count` more stores, a dictionary refuses to store.
@@ -62,6 +68,7 @@ class ExtensionObjects {
     std::map<const HostObject*, std::unique_ptr<Opened>> open_;
     std::map<std::uint32_t, int> writers_;  // objects open for writing
     int stores_left_ = -1;
+    ExtensionReactors reactors_{model_, *this};
 };
 
 }  // namespace quillhost

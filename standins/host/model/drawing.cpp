@@ -202,20 +202,28 @@ Drawing::MakeResult Drawing::commit_pending() {
     EntityRef owner;
     EntityRef head;  // the open POLYLINE or INSERT, for its SEQEND's -2
     Block definition;
+    std::vector<EntityRef> appended;
     for (Entity& entity : sequence) {
         const std::string type = entity.type();
         if (type == "SEQEND") entity.data.push_back({-2, head});
         const EntityRef made = add(std::move(entity), owner, block);
+        appended.push_back(made);
         if (opens_complex(entities_.back().data)) head = made;
         if (block) {
             owner = entities_.back().owner;
             definition.members.push_back(made);
         }
     }
+    if (block) {
+        definition.begin = definition.members.front();
+        blocks_[upper_name(block_name)] = definition;
+        register_block_record(block_name, *entity(definition.begin));
+    }
+    // Told once the whole sequence is in place.
+    for (EntityRef made : appended) {
+        reactors_.fire([made](DrawingReactor& reactor) { reactor.appended(made); });
+    }
     if (!block) return {Made::kDone, {}, {}};
-    definition.begin = definition.members.front();
-    blocks_[upper_name(block_name)] = definition;
-    register_block_record(block_name, *entity(definition.begin));
     if (anonymous) return {Made::kBlockDone, block_name, {}};
     return {Made::kDone, {}, {}};
 }
@@ -243,7 +251,8 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
     }
     const bool opens = opens_complex(entity.data) || type == "BLOCK";
     if (!opens && pending_.empty()) {
-        add(std::move(entity), {}, false);
+        const EntityRef made = add(std::move(entity), {}, false);
+        reactors_.fire([made](DrawingReactor& reactor) { reactor.appended(made); });
         return {Made::kDone, {}, {}};
     }
     if (opens_complex(entity.data)) pending_complex_ = pending_.size();
@@ -286,6 +295,8 @@ bool Drawing::modify(const GroupList& list) {
         tables_.put("LAYER", {{2, layer}, {62, std::int32_t{7}}, {6, std::string("CONTINUOUS")}});
     }
     ++changes_;
+    const EntityRef changed = target->name;
+    reactors_.fire([changed](DrawingReactor& reactor) { reactor.modified(changed); });
     return true;
 }
 
@@ -305,6 +316,9 @@ bool Drawing::set_extended_data(EntityRef name, const GroupList& data) {
     if (!parse_extended_data(data, xdata)) return false;
     merge_extended_data(target ? target->xdata : record->xdata, std::move(xdata));
     ++changes_;
+    if (target != nullptr) {
+        reactors_.fire([name](DrawingReactor& reactor) { reactor.modified(name); });
+    }
     return true;
 }
 
@@ -330,12 +344,12 @@ bool Drawing::set_erased(EntityRef name, bool erased) {
     const bool complex = opens_complex(target->data);
     target->erased = erased;
     ++changes_;
-    if (!complex) return true;
-    for (std::uint32_t id = name.id + 1; id <= entities_.size(); ++id) {
+    for (std::uint32_t id = name.id + 1; complex && id <= entities_.size(); ++id) {
         Entity& sub = entities_[id - 1];
         sub.erased = erased;
         if (sub.type() == "SEQEND") break;
     }
+    reactors_.fire([name, erased](DrawingReactor& reactor) { reactor.erased(name, erased); });
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "standins/host/model/drawing_reactors.h"
 #include "standins/host/model/group.h"
 #include "standins/host/model/tables.h"
 
@@ -107,6 +108,8 @@ class Drawing {
     // The names of the block definitions, in name order.
     std::vector<std::string> block_names() const;
     std::size_t entity_count() const { return entities_.size(); }
+    // The reactors told of every change made from now on (not of restore()).
+    DrawingReactors& reactors() { return reactors_; }
 
     // The next free handle, as HANDSEED reports it.
     std::string handle_seed() const;
@@ -133,6 +136,7 @@ class Drawing {
     std::vector<Entity> entities_;
     std::vector<EntityRef> main_;
     std::uint32_t changes_ = 0;
+    DrawingReactors reactors_;
     std::map<std::string, Block> blocks_;  // by upper-case name
     std::vector<Entity> pending_;          // an open complex entity or block definition
     // The open POLYLINE or INSERT among the pending entities, kept as they arrive so that each

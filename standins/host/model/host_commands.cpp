@@ -122,7 +122,8 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = view_command(words);
     } else if (name == "ZOOM" || name == "PAN") {
         command.carried_out = zoom_command(name, words);
-    } else if (name == "SELECT" || name == "MOVE" || name == "SCALE" || name == "LINE") {
+    } else if (name == "SELECT" || name == "ERASE" || name == "MOVE" || name == "SCALE" ||
+               name == "LINE") {
         command.carried_out = edit_command(name, words);
     }
 }
@@ -359,6 +360,10 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
     }
     selection_sets_.set_previous(objects);
     if (name == "SELECT") return true;
+    if (name == "ERASE") {
+        for (EntityRef object : objects) drawing_.set_erased(object, true);
+        return true;
+    }
     // MOVE and SCALE: objects, "", base point, then the second point, or the factor (or "_R",
     // the reference length and the new length).
     if (words.size() < 5) return false;

@@ -74,11 +74,12 @@ The script: one statement a line.
                                VALUE answers a raw input request (a point, number or text);
                                a file dialog takes string FILE (the file chosen), int N (the
                                name will be typed), empty or cancel
-  dialog STEP                  a step of the dialogs the programs run later, in the dialog
-                               service's script language: run NAME [OCCURRENCE], set KEY VALUE
-                               [REASON], press KEY, pick KEY X Y, dclick KEY ITEM, expect KEY
-                               VALUE, expect_mode KEY MODE, expect_pixel KEY X Y COLOUR, done
-                               STATUS; a run whose steps run out, or a failed expectation,
+  dialog STEP                  a step of the dialogs the programs and the extension run
+                               later, in the dialog service's script language: run NAME
+                               [OCCURRENCE], set KEY VALUE [REASON], press KEY, pick KEY X Y,
+                               dclick KEY ITEM, expect KEY VALUE, expect_mode KEY MODE,
+                               expect_pixel KEY X Y COLOUR, done STATUS; a run whose steps
+                               run out, or a failed expectation,
                                is reported with "*** dialog"
   display STEP                 a step to the display driver (--display), in the driver probe's
                                request-script syntax: CODE FIELD ... sends a packet of zeros
@@ -307,7 +308,8 @@ int main(int argc, char** argv) {
             extension = quillhost::ExtensionLines::open(
                 *model, runner.lisp(), find_extension(extension_library, program_folders),
                 {extension_config, break_after_polls,
-                 display != nullptr ? &display->session() : nullptr}, error);
+                 display != nullptr ? &display->session() : nullptr, &dialog_service},
+                error);
             if (extension == nullptr) {
                 std::fprintf(stderr, "quillhost: %s\n", error.c_str());
                 return 2;

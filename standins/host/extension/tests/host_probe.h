@@ -1,4 +1,4 @@
-// The host stand-in as a module of its own for the render data's tests: the tests link the
+// The host stand-in as a module of its own for the rendering library's tests: the tests link the
 // library's side (whose qel_ names are the host table's wrappers), so the host side, which
 // brings the extension link's qel_ names, lives behind these C entries. Everything else the
 // tests do goes through the host function table, as the library does.
@@ -12,8 +12,8 @@ extern "C" {
 
 struct QuillHostProbe;
 
-// A host with `support` on its search path, serving the table; the rendering library at
-// `library` is loaded only to make this host the current one.
+// A host with `support` on its search path and as LUCFACEDIR, serving the table; the rendering
+// library at `library` is loaded only to make this host the current one.
 QuillHostProbe* quillhost_probe_new(const char* library, const char* support);
 void quillhost_probe_free(QuillHostProbe* probe);
 const HostFunctionTable* quillhost_probe_table(QuillHostProbe* probe);
@@ -28,4 +28,16 @@ const char* quillhost_probe_output(QuillHostProbe* probe);
 int quillhost_probe_lose_entry(QuillHostProbe* probe, const char* dictionary, const char* entry);
 // After `count` more stores, dictionaries refuse to store.
 void quillhost_probe_refuse_stores_after(QuillHostProbe* probe, int count);
+
+// Adds a step to the dialog service's script (dialog_text.h): 1, or 0 for a bad step.
+int quillhost_probe_dialog_step(QuillHostProbe* probe, const char* step);
+std::size_t quillhost_probe_dialog_failures(QuillHostProbe* probe);  // failed runs and steps
+// The host's faults of the extension (ExtensionHost::faults) so far.
+std::size_t quillhost_probe_faults(QuillHostProbe* probe);
+// Entry-point messages go to `entry_point` (the tests' own library routines) from now on.
+void quillhost_probe_serve_with(QuillHostProbe* probe, int (*entry_point)(int));
+// Calls a function the extension defined, as the host does (message 5): the entry point's
+// answer, or -1 when no function has the name.
+int quillhost_probe_call(QuillHostProbe* probe, const char* name);
+int quillhost_probe_undo_depth(QuillHostProbe* probe);  // undo groups open in the host
 }

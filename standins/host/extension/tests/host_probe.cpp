@@ -1,7 +1,9 @@
-#include "render/data/tests/host_probe.h"
+#include "standins/host/extension/tests/host_probe.h"
 
 #include <memory>
 #include <string>
+
+#include "standins/host/dialogs/dialog_text.h"
 
 #include "standins/host/extension/extension_host.h"
 
@@ -12,6 +14,7 @@ struct QuillHostProbe {
     HostFunctionTable table{};
     std::size_t printed = 0;
     std::string output;
+    std::string dialog_script;  // the steps so far
 };
 
 extern "C" {
@@ -20,8 +23,9 @@ __attribute__((visibility("default"))) QuillHostProbe* quillhost_probe_new(const
                                                                             const char* support) {
     auto probe = std::make_unique<QuillHostProbe>();
     probe->model.set_support_path({support});
-    probe->host = std::make_unique<quillhost::ExtensionHost>(probe->model, probe->lisp,
-                                                             quillhost::ExtensionHost::Options{});
+    quillhost::ExtensionHost::Options options;
+    options.config["LUCFACEDIR"] = std::string(support) + "/";
+    probe->host = std::make_unique<quillhost::ExtensionHost>(probe->model, probe->lisp, options);
     std::string error;
     if (!probe->host->load(library, error)) return nullptr;
     probe->table = quillhost::make_extension_table();
@@ -72,5 +76,39 @@ __attribute__((visibility("default"))) int quillhost_probe_lose_entry(QuillHostP
 __attribute__((visibility("default"))) void quillhost_probe_refuse_stores_after(
     QuillHostProbe* probe, int count) {
     probe->host->objects().refuse_stores_after(count);
+}
+
+__attribute__((visibility("default"))) int quillhost_probe_dialog_step(QuillHostProbe* probe,
+                                                                       const char* step) {
+    std::string error;
+    const std::string text = probe->dialog_script + step + "\n";
+    auto script = quillhost::dialogs::parse_script(text, error);
+    if (!script) return 0;
+    probe->dialog_script = text;
+    probe->host->dialogs().service().set_script(std::move(*script));
+    return 1;
+}
+
+__attribute__((visibility("default"))) std::size_t quillhost_probe_dialog_failures(
+    QuillHostProbe* probe) {
+    return probe->host->dialogs().service().failures().size();
+}
+
+__attribute__((visibility("default"))) std::size_t quillhost_probe_faults(QuillHostProbe* probe) {
+    return probe->host->faults().size();
+}
+
+__attribute__((visibility("default"))) void quillhost_probe_serve_with(QuillHostProbe* probe,
+                                                                       int (*entry_point)(int)) {
+    probe->host->serve_with(entry_point);
+}
+
+__attribute__((visibility("default"))) int quillhost_probe_call(QuillHostProbe* probe,
+                                                                const char* name) {
+    return probe->host->call(name, {}) ? probe->host->last_answer() : -1;
+}
+
+__attribute__((visibility("default"))) int quillhost_probe_undo_depth(QuillHostProbe* probe) {
+    return probe->model.undo_depth();
 }
 }

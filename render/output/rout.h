@@ -212,6 +212,24 @@ int rdev_get_background(int* index, int* red, int* green, int* blue);
 void rdev_background_rgb(float* red, float* green, float* blue);
 int pal_release_slots();
 
+// ---- Median-cut quantiser --------------------------------------------------------------------
+
+// Reservation flags of quant_build.
+inline constexpr int QUANT_RESERVE_GREYS = 1;  // seven greys 32 .. 224
+inline constexpr int QUANT_RESERVE_CUBE = 2;   // 24 colours of components 64, 128, 192
+inline constexpr int QUANT_RESERVE_BLACK = 4;
+
+// Sets up the histogram for a palette of `size` entries (1..256, anything else 256), with
+// optional input maps; `order` and `four_bytes` (exactly 1) as for dith_init. Answers the size,
+// or 0 when the histogram cannot be had.
+int quant_init(int size, const unsigned char* red_map, const unsigned char* green_map,
+               const unsigned char* blue_map, int order, int four_bytes);
+void quant_add_row(const unsigned char* pixels, int count);
+// Builds the palette into the three arrays (the size given to quant_init at most) and answers
+// its entry count; releases the histogram.
+int quant_build(unsigned char* red, unsigned char* green, unsigned char* blue, int flags);
+void quant_free();
+
 // ---- Still to come: placeholders ---------------------------------------------------------------
 
 int replay_command(QelItem* arguments);

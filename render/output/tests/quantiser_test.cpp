@@ -130,9 +130,9 @@ std::vector<Colour> shaded_sphere(int size, Colour base, double shininess) {
             }
             const double z = std::sqrt(1 - rr);
             const double diffuse = std::max(0.0, (-0.4 * u + 0.5 * v + 0.77 * z));
-            const double spec = std::pow(std::max(0.0, z * 0.9 + v * 0.3), shininess);
+            const double highlight = std::pow(std::max(0.0, z * 0.9 + v * 0.3), shininess);
             auto channel = [&](int c) {
-                return std::clamp(static_cast<int>(c * (0.15 + 0.8 * diffuse) + 255 * spec), 0,
+                return std::clamp(static_cast<int>(c * (0.15 + 0.8 * diffuse) + 255 * highlight), 0,
                                   255);
             };
             pixels.push_back({channel(base.r), channel(base.g), channel(base.b)});

@@ -44,4 +44,6 @@ DeviceSlot& rdev_slot(DeviceSide side);
 int rdev_pixel_bytes(std::uint16_t flags);
 void rdev_free_slot(DeviceSide side);  // its DeviceInfo and scan-line buffer
 void rdev_free_host_info();
-int pal_background_index();  // the display's background entry from the last query; -1 none
+int pal_background_index();
+// A block of the host heap, or null without unwinding when the host has none.
+void* rdev_alloc_quiet(std::size_t size);  // the display's background entry from the last query; -1 none

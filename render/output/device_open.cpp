@@ -256,9 +256,7 @@ int rdev_open(DeviceEntry entry) {
     if (bytes > 0 && slot.lines == nullptr) {
         // The buffer holds at least one line of the device, so a row read back fits it.
         const std::size_t capacity = std::max(bytes, kScanLineBufferSize);
-        rnd_flags().quiet_alloc = true;
-        slot.lines = static_cast<unsigned char*>(rnd_alloc(capacity));
-        rnd_flags().quiet_alloc = false;
+        slot.lines = static_cast<unsigned char*>(rdev_alloc_quiet(capacity));
         if (slot.lines == nullptr) {
             rnd_alert(rnd_message(74, 7));
             return 0;
@@ -338,11 +336,18 @@ void rdev_query_size() {
     DeviceSlot& slot = rdev_slot(layer.current);
     drq_set_word(layer.request, 2, layer.flag_b ? 0x42 : 0x40);
     rdev_send(DRQ_SIZE);
-    DeviceInfo* info = rdev_viewport_output() && layer.host_info != nullptr ? layer.host_info
-                                                                             : slot.info;
+    DeviceInfo* info =
+        rdev_viewport_output() && layer.host_info != nullptr ? layer.host_info : slot.info;
     if (info == nullptr) {
         return;
     }
     fill_from_reply(*info, layer.request);
     take_name(*info, layer.request, false);
+}
+
+void* rdev_alloc_quiet(std::size_t size) {
+    rnd_flags().quiet_alloc = true;
+    void* block = rnd_alloc(size);
+    rnd_flags().quiet_alloc = false;
+    return block;
 }

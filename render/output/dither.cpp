@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "render/frame/rnd.h"
-#include "render/output/rout.h"
+#include "render/output/device_layer.h"
 
 namespace {
 constexpr int kCells = 4096;
@@ -38,13 +38,6 @@ struct DitherState {
 DitherState& dither() {
     static DitherState state;
     return state;
-}
-
-void* quiet_alloc(std::size_t size) {
-    rnd_flags().quiet_alloc = true;
-    void* block = rnd_alloc(size);
-    rnd_flags().quiet_alloc = false;
-    return block;
 }
 
 int coarse_of(int r, int g, int b) {
@@ -118,7 +111,8 @@ int dith_init(int count, const unsigned char* red, const unsigned char* green,
     s.clamp = clamp;
     const std::size_t row_values = static_cast<std::size_t>(width + 2) * 3;
     if (clamp > 0) {
-        s.rows = static_cast<std::int16_t*>(quiet_alloc(2 * row_values * sizeof(std::int16_t)));
+        s.rows =
+            static_cast<std::int16_t*>(rdev_alloc_quiet(2 * row_values * sizeof(std::int16_t)));
         if (s.rows == nullptr) {
             rnd_print(rnd_message(21, 1));
             s.clamp = 0;
@@ -128,7 +122,7 @@ int dith_init(int count, const unsigned char* red, const unsigned char* green,
             s.next = s.rows + row_values;
         }
     }
-    s.tables = static_cast<DitherTables*>(quiet_alloc(sizeof(DitherTables)));
+    s.tables = static_cast<DitherTables*>(rdev_alloc_quiet(sizeof(DitherTables)));
     if (s.tables == nullptr) {
         rnd_print(rnd_message(21, 1));
         s.width = 0;

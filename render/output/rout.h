@@ -16,7 +16,7 @@
 // ---- The request block --------------------------------------------------------------------
 
 inline constexpr std::size_t kDeviceRequestSize = 1548;
-inline constexpr std::size_t kDeviceDataAt = 12;     // the data area
+inline constexpr std::size_t kDeviceDataAt = 12;      // the data area
 inline constexpr std::size_t kDeviceDataSize = 1536;  // bytes of scan line in one request
 inline constexpr std::size_t kScanLineBufferSize = 12288;
 
@@ -46,8 +46,7 @@ inline constexpr std::uint16_t kDeviceFailed = 0x0004;
 inline constexpr std::uint16_t kDeviceNamed = 0x0010;
 inline constexpr std::uint16_t kDeviceHardCopy = 0x0020;
 inline constexpr std::uint16_t kDepthMask = 0x0700;
-inline constexpr std::uint16_t kDepth1 = 0x100, kDepth8 = 0x200, kDepth24 = 0x300,
-                               kDepth32 = 0x400;
+inline constexpr std::uint16_t kDepth1 = 0x100, kDepth8 = 0x200, kDepth24 = 0x300, kDepth32 = 0x400;
 inline constexpr std::uint16_t kViewportOutput = 0x0800;  // added for the host viewport
 
 // A device: takes the request block, writes its reply there.
@@ -106,9 +105,9 @@ DeviceSide rdev_current_side();
 DeviceEntry rdev_slot_entry(DeviceSide side);  // null while none is open on that side
 void rdev_set_slot_entry(DeviceSide side, DeviceEntry entry);
 const DeviceInfo* rdev_slot_info(DeviceSide side);
-const DeviceInfo* rdev_current_info();        // null when none
-const DeviceInfo* rdev_host_display_info();   // from the display query; null before
-bool rdev_viewport_output();                  // host path, display current
+const DeviceInfo* rdev_current_info();       // null when none
+const DeviceInfo* rdev_host_display_info();  // from the display query; null before
+bool rdev_viewport_output();                 // host path, display current
 bool rdev_option_flag();
 
 // 1 when the entry opened as the current side's device, 0 when refused.
@@ -121,8 +120,7 @@ void rdev_send(int opcode, bool host = false);
 void rdev_palette_begin();
 void rdev_palette_set(int index, int red, int green, int blue);
 void rdev_palette_end();
-void rdev_write_row(int x, int y, int value, int count, const unsigned char* bytes,
-                    bool translate);
+void rdev_write_row(int x, int y, int value, int count, const unsigned char* bytes, bool translate);
 int rdev_read_rows(int y, RowBuffer* row, const DeviceInfo* info, bool quiet);
 void rdev_end_image(bool wait);
 void rdev_close();
@@ -211,6 +209,54 @@ int pal_merge(const unsigned char* fixed, int fixed_count, const unsigned char* 
 int rdev_get_background(int* index, int* red, int* green, int* blue);
 void rdev_background_rgb(float* red, float* green, float* blue);
 int pal_release_slots();
+
+// ---- Median-cut quantiser --------------------------------------------------------------------
+
+// Reservation flags of quant_build.
+inline constexpr int QUANT_RESERVE_GREYS = 1;  // seven greys 32 .. 224
+inline constexpr int QUANT_RESERVE_CUBE = 2;   // 24 colours of components 64, 128, 192
+inline constexpr int QUANT_RESERVE_BLACK = 4;
+
+// Sets up the histogram for a palette of `size` entries (1..256, anything else 256), with
+// optional input maps; `order` and `four_bytes` (exactly 1) as for dith_init. Answers the size,
+// or 0 when the histogram cannot be had.
+int quant_init(int size, const unsigned char* red_map, const unsigned char* green_map,
+               const unsigned char* blue_map, int order, int four_bytes);
+void quant_add_row(const unsigned char* pixels, int count);
+// Builds the palette into the three arrays (the size given to quant_init at most) and answers
+// its entry count; releases the histogram.
+int quant_build(unsigned char* red, unsigned char* green, unsigned char* blue, int flags);
+void quant_free();
+
+// ---- Replay pixels and palettes ------------------------------------------------------------
+
+// Converts `count` pixels in place from `bytes_in` to `bytes_out` bytes each: 1 to 3 or 4 repeats
+// the grey (4: a zero fourth byte); 2 (16-bit 5-5-5) to blue, green, red (and 0); 3 to 4 adds a
+// zero byte; 4 to 3 drops it. The row holds count x max(bytes_in, bytes_out) bytes.
+void pix_convert_row(unsigned char* row, int count, int bytes_in, int bytes_out);
+// Replaces each index of the row by its `bytes_out` bytes of `table` (256 x bytes_out).
+void pix_expand_indices(unsigned char* row, const unsigned char* table, int count, int bytes_out);
+
+// base to the power exponent; 0 for a zero base; a negative base takes only whole exponents,
+// anything else is fatal.
+double mth_pow(double base, double exponent);
+// n bytes of trunc((i / (n - 1)) ^ (1 / gamma) x 255 + 0.5).
+void gamma_table(unsigned char* table, int n, double gamma);
+inline constexpr double kReplayGamma = 1.7;
+struct GammaTables {
+    unsigned char forward[256];  // gamma 1.7
+    unsigned char inverse[256];  // gamma 1 / 1.7 over 249 entries, then 255
+};
+void gamma_build_tables(GammaTables& tables);
+
+// The first 16 entries of a one-byte device's palette belong to the host.
+inline constexpr int kReservedEntries = 16;
+// Fits the `count` entries built at 0..count-1 of the three arrays (256 each) behind the
+// reserved entries of a palette of `palette_size` entries: the entries nearest to a later one
+// are dropped until they fit, and the survivors move to 16 on in their order. Entries 0..15 are
+// left for the caller. Answers 16 + the survivors.
+int pal_merge_reserved(unsigned char* red, unsigned char* green, unsigned char* blue, int count,
+                       int palette_size);
 
 // ---- Still to come: placeholders ---------------------------------------------------------------
 

@@ -70,13 +70,6 @@ std::int32_t* viewport_slot() {
     return number >= 0 && number < kHandleSlots ? &vp_palette().slots[number] : nullptr;
 }
 
-void* quiet_block(std::size_t size) {
-    rnd_flags().quiet_alloc = true;
-    void* block = rnd_alloc(size);
-    rnd_flags().quiet_alloc = false;
-    return block;
-}
-
 // The dither onto the display's entries and its two rows, on first use; false after (52,1).
 bool set_up_translation() {
     ViewportPalette& p = vp_palette();
@@ -89,8 +82,8 @@ bool set_up_translation() {
         rnd_print(rnd_message(52, 1));
         return false;
     }
-    p.index_row = static_cast<unsigned char*>(quiet_block(kDeviceDataSize));
-    p.colour_row = static_cast<unsigned char*>(quiet_block(3 * kDeviceDataSize));
+    p.index_row = static_cast<unsigned char*>(rdev_alloc_quiet(kDeviceDataSize));
+    p.colour_row = static_cast<unsigned char*>(rdev_alloc_quiet(3 * kDeviceDataSize));
     if (p.index_row == nullptr || p.colour_row == nullptr) {
         rnd_print(rnd_message(52, 1));
         pal_viewport_release();

@@ -1,8 +1,11 @@
 // Reading one row of the pending result and converting each column by its server type into
 // the value object that receives it.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/endian.h"
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/raise.h"
@@ -29,6 +32,21 @@ double SecondsKept(const DbDateRec& parts, int precision) {
     for (int digits = 0; digits < precision && unit > 1; ++digits) unit /= 10;
     const int kept = unit == 1000 ? 0 : parts.millisecond - parts.millisecond % unit;
     return parts.second + kept / 1000.0;
+}
+
+// A money value in the server's binary form (8 bytes: i32 high, u32 low; 4 bytes: i32), in
+// units of 1/10,000, as exact decimal text: a double would lose its last digit.
+std::string MoneyText(const DbByte* data, DbInt length) {
+    std::int64_t units = static_cast<std::int32_t>(platform::load_le32(data));
+    if (length == 8) units = units * 4294967296LL + platform::load_le32(data + 4);
+    const bool negative = units < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 10000),
+                  static_cast<unsigned long long>(magnitude % 10000));
+    return text;
 }
 
 void SetDatetime(CKuvValue& value, const DbDateRec& parts) {
@@ -122,12 +140,17 @@ void CKuvSqlSrvConnection::ConvertColumn(int i, CKuvValue& value) {
             value.SetLong(number);
             break;
         }
-        case DB_TYPE_REAL:
         case DB_TYPE_MONEY:
-        case DB_TYPE_FLOAT:
-        case DB_TYPE_FLOATN:
         case DB_TYPE_MONEYN:
         case DB_TYPE_SMALLMONEY: {
+            if (length != 4 && length != 8) CheckResult(DB_FAIL);
+            const std::string text = MoneyText(data, length);
+            value.SetText(text.c_str(), static_cast<int>(text.size()));
+            break;
+        }
+        case DB_TYPE_REAL:
+        case DB_TYPE_FLOAT:
+        case DB_TYPE_FLOATN: {
             DbByte bytes[8];
             convert(DB_TYPE_FLOAT, bytes, sizeof bytes);
             double number = 0;

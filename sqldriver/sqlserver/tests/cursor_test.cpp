@@ -224,5 +224,34 @@ TEST_F(Statements, ScrollableCursorOrientations) {
     }
 }
 
+// 120 columns of 256 characters, packed as 16-bit characters: more than the 61,436 bytes of one
+// chunk of the result table's pool.
+TEST_F(Statements, ScrollableCursorOverRowsWiderThanAPoolChunk) {
+    constexpr int kColumns = 120;
+    std::string create = "create table w (", select = "select ", values;
+    for (int i = 0; i < kColumns; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        create += (i ? ", " : "") + name + " varchar(256)";
+        select += (i ? ", " : "") + name;
+        values += std::string(i ? ", " : "") + "'" + std::string(256, static_cast<char>('a' + i % 26)) + "'";
+    }
+    ASSERT_EQ(Run((create + ")").c_str(), kKuvStatementCreateTable), 0);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(Run(("insert into w values (" + values + ")").c_str(), kKuvStatementInsert), 0);
+    }
+    CKuvSqlSrvStatement* statement = Prepared((select + " from w").c_str(), kKuvStatementCursorSpec);
+    CKuvCharString type(256);
+    type.SetVarying();
+    Describe(std::vector<const CKuvValue*>(kColumns, &type));
+    CKuvCursorBase* cursor = nullptr;
+    ASSERT_EQ(statement->AllocateCursor(&cursor, nullptr, 1, 0), 1);
+    ASSERT_EQ(RaisedBy([&] { cursor->Open(); }), 0);
+    for (std::int32_t orientation : {kKuvFetchLast, kKuvFetchFirst, kKuvFetchNext, kKuvFetchPrior}) {
+        ASSERT_EQ(RaisedBy([&] { cursor->Fetch(orientation, 0); }), 0) << orientation;
+        EXPECT_EQ(RowText(119), std::string(256, 'p'));
+        EXPECT_EQ(RowText(0), std::string(256, 'a'));
+    }
+}
+
 }  // namespace
 }  // namespace sqlsrv_testing

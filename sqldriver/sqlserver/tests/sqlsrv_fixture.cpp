@@ -68,9 +68,9 @@ std::string SqlSrvTest::RowText(int i) {
     CKuvValue* value = nullptr;
     if (!context.RowArea(i) || !context.RowArea(i)->Reference(&value) || !value) return "?";
     if (value->IsNull()) return "NULL";
-    char text[300] = "";
-    value->GetText(text, sizeof text);
-    return text;
+    std::string text(4100, '\0');  // room for the widest column of the tests
+    value->GetText(text.data(), static_cast<int>(text.size()));
+    return text.c_str();
 }
 
 EKuvErrorCode SqlSrvTest::Run(const char* text, std::int32_t code, int result_set) {

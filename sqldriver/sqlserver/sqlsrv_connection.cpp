@@ -13,6 +13,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
+#include "sqldriver/sqlserver/sqlsrv_statement.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ CKuvSqlSrvConnection::CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver) : driver_(d
 }
 
 CKuvSqlSrvConnection::~CKuvSqlSrvConnection() {
+    while (statements_) delete statements_;  // each statement unlinks itself
     Release();  // the session's statements may still reach the server connection
     driver_->Unlink(this);
     KuvMemFree(result_column_types_);
@@ -148,4 +150,29 @@ int KuvSqlSrvMessageHandler(DbProcess* dbproc, DbInt number, int state, int seve
     CKuvSqlSrvConnection* connection = CurrentSqlSrvConnection();
     if (dbproc && connection) connection->RecordMessage(number, state, severity, text);
     return 0;
+}
+
+int CKuvSqlSrvConnection::AllocateStatement(CKuvStatementBase** statement) {
+    if (!KuvRequireArgument(statement)) return 0;
+    if (fatal_) return KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgPreviousFatal);
+    auto* made = new CKuvSqlSrvStatement(this);
+    made->next = statements_;
+    if (statements_) statements_->previous = made;
+    statements_ = made;
+    *statement = made;
+    return 1;
+}
+
+int CKuvSqlSrvConnection::FreeStatement(CKuvStatementBase** statement) {
+    if (!KuvRequireArgument(statement)) return 0;
+    delete *statement;
+    *statement = nullptr;
+    return 1;
+}
+
+void CKuvSqlSrvConnection::UnlinkStatement(CKuvSqlSrvStatement* statement) {
+    if (statement->previous) statement->previous->next = statement->next;
+    if (statement->next) statement->next->previous = statement->previous;
+    if (statements_ == statement) statements_ = statement->next;
+    statement->next = statement->previous = nullptr;
 }

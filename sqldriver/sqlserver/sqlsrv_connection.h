@@ -19,6 +19,8 @@
 #include "standins/dblib/dblib.h"
 
 class CKuvSqlSrvDriver;
+class CKuvSqlSrvStatement;
+class CKuvValue;
 
 // The longest user, database and language names, in native bytes.
 inline constexpr int kKuvSqlSrvNameMax = 30;
@@ -41,7 +43,7 @@ struct KuvSqlSrvServerMessage {
 class CKuvSqlSrvConnection : public CKuvConnectionBase {
   public:
     explicit CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver);
-    // Releases the base's parts, leaves the driver's list, cancels a command still active,
+    // Deletes the statements (their cursors discard their results), releases the base's parts, leaves the driver's list, cancels a command still active,
     // closes the server connection and frees the login record.
     ~CKuvSqlSrvConnection() override;
 
@@ -71,6 +73,17 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     int Execute(const char* text, int result_set, int with_context, std::int32_t code);
     // Discards a pending result. 1.
     int CancelResults();
+    // Reads the next row of the pending result and converts column i by its server type into
+    // the value of row-area item i of the current request context (`with_context`), else into
+    // values[i] (a null array or element skips the column). 1 for a row; at the end 0, or with
+    // the context condition 515 raised. Message 11 after a fatal error.
+    int FetchRow(CKuvValue** values, int with_context);
+    int ResultColumnCount() const { return result_column_count_; }
+
+    // A new statement at the head of the list; message 11 after a fatal error.
+    int AllocateStatement(CKuvStatementBase** statement) override;
+    int FreeStatement(CKuvStatementBase** statement) override;
+    void UnlinkStatement(CKuvSqlSrvStatement* statement);
     // Nothing on success (the collected reports are dropped); otherwise records them as
     // conditions 52992 and raises 52992.
     void CheckResult(DbRetCode result);
@@ -86,6 +99,13 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     void SetUnsupported() { unsupported_ = 1; }
     // 0 when `name` is longer than 63 bytes.
     int SetTargetName(const char* name);
+    const char* PrintedTargetName() const { return target_name_; }
+    // The unsupported flag, cleared by the call.
+    int TakeUnsupported() {
+        const int flag = unsupported_;
+        unsupported_ = 0;
+        return flag;
+    }
 
     int TransactionOpen() const { return transaction_open_; }
     int ResultPending() const { return result_pending_; }
@@ -121,8 +141,11 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     void OnTimeOut();
     void Reopen();
     void ReadResultColumns(int with_context);
+    // Column i of the current row into `value`.
+    void ConvertColumn(int i, CKuvValue& value);
 
     CKuvSqlSrvDriver* driver_;
+    CKuvSqlSrvStatement* statements_ = nullptr;
     std::int32_t error_severity_ = 0;
     std::int32_t error_number_ = 0;
     std::int32_t os_error_number_ = -1;

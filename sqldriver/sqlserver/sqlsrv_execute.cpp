@@ -127,10 +127,7 @@ std::string TargetName(const char* target, EKuvErrorCode refusal) {
 
 int CKuvSqlSrvConnection::ExecuteImmediate(const CKuvUcStr* text) {
     if (!KuvRequireArgument(text)) return 0;
-    if (unsupported_) {
-        unsupported_ = 0;
-        return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvFeatureNotSupported);
-    }
+    if (TakeUnsupported()) return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvFeatureNotSupported);
     std::string native(static_cast<std::size_t>(text->NativeLength()) + 1, '\0');
     text->ToNative(native.data(), static_cast<int>(native.size()));
     CKuvRequestContextBase* context = KuvCurrentContext();

@@ -301,6 +301,12 @@ int convert_value(int source_type, const std::uint8_t* source, int source_length
         platform::store_le32(dest + 4, ticks);
         return 8;
     }
+    if (dest_type == DB_TYPE_CHAR &&
+        (source_type == DB_TYPE_DECIMAL || source_type == DB_TYPE_NUMERIC)) {
+        if (!fits(source_length)) return -1;
+        std::memcpy(dest, source, static_cast<std::size_t>(source_length));  // the decimal text
+        return source_length;
+    }
     if (dest_type == source_type && fits(source_length)) {
         std::memcpy(dest, source, static_cast<std::size_t>(source_length));
         return source_length;

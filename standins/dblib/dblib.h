@@ -228,6 +228,7 @@ DbRetCode dbbind(DbProcess* dbproc, int column, int bind_type, DbInt length, DbB
 //   DB_TYPE_INT (host-order i32)    from intn (1, 2, 4 or 8 bytes), tinyint, smallint, int, bit
 //   DB_TYPE_FLOAT (host double)     from real, money, float, floatn, moneyn, smallmoney
 //   DB_TYPE_DATETIME (binary form)  from smalldatetime, datetime, datetimn (4 or 8 bytes)
+//   DB_TYPE_CHAR (text, no NUL)     from decimal and numeric (their decimal text)
 //   and every type to itself (copied)
 DbInt dbconvert(DbProcess* dbproc, int source_type, const DbByte* source, DbInt source_length,
                 int dest_type, DbByte* dest, DbInt dest_length);

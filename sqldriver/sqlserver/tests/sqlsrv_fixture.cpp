@@ -5,8 +5,10 @@
 
 #include <climits>
 
+#include "sqldriver/driver/area_items.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/types/column_desc.h"
 #include "testing/run_command.h"
 
 namespace sqlsrv_testing {
@@ -51,6 +53,24 @@ EKuvErrorCode SqlSrvTest::Connect(const char* user, const char* password) {
     if (!KuvTry([&] { driver.Connect(&made, &section, &name, &word); })) return KuvErrorCode();
     connection = static_cast<CKuvSqlSrvConnection*>(made);
     return 0;
+}
+
+void SqlSrvTest::Describe(const std::vector<const CKuvValue*>& types) {
+    context.DeleteAreas();
+    ASSERT_EQ(context.CreateDescArea(static_cast<int>(types.size())), 1);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        context.DescAreaItem(static_cast<int>(i))->SetType(types[i]);
+    }
+    ASSERT_EQ(context.BuildRowArea(), 1);
+}
+
+std::string SqlSrvTest::RowText(int i) {
+    CKuvValue* value = nullptr;
+    if (!context.RowArea(i) || !context.RowArea(i)->Reference(&value) || !value) return "?";
+    if (value->IsNull()) return "NULL";
+    std::string text(4100, '\0');  // room for the widest column of the tests
+    value->GetText(text.data(), static_cast<int>(text.size()));
+    return text.c_str();
 }
 
 EKuvErrorCode SqlSrvTest::Run(const char* text, std::int32_t code, int result_set) {

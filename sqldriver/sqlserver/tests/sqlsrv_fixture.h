@@ -15,6 +15,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
+#include "sqldriver/types/value.h"
 #include "testing/temp_dir.h"
 
 namespace sqlsrv_testing {
@@ -42,6 +43,12 @@ class SqlSrvTest : public quill::testing::TempDirTest {
     std::vector<EKuvErrorCode> TakeCodes();
     // The dbcmd texts of `trace` (its "dbcmd(...)" entries, without the call and result).
     static std::vector<std::string> Commands(const std::vector<std::string>& trace);
+    // A descriptor area of one item per type (owned by the caller) and the row area built
+    // from it, as the prepare of a query leaves them.
+    void Describe(const std::vector<const CKuvValue*>& types);
+    // The text of row-area value i, "NULL" for a NULL value.
+    std::string RowText(int i);
+
     // The output of the sqlite3 tool running `sql` on database `name` of the server.
     std::string Sqlite(const std::string& name, const std::string& sql) const;
 

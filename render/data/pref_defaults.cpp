@@ -187,6 +187,7 @@ int rrec_create_defaults() {
 }
 
 int cmd_convert_old_blocks(QelItem*) {
+    appid_ensure("LUC_RENDER");
     blk_define("LUC_RENDER");
     rrec_create_defaults();
     return RTNORM;

@@ -244,6 +244,30 @@ TEST_F(RenderRecordsTest, ASubSamplingFactorOutsideOneToEightIsUsedAsOne) {
     }
 }
 
+TEST_F(RenderRecordsTest, IconsAreRescaledAboutTheirInsertionPoints) {
+    const double to[3] = {1.0, 0.0, 0.0};
+    define_line_block("DIRECT", to);
+    define_line_block("RM_SDB", to);
+    const double at[3] = {2.0, 3.0, 0.0};
+    const HostName light = entmake(qel_buildlist(RV_GROUP0, "INSERT", 2, "DIRECT", 10, at, 41,
+                                                 1.0, 42, 1.0, 43, 1.0, RTEMPTY));
+    const HostName finish = entmake(qel_buildlist(RV_GROUP0, "INSERT", 2, "RM_SDB", 10, at, 41,
+                                                  2.0, 42, 2.0, 43, 2.0, -3, 1001, "LUC_FINISH",
+                                                  1000, "GOLD", RTEMPTY));
+    ASSERT_EQ(icon_rescale(0.5), RTNORM);
+    for (HostName entity : {light, finish}) {
+        HostName name[2] = {entity, 0};
+        QelItem* data = qel_entgetx(name, rnd_app_names());
+        const std::string text = describe(data);
+        EXPECT_NE(text.find("10:2,3,0"), std::string::npos) << text;
+        EXPECT_NE(text.find("41:0.5 42:0.5 43:0.5"), std::string::npos) << text;
+        if (entity == finish) {
+            EXPECT_NE(text.find("1000:GOLD"), std::string::npos) << text;
+        }
+        qel_freelist(data);
+    }
+}
+
 TEST_F(RenderRecordsTest, KeywordsMatchTheLocalisedOrTheEnglishPart) {
     struct Case {
         const char* keywords;

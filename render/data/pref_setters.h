@@ -21,3 +21,8 @@ int pref_set_ropt(int index, const QelItem* arguments);
 // The option record of renderer kind 30..60 written back and applied.
 void opt_store(int renderer, QelItem* record);
 void opt_apply(int renderer, QelItem* record);
+
+// The render file name of a LISP argument: RTNORM with the name (at most 90 characters, without
+// its extension) in `slot`, or RV_NIL after a message. An existing file is left as it is.
+inline constexpr std::size_t kRenderFileNameSize = 91;
+int rfile_name_check(const QelItem* argument, char* slot);

@@ -268,6 +268,26 @@ TEST_F(RenderRecordsTest, IconsAreRescaledAboutTheirInsertionPoints) {
     }
 }
 
+TEST_F(RenderRecordsTest, ARenderFileNameIsCheckedWithoutTouchingAnExistingFile) {
+    const std::string existing = dir_.write("kept.tga", "image");
+    const std::string fresh = dir_.path() + "/new.image.tga";
+    char slot[kRenderFileNameSize] = {};
+    for (const std::string& name : {existing, fresh}) {
+        QelItem* argument = qel_buildlist(RV_STRING, name.c_str(), RTEMPTY);
+        EXPECT_EQ(rfile_name_check(argument, slot), RTNORM) << name;
+        EXPECT_EQ(std::string(slot), name.substr(0, name.rfind('.')));
+        qel_freelist(argument);
+    }
+    EXPECT_EQ(dir_.read("kept.tga"), "image");
+    EXPECT_EQ(std::fopen(fresh.c_str(), "rb"), nullptr);  // created for the check only
+    for (const std::string& name : {std::string("C:\\out.tga"), std::string(""),
+                                    dir_.path() + "/missing/out.tga"}) {
+        QelItem* argument = qel_buildlist(RV_STRING, name.c_str(), RTEMPTY);
+        EXPECT_EQ(rfile_name_check(argument, slot), RV_NIL) << name;
+        qel_freelist(argument);
+    }
+}
+
 TEST_F(RenderRecordsTest, KeywordsMatchTheLocalisedOrTheEnglishPart) {
     struct Case {
         const char* keywords;

@@ -7,9 +7,6 @@ int cmd_light(QelItem*) {
 int cmd_scene(QelItem*) {
     return RTFAULT;
 }
-int cmd_rpref_text(QelItem*) {
-    return RTFAULT;
-}
 int cmd_finish(QelItem*) {
     return RTFAULT;
 }
@@ -18,15 +15,6 @@ int cmd_rmat(QelItem*) {
 }
 int cmd_showmat(QelItem*) {
     return RTFAULT;
-}
-int cmd_convert_old_blocks(QelItem*) {
-    return RTEMPTY;
-}
-int rrec_find(int, std::int32_t*, std::int32_t*) {
-    return 0;
-}
-bool rrec_preferences_known() {
-    return false;
 }
 void rnd_reset_lists() {}
 void dbreactor_enable(int) {}

@@ -155,6 +155,8 @@ bool passes_filter(const Entity& entity, const GroupList& filter) {
             if (wanted.code == 1001 && !has_application(entity, wanted.text())) return false;
             continue;
         }
+        // An "<AND" ... "AND>" grouping asks what the plain list asks.
+        if (wanted.code == -4 && (wanted.text() == "<AND" || wanted.text() == "AND>")) continue;
         if (wanted.code == 0 && entity.type().empty()) return false;
         const Group* actual = find_group(entity.data, wanted.code);
         if (!actual) {

@@ -198,8 +198,11 @@ TEST_F(QuerrinTest, AServerKilledJustAfterItsStartIsReportedAsDied) {
     std::filesystem::permissions(dir_.path("shortlived"), std::filesystem::perms::owner_all);
     int connected = 0;
     for (int run = 0; run < 20; ++run) {
-        // From no delay to well after the connect, which takes querrin some 100 to 300 ms.
-        ScopedEnvironment after("KILL_AFTER", std::to_string(run * 0.03).c_str());
+        // From no delay to well after the connect, which takes querrin some 100 to 300 ms on a
+        // quiet machine and can take a second or more while many tests run beside it: the
+        // last runs wait longer, so that some run connects whatever the load.
+        const double kill_after = run < 15 ? run * 0.03 : (run - 14) * 0.6;
+        ScopedEnvironment after("KILL_AFTER", std::to_string(kill_after).c_str());
         EKuvErrorCode code = 0;
         auto transport = Locate("shortlived", &code);
         if (transport) {

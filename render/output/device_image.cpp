@@ -46,7 +46,7 @@ void begin_image(bool keep_forced) {
 
 void put_text(unsigned char* request, std::size_t at, std::size_t size, const char* text) {
     std::memset(request + at, 0, size);
-    std::strncpy(reinterpret_cast<char*>(request + at), text, size - 1);
+    std::memcpy(request + at, text, strnlen(text, size - 1));
 }
 
 // The drawing's name up to the first dot of its last path component, or the default name.

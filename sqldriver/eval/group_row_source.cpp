@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/temp_table.h"
 #include "sqldriver/types/value.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/runtime/object.h"
 #include "sqldriver/runtime/ucstr.h"
 

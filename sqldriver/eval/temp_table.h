@@ -7,7 +7,7 @@
 //
 // States: -1 defining, 0 loading (BeginLoad), 1 loaded (EndLoad with at least one row; with
 // none it goes back to -1). Flags: bit 0 in a sort (PrepareSort), bit 1 the caller's ORDER BY
-// bit, bit 2 ordered by the key specifications, so that the group marks and FindKey may be
+// bit, bit 2 ordered by the sort keys, so that the group marks and FindKey may be
 // used (ClearMarks). A call in the wrong state answers 0 without raising; so does every call
 // on a table whose state block could not be had.
 #pragma once
@@ -45,7 +45,7 @@ class CKuvTempTable : public CKuvObject, public CKuvSorter {
 
     CKuvTempTable();
     // Its own state block and row store over the same rows (marks included); the pool and
-    // layout shared; a copy of the key specifications.
+    // layout shared; a copy of the sort keys.
     CKuvTempTable(const CKuvTempTable& other);
     CKuvTempTable& operator=(const CKuvTempTable&) = delete;
     ~CKuvTempTable() override;
@@ -73,7 +73,7 @@ class CKuvTempTable : public CKuvObject, public CKuvSorter {
     int SetKeySpecs(const CKuvKeySpecArray* keys);
     int NextGroup(int* first, int* last);
     int PeekGroup(int* first, int* last);
-    // Positions on the first row equal to the key row under the key specifications (a NULL
+    // Positions on the first row equal to the key row under the sort keys (a NULL
     // key value matches a stored NULL): 1; 0 with the position kept.
     int FindKey(const CKuvRow& keys);
 
@@ -140,10 +140,10 @@ class CKuvTempTable : public CKuvObject, public CKuvSorter {
     template <class Visit>
     void ForEachGroup(int first, int last, Visit&& visit);
     // Sorts rows first..last into groups under `keys` as one run. A table already in a sort
-    // keeps its key specifications in *saved (the answer is then true) for EndRangeGroups.
+    // keeps its sort keys in *saved (the answer is then true) for EndRangeGroups.
     bool BeginRangeGroups(const CKuvKeySpecArray& keys, int first, int last,
                           CKuvKeySpecArray** saved);
-    // Ends it: the saved key specifications back (the marks cleared first when `clear` is
+    // Ends it: the saved sort keys back (the marks cleared first when `clear` is
     // set), or for a table that was in no sort the marks cleared and the flags 0.
     void EndRangeGroups(bool in_sort, CKuvKeySpecArray* saved, bool clear);
     // The distinct aggregates' walk: rows first..last sorted by column c and one call of

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/row_packing.h"
 #include "sqldriver/eval/row_store.h"
 #include "sqldriver/eval/sort_key_program.h"

@@ -176,7 +176,7 @@ class CKuvParser : public CKuvParserBase {
     NodePtr ParseAtTimeZone(NodePtr operand, CKuvExprInfo& info);
     NodePtr ParseCollatedValue(NodePtr operand, CKuvExprInfo& info);
 
-    // ---- Value specifications and conditional values (parser_value_specs.cpp) ----
+    // ---- Simple values and conditional values (parser_simple_values.cpp) ----
     NodePtr ParseValueSpec(CKuvExprInfo& info);
     NodePtr ParseLiteral(CKuvExprInfo& info);
     NodePtr ParseParameter(CKuvExprInfo& info);
@@ -184,7 +184,7 @@ class CKuvParser : public CKuvParserBase {
     NodePtr ParseCase(CKuvExprInfo& info);
     NodePtr ParseCoalesce(CKuvExprInfo& info);
     NodePtr ParseNullIf(CKuvExprInfo& info);
-    // NULL (a NULL specification with every class) or a value expression; a result or CAST
+    // NULL (the keyword NULL, of every class) or a value expression; a result or CAST
     // operand.
     NodePtr ParseNullOrValue(CKuvExprInfo& info);
     // A value or NULL whose record must overlap `result`, which it narrows (else 14087).

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/temp_table.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/char_string.h"

@@ -6,7 +6,7 @@
 
 #include "sqldriver/eval/derived_row_source.h"
 #include "sqldriver/eval/group_row_source.h"
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/select_row_source.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "sqldriver/eval/key_spec_array.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/row_packing.h"
 #include "sqldriver/eval/row_pool.h"
 #include "sqldriver/eval/row_store.h"

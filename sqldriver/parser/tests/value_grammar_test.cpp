@@ -65,7 +65,7 @@ TEST(ValueGrammarTest, AcceptedTextsBuildTheirTrees) {
         {"a.b.c.d", "A.B.C.D", "A.B.C.D"},
         {"t.c", "T.C", "T.C"},
         {"\"low\".c", "\"low\".C", "\"low\".C"},
-        // Value specifications.
+        // Simple values.
         {"'it''s'", "'it''s'", "'it''s'"},
         {"USER", " USER ", " USER "},
         {"CURRENT_USER", " CURRENT_USER ", " CURRENT_USER "},

@@ -1,4 +1,4 @@
-// The value specifications (literals, parameters, user values, VALUE) and the conditional and
+// The simple values (literals, parameters, user values, VALUE) and the conditional and
 // cast values: CAST, CASE, COALESCE and NULLIF.
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_classes.h"

@@ -1,5 +1,5 @@
-// The key specifications, on the own heap.
-#include "sqldriver/eval/key_spec_array.h"
+// The sort keys, on the own heap.
+#include "sqldriver/eval/sort_keys.h"
 
 #include <new>
 

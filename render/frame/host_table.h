@@ -28,7 +28,10 @@ using HostUnusedEntry = void (*)();
 struct HostFunctionTable {
     void (*qel_fatal)(const char* format, va_list arguments);  // 0
     int (*qel_alertbox)(const char* text);                     // 1
-    HostUnusedEntry unused_2;
+    // 2: a message box owned by the host window, of MessageBox's types and answers
+    // (platform/message_box.h). The library's own boxes go through the host, whose user
+    // interface shows, answers and records them.
+    int (*qel_messagebox)(const char* caption, const char* text, std::uint32_t type);
     int (*qel_askpoint)(const double* base, const char* prompt, double* point);  // 3
     int (*qel_askstring)(int spaces, const char* prompt, char* text, int size);  // 4
     int (*qel_askint)(const char* prompt, int* value);                           // 5

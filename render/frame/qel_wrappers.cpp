@@ -65,6 +65,9 @@ int qel_command(int type, ...) {
 int qel_alertbox(const char* text) {
     return after_host(host().qel_alertbox(text));
 }
+int qel_messagebox(const char* caption, const char* text, std::uint32_t type) {
+    return after_host(host().qel_messagebox(caption, text, type));
+}
 int qel_askpoint(const double* base, const char* prompt, double* point) {
     return after_host(host().qel_askpoint(base, prompt, point));
 }

@@ -103,6 +103,7 @@ void xch_report_error(int phase);
 
 [[noreturn]] void qel_fatal(const char* format, ...);  // 0; ends the process when it returns
 int qel_alertbox(const char* text);                    // 1
+int qel_messagebox(const char* caption, const char* text, std::uint32_t type);  // 2
 int qel_askpoint(const double* base, const char* prompt, double* point);  // 3
 int qel_askstring(int spaces, const char* prompt, char* text, int size);  // 4
 int qel_askint(const char* prompt, int* value);                           // 5
@@ -303,15 +304,9 @@ void rnd_user_break_reset();
 // The text of message (group, number) of render.xmx; the empty text while no file is open.
 const char* rnd_message(int group, int number);
 
-// A message box of the host window. The frame records it and answers OK (1); the platform's
-// message box takes this seam over.
-struct RndMessageBox {
-    std::string caption;
-    std::string text;
-};
+// A message box of the host window with OK (host entry 2): the host's answer, IDOK (1) when
+// the user closed it.
 int rnd_message_box(const char* caption, const char* text);
-const std::vector<RndMessageBox>& rnd_message_boxes();
-void rnd_message_boxes_clear();
 
 // ---- The render state record and the movable-memory handles -----------------------------------
 

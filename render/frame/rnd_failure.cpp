@@ -10,11 +10,6 @@
 namespace {
 constexpr std::size_t kFatalTextSize = 200;
 constexpr int kLastErrnoMessage = 84;  // group 2 holds the texts of ERRNO 1 to 84
-
-std::vector<RndMessageBox>& recorded_boxes() {
-    static std::vector<RndMessageBox> boxes;
-    return boxes;
-}
 }  // namespace
 
 RndFlags& rnd_flags() {
@@ -31,16 +26,8 @@ const char* rnd_message(int group, int number) {
 }
 
 int rnd_message_box(const char* caption, const char* text) {
-    recorded_boxes().push_back({caption, text});
-    return 1;
-}
-
-const std::vector<RndMessageBox>& rnd_message_boxes() {
-    return recorded_boxes();
-}
-
-void rnd_message_boxes_clear() {
-    recorded_boxes().clear();
+    constexpr std::uint32_t kOkBox = 0x0;  // MB_OK
+    return qel_messagebox(caption, text, kOkBox);
 }
 
 void rnd_unwind(int) {

@@ -190,6 +190,10 @@ HostFunctionTable make_table() {
         state().alerts.push_back(text);
         return RTNORM;
     };
+    table.qel_messagebox = [](const char* caption, const char* text, std::uint32_t type) {
+        state().boxes.push_back(std::string(caption) + ": " + text + " " + std::to_string(type));
+        return 1;  // IDOK
+    };
     table.qel_getvar = host_getvar;
     table.qel_setvar = host_setvar;
     table.qel_newitem = host_newitem;
@@ -338,7 +342,6 @@ void FakeHostTest::SetUp() {
     rnd_flags() = RndFlags{};
     rst_state() = RenderState{};
     rnd_dbcs_codepage_forget();
-    rnd_message_boxes_clear();
     rnd_bind_host_table(fake_host_table());
 }
 

@@ -37,6 +37,7 @@ struct FakeHost {
     std::set<void*> blocks;  // host blocks held
     std::vector<std::string> printed;
     std::vector<std::string> alerts;
+    std::vector<std::string> boxes;  // entry 2: "CAPTION: TEXT TYPE"
     std::vector<FakeRenderStateCall> render_state_calls;
     std::vector<std::string> getvar_names;
     int break_polls = 0;

@@ -29,7 +29,6 @@ class HostCallbackTest : public ::testing::Test {
         ASSERT_NE(probe_, nullptr);
         PROBE(quillhost_probe_serve_with)(probe_, rnd_entry);
         handler_doubles() = HandlerDoubles{};
-        rnd_message_boxes_clear();
         rnd_flags().fatal_shown = false;
         ASSERT_EQ(rnd_entry(1), 0) << output();
         ASSERT_EQ(rnd_entry(3), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui_script.h"
 #include "render/frame/host_objects.h"
 #include "standins/host/extension/extension_host.h"
 #include "testing/run_command.h"
@@ -377,12 +378,61 @@ TEST_F(RenderLibraryTest, CleanUnloadLeavesNoHostBlock) {
     EXPECT_TRUE(host_->faults().empty());
 }
 
-TEST_F(RenderLibraryTest, ShortMemoryFailsTheLoad) {
+// The fatal's box "Render" is the host's platform box, answered by the user-interface script;
+// a second fatal shows none.
+TEST_F(RenderLibraryTest, ShortMemoryFailsTheLoadWithTheFatalBox) {
     load();
+    platform::clear_ui_log();
+    const std::string answer = "answer IDOK Out of memory (1548 bytes wanted).";
+    ASSERT_EQ(platform::install_ui_script({&answer, 1}), platform::Win32Error::kSuccess);
     host_->heap().set_available(100);  // the 1548-byte device request does not fit
     EXPECT_EQ(host_->send(1), 3);
+    EXPECT_EQ(host_->send(1), 3);
+    EXPECT_TRUE(platform::ui_steps_left().empty());
+    EXPECT_TRUE(platform::take_ui_failures().empty());
+    EXPECT_EQ(platform::ui_log(),
+              (std::vector<std::string>{
+                  "box \"Render\" \"Out of memory (1548 bytes wanted).\" 0x0 -> IDOK"}));
+    EXPECT_NE(output().find("Out of memory (1548 bytes wanted)."), std::string::npos);
+    platform::remove_ui_script();
+    platform::clear_ui_log();
     host_->heap().set_available(std::size_t{1} << 20);
     EXPECT_EQ(host_->send(2), 0);
+}
+
+// Entry 94 answers with the model's next scripted answer: a string is the file chosen, an
+// integer says the user will type the name, anything else cancels.
+TEST_F(RenderLibraryTest, FileDialogAnswersFromTheScript) {
+    load();
+    const HostFunctionTable table = quillhost::make_extension_table();
+    struct Case {
+        PromptAnswer answer;
+        int status;
+        int type;
+        const char* file;
+    } cases[] = {
+        {PromptAnswer::of(std::string("/tmp/out.tga")), RTNORM, RV_STRING, "/tmp/out.tga"},
+        {PromptAnswer::of(std::int32_t{1}), RTNORM, RV_SHORT, nullptr},
+        {PromptAnswer::cancel(), RTCANCEL, 0, nullptr},
+        {PromptAnswer::empty(), RTCANCEL, 0, nullptr},
+        {PromptAnswer::of(2.5), RTFAULT, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        model_.add_answer(c.answer);
+        QelItem result{};
+        EXPECT_EQ(table.qel_filedialog("Render File", "scene", "tga", 1, &result), c.status);
+        EXPECT_EQ(result.type, c.type);
+        if (c.file != nullptr) {
+            ASSERT_EQ(result.type, RV_STRING);
+            EXPECT_STREQ(result.value.string, c.file);
+            table.qel_free(result.value.string);
+        } else if (c.type == RV_SHORT) {
+            EXPECT_EQ(result.value.int16, 1);
+        }
+    }
+    EXPECT_EQ(model_.answers_left(), 0u);
+    EXPECT_NE(output().find("[file dialog \"Render File\" \"scene\" tga]"), std::string::npos);
+    EXPECT_TRUE(host_->faults().empty());
 }
 
 TEST_F(RenderLibraryTest, EntmodsCountsEveryChangeOfTheDrawing) {

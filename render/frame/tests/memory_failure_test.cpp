@@ -63,9 +63,7 @@ TEST_F(MemoryFailureTest, AllocationIfRoomAddsBothAvailableWords) {
 TEST_F(MemoryFailureTest, OnlyTheFirstFatalShowsItsBox) {
     EXPECT_EQ(rnd_guard([] { rnd_fatal("first"); }), 3);
     EXPECT_EQ(rnd_guard([] { rnd_fatal("second"); }), 3);
-    ASSERT_EQ(rnd_message_boxes().size(), 1u);
-    EXPECT_EQ(rnd_message_boxes()[0].caption, "Render");
-    EXPECT_EQ(rnd_message_boxes()[0].text, "first");
+    EXPECT_EQ(host().boxes, (std::vector<std::string>{"Render: first 0"}));
     EXPECT_EQ(host().printed, (std::vector<std::string>{"first", "second"}));
 }
 

@@ -33,6 +33,10 @@ HostFunctionTable recording_table() {
         saw(1, text_of(text));
         return 11;
     };
+    t.qel_messagebox = [](const char* caption, const char* text, std::uint32_t type) {
+        saw(2, text_of(caption) + " " + text_of(text) + " " + std::to_string(type));
+        return 12;
+    };
     t.qel_askstring = [](int spaces, const char* prompt, char* text, int size) {
         saw(4, std::to_string(spaces) + " " + text_of(prompt) + " " + std::to_string(size));
         std::snprintf(text, static_cast<std::size_t>(size), "typed");
@@ -135,6 +139,7 @@ TEST_F(WrapperTest, EachWrapperReachesItsEntryUnchanged) {
         const char* arguments;
     } rows[] = {
         {1, [] { return qel_alertbox("look"); }, 11, "look"},
+        {2, [] { return qel_messagebox("Render", "lost", 0x10); }, 12, "Render lost 16"},
         {4, [&] { return qel_askstring(1, "Name:", buffer, 6); }, 14, "1 Name: 6"},
         {12, [] { return qel_printf("%s=%d", "n", 3); }, 22, "n=3"},
         {25, [&] { return qel_ssentity(set, 2, entity) * 100 + entity[0]; }, 3577, "5 2"},

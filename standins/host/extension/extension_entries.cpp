@@ -10,6 +10,7 @@
 
 #include "platform/case_blind.h"
 #include "platform/endian.h"
+#include "platform/message_box.h"
 #include "standins/host/extension/extension_host.h"
 #include "standins/host/extension/extension_lists.h"
 #include "standins/host/link/host_char_table.h"
@@ -127,6 +128,11 @@ struct ExtensionEntries {
     static int alertbox(const char* text) {
         host().note(std::string("[alert ") + text + "]");
         return RTNORM;
+    }
+    // The platform's box, which the user-interface script answers and the UI log records.
+    static int messagebox(const char* caption, const char* text, std::uint32_t type) {
+        return platform::message_box(0, text != nullptr ? text : "",
+                                     caption != nullptr ? caption : "", type);
     }
     // The host's command line: a text printed there ends its line with its last newline.
     static void print_line(std::string text) {
@@ -704,6 +710,7 @@ HostFunctionTable make_extension_table() {
     using E = ExtensionEntries;
     table.qel_fatal = E::fatal;
     table.qel_alertbox = E::alertbox;
+    table.qel_messagebox = E::messagebox;
     table.qel_askpoint = E::askpoint;
     table.qel_askstring = E::askstring;
     table.qel_askint = E::askint;

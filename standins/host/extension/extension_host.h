@@ -8,7 +8,8 @@
 // a scripted user break, the heap (ExtensionHeap) and the runtime objects (ExtensionRuntime:
 // registry, class descriptors, services, dynamic linker), the drawing database's objects and
 // reactors (ExtensionObjects) and the programmable dialogs (ExtensionDialogs, through the host's
-// dialog service); the file dialog is answered by the model's next scripted answer.
+// dialog service); the file dialog is answered by the model's next scripted answer, message
+// boxes by the platform's user interface (platform/message_box.h, answered by its script).
 //
 // One extension is loaded at a time; the table's entries find it through ExtensionHost's
 // current instance, on the thread that loaded it.

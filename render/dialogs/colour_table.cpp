@@ -81,3 +81,10 @@ void clr_table_row(int index, double* red, double* green, double* blue) {
     *green = row[1];
     *blue = row[2];
 }
+
+void clr_table_set_row(int index, double red, double green, double blue) {
+    double* row = dialog_colour_table().rows[index];
+    row[0] = red;
+    row[1] = green;
+    row[2] = blue;
+}

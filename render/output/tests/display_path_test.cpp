@@ -14,16 +14,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/library.h"
-#include "standins/host/display/display_session.h"
-#include "standins/host/extension/extension_host.h"
+#include "render/output/tests/probe_on_display.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-using quillhost::DisplaySession;
-using quillhost::ExtensionHost;
 
 constexpr int kWidth = 200, kHeight = 100;
 constexpr int kWindowHeight = 480;
@@ -73,45 +68,16 @@ std::set<std::tuple<int, int, int>> standard_palette() {
     return colours;
 }
 
-class DisplayPathTest : public quill::testing::TempDirTest,
+class DisplayPathTest : public ProbeOnDisplayTest,
                         public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
-        quill::testing::TempDirTest::SetUp();
-        std::string failure;
+        ProbeOnDisplayTest::SetUp();
         quillhost::DrawingWindowOptions window;
         window.backing_store = true;
-        session_ = DisplaySession::open(GetParam(), window, failure);
-        ASSERT_NE(session_, nullptr) << failure;
-        session_->make_viewport_current();
-        model_.set_support_path({RENDER_MESSAGES_DIR, RENDER_SUPPORT_DIR});
-        ExtensionHost::Options options;
-        options.config["LUCFACEDIR"] = dir_.path() + "/";
-        options.config["RENDERCFG"] = dir_.path() + "/";
-        options.display = session_.get();
-        dir_.leave("render.cfg");
-        host_ = std::make_unique<ExtensionHost>(model_, lisp_, options);
-        std::string error;
-        ASSERT_TRUE(host_->load(RENDER_PROBE, error)) << error;
-        auto library = platform::SharedLibrary::load(RENDER_PROBE);
-        ASSERT_TRUE(library.ok());
-        probe_library_ = std::move(*library);
-        auto symbol = probe_library_.symbol("rnd_probe_gradient");
-        ASSERT_TRUE(symbol.ok());
-        probe_ = reinterpret_cast<int (*)(int, int, const char*)>(*symbol);
-        ASSERT_EQ(host_->send(1), 0);
-        ASSERT_EQ(host_->send(3), 0);
-    }
-    void TearDown() override {
-        if (host_ != nullptr) {
-            host_->send(4);
-            host_->send(2);
-            host_->unload();
-            EXPECT_TRUE(host_->faults().empty()) << host_->faults()[0];
-        }
-        probe_library_ = {};
-        session_.reset();
-        quill::testing::TempDirTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(open(GetParam(), RENDER_PROBE, window));
+        probe_ = probe_entry<int(int, int, const char*)>("rnd_probe_gradient");
+        ASSERT_NE(probe_, nullptr);
     }
     // The window's PNG as netpbm reads it, cut to the rows the gradient went to (image row 0
     // is the window's bottom row).
@@ -130,11 +96,6 @@ class DisplayPathTest : public quill::testing::TempDirTest,
         return picture;
     }
 
-    quillhost::model::HostModel model_;
-    quillhost::model::LispEvaluator lisp_{model_};
-    std::unique_ptr<DisplaySession> session_;
-    std::unique_ptr<ExtensionHost> host_;
-    platform::SharedLibrary probe_library_;
     int (*probe_)(int, int, const char*) = nullptr;
 };
 

@@ -75,32 +75,32 @@ int qdl_confirm_box48(const char* title, const char* text);
 // The help topics the dialogs pass to the host's help with "qmrk.hlp", by position.
 inline constexpr int kDialogHelpTopics = 28;
 inline constexpr const char* kDialogHelpTopic[kDialogHelpTopics] = {
-    "render",                                     // 0
-    "crender_options_dialog",                     // 1
-    "rpref",                                      // 2
-    "file_output_configuration_dialog",           // 3
-    "color_dialog",                               // 4
-    "scene",                                      // 5
-    "new_scene_dialog",                           // 6
-    "modify_scene_dialog",                        // 7
-    "replay",                                     // 8
-    "saveimg",                                    // 9
-    "saveimg_options",                            // 10
-    "saveimg_options",                            // 11
-    "stats",                                      // 12
-    "matlib",                                     // 13
+    "render",                                    // 0
+    "crender_options_dialog",                    // 1
+    "rpref",                                     // 2
+    "file_output_configuration_dialog",          // 3
+    "color_dialog",                              // 4
+    "scene",                                     // 5
+    "new_scene_dialog",                          // 6
+    "modify_scene_dialog",                       // 7
+    "replay",                                    // 8
+    "saveimg",                                   // 9
+    "saveimg_options",                           // 10
+    "saveimg_options",                           // 11
+    "stats",                                     // 12
+    "matlib",                                    // 13
     "reconcile_imported_material_names_dialog",  // 14
     "reconcile_exported_material_names_dialog",  // 15
-    "light",                                      // 16
-    "new_modify_spotlight_dialog",                // 17
-    "new_modify_point_light_dialog",              // 18
-    "new_modify_distant_light_dialog",            // 19
-    "rmat",                                       // 20
-    "attach_by_aci_dialog",                       // 21
-    "attach_by_layer_dialog",                     // 22
-    "new_standard_material_dialog",               // 23
-    "modify_standard_material_dialog",            // 24
-    "kbmin",                                      // 25
-    "kbmout",                                     // 26
-    "fbconv",                                     // 27
+    "light",                                     // 16
+    "new_modify_spotlight_dialog",               // 17
+    "new_modify_point_light_dialog",             // 18
+    "new_modify_distant_light_dialog",           // 19
+    "rmat",                                      // 20
+    "attach_by_aci_dialog",                      // 21
+    "attach_by_layer_dialog",                    // 22
+    "new_standard_material_dialog",              // 23
+    "modify_standard_material_dialog",           // 24
+    "kbmin",                                     // 25
+    "kbmout",                                    // 26
+    "fbconv",                                    // 27
 };

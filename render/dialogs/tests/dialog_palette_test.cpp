@@ -193,7 +193,7 @@ TEST_F(DialogPaletteTest, ReleaseWithoutAHandleResetsThePalette) {
     tilepal_release(&none);
     tilepal_release(nullptr);
     EXPECT_EQ(display.received, (std::vector<std::vector<int>>{{DRQ_PALETTE_HANDLE, 3, 0},
-                                                              {DRQ_PALETTE_HANDLE, 3, 0}}));
+                                                               {DRQ_PALETTE_HANDLE, 3, 0}}));
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ class DialogsHostTest : public ProbeOnDisplayTest,
 TEST_P(DialogsHostTest, PaletteIsSettableOnlyOnAnEightBitSurface) {
     int first = 0, last = 0;
     ProbeColour colours[3] = {};
-    const int settable = probe_entry<int(int*, int*, ProbeColour*)>("rnd_probe_palette")(
-        &first, &last, colours);
+    const int settable =
+        probe_entry<int(int*, int*, ProbeColour*)>("rnd_probe_palette")(&first, &last, colours);
     EXPECT_EQ(first, 8);
     if (!eight_bit_screen()) {
         EXPECT_EQ(settable, 0);
@@ -84,7 +84,7 @@ TEST_P(DialogsHostTest, PaletteIsSettableOnlyOnAnEightBitSurface) {
     // read one back, release the held palette, read it again.
     std::vector<std::vector<int>> expected = {{77, 1}, {77, 3}};
     for (int i = 0; i < 256; ++i) expected.push_back({2016, i});
-    const std::vector<std::vector<int>> after = {{2007, 0}, {2008, 8},  {2009, 0}, {2007, 0},
+    const std::vector<std::vector<int>> after = {{2007, 0}, {2008, 8},  {2009, 0},  {2007, 0},
                                                  {2008, 9}, {2008, 10}, {2008, 11}, {2009, 0},
                                                  {2016, 8}, {77, 2},    {77, 0},    {2016, 8}};
     expected.insert(expected.end(), after.begin(), after.end());
@@ -138,6 +138,7 @@ TEST_P(DialogsHostTest, ConfirmBoxSplitsItsTextAndAnswersAsPressed) {
         << host_->dialogs().service().failures()[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DialogsHostTest, ::testing::Values(PLAINDA_LIBRARY, BRISCA_LIBRARY));
+INSTANTIATE_TEST_SUITE_P(Drivers, DialogsHostTest,
+                         ::testing::Values(PLAINDA_LIBRARY, BRISCA_LIBRARY));
 
 }  // namespace

@@ -46,10 +46,9 @@ class ImageTileTest : public FakeHostTest {
 TEST_F(ImageTileTest, TheWholeTileTakesTheColour) {
     qdl_fill_image(7, "swatch", kDialogBackground);
     qdl_fill_image(7, "swatch", 250);
-    EXPECT_EQ(tile_calls, (std::vector<std::string>{"size 7 swatch", "start 7 swatch",
-                                                    "fill 0 0 40 20 -15", "end", "size 7 swatch",
-                                                    "start 7 swatch", "fill 0 0 40 20 250",
-                                                    "end"}));
+    EXPECT_EQ(tile_calls, (std::vector<std::string>{
+                              "size 7 swatch", "start 7 swatch", "fill 0 0 40 20 -15", "end",
+                              "size 7 swatch", "start 7 swatch", "fill 0 0 40 20 250", "end"}));
 }
 
 }  // namespace

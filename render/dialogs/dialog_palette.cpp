@@ -14,9 +14,8 @@ constexpr int kFixedRows = 256;
 constexpr std::uint16_t kSettableBits = 0x60;
 constexpr int kDialogPaletteMode = 2;  // the sixth word of 2007, 2008 and 2016
 
-// Request fields: the flag word, the components, the sixth word, the handle of 77.
+// Request fields: the flag word, the components, the sixth word.
 constexpr std::size_t kFlagsAt = 2, kRedAt = 4, kGreenAt = 6, kBlueAt = 8, kModeAt = 10;
-constexpr std::size_t kHandleAt = 4;
 
 // Request 77's sub-functions.
 constexpr int kHandleGiveUp = 0, kHandleHold = 1, kHandleRestore = 2, kHandleReset = 3;
@@ -37,13 +36,6 @@ unsigned char* send(int opcode, int flags, int mode) {
     drq_set_word(request, kModeAt, mode);
     rdev_send(opcode, true);
     return request;
-}
-
-void send_handle(int sub_function, std::int32_t handle) {
-    unsigned char* request = rdev_request();
-    drq_set_word(request, kFlagsAt, sub_function);
-    drq_set_long(request, kHandleAt, handle);
-    rdev_send(DRQ_PALETTE_HANDLE, true);
 }
 
 int component_word(double component) {
@@ -130,17 +122,16 @@ void tilepal_set_one(int index, double red, double green, double blue) {
 
 void tilepal_handle(std::int32_t* handle) {
     if (!palette().settable) return;
-    send_handle(kHandleHold, 0);
-    *handle = drq_long(rdev_request(), kHandleAt);
+    *handle = pal_send_handle(kHandleHold, 0);
 }
 
 void tilepal_release(std::int32_t* handle) {
     if (!palette().settable) return;
     if (handle != nullptr && *handle != 0) {
-        send_handle(kHandleRestore, *handle);
-        send_handle(kHandleGiveUp, *handle);
+        pal_send_handle(kHandleRestore, *handle);
+        pal_send_handle(kHandleGiveUp, *handle);
         *handle = 0;
     } else {
-        send_handle(kHandleReset, 0);
+        pal_send_handle(kHandleReset, 0);
     }
 }

@@ -197,6 +197,9 @@ const std::int16_t* dith_map_row(const unsigned char* pixels, unsigned char* ind
 void dith_free();
 
 void pal_fill_standard(unsigned char* red, unsigned char* green, unsigned char* blue);
+// Request 77 to the host display with `sub_function` (1 hold the palette, 2 restore a held one,
+// 0 give it up, 3 reset the display's own) and `handle`: the handle field of the reply.
+std::int32_t pal_send_handle(int sub_function, std::int32_t handle);
 void pal_viewport_record(int index, int red, int green, int blue);
 void pal_viewport_realise(unsigned char* request);
 void pal_viewport_translate(unsigned char* request);

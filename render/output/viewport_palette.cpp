@@ -35,13 +35,6 @@ ViewportPalette& vp_palette() {
     return palette;
 }
 
-void send_handle(int flags, std::int32_t handle) {
-    unsigned char* request = rdev_request();
-    drq_set_word(request, 2, flags);
-    drq_set_long(request, 4, handle);
-    rdev_send(DRQ_PALETTE_HANDLE, true);
-}
-
 // Reads display entries 0..count-1 into the fixed entries.
 void read_fixed(int count) {
     ViewportPalette& p = vp_palette();
@@ -94,6 +87,14 @@ bool set_up_translation() {
 }
 }  // namespace
 
+std::int32_t pal_send_handle(int sub_function, std::int32_t handle) {
+    unsigned char* request = rdev_request();
+    drq_set_word(request, 2, sub_function);
+    drq_set_long(request, 4, handle);
+    rdev_send(DRQ_PALETTE_HANDLE, true);
+    return drq_long(request, 4);
+}
+
 void pal_viewport_record(int index, int red, int green, int blue) {
     ViewportPalette& p = vp_palette();
     if (index < 0 || index > 255) {
@@ -116,7 +117,7 @@ void pal_viewport_realise(unsigned char* request) {
     const int recorded = p.highest + 1;
     p.translation_ready = false;
     if (p.mode == 10) {
-        send_handle(3, 0);
+        pal_send_handle(3, 0);
         read_fixed(display_entry_count());
     } else {
         display_entry_count();
@@ -140,9 +141,9 @@ void pal_viewport_realise(unsigned char* request) {
     }
     std::int32_t* slot = viewport_slot();
     if (slot != nullptr && *slot != -1) {
-        send_handle(0, *slot);
+        pal_send_handle(0, *slot);
     }
-    send_handle(p.mode == 10 ? 3 : 1, 0);
+    pal_send_handle(p.mode == 10 ? 3 : 1, 0);
     const std::int32_t handle = drq_long(request, 4);
     if (slot != nullptr) {
         *slot = handle;
@@ -186,13 +187,13 @@ int pal_release_slots() {
     bool any = false;
     for (std::int32_t& slot : vp_palette().slots) {
         if (slot != -1) {
-            send_handle(0, slot);
+            pal_send_handle(0, slot);
             slot = -1;
             any = true;
         }
     }
     if (any) {
-        send_handle(3, 0);
+        pal_send_handle(3, 0);
     }
     return any ? 1 : 0;
 }

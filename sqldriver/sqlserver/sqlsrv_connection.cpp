@@ -44,8 +44,8 @@ CKuvSqlSrvConnection::CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver) : driver_(d
 
 CKuvSqlSrvConnection::~CKuvSqlSrvConnection() {
     while (statements_) delete statements_;  // each statement unlinks itself
-    while (tables_) delete tables_;          // each table access too, with its scans
-    Release();  // the session's statements may still reach the server connection
+    Release();  // the session's statements may still reach the server connection and its tables
+    while (tables_) delete tables_;  // each table access unlinks itself, with its scans
     driver_->Unlink(this);
     KuvMemFree(result_column_types_);
     if (process_) {

@@ -167,6 +167,9 @@ TEST_F(Tables, TheTwentyFirstDescriptionReplacesTheFirst) {
     for (int i = 2; i <= 21; ++i) EXPECT_EQ(describe(i), 0u) << i << " stays cached";
     EXPECT_EQ(describe(1), 1u) << "the first was replaced";
     EXPECT_EQ(describe(21), 1u) << "and replaced again in its turn";
+    ASSERT_EQ(Run("master", kKuvStatementSetCatalog), 0);
+    EXPECT_EQ(connection->CachedTableCount(), 0) << "SET CATALOG empties the cache";
+    EXPECT_EQ(describe(2), 1u);
     // A statement that changes tables empties the cache.
     Create("create table T22 (A int)");
     EXPECT_EQ(connection->CachedTableCount(), 0);
@@ -218,6 +221,10 @@ TEST_F(Tables, MissingTablesAndNamesTooLongAreRefused) {
         EXPECT_EQ(!sent.empty(), c.sends);
     }
     EXPECT_EQ(Sent([&] { Close(Open(*Name("T"))); }).size(), 1u) << "nothing was left pending";
+    // Left open with a scan pending: the connection deletes both.
+    CKuvTableScanBase* scan = nullptr;
+    ASSERT_EQ(Open(*Name("T"))->OpenScan(&scan, 0, nullptr), 1);
+    EXPECT_EQ(RaisedBy([&] { scan->Open(); }), 0);
 }
 
 TEST_F(Tables, ATableOfAnotherCatalogIsDescribedThereAndTheDatabaseSwitchedBack) {
@@ -333,6 +340,20 @@ TEST_F(TableTexts, AnInsertNamesTheColumnsGivenAndWritesTheirLiterals) {
                       "'19950608 10:15:30.500', 12.3456)"});
     EXPECT_EQ(Sqlite("master", "select ID, \\\"a b\\\", C, D, M from T"),
               "1||-5||\n|it's||1995-06-08 10:15:30.500|12.3456\n");
+}
+
+TEST_F(TableTexts, InsertsInsideAFailedOperationAreUndone) {
+    CKuvInteger one, two;
+    one.SetLong(1);
+    two.SetLong(2);
+    ASSERT_EQ(connection->BeginOperation(), 1);
+    Insert({&one});
+    Insert({&two});
+    ASSERT_EQ(connection->EndOperation(0), 1);
+    ASSERT_EQ(connection->BeginOperation(), 1);
+    Insert({&two});
+    ASSERT_EQ(connection->EndOperation(1), 1);
+    EXPECT_EQ(Sqlite("master", "select ID from T"), "2\n");
 }
 
 TEST_F(TableTexts, AScanSendsItsConditionsAndReadsTheRows) {

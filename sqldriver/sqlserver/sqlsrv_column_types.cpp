@@ -25,18 +25,18 @@ constexpr int kOdbcInteger = 4;
 constexpr int kOdbcVarchar = 12;
 
 // A count the server gave, as a length: never negative.
-std::uint32_t Length(std::int32_t n) {
+std::uint32_t ServerCount(std::int32_t n) {
     return static_cast<std::uint32_t>(std::max(n, 0));
 }
 
 CKuvValue* NewBits(std::int32_t bytes, bool varying) {
-    auto* bits = new CKuvBitString(8 * Length(bytes));
+    auto* bits = new CKuvBitString(8 * ServerCount(bytes));
     if (varying) bits->SetVarying();
     return bits;
 }
 
 CKuvValue* NewCharacters(std::int32_t length, bool varying) {
-    auto* text = new CKuvCharString(Length(length));
+    auto* text = new CKuvCharString(ServerCount(length));
     if (varying) text->SetVarying();
     return text;
 }
@@ -76,9 +76,9 @@ CKuvValue* KuvSqlSrvNewColumnType(const KuvSqlSrvColumnEntry& column) {
         case DB_TYPE_SMALLMONEY:
             return new CKuvNumeric(10, 4);
         case DB_TYPE_DECIMAL:
-            return new CKuvDecimal(Length(column.precision), Length(column.scale));
+            return new CKuvDecimal(ServerCount(column.precision), ServerCount(column.scale));
         case DB_TYPE_NUMERIC:
-            return new CKuvNumeric(Length(column.precision), Length(column.scale));
+            return new CKuvNumeric(ServerCount(column.precision), ServerCount(column.scale));
         default:
             return new CKuvCharString(1);
     }

@@ -23,14 +23,14 @@ constexpr char kTablesView[] =
     "u.name, o.name, o.type from sysusers u, sysobjects o where u.uid = o.uid and u.name != "
     "'INFORMATION_SCHEMA' and (o.type = 'S' or o.type = 'U' or o.type = 'V')";
 
-bool Blank(char c) {
+bool CommandBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
 // Skips the blanks at `at`; false when there were none.
 bool SkipBlanks(std::string_view text, std::size_t& at) {
     const std::size_t start = at;
-    while (at < text.size() && Blank(text[at])) ++at;
+    while (at < text.size() && CommandBlank(text[at])) ++at;
     return at > start;
 }
 

@@ -23,20 +23,20 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // An identifier of `text`: regular (upper-cased) or delimited.
-std::unique_ptr<CKuvIdentifier> Name(const char* text, bool delimited = false) {
+std::unique_ptr<CKuvIdentifier> Identifier(const char* text, bool delimited = false) {
     auto name = std::make_unique<CKuvIdentifier>();
     name->SetDelimited(delimited ? 1 : 0);
     name->SetText(CKuvUcStr(text));
     return name;
 }
 
-std::string TypeName(const CKuvValue* type) {
+std::string TypeNameOf(const CKuvValue* type) {
     CKuvUcStr name;
     if (type) type->GetTypeName(name);
     return Native(name);
 }
 
-std::string Text(const CKuvValue& value) {
+std::string ValueText(const CKuvValue& value) {
     if (value.IsNull()) return "NULL";
     char text[300] = "";
     value.GetText(text, sizeof text);
@@ -115,7 +115,7 @@ TEST_F(Tables, EveryServerTypeAndNameIsDescribedOnce) {
     CKuvColumnList* list = nullptr;
     const Strings sent = Sent([&] {
         for (int twice = 0; twice < 2; ++twice) {
-            CKuvSqlSrvTable* table = Open(*Name("t"));
+            CKuvSqlSrvTable* table = Open(*Identifier("t"));
             ASSERT_NE(table, nullptr);
             EXPECT_EQ(table->RowCount(), 32000);
             std::int32_t flags = -1;
@@ -136,7 +136,7 @@ TEST_F(Tables, EveryServerTypeAndNameIsDescribedOnce) {
     ASSERT_EQ(list->GetCount(), static_cast<int>(std::size(columns)));
     for (int i = 0; i < list->GetCount(); ++i) {
         const CKuvColumnDesc& column = list->GetColumn(i);
-        EXPECT_EQ(TypeName(column.GetType()), columns[i].type) << columns[i].column;
+        EXPECT_EQ(TypeNameOf(column.GetType()), columns[i].type) << columns[i].column;
         EXPECT_EQ(column.GetOrdinal(), i);
         EXPECT_EQ(column.GetNullable(), 1);
     }
@@ -159,7 +159,7 @@ TEST_F(Tables, TheTwentyFirstDescriptionReplacesTheFirst) {
     for (int i = 1; i <= 21; ++i) Create("create table T" + std::to_string(i) + " (A int)");
     const auto describe = [&](int i) {
         const std::string name = "T" + std::to_string(i);
-        return Sent([&] { Close(Open(*Name(name.c_str()))); }).size();
+        return Sent([&] { Close(Open(*Identifier(name.c_str()))); }).size();
     };
     for (int i = 1; i <= 20; ++i) EXPECT_EQ(describe(i), 1u) << i;
     EXPECT_EQ(connection->CachedTableCount(), 20);
@@ -180,19 +180,19 @@ TEST_F(Tables, TheOwnerIsTheSchemaTheCurrentSchemaOrTheUser) {
     const auto first_sent = [&](const CKuvIdentifier* schema, EKuvErrorCode expected) {
         EKuvErrorCode raised = -1;
         const Strings sent = Sent([&] {
-            CKuvSqlSrvTable* table = Open(*Name("T"), nullptr, schema, &raised);
+            CKuvSqlSrvTable* table = Open(*Identifier("T"), nullptr, schema, &raised);
             if (table) Close(table);
         });
         EXPECT_EQ(raised, expected);
         TakeConditions();
         return sent.empty() ? std::string() : sent.front();
     };
-    EXPECT_EQ(first_sent(Name("alice", true).get(), 0), "sp_columns 'T', 'alice'");
+    EXPECT_EQ(first_sent(Identifier("alice", true).get(), 0), "sp_columns 'T', 'alice'");
     EXPECT_EQ(first_sent(nullptr, 0), "sp_columns 'T', 'alice'") << "the user's name";
     ASSERT_EQ(Run("bob", kKuvStatementSetSchema), 0);
     EXPECT_EQ(connection->CachedTableCount(), 0) << "a new current schema empties the cache";
     EXPECT_EQ(first_sent(nullptr, 52992), "sp_columns 'T', 'bob'");
-    EXPECT_EQ(first_sent(Name("o'k", true).get(), 52992), "sp_columns 'T', 'o''k'");
+    EXPECT_EQ(first_sent(Identifier("o'k", true).get(), 52992), "sp_columns 'T', 'o''k'");
     ASSERT_EQ(Run("alice", kKuvStatementSetSchema), 0);
     EXPECT_EQ(first_sent(nullptr, 0), "sp_columns 'T', 'alice'");
 }
@@ -205,11 +205,11 @@ TEST_F(Tables, MissingTablesAndNamesTooLongAreRefused) {
         std::unique_ptr<CKuvIdentifier> table, catalog, schema;
         bool sends;
     } cases[] = {
-        {Name("NOSUCH"), nullptr, nullptr, true},
-        {Name("W"), nullptr, nullptr, true},
-        {Name(long_name.c_str()), nullptr, nullptr, false},
-        {Name("T"), Name(long_name.c_str()), nullptr, false},
-        {Name("T"), nullptr, Name(long_name.c_str()), false},
+        {Identifier("NOSUCH"), nullptr, nullptr, true},
+        {Identifier("W"), nullptr, nullptr, true},
+        {Identifier(long_name.c_str()), nullptr, nullptr, false},
+        {Identifier("T"), Identifier(long_name.c_str()), nullptr, false},
+        {Identifier("T"), nullptr, Identifier(long_name.c_str()), false},
     };
     for (const auto& c : cases) {
         EKuvErrorCode raised = 0;
@@ -220,10 +220,10 @@ TEST_F(Tables, MissingTablesAndNamesTooLongAreRefused) {
         EXPECT_EQ(TakeConditions(), Strings{"Table(View) does not exist"});
         EXPECT_EQ(!sent.empty(), c.sends);
     }
-    EXPECT_EQ(Sent([&] { Close(Open(*Name("T"))); }).size(), 1u) << "nothing was left pending";
+    EXPECT_EQ(Sent([&] { Close(Open(*Identifier("T"))); }).size(), 1u) << "nothing was left pending";
     // Left open with a scan pending: the connection deletes both.
     CKuvTableScanBase* scan = nullptr;
-    ASSERT_EQ(Open(*Name("T"))->OpenScan(&scan, 0, nullptr), 1);
+    ASSERT_EQ(Open(*Identifier("T"))->OpenScan(&scan, 0, nullptr), 1);
     EXPECT_EQ(RaisedBy([&] { scan->Open(); }), 0);
 }
 
@@ -232,8 +232,8 @@ TEST_F(Tables, ATableOfAnotherCatalogIsDescribedThereAndTheDatabaseSwitchedBack)
     ASSERT_EQ(RaisedBy([&] { connection->RunCommand(&batch); }), 0);
     Create("create table T (A int)");
     ASSERT_STREQ(connection->CurrentDatabase(), "master");
-    const auto other = Name("other");
-    Strings sent = Sent([&] { Close(Open(*Name("U"), other.get())); });
+    const auto other = Identifier("other");
+    Strings sent = Sent([&] { Close(Open(*Identifier("U"), other.get())); });
     EXPECT_EQ(sent, (Strings{"use OTHER", "sp_columns 'U', 'alice'", "use [master]"}));
     EXPECT_STREQ(connection->CurrentDatabase(), "master");
     EXPECT_EQ(Sqlite("other", "select name from sqlite_master where type = 'table' and name = 'U'"),
@@ -243,24 +243,24 @@ TEST_F(Tables, ATableOfAnotherCatalogIsDescribedThereAndTheDatabaseSwitchedBack)
     connection->ClearColumnCache();
     dblib_fail_next(DbFailPoint::kSqlExec, 1, 2);
     EKuvErrorCode raised = 0;
-    sent = Sent([&] { Open(*Name("U"), other.get(), nullptr, &raised); });
+    sent = Sent([&] { Open(*Identifier("U"), other.get(), nullptr, &raised); });
     EXPECT_EQ(raised, 52992);
     EXPECT_EQ(sent, (Strings{"use OTHER", "sp_columns 'U', 'alice'", "use [master]",
                              "use [master]"}));
     TakeConditions();
     EXPECT_EQ(connection->Fatal(), 0);
-    EXPECT_EQ(Sent([&] { Close(Open(*Name("T"))); }).size(), 1u) << "T of master is found";
+    EXPECT_EQ(Sent([&] { Close(Open(*Identifier("T"))); }).size(), 1u) << "T of master is found";
 
     // When the second switch back fails too, the connection is fatal.
     CKuvStatementBase* statement = nullptr;
     ASSERT_EQ(connection->AllocateStatement(&statement), 1);
     dblib_fail_next(DbFailPoint::kSqlExec, 2, 2);
-    EXPECT_EQ(Open(*Name("U"), other.get(), nullptr, &raised), nullptr);
+    EXPECT_EQ(Open(*Identifier("U"), other.get(), nullptr, &raised), nullptr);
     EXPECT_EQ(raised, 52992);
     TakeConditions();
     EXPECT_EQ(connection->Fatal(), 1);
     const Strings fatal{"Previous fatal error. Can not operate"};
-    EXPECT_EQ(Open(*Name("T"), nullptr, nullptr, &raised), nullptr);
+    EXPECT_EQ(Open(*Identifier("T"), nullptr, nullptr, &raised), nullptr);
     EXPECT_EQ(raised, 52992);
     EXPECT_EQ(TakeConditions(), fatal) << "description";
     EXPECT_EQ(Run("insert into T values (1)", kKuvStatementInsert), 52992);
@@ -283,7 +283,7 @@ class TableTexts : public Tables {
         Tables::SetUp();
         Create("create table T (ID int NULL, [a b] varchar(10) NULL, C int NULL, D datetime NULL, "
                "M money NULL)");
-        table_ = Open(*Name("T"));
+        table_ = Open(*Identifier("T"));
         ASSERT_NE(table_, nullptr);
         text_.SetVarying();
     }
@@ -305,7 +305,7 @@ class TableTexts : public Tables {
             EXPECT_EQ(RaisedBy([&] { scan->Open(); }), 0);
             while (scan->Fetch() == 1) {
                 std::string row;
-                for (CKuvValue* value : bound) row += (row.empty() ? "" : "|") + Text(*value);
+                for (CKuvValue* value : bound) row += (row.empty() ? "" : "|") + ValueText(*value);
                 rows.push_back(row);
             }
             EXPECT_EQ(scan->Close(), 1);
@@ -439,9 +439,9 @@ TEST_F(Tables, QualifiedNamesPrintAsTheDialectPrintsThem) {
         Close(opened);
         return sent.empty() ? std::string() : sent.back();
     };
-    const auto spaced = Name("a b", true);
-    const auto master = Name("master");
-    const auto owner = Name("alice", true);
+    const auto spaced = Identifier("a b", true);
+    const auto master = Identifier("master");
+    const auto owner = Identifier("alice", true);
     EXPECT_EQ(select(*spaced, nullptr, nullptr), "SELECT * FROM [a b]");
     EXPECT_EQ(select(*spaced, master.get(), nullptr), "SELECT * FROM MASTER..[a b]");
     EXPECT_EQ(select(*spaced, master.get(), owner.get()), "SELECT * FROM MASTER.[alice].[a b]");

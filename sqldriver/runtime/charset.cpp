@@ -95,6 +95,37 @@ int to_native(char* out, int size, const char16_t* text, int n, const KuvCharSet
     return written;
 }
 
+// A byte that reads as the character of its own code, alone: 1 to 0x7F, no escape's "\\",
+// no lead byte, mapped to itself. Such a character is never a combining mark, so a text of
+// these bytes converts unit for unit.
+bool plain_byte(unsigned char b, const KuvCharSet* set) {
+    if (b == 0 || b >= 0x80 || b == '\\' || KuvIsLeadByte(set, b)) return false;
+    return set->kind == kKuvCharSetKindDirect || (set->to_ucs[0] && set->to_ucs[0][b] == b);
+}
+
+// The bytes of `native` (`length` bytes, or to its NUL for -1) when every one is plain; -1
+// otherwise.
+int plain_length(const char* native, int length, const KuvCharSet* set) {
+    if (!native) return -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(native);
+    int at = 0;
+    for (; (length < 0 || at < length) && p[at]; ++at) {
+        if (!plain_byte(p[at], set)) return -1;
+    }
+    return at;
+}
+
+// KuvNativeToUcs of a plain text of `n` bytes: at most `size` units (-1: no limit), then a 0
+// when there is room.
+int widen_plain(char16_t* out, int size, const char* native, int n) {
+    const int written = size >= 0 && n > size ? size : n;
+    if (out) {
+        for (int i = 0; i < written; ++i) out[i] = static_cast<unsigned char>(native[i]);
+        if (size < 0 || written < size) out[written] = 0;
+    }
+    return written;
+}
+
 }  // namespace
 
 bool KuvIsLeadByte(const KuvCharSet* set, unsigned char b) {
@@ -129,6 +160,8 @@ int KuvUcsNativeLengthStrict(const char16_t* text, int n, const KuvCharSet* set)
 }
 
 int KuvNativeToUcs(char16_t* out, int size, const char* native, int length, const KuvCharSet* set) {
+    const int plain = plain_length(native, length, resolve(set));
+    if (plain >= 0) return widen_plain(out, size, native, plain);
     int written = 0;
     bool full = false;
     const auto put = [&](char16_t code) {

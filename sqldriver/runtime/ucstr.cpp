@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/heap.h"
@@ -273,7 +274,13 @@ int CKuvUcStr::AssignN(const char16_t* text, int n) {
     if (!text) return raise_invalid();
     int d = 0;
     while ((n < 0 || d < n) && text[d]) ++d;
-    const CKuvUcStr keep(*this);  // keeps the text alive when it lies in this string's body
+    // A text inside this string's own body is kept alive by a second reference; any other
+    // text leaves the body to this string alone, so that its buffer is reused when it is big
+    // enough.
+    const std::less_equal<const char16_t*> not_after;
+    const bool own_text = body_ && not_after(body_->buffer, text) &&
+                          not_after(text, body_->buffer + body_->length);
+    const CKuvUcStr keep = own_text ? *this : CKuvUcStr();
     return AssignUnits(d, [&](char16_t* out) { std::memcpy(out, text, d * sizeof(char16_t)); });
 }
 

@@ -12,8 +12,10 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
+#include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
 #include "sqldriver/sqlserver/sqlsrv_statement.h"
+#include "sqldriver/sqlserver/sqlsrv_table.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ CKuvSqlSrvConnection::CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver) : driver_(d
 
 CKuvSqlSrvConnection::~CKuvSqlSrvConnection() {
     while (statements_) delete statements_;  // each statement unlinks itself
-    Release();  // the session's statements may still reach the server connection
+    Release();  // the session's statements may still reach the server connection and its tables
+    while (tables_) delete tables_;  // each table access unlinks itself, with its scans
     driver_->Unlink(this);
     KuvMemFree(result_column_types_);
     if (process_) {
@@ -156,9 +159,7 @@ int CKuvSqlSrvConnection::AllocateStatement(CKuvStatementBase** statement) {
     if (!KuvRequireArgument(statement)) return 0;
     if (fatal_) return KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgPreviousFatal);
     auto* made = new CKuvSqlSrvStatement(this);
-    made->next = statements_;
-    if (statements_) statements_->previous = made;
-    statements_ = made;
+    KuvSqlSrvLinkFirst(statements_, made);
     *statement = made;
     return 1;
 }
@@ -171,8 +172,5 @@ int CKuvSqlSrvConnection::FreeStatement(CKuvStatementBase** statement) {
 }
 
 void CKuvSqlSrvConnection::UnlinkStatement(CKuvSqlSrvStatement* statement) {
-    if (statement->previous) statement->previous->next = statement->next;
-    if (statement->next) statement->next->previous = statement->previous;
-    if (statements_ == statement) statements_ = statement->next;
-    statement->next = statement->previous = nullptr;
+    KuvSqlSrvUnlink(statements_, statement);
 }

@@ -16,11 +16,14 @@
 
 #include "sqldriver/driver/connection_base.h"
 #include "sqldriver/runtime/identifier.h"
+#include "sqldriver/sqlserver/sqlsrv_column_cache.h"
 #include "standins/dblib/dblib.h"
 
 class CKuvSqlSrvDriver;
 class CKuvSqlSrvStatement;
+class CKuvSqlSrvTable;
 class CKuvValue;
+struct KuvSqlSrvTableName;
 
 // The longest user, database and language names, in native bytes.
 inline constexpr int kKuvSqlSrvNameMax = 30;
@@ -43,7 +46,8 @@ struct KuvSqlSrvServerMessage {
 class CKuvSqlSrvConnection : public CKuvConnectionBase {
   public:
     explicit CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver);
-    // Deletes the statements (their cursors discard their results), releases the base's parts, leaves the driver's list, cancels a command still active,
+    // Deletes the statements (their cursors discard their results) and the table accesses,
+    // releases the base's parts, leaves the driver's list, cancels a command still active,
     // closes the server connection and frees the login record.
     ~CKuvSqlSrvConnection() override;
 
@@ -84,6 +88,33 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     int AllocateStatement(CKuvStatementBase** statement) override;
     int FreeStatement(CKuvStatementBase** statement) override;
     void UnlinkStatement(CKuvSqlSrvStatement* statement);
+
+    // Table access (sqlsrv_tables.cpp). A new table access at the head of the list, described
+    // at once: the table's name, its catalog when given, its schema when given, else the
+    // current schema when there is one. Message 6 for a name over 30 bytes.
+    int OpenTable(CKuvTableBase** table, const CKuvIdentifier* name,
+                  const CKuvIdentifier* catalog, const CKuvIdentifier* schema) override;
+    // Deletes a table access of this back end (a table cursor goes to the base) and clears
+    // the caller's pointer.
+    int CloseTable(CKuvTableBase** table) override;
+    void LinkTable(CKuvSqlSrvTable* table);
+    void UnlinkTable(CKuvSqlSrvTable* table);
+    // The description of a table from the cache, else from sp_columns (asked in the table's
+    // catalog when that is not the current database, with the owner the schema, else the
+    // current schema, else the user name). Message 11 after a fatal error, 5 while a result
+    // is pending, 6 when sp_columns finds no column or gives a name over 31 bytes. A failed
+    // switch back to the current database is tried once more; when that fails too the
+    // connection is fatal. Null only after a raise with no frame open.
+    const KuvSqlSrvTableEntry* DescribeTable(const KuvSqlSrvTableName& name);
+    void ClearColumnCache() { column_cache_.Clear(); }
+    int CachedTableCount() const { return column_cache_.Count(); }
+
+    // A connection command (sqlsrv_command.cpp): CREATE INFORMATION_SCHEMA (keywords in any
+    // case, separated and surrounded by blanks, tabs and line feeds) creates the views
+    // SCHEMATA and TABLES, for user INFORMATION_SCHEMA only (message 10); any other text runs
+    // as one batch, after which the current database and user name are read again. Clears
+    // the column cache. Message 11 after a fatal error, 5 while a result is pending.
+    int RunCommand(const CKuvUcStr* command) override;
     // Nothing on success (the collected reports are dropped); otherwise records them as
     // conditions 52992 and raises 52992.
     void CheckResult(DbRetCode result);
@@ -132,6 +163,15 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     // Runs `query` (a name function) into `field`; false when it gives no row or a value
     // longer than kKuvSqlSrvNameMax bytes.
     bool QueryName(const char* query, char* field);
+    // Runs "use NAME", the name printed as the dialect prints an identifier.
+    void UseDatabase(const char* name, int delimited);
+    // After the current database changed: the current schema cleared, the column cache
+    // emptied and the context counter advanced.
+    void EnteredDatabase();
+    // sp_columns for `name` into `entry`'s columns, in the current database.
+    void ReadColumns(const KuvSqlSrvTableName& name, KuvSqlSrvTableEntry& entry);
+    void CreateInformationSchema();
+    void RunBatch(const char* text);
     void ReadSettings(const CKuvUcStr& section, int& timeout, char* language);
     void OpenServer();
     void Send(const char* text, int with_context);
@@ -146,6 +186,8 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
 
     CKuvSqlSrvDriver* driver_;
     CKuvSqlSrvStatement* statements_ = nullptr;
+    CKuvSqlSrvTable* tables_ = nullptr;
+    CKuvSqlSrvColumnCache column_cache_;
     std::int32_t error_severity_ = 0;
     std::int32_t error_number_ = 0;
     std::int32_t os_error_number_ = -1;

@@ -9,6 +9,7 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
+#include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
 #include "standins/dblib/dblib.h"
 
@@ -100,18 +101,9 @@ int CKuvSqlSrvDriver::Disconnect(CKuvConnectionBase** connection) {
 }
 
 void CKuvSqlSrvDriver::Link(CKuvSqlSrvConnection* connection) {
-    connection->previous = nullptr;
-    connection->next = first_;
-    if (first_) first_->previous = connection;
-    first_ = connection;
+    KuvSqlSrvLinkFirst(first_, connection);
 }
 
 void CKuvSqlSrvDriver::Unlink(CKuvSqlSrvConnection* connection) {
-    if (connection->previous) {
-        connection->previous->next = connection->next;
-    } else if (first_ == connection) {
-        first_ = connection->next;
-    }
-    if (connection->next) connection->next->previous = connection->previous;
-    connection->next = connection->previous = nullptr;
+    KuvSqlSrvUnlink(first_, connection);
 }

@@ -10,6 +10,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
+#include "sqldriver/sqlserver/sqlsrv_names.h"
 #include "sqldriver/sqlserver/sqlsrv_parameters.h"
 #include "sqldriver/syntax/statement_code.h"
 
@@ -86,6 +87,13 @@ Rule RuleOf(std::int32_t statement) {
 bool ChangesData(std::int32_t statement) {
     return statement == kKuvStatementDeleteSearched || statement == kKuvStatementInsert ||
            statement == kKuvStatementUpdateSearched;
+}
+
+// The statements after which the cached table descriptions may be wrong.
+bool ChangesTables(std::int32_t statement) {
+    return statement == kKuvStatementAlterTable || statement == kKuvStatementCreateTable ||
+           statement == kKuvStatementCreateView || statement == kKuvStatementDropTable ||
+           statement == kKuvStatementDropView;
 }
 
 bool RegularStart(char c) {
@@ -214,6 +222,7 @@ int CKuvSqlSrvConnection::Execute(const char* text, int result_set, int with_con
                     SetSchema(text);
                     return;
                 case Rule::kCommitFirst:
+                    if (ChangesTables(statement)) ClearColumnCache();
                     if (transaction_open_) {
                         transaction_open_ = 0;
                         RunOwnBatch("COMMIT TRAN");
@@ -305,8 +314,7 @@ void CKuvSqlSrvConnection::Reopen() {
         fatal_ = 1;
         KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgCannotConnect);
     }
-    const std::string use = std::string("use [") + current_database_ + "]";
-    if (!KuvTry([&] { RunOwnBatch(use.c_str()); })) {
+    if (!KuvTry([&] { UseDatabase(current_database_, 1); })) {
         fatal_ = 1;
         KuvRaise(KuvErrorCode());
     }
@@ -315,16 +323,22 @@ void CKuvSqlSrvConnection::Reopen() {
 
 void CKuvSqlSrvConnection::SetCatalog(const char* target) {
     const std::string name = TargetName(target, kKuvErrSqlSrvInvalidCatalog);
-    std::string quoted;
-    for (char c : name) {
-        quoted += c;
-        if (c == ']') quoted += ']';
-    }
-    RunOwnBatch(("use [" + quoted + "]").c_str());
+    UseDatabase(name.c_str(), 1);
     std::strcpy(current_database_, name.c_str());
-    ++context_counter_;
+    EnteredDatabase();
     if (!QueryName("select USER_NAME()", user_name_)) CheckResult(DB_FAIL);
+}
+
+void CKuvSqlSrvConnection::EnteredDatabase() {
+    ++context_counter_;
     current_schema_.Clear();
+    ClearColumnCache();
+}
+
+void CKuvSqlSrvConnection::UseDatabase(const char* name, int delimited) {
+    std::string use = "use ";
+    KuvSqlSrvAppendName(use, name, delimited);
+    RunOwnBatch(use.c_str());
 }
 
 void CKuvSqlSrvConnection::SetSchema(const char* target) {
@@ -340,4 +354,5 @@ void CKuvSqlSrvConnection::SetSchema(const char* target) {
         current_schema_.SetText(CKuvUcStr(name.c_str()));
     }
     ++context_counter_;
+    ClearColumnCache();
 }

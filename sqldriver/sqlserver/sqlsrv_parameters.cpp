@@ -12,6 +12,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
+#include "sqldriver/sqlserver/sqlsrv_names.h"
 #include "sqldriver/types/datetime.h"
 #include "sqldriver/types/value.h"
 
@@ -28,13 +29,7 @@ void AppendQuoted(std::string& out, const CKuvValue& value) {
     value.GetString(text);
     std::string native(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
     text.ToNative(native.data(), static_cast<int>(native.size()));
-    native.resize(std::strlen(native.c_str()));
-    out += '\'';
-    for (char c : native) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    out += '\'';
+    KuvSqlSrvAppendString(out, native.c_str());
 }
 
 void AppendDatetime(std::string& out, const CKuvDatetime& value) {

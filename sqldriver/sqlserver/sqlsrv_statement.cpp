@@ -11,6 +11,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_cursor.h"
+#include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
 #include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/types/value.h"
@@ -42,16 +43,11 @@ void CKuvSqlSrvStatement::DeleteCursors() {
 }
 
 void CKuvSqlSrvStatement::LinkCursor(CKuvSqlSrvCursor* cursor) {
-    cursor->next = cursors_;
-    if (cursors_) cursors_->previous = cursor;
-    cursors_ = cursor;
+    KuvSqlSrvLinkFirst(cursors_, cursor);
 }
 
 void CKuvSqlSrvStatement::UnlinkCursor(CKuvSqlSrvCursor* cursor) {
-    if (cursor->previous) cursor->previous->next = cursor->next;
-    if (cursor->next) cursor->next->previous = cursor->previous;
-    if (cursors_ == cursor) cursors_ = cursor->next;
-    cursor->next = cursor->previous = nullptr;
+    KuvSqlSrvUnlink(cursors_, cursor);
 }
 
 int CKuvSqlSrvStatement::Prepare(const CKuvUcStr* text) {

@@ -171,9 +171,17 @@ int CKuvCharString::SetUcText(const char16_t* text) {
 
 int CKuvCharString::SetTextInCharSet(const char* text, int length, const KuvCharSet* set) {
     if (!text || length < 0) return KuvRaiseError(kKuvErrInvalidArguments);
-    std::u16string units(static_cast<std::size_t>(length) + 1, u'\0');
-    const int count = KuvNativeToUcs(units.data(), length + 1, text, length, set);
-    return Store(units.data(), count);
+    // A text of up to the longest declared length converts without a heap block; a native
+    // text never has more units than bytes.
+    char16_t local[kKuvMaxCharLength + 1];
+    std::u16string longer;
+    char16_t* units = local;
+    if (length > static_cast<int>(kKuvMaxCharLength)) {
+        longer.assign(static_cast<std::size_t>(length) + 1, u'\0');
+        units = longer.data();
+    }
+    const int count = KuvNativeToUcs(units, length + 1, text, length, set);
+    return Store(units, count);
 }
 
 int CKuvCharString::SetText(const char* text, int length) {

@@ -1,7 +1,9 @@
 // The operations NUMERIC and DECIMAL share.
 #include "sqldriver/types/scaled_number.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,10 @@ namespace {
 
 constexpr std::uint32_t kDefaultPrecision = 12;
 constexpr int kScaledText = 32;
+// From 2^53 on every double is a whole number. Below it the fixed text of a double needs at
+// most 16 digits before the point and 1,074 after it.
+constexpr double kWholeDoubles = 9007199254740992.0;
+constexpr int kFixedTextMax = 1100;
 
 std::uint32_t bounded(std::uint32_t n) {
     return n > kKuvMaxScale ? kKuvMaxScale : n;
@@ -24,10 +30,19 @@ std::uint32_t bounded(std::uint32_t n) {
 }  // namespace
 
 double KuvTruncateToScale(double x, int scale) {
-    const double m = KuvPowerOfTen[scale];
-    // A magnitude whose product overflows is far beyond 2^53: it has no fraction to cut.
-    if (!std::isfinite(x * m)) return x;
-    return x > 0 ? std::floor(x * m) / m : -(std::floor(-(x * m)) / m);
+    if (!(std::fabs(x) < kWholeDoubles)) return x;
+    // Cutting the binary value itself (floor(x * 10^s) / 10^s) would lose a unit wherever the
+    // double lies just below its decimal: 0.29 * 100 is 28.999999999999996.
+    char text[kFixedTextMax];
+    const auto printed = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    if (printed.ec != std::errc()) return x;
+    const char* begin = text;
+    const char* end = printed.ptr;
+    const char* point = std::find(begin, end, '.');
+    if (point != end && end - point - 1 > scale) end = scale == 0 ? point : point + 1 + scale;
+    double cut = x;
+    std::from_chars(begin, end, cut);
+    return cut;
 }
 
 CKuvScaledNumber::CKuvScaledNumber(std::uint32_t precision, std::uint32_t scale)

@@ -23,8 +23,9 @@
 #include "sqldriver/types/number.h"
 #include "sqldriver/types/number_text.h"
 
-// floor(x * 10^s) / 10^s toward zero (the product is a double first, so 0.29 at scale 2 gives
-// 0.28).
+// x cut toward zero after `scale` decimals of the digits it prints as (the shortest text that
+// reads back as x), so 0.29 at scale 2 stays 0.29 although its double lies just below it;
+// 999.999 at scale 2 gives 999.99. A magnitude of 2^53 or more has no fraction to cut.
 double KuvTruncateToScale(double x, int scale);
 
 class CKuvScaledNumber : public CKuvExactNumber {

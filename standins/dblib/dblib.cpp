@@ -25,11 +25,24 @@ std::atomic<DbMessageHandler> g_message_handler{nullptr};
 std::mutex g_open_mutex;
 std::set<DbProcess*> g_open;  // connections dbexit closes
 
-// The calls dblib_fail_next made fail once, by DbFailPoint.
-std::atomic<bool> g_fail_next[4] = {false, false, false, false};
+// The failures dblib_fail_next asked for, by DbFailPoint: calls to let pass, then calls to fail.
+struct PlannedFailures {
+    int pass = 0;
+    int fail = 0;
+};
+std::mutex g_failure_mutex;
+PlannedFailures g_failures[4];
 
 bool take_failure(DbFailPoint point) {
-    return g_fail_next[static_cast<int>(point)].exchange(false);
+    const std::lock_guard<std::mutex> lock(g_failure_mutex);
+    PlannedFailures& planned = g_failures[static_cast<int>(point)];
+    if (planned.fail == 0) return false;
+    if (planned.pass > 0) {
+        --planned.pass;
+        return false;
+    }
+    --planned.fail;
+    return true;
 }
 
 std::atomic<bool> g_tracing{false};
@@ -431,6 +444,7 @@ std::vector<std::string> dblib_trace_stop() {
 
 // ---- Failures on demand ----------------------------------------------------------------------
 
-void dblib_fail_next(DbFailPoint point) {
-    g_fail_next[static_cast<int>(point)] = true;
+void dblib_fail_next(DbFailPoint point, int times, int after) {
+    const std::lock_guard<std::mutex> lock(g_failure_mutex);
+    g_failures[static_cast<int>(point)] = {after > 0 ? after : 0, times > 0 ? times : 0};
 }

@@ -71,7 +71,8 @@ inline constexpr int DB_TYPE_FLOATN = 109;    // float of 4 or 8 bytes (nullable
 inline constexpr int DB_TYPE_MONEYN = 110;    // money of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_DATETIMN = 111;  // datetime of 4 or 8 bytes (nullable columns)
 inline constexpr int DB_TYPE_SMALLMONEY = 122;
-// Types the back end does not distinguish (it fetches them as NULL).
+// Types without a binary form of their own here: text and image are refused by the back end's
+// fetch, decimal and numeric are given as their decimal text.
 inline constexpr int DB_TYPE_TEXT = 140;
 inline constexpr int DB_TYPE_IMAGE = 141;
 inline constexpr int DB_TYPE_DECIMAL = 142;
@@ -249,8 +250,9 @@ std::vector<std::string> dblib_trace_stop();
 
 enum class DbFailPoint { kLogin, kOpen, kSqlExec, kCancel };
 
-// Makes the next call of dblogin, dbopen, dbsqlexec or dbcancel (process-wide) fail once, as the
-// library reports such a failure: dblogin gives null; dbopen reports DB_ERR_OPEN with a null
-// dbproc and gives null; dbsqlexec and dbcancel report DB_ERR_BROKEN and give DB_FAIL, leaving
-// the connection as it was.
-void dblib_fail_next(DbFailPoint point);
+// Makes `times` calls of dblogin, dbopen, dbsqlexec or dbcancel (process-wide) fail, after the
+// next `after` calls of it have passed, as the library reports such a failure: dblogin gives
+// null; dbopen reports DB_ERR_OPEN with a null dbproc and gives null; dbsqlexec and dbcancel
+// report DB_ERR_BROKEN and give DB_FAIL, leaving the connection as it was. A new plan replaces
+// the one left; 0 times makes none fail.
+void dblib_fail_next(DbFailPoint point, int times = 1, int after = 0);

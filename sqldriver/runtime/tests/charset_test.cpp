@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string>
@@ -164,6 +165,15 @@ TEST(CharSetTest, AsciiEscapesWhatItCannotRepresent) {
     char16_t back[8];
     EXPECT_EQ(KuvNativeToUcs(back, 8, "\\U+00E9\\U+E800x", -1, ascii), 2);
     EXPECT_EQ(std::u16string(back), u"\u00e9x");
+    // Plain ASCII text converts unit for unit, within the room given.
+    std::fill(std::begin(back), std::end(back), u'#');
+    EXPECT_EQ(KuvNativeToUcs(back, 3, "abcdef", -1, ascii), 3);
+    EXPECT_EQ(std::u16string(back, 4), u"abc#") << "full: no terminator";
+    EXPECT_EQ(KuvNativeToUcs(back, 8, "abcdef", 4, ascii), 4);
+    EXPECT_EQ(std::u16string(back), u"abcd");
+    EXPECT_EQ(KuvNativeToUcs(nullptr, -1, "abc\0d", 5, ascii), 3);
+    EXPECT_EQ(KuvNativeToUcs(back, 8, "a\\b", -1, ascii), 3);
+    EXPECT_EQ(std::u16string(back), u"a\\b");
     EXPECT_EQ(KuvUcsCharToNative(0xE9, ascii), -1);
     const char* cursor = "\\U+E800\\U+0041z";
     EXPECT_EQ(KuvNextNativeChar(&cursor, ascii), u'A');
@@ -196,6 +206,11 @@ TEST(CharSetTest, BasesAndTheirMarksArriveComposedAndNothingIsLost) {
     EXPECT_EQ(KuvUcsCharToNative(0x0301, &marks.set), 1);
     EXPECT_EQ(KuvNativeCharToUcs('q', &marks.set), u'q');
     char16_t out[64];
+    // Letters the set maps to themselves; "A" it does not map at all.
+    EXPECT_EQ(KuvNativeToUcs(out, 64, "cafe", -1, &marks.set), 4);
+    EXPECT_EQ(std::u16string(out), u"cafe");
+    EXPECT_EQ(KuvNativeToUcs(out, 64, "cAfe", -1, &marks.set), 4);
+    EXPECT_EQ(std::u16string(out), u"c\ufffdfe");
     EXPECT_EQ(KuvNativeToUcs(out, 64, "cafe\x01", -1, &marks.set), 4);
     EXPECT_EQ(std::u16string(out), u"caf\u00e9");
     EXPECT_EQ(KuvNativeUcsLength("cafe\x01", -1, &marks.set), 5);  // before composition

@@ -85,6 +85,20 @@ TEST(UcStrTest, EmptyIsNullAndBuffersGrowInEights) {
     EXPECT_EQ(s, "abcdefgh");
 }
 
+TEST(UcStrTest, AnUnsharedBodyIsReusedAndAnOwnTextKeptAlive) {
+    CKuvUcStr s("hello world");
+    const char16_t* buffer = s.Data();
+    s.Assign(u"abc");
+    EXPECT_EQ(s.Data(), buffer) << "the string alone holds its body";
+    EXPECT_EQ(s, "abc");
+    s.Assign(s.Data() + 1);
+    EXPECT_EQ(s, "bc");
+    const CKuvUcStr sharer(s);
+    s.Assign(u"xyz");
+    EXPECT_EQ(sharer, "bc") << "a shared body is never written";
+    EXPECT_EQ(s, "xyz");
+}
+
 TEST(UcStrTest, IndexChecks) {
     CKuvUcStr s("ab");
     EXPECT_EQ(*s.At(2), 0);

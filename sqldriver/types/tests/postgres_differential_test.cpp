@@ -172,10 +172,9 @@ std::vector<NumberCase> number_cases() {
         {"trunc(-12.56, 1)::numeric(6,1)", stored<CKuvNumeric>("-12.56", 6, 1), kText},
         {"0.03::numeric(5,2)", stored<CKuvNumeric>("0.03", 5, 2), kText},
         {"trunc(1e20::numeric, 0)::numeric(32,0)", stored<CKuvNumeric>("1e20", 32, 0), kDouble},
-        {"trunc(0.29, 2)::numeric(12,2)", stored<CKuvNumeric>("0.29", 12, 2), kText,
-         "the value is a double: 0.29 x 100 is 28.999999999999996, truncated to 0.28"},
-        {"trunc(0.57, 2)::numeric(12,2)", stored<CKuvDecimal>("0.57", 12, 2), kText,
-         "the value is a double: 0.57 x 100 is 56.99999999999999, truncated to 0.56"},
+        {"trunc(0.29, 2)::numeric(12,2)", stored<CKuvNumeric>("0.29", 12, 2), kText},
+        {"trunc(0.57, 2)::numeric(12,2)", stored<CKuvDecimal>("0.57", 12, 2), kText},
+        {"trunc(12.3456, 4)::numeric(18,4)", stored<CKuvNumeric>("12.3456", 18, 4), kText},
         {"trunc(2.5, 0)::numeric(12,0)", stored<CKuvDecimal>("2.5", 12, 0), kText},
         {"trunc(-2.5, 0)::numeric(12,0)", stored<CKuvNumeric>("-2.5", 12, 0), kText},
         // SMALLINT and INTEGER ranges and operators.

@@ -124,6 +124,12 @@ TEST_F(Errors, AHookedCallFailsOnceAsTheLibraryReportsIt) {
     EXPECT_EQ(dbsqlexec(dbproc), DB_SUCCEED);
     EXPECT_EQ(dbresults(dbproc), DB_SUCCEED);
     EXPECT_EQ(dbcancel(dbproc), DB_SUCCEED);
+    // A plan of two failures after one call that passes.
+    dblib_fail_next(DbFailPoint::kSqlExec, 2, 1);
+    std::vector<DbRetCode> executed;
+    for (int i = 0; i < 4; ++i) executed.push_back(dbsqlexec(dbproc));
+    EXPECT_EQ(executed, (std::vector<DbRetCode>{DB_SUCCEED, DB_FAIL, DB_FAIL, DB_SUCCEED}));
+    dbcancel(dbproc);
 }
 
 }  // namespace

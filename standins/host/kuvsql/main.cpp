@@ -21,6 +21,8 @@ constexpr const char* kUsage =
     "the database driver of environment NAME of kuv.ini (default \"default\"; the driver is\n"
     "started when none runs) and runs each statement in turn. A query's rows are printed as\n"
     "an aligned table; every condition as \"SQLSTATE <state>, code <code>: <text>\".\n"
+    "A line \"\\command TEXT\" sends TEXT to the database server as a connection command\n"
+    "(such as \"\\command CREATE INFORMATION_SCHEMA\").\n"
     "The login is --user (default: the login name of the process's owner) with the password\n"
     "on the first line of the --password-file, a file only its owner may read (default: no\n"
     "password).\n"
@@ -105,7 +107,9 @@ int main(int argc, char** argv) {
     bool all_ok = true;
     for (const std::string& statement : KuvSplitStatements(script.str())) {
         std::cout << "> " << statement << '\n';
-        all_ok = client.Run(statement) && all_ok;
+        const bool ok = statement.front() == '\\' ? client.RunClientCommand(statement)
+                                                   : client.Run(statement);
+        all_ok = ok && all_ok;
     }
     return client.Disconnect() && all_ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // kuvsql's session: connect, prepare, execute or open, fetch, print.
 #include "standins/host/kuvsql/sql_client.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "sqldriver/driver/area_items.h"
@@ -19,6 +21,7 @@ constexpr std::int32_t kCursorSpecification = 18;  // statement code of a query
 constexpr std::int32_t kFetchNext = 1;
 constexpr const char* kNoData = "02000";
 constexpr const char* kTransactionActive = "25001";  // disconnect while a transaction is open
+constexpr std::string_view kConnectionCommand = "\\command";
 
 std::string Native(const CKuvUcStr& text) {
     std::vector<char> buffer(4 * static_cast<std::size_t>(text.Length()) + 1);
@@ -128,5 +131,25 @@ bool KuvSqlClient::Run(const std::string& statement) {
     }
     PrintConditions();
     if (prepared != 0) KuvTry([&] { proxy_->FreeStatement(context_.get(), &prepared); });
+    return ok;
+}
+
+bool KuvSqlClient::RunClientCommand(const std::string& line) {
+    const std::string_view text(line);
+    const std::size_t word_end = std::min(text.find_first_of(" \t"), text.size());
+    const std::string_view word = text.substr(0, word_end);
+    if (word != kConnectionCommand) {
+        out_ << "kuvsql: unknown client command: " << word << '\n';
+        return false;
+    }
+    const std::size_t argument = text.find_first_not_of(" \t", word_end);
+    if (argument == std::string_view::npos) {
+        out_ << "kuvsql: " << word << " needs a text to send\n";
+        return false;
+    }
+    const CKuvUcStr command(std::string(text.substr(argument)).c_str());
+    const bool ok =
+        KuvTry([&] { proxy_->RunConnectionCommand(context_.get(), connection_, &command); });
+    PrintConditions();
     return ok;
 }

@@ -1,5 +1,6 @@
 // KuvSqlClient, kuvsql's session with a database driver: the service proxy, one connection to
-// an environment of kuv.ini, and each statement run on it, with what it answers printed:
+// an environment of kuv.ini, and each statement or client command run on it, with what it
+// answers printed:
 //   - a query (a cursor's statement) as an aligned table of its rows;
 //   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>".
 #pragma once
@@ -25,6 +26,9 @@ class KuvSqlClient {
     bool Disconnect();
     // Runs one statement; false when it failed.
     bool Run(const std::string& statement);
+    // Runs a client command line (one that begins with "\\"): "\\command TEXT" sends TEXT
+    // as a connection command. False when it failed or names no client command (said so).
+    bool RunClientCommand(const std::string& line);
 
   private:
     // Prints the context's conditions; returns how many there were.

@@ -22,7 +22,11 @@ std::vector<std::string> KuvSplitStatements(std::string_view script) {
     };
     for (std::size_t i = 0; i < script.size(); ++i) {
         const char c = script[i];
-        if (c == '\'' || c == '"') {
+        if (c == '\\' && Trimmed(script.substr(start, i - start)).empty()) {
+            const std::size_t end = script.find('\n', i);
+            i = end == std::string_view::npos ? script.size() : end;
+            finish(i);
+        } else if (c == '\'' || c == '"') {
             // A doubled quote inside stays inside: the scan resumes after the closing one.
             const std::size_t close = script.find(c, i + 1);
             i = close == std::string_view::npos ? script.size() : close;

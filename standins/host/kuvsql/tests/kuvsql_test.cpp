@@ -14,6 +14,7 @@
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/launcher.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
 #include "standins/host/kuvsql/sql_client.h"
 #include "standins/host/kuvsql/sql_script.h"
@@ -33,6 +34,8 @@ TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
          List{"-- a comment; still\nselect 1", "/* x; y */ select 2"}},
         {" ;; \n ; ", List{}},
         {"select 'open;", List{"select 'open;"}},
+        {"\\command use db; select 1\r\n  select 2;\\x", List{"\\command use db; select 1", "select 2", "\\x"}},
+        {"select '\\a'; select\n\\b", List{"select '\\a'", "select\n\\b"}},
     };
     for (const auto& [script, statements] : cases) {
         EXPECT_EQ(KuvSplitStatements(script), statements) << script;
@@ -76,6 +79,50 @@ TEST_F(KuvsqlProgram, TheUserLogsInAndAQueryAwaitsItsGrammar) {
     const auto users = quill::testing::run_command("sqlite3 " + dir_.path("server/master.db") +
                                                    " \"select name from sysusers where uid > 1\"");
     EXPECT_EQ(users.output, "alice\n");
+}
+
+// The capability mask a new connection of `user` to environment "default" reports, through
+// the client library in this process.
+std::uint32_t CapabilitiesAtLogin(const std::string& directory, const char* user) {
+    setenv("KUV", directory.c_str(), 1);
+    setenv("QUILL_WAIT_SCALE", "0.01", 1);
+    CKuvServiceProxy proxy;
+    CKuvRequestContext context;
+    context.Create(50);
+    std::uintptr_t connection = 0;
+    std::uint32_t mask = 0;
+    const CKuvUcStr environment("default"), login(user), password("");
+    EXPECT_TRUE(KuvTry([&] {
+        proxy.Initialize(&context);
+        proxy.Connect(&context, &connection, &environment, &login, &password);
+        context.Capabilities(&mask);
+        proxy.Disconnect(&context, &connection);
+        proxy.Terminate(&context);
+    }));
+    unsetenv("QUILL_WAIT_SCALE");
+    unsetenv("KUV");
+    return mask;
+}
+
+TEST_F(KuvsqlProgram, ACommandCreatesTheInformationSchemaViewsWhichTheNextLoginFinds) {
+    constexpr std::uint32_t kInformationSchema = 0x80;
+    dir_.write("catalogue.sql", "\\command CREATE INFORMATION_SCHEMA\n");
+    dir_.write("wrong.sql", "\\command\n\\commands x\n");
+    EXPECT_EQ(Run("--user alice wrong.sql"),
+              std::make_pair(std::string("> \\command\nkuvsql: \\command needs a text to send\n"
+                                         "> \\commands x\nkuvsql: unknown client command: "
+                                         "\\commands\n"),
+                             1));
+    EXPECT_EQ(CapabilitiesAtLogin(dir_.path(), "alice") & kInformationSchema, 0u);
+    const auto [output, status] = Run("--user INFORMATION_SCHEMA catalogue.sql");
+    EXPECT_EQ(output, "> \\command CREATE INFORMATION_SCHEMA\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(CapabilitiesAtLogin(dir_.path(), "alice") & kInformationSchema, kInformationSchema);
+    const auto views = quill::testing::run_command(
+        "sqlite3 " + dir_.path("server/master.db") +
+        " \"select name from sqlite_master where type = 'view' and name != 'sysobjects' "
+        "order by name; select SCHEMA_NAME from SCHEMATA where SCHEMA_NAME = 'alice'\"");
+    EXPECT_EQ(views.output, "SCHEMATA\nTABLES\nalice\n");
 }
 
 TEST_F(KuvsqlProgram, TheLoginIsRefusedWithTheBackEndsMessage) {

@@ -65,8 +65,7 @@ void fit_frame(platform::WindowHandle dialog) {
 }
 
 void open_box(platform::WindowHandle dialog, const DL_Settings_Dialog& run) {
-    (void)platform::set_dlg_item_text(dialog, dl_item::kName,
-                                      DL_Load_String(DL_STRING_ABOUT_NAME));
+    (void)platform::set_dlg_item_text(dialog, dl_item::kName, DL_Load_String(DL_STRING_ABOUT_NAME));
     (void)platform::set_dlg_item_text(
         dialog, dl_item::kVersion,
         DL_Load_String(DL_STRING_VERSION_LABEL) + "  " + run.version_text());

@@ -3,6 +3,7 @@
 
 #include "dldriver/dl_driver.h"
 #include "dldriver/dl_messages.h"
+#include "dldriver/dl_settings_resources.h"
 #include "dldriver/dl_viewport.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/palettes.h"

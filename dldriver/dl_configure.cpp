@@ -35,7 +35,7 @@ void print_report(const DL_Driver& driver) {
         return;
     const int threshold = driver.settings.threshold;
     driver.text_output("\n      frame buffer:");
-    driver.text_output(threshold == 0                             ? "always"
+    driver.text_output(threshold == 0                               ? "always"
                        : threshold > DL_Graphics::kNeverFrameBuffer ? "never"
                                                                     : "sometimes");
     driver.text_output(", automatic erase:");

@@ -37,6 +37,8 @@ OrbelDriverDescriptor* DL_Attach_Services(OrbelHostServices* services) {
     return &descriptor();
 }
 
+DL_Driver::DL_Driver() = default;
+
 DL_Driver::~DL_Driver() {
     close();
 }

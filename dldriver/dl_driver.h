@@ -41,7 +41,7 @@ void DL_Read_Settings(DL_Settings& settings, const char* ini_path);
 void DL_Write_Settings(const DL_Settings& settings, const char* ini_path);
 
 struct DL_Driver {
-    DL_Driver() = default;
+    DL_Driver();
     virtual ~DL_Driver();
     DL_Driver(const DL_Driver&) = delete;
     DL_Driver& operator=(const DL_Driver&) = delete;

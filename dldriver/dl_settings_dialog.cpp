@@ -133,9 +133,8 @@ int DL_Settings_Dialog::run_advanced(DL_Settings& settings, const char* ini_path
 int DL_Settings_Dialog::run(DL_Settings& settings, const char* ini_path) {
     if (open_run != nullptr) return 0;
     open_run = this;
-    const std::intptr_t result =
-        platform::dialog_box_param(module, {kDL_Settings_Dialog, {}},
-                                   platform::foreground_window(), &main_dlgproc, 0);
+    const std::intptr_t result = platform::dialog_box_param(
+        module, {kDL_Settings_Dialog, {}}, platform::foreground_window(), &main_dlgproc, 0);
     open_run = nullptr;
     main_window = 0;
     if (result != 1) return static_cast<int>(result);
@@ -205,9 +204,8 @@ void DL_Settings_Dialog::main_command(platform::WindowHandle dialog, int item,
     }
 }
 
-std::intptr_t DL_Settings_Dialog::main_dlgproc(platform::WindowHandle dialog,
-                                               std::uint32_t message, std::uintptr_t wparam,
-                                               std::intptr_t) {
+std::intptr_t DL_Settings_Dialog::main_dlgproc(platform::WindowHandle dialog, std::uint32_t message,
+                                               std::uintptr_t wparam, std::intptr_t) {
     DL_Settings_Dialog* run = open_run;
     if (run == nullptr) return 0;
     if (message == platform::message::kInitDialog) {
@@ -226,8 +224,7 @@ std::intptr_t DL_Settings_Dialog::main_dlgproc(platform::WindowHandle dialog,
 }
 
 void DL_Settings_Dialog::run_modules(platform::WindowHandle owner) {
-    (void)platform::dialog_box_param(module, {kDL_Modules_Dialog, {}}, owner, &modules_dlgproc,
-                                     0);
+    (void)platform::dialog_box_param(module, {kDL_Modules_Dialog, {}}, owner, &modules_dlgproc, 0);
     modules_window = 0;
 }
 

@@ -36,32 +36,33 @@ const platform::StringTableRegistration kDL_Settings_String_Table(kDL_Settings_S
 constexpr platform::DialogItemResource kSettingsItems[] = {
     {dl_item::kAlways, "BUTTON", kRadioButton | kGroup | kTabStop, "&Siempre", {14, 16, 80, 10}},
     {dl_item::kNever, "BUTTON", kRadioButton, "&Nunca", {14, 28, 80, 10}},
-    {dl_item::kAbove, "BUTTON", kRadioButton, "Sól&o cuando el número de elementos excede",
+    {dl_item::kAbove,
+     "BUTTON",
+     kRadioButton,
+     "Sól&o cuando el número de elementos excede",
      {14, 40, 200, 10}},
     {dl_item::kThreshold, "EDIT", kGroup | kTabStop, "", {26, 52, 50, 12}},
-    {dl_item::kEraseRepair, "BUTTON", kCheckBox | kGroup | kTabStop,
-     "&Reparación automática de imperfecciones del borrado", {7, 74, 214, 10}},
-    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar",
-     {227, 6, 86, 14}},
+    {dl_item::kEraseRepair,
+     "BUTTON",
+     kCheckBox | kGroup | kTabStop,
+     "&Reparación automática de imperfecciones del borrado",
+     {7, 74, 214, 10}},
+    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar", {227, 6, 86, 14}},
     {dl_item::kCancel, "BUTTON", kPushButton | kTabStop, "Cancelar", {227, 23, 86, 14}},
     {dl_item::kHelp, "BUTTON", kPushButton | kTabStop, "Ay&uda", {227, 40, 86, 14}},
     {dl_item::kAdvanced, "BUTTON", kPushButton | kTabStop, "Advanced...", {227, 57, 86, 14}},
-    {dl_item::kAbout, "BUTTON", kPushButton | kTabStop, "&Acerca de  Skarv...",
-     {227, 74, 86, 14}},
-    {dl_item::kFrameBufferGroup, "BUTTON", kGroupBox, "Utilizar Frame Buffer",
-     {7, 4, 214, 64}},
+    {dl_item::kAbout, "BUTTON", kPushButton | kTabStop, "&Acerca de  Skarv...", {227, 74, 86, 14}},
+    {dl_item::kFrameBufferGroup, "BUTTON", kGroupBox, "Utilizar Frame Buffer", {7, 4, 214, 64}},
 };
 
 constexpr platform::DialogItemResource kModulesItems[] = {
     {kNoId, "STATIC", kLeft, "Modelizador:", {14, 18, 50, 8}},
     {dl_item::kRendererModule, "EDIT", kGroup | kTabStop, "", {66, 16, 100, 12}},
-    {dl_item::kBrowseRenderer, "BUTTON", kPushButton | kTabStop, "Examinar...",
-     {170, 15, 44, 14}},
+    {dl_item::kBrowseRenderer, "BUTTON", kPushButton | kTabStop, "Examinar...", {170, 15, 44, 14}},
     {kNoId, "STATIC", kLeft, "Gestor:", {14, 38, 50, 8}},
     {dl_item::kDeviceModule, "EDIT", kGroup | kTabStop, "", {66, 36, 100, 12}},
     {dl_item::kBrowseDevice, "BUTTON", kPushButton | kTabStop, "Examinar...", {170, 35, 44, 14}},
-    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar",
-     {226, 6, 50, 14}},
+    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar", {226, 6, 50, 14}},
     {dl_item::kCancel, "BUTTON", kPushButton | kTabStop, "Cancelar", {226, 23, 50, 14}},
     {dl_item::kModulesGroup, "BUTTON", kGroupBox, "Módulos admitidos", {7, 4, 212, 54}},
 };
@@ -72,14 +73,25 @@ constexpr platform::DialogItemResource kAboutItems[] = {
     {dl_item::kVersion, "STATIC", kLeft, "", {56, 22, 204, 8}},
     {dl_item::kCreditFirst, "STATIC", kLeft, "", {56, 38, 204, 8}},
     {dl_item::kCreditSecond, "STATIC", kLeft, "", {56, 50, 204, 8}},
-    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar",
-     {110, 68, 50, 14}},
+    {dl_item::kAccept, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar", {110, 68, 50, 14}},
 };
 
 constexpr platform::DialogResource kDL_Dialogs[] = {
-    {kDL_Settings_Dialog, "", "Configuración del gestor Skarv de Quillmark® ", kPopup,
-     {0, 0, 320, 96}, "Helv", 8, kSettingsItems},
-    {kDL_Modules_Dialog, "", "Configuración avanzada", kPopup, {0, 0, 283, 64}, "Helv", 8,
+    {kDL_Settings_Dialog,
+     "",
+     "Configuración del gestor Skarv de Quillmark® ",
+     kPopup,
+     {0, 0, 320, 96},
+     "Helv",
+     8,
+     kSettingsItems},
+    {kDL_Modules_Dialog,
+     "",
+     "Configuración avanzada",
+     kPopup,
+     {0, 0, 283, 64},
+     "Helv",
+     8,
      kModulesItems},
     {kDL_About_Dialog, "", "Acerca de Skarv", kPopup, {0, 0, 270, 88}, "Helv", 8, kAboutItems},
 };
@@ -93,7 +105,7 @@ using Frame_Bits = std::array<std::uint8_t, kRowBytes * kFrameSize>;
 
 constexpr Frame_Bits make_frame(int frame) {
     // The disc's centre, round the middle at a radius of 10, for each eighth of a turn.
-    constexpr int kOrbit[kDL_Frames][2] = {{10, 0}, {7, 7},   {0, 10},  {-7, 7},
+    constexpr int kOrbit[kDL_Frames][2] = {{10, 0},  {7, 7},   {0, 10},  {-7, 7},
                                            {-10, 0}, {-7, -7}, {0, -10}, {7, -7}};
     constexpr int kMiddle = kFrameSize / 2;
     Frame_Bits bits{};
@@ -127,10 +139,9 @@ constexpr std::array<Frame_Bits, kDL_Frames> kFrames =
     make_frames(std::make_index_sequence<kDL_Frames>{});
 
 template <std::size_t... N>
-constexpr std::array<platform::BitmapResource, kDL_Frames> make_bitmaps(
-    std::index_sequence<N...>) {
-    return {platform::BitmapResource{kDL_First_Frame + N, kFrameSize, kFrameSize, 24, {},
-                                     kFrames[N]}...};
+constexpr std::array<platform::BitmapResource, kDL_Frames> make_bitmaps(std::index_sequence<N...>) {
+    return {platform::BitmapResource{
+        kDL_First_Frame + N, kFrameSize, kFrameSize, 24, {}, kFrames[N]}...};
 }
 constexpr std::array<platform::BitmapResource, kDL_Frames> kDL_Bitmaps =
     make_bitmaps(std::make_index_sequence<kDL_Frames>{});

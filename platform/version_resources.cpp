@@ -113,8 +113,7 @@ bool get_file_version_info(std::string_view file, std::uint32_t, std::span<std::
 Result<FixedFileInfo> ver_query_value(std::span<const std::uint8_t> block,
                                       std::string_view sub_block) {
     if (sub_block != "\\") {
-        return detail::record_failure("VerQueryValue", sub_block,
-                                      Win32Error::kResourceTypeNotFound,
+        return detail::record_failure("VerQueryValue", sub_block, Win32Error::kResourceTypeNotFound,
                                       "only the root block is kept");
     }
     const auto bad = [] {

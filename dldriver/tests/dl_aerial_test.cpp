@@ -48,14 +48,25 @@ class VexlistAerial : public ::testing::Test {
     }
     // Viewport n over the screen rectangle, showing the world window.
     void make_viewport(int n, Box screen, Box window) {
-        send(OREQ_CREATE_VIEWPORT, {{'s', 2, n}, {'s', 4, screen.x0}, {'s', 6, screen.y0},
-                                    {'s', 8, screen.x1}, {'s', 10, screen.y1}});
-        send(OREQ_VIEWPORT_WINDOW, {{'s', 2, n}, {'i', 4, window.x0}, {'i', 8, window.y0},
-                                    {'i', 12, window.x1}, {'i', 16, window.y1}});
+        send(OREQ_CREATE_VIEWPORT, {{'s', 2, n},
+                                    {'s', 4, screen.x0},
+                                    {'s', 6, screen.y0},
+                                    {'s', 8, screen.x1},
+                                    {'s', 10, screen.y1}});
+        send(OREQ_VIEWPORT_WINDOW, {{'s', 2, n},
+                                    {'i', 4, window.x0},
+                                    {'i', 8, window.y0},
+                                    {'i', 12, window.x1},
+                                    {'i', 16, window.y1}});
     }
     void vector(int n, int colour, int flags, int x1, int y1, int x2, int y2) {
-        send(OREQ_WIDE_VECTOR, {{'s', 4, colour}, {'s', 6, flags}, {'i', 8, x1}, {'i', 12, y1},
-                                {'i', 16, x2}, {'i', 20, y2}, {'s', 24, n}});
+        send(OREQ_WIDE_VECTOR, {{'s', 4, colour},
+                                {'s', 6, flags},
+                                {'i', 8, x1},
+                                {'i', 12, y1},
+                                {'i', 16, x2},
+                                {'i', 20, y2},
+                                {'s', 24, n}});
     }
     void update() { send(OREQ_VIEWPORT_EVENT, {{'s', 6, 0}, {'s', 10, 104}}); }
 
@@ -166,7 +177,8 @@ TEST_F(VexlistAerial, ANegativeSourceStartIsMovedToZero) {
     const auto moved = aerial_pixels();
     EXPECT_EQ(draw_aerial(1, aerial().dc(), {}, {0, 0, 100, 100}), 1);
     EXPECT_EQ(aerial_pixels(), moved);
-    EXPECT_GT(std::count(moved.begin(), moved.end(), drivers::testing::palette_colour(kAerialRed)), 0);
+    EXPECT_GT(std::count(moved.begin(), moved.end(), drivers::testing::palette_colour(kAerialRed)),
+              0);
 }
 
 TEST_F(VexlistAerial, NoContextABadViewportOrNoDrawingAnswerZero) {
@@ -182,6 +194,15 @@ TEST_F(VexlistAerial, NoContextABadViewportOrNoDrawingAnswerZero) {
     EXPECT_EQ(draw_aerial(5, dc, {}, {0, 0, 99, 99}), 1);  // the placeholder draws nothing
     session_->send(OREQ_TERMINATE);
     EXPECT_EQ(draw_aerial(0, dc, {}, {0, 0, 99, 99}), 0);
+    // A request 1 that fails (no drawing window to make the device on) leaves nothing to draw
+    // or count either.
+    OrbelDisplayState& state = session_->window().state();
+    const platform::WindowHandle drawing = state.drawing_window;
+    state.drawing_window = 0;
+    EXPECT_EQ(session_->send(OREQ_INITIALIZE).short_at(2), 0);
+    state.drawing_window = drawing;
+    EXPECT_EQ(draw_aerial(0, dc, {}, {0, 0, 99, 99}), 0);
+    EXPECT_EQ(statistics(), box_of(totals(0, 0)));
 }
 
 // A new graphics object for the aerial view makes its device's palette.
@@ -195,8 +216,9 @@ TEST_F(VexlistAerial, TheSameContextAndTargetReuseTheGraphicsObject) {
         EXPECT_EQ(draw_aerial(1, with, {}, {0, 0, 100, 100}, target), 1);
         platform::stop_gdi_log();
         const auto log = platform::take_gdi_log();
-        return std::count_if(log.begin(), log.end(),
-                             [](const platform::GdiCall& call) { return call.name == "CreatePalette"; });
+        return std::count_if(log.begin(), log.end(), [](const platform::GdiCall& call) {
+            return call.name == "CreatePalette";
+        });
     };
     EXPECT_GT(palettes_made(dc, {0, 0, 159, 119}), 0);
     EXPECT_EQ(palettes_made(dc, {0, 0, 159, 119}), 0);

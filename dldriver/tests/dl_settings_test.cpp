@@ -56,8 +56,10 @@ class VexlistConfigure : public ::testing::Test {
     }
     // Request 59 with the block {valid, threshold, erase repair, reserved}.
     void store_block(int valid, int threshold, int erase_repair) {
-        auto packet = make_packet(OREQ_SETTINGS, {{'s', 2, 16}, {'i', 5, valid},
-                                                  {'i', 9, threshold}, {'i', 13, erase_repair},
+        auto packet = make_packet(OREQ_SETTINGS, {{'s', 2, 16},
+                                                  {'i', 5, valid},
+                                                  {'i', 9, threshold},
+                                                  {'i', 13, erase_repair},
                                                   {'i', 17, -1}});
         EXPECT_EQ(session_->send(*packet), 1);
     }
@@ -110,8 +112,7 @@ TEST_F(VexlistConfigure, AChosenThresholdIsAnsweredAndTheNamesWritten) {
 
 TEST_F(VexlistConfigure, NoOrCancelAnswerNoBlockAndKeepTheSettings) {
     store_block(1, 0x40000000, 0);
-    steps({kNo, kYes, "run 130", "click 1003", "set 1004 7000", "click 1005", "click 2",
-           "done 2"});
+    steps({kNo, kYes, "run 130", "click 1003", "set 1004 7000", "click 1005", "click 2", "done 2"});
     EXPECT_TRUE(unchanged(configure(OREQ_CONFIGURE), OREQ_CONFIGURE));
     EXPECT_TRUE(unchanged(configure(OREQ_CONFIGURE), OREQ_CONFIGURE));
     EXPECT_EQ(report(), "\n      frame buffer:never, automatic erase: off");
@@ -142,9 +143,9 @@ TEST_F(VexlistConfigure, EmptyModuleNamesBecomeTheDefaults) {
            "click 1", "done 1"});
     configure(OREQ_CONFIGURE);
     EXPECT_EQ(read_back(), "Driver=mydev.dll\nRenderer=depthren.dll\n");
-    steps({kYes, "run 130", "click 6", "run 131", "expect 1009 mydev.dll", "set 1009 ",
-           "click 1", "done 1", "click 6", "run 131", "expect 1009 paneldev.dll", "click 2",
-           "done 2", "click 1", "done 1"});
+    steps({kYes, "run 130", "click 6", "run 131", "expect 1009 mydev.dll", "set 1009 ", "click 1",
+           "done 1", "click 6", "run 131", "expect 1009 paneldev.dll", "click 2", "done 2",
+           "click 1", "done 1"});
     configure(OREQ_CONFIGURE_ADVANCED);
     EXPECT_EQ(read_back(), "Driver=paneldev.dll\nRenderer=depthren.dll\n");
 }
@@ -177,8 +178,8 @@ TEST_F(VexlistConfigure, HelpAndTheAboutBoxWithItsVersionAndFrames) {
     const std::string settings = dir_.path("settings.png");
     steps({kYes, "run 130", "png " + settings, "click 3", "click 7", "run 132",
            "expect 1024 Gestor de lista de presentación Skarv de Velmoran",
-           "expect 1019 Versión:   1.29.0.1", "png " + first, "wait 250", "png " + later,
-           "click 1", "done 1", "click 2", "done 2"});
+           "expect 1019 Versión:   1.29.0.1", "png " + first, "wait 250", "png " + later, "click 1",
+           "done 1", "click 2", "done 2"});
     configure(OREQ_CONFIGURE);
     for (const char* name : {"about-1.png", "about-2.png", "settings.png"}) dir_.leave(name);
     const std::vector<std::string> log = platform::ui_log();

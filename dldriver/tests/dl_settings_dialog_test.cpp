@@ -14,13 +14,13 @@ TEST(DlSettingsDialog, TheHelpFileIsFoundBesideTheLibraryByItsName) {
         const char* library;
         std::optional<std::string> help;
     };
-    for (const Case& c : {Case{"/opt/quill/libvexlist.so", "/opt/quill/vexlist.hlp"},
-                          Case{"C:\\QMRK\\DRV\\VEXLIST.DLL", "C:\\QMRK\\DRV\\vexlist.hlp"},
-                          Case{"C:\\QMRK/drv/vexlist.dll", "C:\\QMRK/drv/vexlist.hlp"},
-                          Case{"vexlist.dll", "vexlist.hlp"},
-                          Case{"/opt/quill/Vexlist.dll", std::nullopt},
-                          Case{"/opt/quill/libplainda.so", std::nullopt},
-                          Case{"/opt/vexlist.dll/libother.so", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"/opt/quill/libvexlist.so", "/opt/quill/vexlist.hlp"},
+          Case{"C:\\QMRK\\DRV\\VEXLIST.DLL", "C:\\QMRK\\DRV\\vexlist.hlp"},
+          Case{"C:\\QMRK/drv/vexlist.dll", "C:\\QMRK/drv/vexlist.hlp"},
+          Case{"vexlist.dll", "vexlist.hlp"}, Case{"/opt/quill/Vexlist.dll", std::nullopt},
+          Case{"/opt/quill/libplainda.so", std::nullopt},
+          Case{"/opt/vexlist.dll/libother.so", std::nullopt}}) {
         EXPECT_EQ(DL_Settings_Dialog::help_path_for(c.library), c.help) << c.library;
     }
 }

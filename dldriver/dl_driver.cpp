@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dldriver/dl_aerial_view.h"
 #include "dldriver/dl_viewport.h"
 #include "platform/profile_file.h"
 
@@ -36,6 +37,8 @@ OrbelDriverDescriptor* DL_Attach_Services(OrbelHostServices* services) {
     return &descriptor();
 }
 
+DL_Driver::DL_Driver() = default;
+
 DL_Driver::~DL_Driver() {
     close();
 }
@@ -48,6 +51,7 @@ void DL_Driver::close() {
         if (graphics != nullptr && viewports[n] != graphics->null_viewport()) delete viewports[n];
     }
     viewports.fill(nullptr);
+    aerial_view.reset();
     graphics.reset();
     state = nullptr;
 }
@@ -66,14 +70,18 @@ void DL_Read_Settings(DL_Settings& settings, const char* ini_path) {
                                          ini_path);
 }
 
+void DL_Write_Settings(const DL_Settings& settings, const char* ini_path) {
+    constexpr const char* kSection = "DLL Names";
+    (void)platform::write_private_profile_string(kSection, "Driver", settings.device_module,
+                                                 ini_path);
+    (void)platform::write_private_profile_string(kSection, "Renderer", settings.renderer_module,
+                                                 ini_path);
+}
+
 int DL_Request_Entry(void* driver_object, OrbelDisplayState* state, OrbelPacket* packet) {
     if (driver_object == nullptr || state == nullptr || packet == nullptr) return 1;
     DL_Driver& driver = *static_cast<DL_Driver*>(driver_object);
     driver.update_timer.run_pending();
     DL_Handle_Request(driver, *state, *packet);
-    return 1;
-}
-
-int DL_Configure_Entry(void*, OrbelDisplayState*, OrbelPacket*) {
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "drivers/common/orbel_requests.h"
 #include "platform/module_handle.h"
 
+class DL_Aerial_View;
 class DL_Viewport;
 
 struct DL_Settings {
@@ -36,14 +37,17 @@ struct DL_Settings {
 
 // Reads the module names from section "DLL Names" of the ini file (defaults when absent).
 void DL_Read_Settings(DL_Settings& settings, const char* ini_path);
+// Writes them there: "Driver" the device module, "Renderer" the renderer module.
+void DL_Write_Settings(const DL_Settings& settings, const char* ini_path);
 
 struct DL_Driver {
-    DL_Driver() = default;
+    DL_Driver();
     virtual ~DL_Driver();
     DL_Driver(const DL_Driver&) = delete;
     DL_Driver& operator=(const DL_Driver&) = delete;
 
-    // Request 2: every viewport and the graphics object go, the timer stops; the settings stay.
+    // Request 2: every viewport, the aerial view and the graphics object go, the timer stops;
+    // the settings stay.
     void close();
     // The viewport in slot `number`; null when the number is outside 0..63 or before request 1.
     DL_Viewport* viewport(int number) const;
@@ -51,6 +55,7 @@ struct DL_Driver {
 
     std::unique_ptr<DL_Graphics> graphics;
     std::array<DL_Viewport*, kOrbelViewportCount> viewports{};
+    std::unique_ptr<DL_Aerial_View> aerial_view;  // made by the first DlAv_Draw
     DL_Update_Timer update_timer{graphics};
     DL_Settings settings;
     int right_edge = -1;  // the graphics area's last column and row, -1 before request 1
@@ -75,6 +80,11 @@ OrbelDriverDescriptor* DL_Attach_Services(OrbelHostServices* services);
 // The request entry and the configure entry of the descriptor; both return 1.
 int DL_Request_Entry(void* driver, OrbelDisplayState* state, OrbelPacket* packet);
 int DL_Configure_Entry(void* driver, OrbelDisplayState* state, OrbelPacket* packet);
+
+// What a graphics object of the driver draws on (the display state's windows, context, palette,
+// font and colours) and with (the settings' threshold, erase repair and module names).
+DL_Screen_Objects DL_Screen_Of(const OrbelDisplayState& state);
+DL_Graphics_Settings DL_Graphics_Settings_Of(const DL_Settings& settings);
 
 // Requests 1 and 57: the screen laid out, the graphics object (re)made; reply in the packet.
 void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& packet);

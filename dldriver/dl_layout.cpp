@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dldriver/dl_aerial_view.h"
 #include "dldriver/dl_driver.h"
 #include "dldriver/dl_messages.h"
 #include "dldriver/dl_viewport.h"
@@ -26,13 +27,18 @@ std::int16_t to_short(int value) {
     return static_cast<std::int16_t>(value);
 }
 
-DL_Screen_Objects screen_of(const OrbelDisplayState& state) {
+}  // namespace
+
+DL_Screen_Objects DL_Screen_Of(const OrbelDisplayState& state) {
     return {state.drawing_window, state.frame_window,  state.window_dc,
             state.host_palette,   state.host_font,     state.text_color,
             state.text_background, state.erase_color, state.background_color};
 }
 
-}  // namespace
+DL_Graphics_Settings DL_Graphics_Settings_Of(const DL_Settings& settings) {
+    return {settings.threshold, settings.erase_repair != 0, settings.device_module,
+            settings.renderer_module};
+}
 
 void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& packet) {
     using F = OrbelLayoutFields;
@@ -118,12 +124,11 @@ void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& pac
             v->discard_long_term();
         }
         driver.graphics->shutdown();
+        driver.aerial_view.reset();
     }
     const DL_Extent area{0, 0, driver.right_edge, driver.top};
-    const DL_Graphics_Settings graphics_settings{settings.threshold, settings.erase_repair != 0,
-                                                 settings.device_module,
-                                                 settings.renderer_module};
-    if (!driver.graphics->initialize_graphics(screen_of(state), graphics_settings, area, false)) {
+    if (!driver.graphics->initialize_graphics(DL_Screen_Of(state),
+                                              DL_Graphics_Settings_Of(settings), area, false)) {
         packet.set(kOrbelReply, 0);
         driver.close();
         driver.state = &state;

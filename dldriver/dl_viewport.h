@@ -60,6 +60,12 @@ class DL_Viewport {
     void refresh_renditions();
     // True when the long-term list holds at least `budget` drawables inside its window.
     bool exceeds(int budget) const;
+    // The drawables of list n inside its window; 0 for an empty list or n outside 0..7.
+    int count_in_list(int n) const;
+    // Draws `source`'s long-term list through this viewport's list 4 within the world
+    // rectangle `r` (the aerial view), between this graphics object's begin and end drawing;
+    // `source`'s graphics object first draws what it has pending.
+    void replay_into(DL_Viewport& source, const DL_Extent& r);
 
     // Request 3: the graphics object clears what lies in the screen rectangle.
     void clear_screen_area();

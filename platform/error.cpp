@@ -72,6 +72,7 @@ constexpr struct {
     {Win32Error::kClipboardNotOpen, "ERROR_CLIPBOARD_NOT_OPEN"},
     {Win32Error::kControlIdNotFound, "ERROR_CONTROL_ID_NOT_FOUND"},
     {Win32Error::kInvalidThreadId, "ERROR_INVALID_THREAD_ID"},
+    {Win32Error::kResourceTypeNotFound, "ERROR_RESOURCE_TYPE_NOT_FOUND"},
     {Win32Error::kResourceNameNotFound, "ERROR_RESOURCE_NAME_NOT_FOUND"},
     {Win32Error::kNotEnoughQuota, "ERROR_NOT_ENOUGH_QUOTA"},
 };

@@ -58,6 +58,7 @@ enum class Win32Error : std::uint32_t {
     kClipboardNotOpen = 1418,
     kControlIdNotFound = 1421,
     kInvalidThreadId = 1444,
+    kResourceTypeNotFound = 1813,
     kResourceNameNotFound = 1814,
     kNotEnoughQuota = 1816,
 };

@@ -42,6 +42,19 @@ class ModuleTables {
         return nullptr;
     }
 
+    // The first resource of any module's tables for which `matches(module, resource)` is true;
+    // null when none is.
+    template <class Match>
+    const Resource* find_in_any(Match matches) {
+        const std::lock_guard guard(lock_);
+        for (const Filed& entry : filed_) {
+            for (const Resource& resource : entry.table) {
+                if (matches(entry.module, resource)) return &resource;
+            }
+        }
+        return nullptr;
+    }
+
   private:
     struct Filed {
         ModuleHandle module;

@@ -20,4 +20,12 @@ CommandResult run_command(const std::string& command) {
     return result;
 }
 
+CommandResult configparser_section(const std::string& ini, const std::string& section) {
+    return run_command(
+        "python3 -c \"import configparser, sys; c = configparser.ConfigParser(); "
+        "c.optionxform = str; c.read(sys.argv[1]); "
+        "[print(k + '=' + v) for k, v in c[sys.argv[2]].items()]\" '" +
+        ini + "' '" + section + "'");
+}
+
 }  // namespace quill::testing

@@ -17,4 +17,8 @@ struct CommandResult {
 
 CommandResult run_command(const std::string& command);
 
+// Section `section` of the ini file `ini` as Python's configparser reads it (the keys as
+// written), one "key=value" a line.
+CommandResult configparser_section(const std::string& ini, const std::string& section);
+
 }  // namespace quill::testing

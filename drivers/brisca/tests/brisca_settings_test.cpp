@@ -3,6 +3,7 @@
 // neither read nor written and the dialog's "&Ignorar GDI" box is disabled.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,11 +12,12 @@
 #include "drivers/brisca/brs_window_covered.h"
 #include "drivers/brisca/tests/brisca_fixture.h"
 #include "drivers/common/orbel_requests.h"
+#include "platform/dialog_resources.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
-#include "platform/dialog_resources.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/message_box.h"
+#include "platform/tests/scripted_ui.h"
 #include "platform/timer_callbacks.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
@@ -29,11 +31,7 @@ namespace {
 
 // The keys of section BRISCA as Python's configparser reads them, "key=value" a line.
 std::string read_back(const std::string& ini) {
-    const auto result = quill::testing::run_command(
-        "python3 -c \"import configparser, sys; c = configparser.ConfigParser(); "
-        "c.optionxform = str; c.read(sys.argv[1]); "
-        "[print(k + '=' + v) for k, v in c['BRISCA'].items()]\" '" +
-        ini + "'");
+    const auto result = quill::testing::configparser_section(ini, "BRISCA");
     EXPECT_EQ(result.status, 0);
     return result.output;
 }
@@ -83,21 +81,14 @@ class BriscaSettingsTest : public BriscaTest {
         host.services = quillhost::HostServiceTable::instance().services();
         host.ini_path = ini_;
         restart({}, host);
-        platform::clear_ui_log();
-        ASSERT_EQ(platform::install_ui_script({}), platform::Win32Error::kSuccess);
+        ui_ = std::make_unique<platform::testing::ScriptedUi>();
     }
     void TearDown() override {
-        EXPECT_TRUE(platform::take_ui_failures().empty());
-        EXPECT_TRUE(platform::ui_steps_left().empty());
-        platform::remove_ui_script();
+        ui_.reset();
         BriscaTest::TearDown();
         if (!dir_.read("quillmark.ini").empty()) dir_.leave("quillmark.ini");
     }
-    void steps(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            ASSERT_EQ(platform::add_ui_step(line), platform::Win32Error::kSuccess) << line;
-        }
-    }
+    void steps(const std::vector<std::string>& lines) { ui_->steps(lines); }
     OrbelPacket command(std::string_view text) {
         OrbelPacket packet(OREQ_DRIVER_COMMAND);
         std::copy(text.begin(), text.end(), packet.bytes(6, text.size()).begin());
@@ -106,6 +97,7 @@ class BriscaSettingsTest : public BriscaTest {
 
     quill::testing::TempDir dir_;
     std::string ini_;
+    std::unique_ptr<platform::testing::ScriptedUi> ui_;
 };
 
 constexpr const char* kQuestion = "answer IDYES ¿Desea configurar el gestor";

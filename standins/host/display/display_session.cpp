@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drivers/common/orbel_requests.h"
+#include "platform/draw/png_file.h"
 #include "platform/window.h"
 #include "standins/host/display/host_service_table.h"
 
@@ -102,6 +103,23 @@ void DisplaySession::run(const RequestScript& script, std::ostream* replies, Ent
 std::optional<int> DisplaySession::show_statistics() {
     dispatch_waiting_messages();
     return driver_->show_statistics(window_->frame_window());
+}
+
+std::optional<int> DisplaySession::draw_aerial(int viewport, const std::int32_t source[4],
+                                               std::string_view png) {
+    dispatch_waiting_messages();
+    if (aerial_ == nullptr) {
+        auto made = AerialWindow::create(window_->state().host_module);
+        if (!made) return 0;
+        aerial_ = std::move(*made);
+    }
+    const OrbelDisplayState& state = window_->state();
+    aerial_->prepare(state.host_palette, state.background_brush);
+    const std::int32_t target[4] = {0, 0, AerialWindow::kWidth - 1, AerialWindow::kHeight - 1};
+    const std::optional<int> answer =
+        driver_->draw_aerial(viewport, aerial_->dc(), platform::DeviceContext{}, source, target);
+    (void)platform::write_png(aerial_->dc(), png);
+    return answer;
 }
 
 void DisplaySession::make_viewport_current() {

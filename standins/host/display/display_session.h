@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "drivers/common/orbel_packet.h"
+#include "standins/host/display/aerial_window.h"
 #include "standins/host/display/drawing_window.h"
 #include "standins/host/display/extension_display.h"
 #include "standins/host/display/loaded_driver.h"
@@ -54,6 +55,14 @@ class DisplaySession : public ExtensionDisplay {
     // has none.
     std::optional<int> show_statistics();
 
+    // The driver's aerial view (DlAv_Draw) of `viewport` from the world rectangle `source`
+    // {x0, y0, x1, y1} onto the whole drawing area of the host's aerial window (DC 1 its
+    // context, DC 2 none), first filled with the background brush, whose picture is then
+    // written to `png`; the driver's answer, nullopt when it has no aerial view. The aerial
+    // window is made on first use.
+    std::optional<int> draw_aerial(int viewport, const std::int32_t source[4],
+                                   std::string_view png);
+
     // Makes viewport 1 over the graphics area and current (requests 102, 38 and 23), as the
     // host does before it lends the display to an extension.
     void make_viewport_current();
@@ -72,6 +81,7 @@ class DisplaySession : public ExtensionDisplay {
     void dispatch_waiting_messages();
 
     std::unique_ptr<DrawingWindow> window_;
+    std::unique_ptr<AerialWindow> aerial_;
     std::unique_ptr<LoadedDriver> driver_;
     std::unique_ptr<OrbelPacket> packet_ = std::make_unique<OrbelPacket>();
     std::unique_ptr<OrbelPacket> initialize_reply_ = std::make_unique<OrbelPacket>();

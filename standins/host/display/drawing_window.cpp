@@ -75,6 +75,8 @@ platform::Result<std::unique_ptr<DrawingWindow>> DrawingWindow::create(
     (void)platform::set_active_window(window->frame_);
 
     OrbelDisplayState& state = window->state_;
+    // The host's module: the program the stand-in runs in.
+    if (const auto host = platform::module_of(&kFrameClass); host.ok()) state.host_module = *host;
     state.frame_window = window->frame_;
     state.drawing_window = window->drawing_;
     state.host_font = platform::stock_object(platform::StockObject::kAnsiFixedFont);

@@ -1,7 +1,7 @@
 // The host's drawing window as display drivers see it: a frame window, its client window and
 // in that the drawing window (each the size of the drawing area, at the frame's corner of the
-// screen), the drawing window's device context, the host's 256-entry palette, font and brushes, and the
-// OrbelDisplayState that describes them to a driver.
+// screen), the drawing window's device context, the host's 256-entry palette, font and brushes, and
+// the OrbelDisplayState that describes them to a driver (the host's module that of the program).
 //
 // Colours of the host: graphics background black, text white on black, exclusive-or and
 // erase colours white, a dark grey text area (48, 48, 48); the palette is the host's

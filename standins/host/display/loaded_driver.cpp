@@ -55,10 +55,19 @@ int LoadedDriver::configure(OrbelDisplayState& state, OrbelPacket& packet) {
 }
 
 std::optional<int> LoadedDriver::show_statistics(platform::WindowHandle owner) {
-    using StatisticsFunction = int (*)(void* driver, platform::WindowHandle owner);
     auto found = library_.symbol("DlAv_Stats");
     if (!found) return std::nullopt;
-    return reinterpret_cast<StatisticsFunction>(*found)(driver_, owner);
+    return reinterpret_cast<OrbelAerialStatsFunction>(*found)(driver_, owner);
+}
+
+std::optional<int> LoadedDriver::draw_aerial(int viewport, platform::DeviceContext dc1,
+                                             platform::DeviceContext dc2,
+                                             const std::int32_t source[4],
+                                             const std::int32_t target[4]) {
+    auto found = library_.symbol("DlAv_Draw");
+    if (!found) return std::nullopt;
+    return reinterpret_cast<OrbelAerialDrawFunction>(*found)(driver_, viewport, dc1, dc2, source,
+                                                             source, target, nullptr, nullptr);
 }
 
 }  // namespace quillhost

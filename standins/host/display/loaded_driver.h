@@ -2,12 +2,14 @@
 // host's service table and `init_plainda` called for the driver object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "drivers/common/orbel_exports.h"
+#include "platform/draw/gdi_types.h"
 #include "platform/library.h"
 #include "platform/messages.h"
 
@@ -35,9 +37,14 @@ class LoadedDriver {
     int request(OrbelDisplayState& state, OrbelPacket& packet);
     int configure(OrbelDisplayState& state, OrbelPacket& packet);
 
-    // The accelerated driver's statistics box, DlAv_Stats(driver, owner): its answer; nullopt
-    // when the library does not export the function.
+    // The driver's statistics box, DlAv_Stats(driver, owner): its answer; nullopt when the
+    // library does not export the function.
     std::optional<int> show_statistics(platform::WindowHandle owner);
+    // DlAv_Draw(driver, viewport, dc1, dc2, source, source as the spare, target, none, none):
+    // its answer; nullopt when the library does not export the function.
+    std::optional<int> draw_aerial(int viewport, platform::DeviceContext dc1,
+                                   platform::DeviceContext dc2, const std::int32_t source[4],
+                                   const std::int32_t target[4]);
 
   private:
     LoadedDriver() = default;

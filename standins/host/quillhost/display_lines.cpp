@@ -28,6 +28,7 @@ std::string DisplayLines::send(const std::string& step, std::vector<std::string>
         replies.push_back("stats " + std::to_string(*answer));
         return {};
     }
+    if (step.starts_with("aerial ")) return send_aerial(step, replies);
     if (step == "regen") {
         const OrbelPacket& layout = session_->initialize_reply();
         const int sent = send_regen(model_, layout.get(OrbelLayoutFields::kRightEdge),
@@ -55,6 +56,20 @@ std::string DisplayLines::send(const std::string& step, std::vector<std::string>
                   configure ? DisplaySession::Entry::kConfigure : DisplaySession::Entry::kRequest);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) replies.push_back(line);
+    return {};
+}
+
+std::string DisplayLines::send_aerial(const std::string& step, std::vector<std::string>& replies) {
+    std::istringstream words(step.substr(std::string_view("aerial ").size()));
+    int viewport = 0;
+    std::int32_t source[4] = {};
+    std::string png;
+    if (!(words >> viewport >> source[0] >> source[1] >> source[2] >> source[3] >> png)) {
+        return "bad display request: aerial VP X0 Y0 X1 Y1 FILE";
+    }
+    const std::optional<int> answer = session_->draw_aerial(viewport, source, png);
+    if (!answer) return "the display driver has no aerial view (DlAv_Draw)";
+    replies.push_back("aerial " + std::to_string(*answer));
     return {};
 }
 

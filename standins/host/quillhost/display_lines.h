@@ -26,7 +26,9 @@ class DisplayLines : public ScriptDisplay {
     // the configure entry instead; "stats" shows the driver's statistics box (DlAv_Stats) and
     // replies "stats ANSWER"; "regen" sends the drawing's entities (host_regen.h) and replies
     // "regen REQUESTS"; "expose" repaints the wiped window (display_expose.h) and replies
-    // "expose REPAINTS".
+    // "expose REPAINTS"; "aerial VP X0 Y0 X1 Y1 FILE" draws viewport VP's aerial view of that
+    // world rectangle into the host's aerial window (DlAv_Draw), writes its PNG to FILE and
+    // replies "aerial ANSWER".
     std::string send(const std::string& step, std::vector<std::string>& replies) override;
 
     DisplaySession& session() { return *session_; }
@@ -35,6 +37,7 @@ class DisplayLines : public ScriptDisplay {
     bool write_png(std::string_view path) const;
 
   private:
+    std::string send_aerial(const std::string& step, std::vector<std::string>& replies);
     DisplayLines(std::unique_ptr<DisplaySession> session, const model::HostModel& model)
         : session_(std::move(session)), model_(model) {}
 

@@ -96,7 +96,10 @@ The script: one statement a line.
                                it), printed "expose REPAINTS"
                                "configure STEP" sends the step's packet to the configure
                                entry instead; "stats" shows the driver's statistics box
-                               (DlAv_Stats over the frame window) and prints "stats ANSWER"
+                               (DlAv_Stats over the frame window) and prints "stats ANSWER";
+                               "aerial VP X0 Y0 X1 Y1 FILE" draws viewport VP's aerial view of
+                               that world rectangle onto the whole aerial window "Vista aérea"
+                               (DlAv_Draw), writes its PNG to FILE, prints "aerial ANSWER"
   ui STEP                      a step of the user-interface script that answers the platform's
                                message boxes, dialogs and file dialogs the drivers show:
                                answer BUTTON [TEXT] with BUTTON IDOK, IDCANCEL, IDABORT,

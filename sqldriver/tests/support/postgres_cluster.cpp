@@ -175,31 +175,60 @@ std::map<std::string, std::string> PostgresCluster::Query(const std::string& sta
     return rows;
 }
 
-PostgresRows PostgresCluster::QueryRows(const std::string& query) {
-    const std::string script = directory_ + "/rows.sql", output = directory_ + "/rows",
-                      errors = directory_ + "/rows.err";
+PostgresStatus PostgresCluster::RunScript(const std::string& name, const std::string& text,
+                                          const std::string& database,
+                                          const std::string& output) {
+    const std::string script = directory_ + "/" + name + ".sql",
+                      errors = directory_ + "/" + name + ".err";
     unlink(output.c_str());
     unlink(errors.c_str());
-    std::ofstream(script) << "\\set ON_ERROR_STOP 1\n\\set VERBOSITY sqlstate\nCOPY (" << query
-                          << ") TO STDOUT;\n";
+    std::ofstream(script) << "\\set ON_ERROR_STOP 1\n\\set VERBOSITY sqlstate\n" << text;
     chmod(script.c_str(), 0644);
     const int status = run({bin("psql"), "-X", "-q", "-h", directory_, "-U", "postgres", "-d",
-                            "postgres", "-f", script},
+                            database, "-f", script},
                            output, true, errors);
+    PostgresStatus result;
+    if (status == 0) return result;
+    // "psql:<script>:<line>: ERROR:  <sqlstate>"; the line counts the two settings above.
+    const std::string text_of_errors = read_file(errors);
+    const auto at = text_of_errors.find("ERROR:");
+    std::istringstream code(at == std::string::npos ? "" : text_of_errors.substr(at + 6));
+    code >> result.sqlstate;
+    const std::string prefix = "psql:" + script + ":";
+    const auto line = text_of_errors.find(prefix);
+    if (line != std::string::npos)
+        result.line = std::atoi(text_of_errors.c_str() + line + prefix.size()) - 2;
+    if (result.sqlstate.empty())
+        result.sqlstate = "psql exit " + std::to_string(status) + ": " + text_of_errors;
+    return result;
+}
+
+PostgresRows PostgresCluster::QueryRows(const std::string& query, const std::string& database) {
+    const std::string output = directory_ + "/rows";
     PostgresRows result;
-    if (status != 0) {
-        // "psql:<script>:<line>: ERROR:  <sqlstate>"
-        const std::string text = read_file(errors);
-        const auto at = text.find("ERROR:");
-        std::istringstream code(at == std::string::npos ? "" : text.substr(at + 6));
-        code >> result.sqlstate;
-        if (result.sqlstate.empty())
-            result.sqlstate = "psql exit " + std::to_string(status) + ": " + text;
-        return result;
-    }
+    result.sqlstate = RunScript("rows", "COPY (" + query + ") TO STDOUT;\n", database, output).sqlstate;
+    if (!result.sqlstate.empty()) return result;
     std::istringstream lines(read_file(output));
     for (std::string line; std::getline(lines, line);) result.rows.push_back(copy_row(line));
     return result;
+}
+
+std::vector<std::string> PostgresCluster::ColumnNames(const std::string& query,
+                                                     const std::string& database) {
+    const std::string output = directory_ + "/columns";
+    std::vector<std::string> names;
+    // \gdesc answers one "name|type" line a column.
+    const std::string script =
+        "\\pset format unaligned\n\\pset tuples_only on\n" + query + "\n\\gdesc\n";
+    if (!RunScript("columns", script, database, output).sqlstate.empty()) return names;
+    std::istringstream lines(read_file(output));
+    for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.rfind('|')));
+    return names;
+}
+
+PostgresStatus PostgresCluster::Execute(const std::string& statements,
+                                        const std::string& database) {
+    return RunScript("execute", statements, database, directory_ + "/execute.out");
 }
 
 PostgresCluster::~PostgresCluster() {

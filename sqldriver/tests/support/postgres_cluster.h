@@ -18,6 +18,13 @@ struct PostgresRows {
     std::string sqlstate;  // empty when the query succeeded
 };
 
+// What a script run by Execute came to: on the first error, its SQLSTATE and the line of the
+// script it stopped at.
+struct PostgresStatus {
+    std::string sqlstate;  // empty when every statement ran
+    int line = 0;          // 1-based; 0 when every statement ran
+};
+
 class PostgresCluster {
   public:
     // The directory of the PostgreSQL 15 programs.
@@ -38,11 +45,27 @@ class PostgresCluster {
     // of the form "key|value" becomes one entry.
     std::map<std::string, std::string> Query(const std::string& statements);
 
-    // Runs one query (a SELECT or VALUES, without its ";") and answers its rows, NULL told apart
-    // from every text (the rows travel in COPY's text form), or its error's SQLSTATE.
-    PostgresRows QueryRows(const std::string& query);
+    // Runs one query (a SELECT or VALUES, without its ";") in `database` and answers its rows,
+    // NULL told apart from every text (the rows travel in COPY's text form), or its error's
+    // SQLSTATE.
+    PostgresRows QueryRows(const std::string& query, const std::string& database = "postgres");
+
+    // The names of the result columns of `query` in `database`, described without running it;
+    // none when PostgreSQL refuses the query.
+    std::vector<std::string> ColumnNames(const std::string& query,
+                                         const std::string& database = "postgres");
+
+    // Runs the statements (";" after each) with psql in one session of `database`, stopping at
+    // the first error.
+    PostgresStatus Execute(const std::string& statements,
+                           const std::string& database = "postgres");
 
   private:
+    // Runs `text` after the settings that stop it at the first error and report SQLSTATEs, with
+    // stdout into `output`.
+    PostgresStatus RunScript(const std::string& name, const std::string& text,
+                             const std::string& database, const std::string& output);
+
     quill::testing::TempDir temp_;
     std::string directory_;
     bool running_ = false;

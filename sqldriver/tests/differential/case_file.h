@@ -46,12 +46,12 @@ enum class SortMode {
 
 struct Case {
     CaseKind kind = CaseKind::kQuery;
-    std::string text;   // the statement
-    std::string where;  // "<file>:<line>", with the loop values that made it: "[kind=LEFT]"
-    int error_code = 0;                     // statement error: the code our side raises
-    std::string types;                      // query: one letter a result column
-    SortMode sort = SortMode::kRowSort;     // query
-    std::optional<ResultRows> expected;     // query: the "----" block, when there is one
+    std::string text;    // the statement
+    std::string where;   // "<file>:<line>", with the loop values that made it: "[kind=LEFT]"
+    int error_code = 0;  // statement error: the code our side raises
+    std::string types;   // query: one letter a result column
+    SortMode sort = SortMode::kRowSort;  // query
+    std::optional<ResultRows> expected;  // query: the "----" block, when there is one
     const KnownDifference* deviation = nullptr;
 };
 

@@ -45,6 +45,9 @@ std::string CaseRunner::CreateDatabases() {
         if (!made.sqlstate.empty())
             return "CREATE DATABASE " + database + " failed (" + made.sqlstate + ")";
     }
+    while (sessions_.size() < databases_.size())
+        sessions_.push_back(
+            std::make_unique<PostgresSession>(cluster_, databases_[sessions_.size()]));
     return "";
 }
 
@@ -71,23 +74,23 @@ std::string CaseRunner::LoadFixture(const std::string& name) {
 }
 
 void CaseRunner::Fail(const Case& c, const std::string& database, const std::string& what) {
-    const std::string failure = c.where + (database.empty() ? "" : " (" + database + ")") + ": " +
-                                what;
+    const std::string failure =
+        c.where + (database.empty() ? "" : " (" + database + ")") + ": " + what;
     if (std::find(failures_.begin(), failures_.end(), failure) == failures_.end())
         failures_.push_back(failure);
 }
 
-void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed,
-                              const std::string& database) {
-    const PostgresStatus theirs = cluster_.Execute(c.text + ";\n", database);
-    const bool they_refuse = !theirs.sqlstate.empty();
+void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDatabase& database) {
+    const std::string theirs = database.postgres.Execute(c.text);
+    const bool they_refuse = !theirs.empty();
     if (c.kind == CaseKind::kStatementOk) {
-        if (they_refuse) Fail(c, database, "PostgreSQL refuses it (" + theirs.sqlstate + ")");
+        if (they_refuse) Fail(c, database.name, "PostgreSQL refuses it (" + theirs + ")");
     } else if (c.deviation && they_refuse) {
-        Fail(c, database, "stale deviation " + std::string(c.deviation->name) +
-                              ": PostgreSQL refuses it too (" + theirs.sqlstate + ")");
+        Fail(c, database.name,
+             "stale deviation " + std::string(c.deviation->name) + ": PostgreSQL refuses it too (" +
+                 theirs + ")");
     } else if (!c.deviation && !they_refuse) {
-        Fail(c, database, "PostgreSQL accepts it");
+        Fail(c, database.name, "PostgreSQL accepts it");
     }
     for (CaseCheck* check : checks_) {
         const CheckOutcome ours = check->Run(c, parsed, database);
@@ -99,8 +102,9 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed,
         }
         if (ours.refused == 0) continue;
         if (ours.refused != c.error_code) {
-            Fail(c, "", who + " refuses it with " + std::to_string(ours.refused) + ", not " +
-                            std::to_string(c.error_code));
+            Fail(c, "",
+                 who + " refuses it with " + std::to_string(ours.refused) + ", not " +
+                     std::to_string(c.error_code));
         }
         return;
     }
@@ -109,8 +113,8 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed,
 }
 
 std::string CaseRunner::ResolveKeys(const Case& c, const ParsedText& parsed,
-                                    const std::string& database, std::size_t degree,
-                                    std::vector<std::size_t>& columns) {
+                                    FixtureDatabase& database, std::vector<std::size_t>& columns) {
+    const std::size_t degree = c.types.size();
     std::vector<std::string> names;
     for (const SortKey& key : parsed.sort_keys) {
         if (key.column_number >= 1 && static_cast<std::size_t>(key.column_number) <= degree) {
@@ -119,7 +123,7 @@ std::string CaseRunner::ResolveKeys(const Case& c, const ParsedText& parsed,
         }
         if (key.column_number != -1)
             return "sort key " + std::to_string(key.column_number) + " is no result column";
-        if (names.empty()) names = cluster_.ColumnNames(c.text, database);
+        if (names.empty()) names = database.postgres.ColumnNames(c.text);
         const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
             return same_name(name, key.column_name);
         });
@@ -129,31 +133,32 @@ std::string CaseRunner::ResolveKeys(const Case& c, const ParsedText& parsed,
     return "";
 }
 
-void CaseRunner::RunQuery(const Case& c, const ParsedText& parsed, const std::string& database) {
+void CaseRunner::RunQuery(const Case& c, const ParsedText& parsed, FixtureDatabase& database) {
     ResultRows reference;
     if (c.expected) {
         reference = *c.expected;
     } else {
-        PostgresRows theirs = cluster_.QueryRows(c.text, database);
+        PostgresRows theirs = database.postgres.QueryRows(c.text);
         if (!theirs.sqlstate.empty()) {
-            Fail(c, database, "PostgreSQL refuses the query (" + theirs.sqlstate + ")");
+            Fail(c, database.name, "PostgreSQL refuses the query (" + theirs.sqlstate + ")");
             return;
         }
         reference = std::move(theirs.rows);
     }
     for (const ResultRow& row : reference) {
         if (row.size() != c.types.size()) {
-            Fail(c, database, "a row of " + std::to_string(row.size()) + " columns, not " +
-                                  std::to_string(c.types.size()) + ": " + FormatRow(row));
+            Fail(c, database.name,
+                 "a row of " + std::to_string(row.size()) + " columns, not " +
+                     std::to_string(c.types.size()) + ": " + FormatRow(row));
             return;
         }
     }
     NormaliseDoubles(reference, c.types);
     std::vector<std::size_t> keys;
     if (c.sort == SortMode::kNoSort) {
-        const std::string unresolved = ResolveKeys(c, parsed, database, c.types.size(), keys);
+        const std::string unresolved = ResolveKeys(c, parsed, database, keys);
         if (!unresolved.empty()) {
-            Fail(c, database, unresolved);
+            Fail(c, database.name, unresolved);
             return;
         }
     }
@@ -173,11 +178,12 @@ void CaseRunner::RunQuery(const Case& c, const ParsedText& parsed, const std::st
             difference = CompareRows(reference, ours.rows->rows, keys);
         }
         // A refusal is the same over every database.
-        const std::string over = ours.refused ? "" : database;
+        const std::string over = ours.refused ? "" : database.name;
         const bool marked = c.deviation && c.deviation->check == who;
         if (marked && difference.empty())
-            Fail(c, over, "stale deviation " + std::string(c.deviation->name) + ": " + who +
-                              " gives PostgreSQL's rows");
+            Fail(c, over,
+                 "stale deviation " + std::string(c.deviation->name) + ": " + who +
+                     " gives PostgreSQL's rows");
         else if (!marked && !difference.empty())
             Fail(c, over, who + ": " + difference);
     }
@@ -189,12 +195,14 @@ std::vector<std::string> CaseRunner::Run(const CaseFile& file) {
     if (!not_created.empty()) return {file.path + ": " + not_created};
     for (const auto& [name, line] : file.fixtures) {
         const std::string failed = LoadFixture(name);
-        if (!failed.empty()) failures_.push_back(file.path + ":" + std::to_string(line) + ": " + failed);
+        if (!failed.empty())
+            failures_.push_back(file.path + ":" + std::to_string(line) + ": " + failed);
     }
     if (!failures_.empty()) return failures_;
     for (const Case& c : file.cases) {
         const ParsedText parsed = front_end_.Parse(c.text);
-        for (const std::string& database : databases_) {
+        for (std::size_t i = 0; i < databases_.size(); ++i) {
+            FixtureDatabase database{databases_[i], *sessions_[i]};
             if (c.kind == CaseKind::kQuery)
                 RunQuery(c, parsed, database);
             else

@@ -15,6 +15,7 @@
 //   of that check.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,19 +41,20 @@ class CaseRunner {
     std::string CreateDatabases();
     // Loads the fixture into the databases unless it is there; "" or what failed.
     std::string LoadFixture(const std::string& name);
-    void RunStatement(const Case& c, const ParsedText& parsed, const std::string& database);
-    void RunQuery(const Case& c, const ParsedText& parsed, const std::string& database);
+    void RunStatement(const Case& c, const ParsedText& parsed, FixtureDatabase& database);
+    void RunQuery(const Case& c, const ParsedText& parsed, FixtureDatabase& database);
     // The 0-based result columns of the sort keys; "" or why they cannot be found.
-    std::string ResolveKeys(const Case& c, const ParsedText& parsed, const std::string& database,
-                            std::size_t degree, std::vector<std::size_t>& columns);
+    std::string ResolveKeys(const Case& c, const ParsedText& parsed, FixtureDatabase& database,
+                            std::vector<std::size_t>& columns);
     void Fail(const Case& c, const std::string& database, const std::string& what);
 
     PostgresCluster& cluster_;
     FrontEnd& front_end_;
     std::vector<CaseCheck*> checks_;
     std::string fixture_directory_;
-    std::vector<std::string> databases_;  // without indexes, with them
-    std::size_t created_ = 0;  // the databases made so far
+    std::vector<std::string> databases_;                      // without indexes, with them
+    std::size_t created_ = 0;                                 // the databases made so far
+    std::vector<std::unique_ptr<PostgresSession>> sessions_;  // one a database, once made
     std::set<std::string> loaded_;
     std::vector<std::string> failures_;  // of the file under way, each once
 };

@@ -16,8 +16,8 @@ struct SortKey {
 };
 
 struct ParsedText {
-    int error = 0;         // the code the parse or the print raised; 0 when it parsed
-    std::string printed;   // the tree's SQL text
+    int error = 0;        // the code the parse or the print raised; 0 when it parsed
+    std::string printed;  // the tree's SQL text
     std::vector<SortKey> sort_keys;
 };
 

@@ -3,8 +3,7 @@
 
 namespace kuv_differential {
 
-CheckOutcome ParserCheck::Run(const Case& c, const ParsedText& parsed,
-                              const std::string& database) {
+CheckOutcome ParserCheck::Run(const Case& c, const ParsedText& parsed, FixtureDatabase& database) {
     CheckOutcome outcome;
     outcome.refused = parsed.error;
     if (parsed.error != 0 || c.kind != CaseKind::kQuery) return outcome;
@@ -20,7 +19,7 @@ CheckOutcome ParserCheck::Run(const Case& c, const ParsedText& parsed,
         if (parsed.printed != c.text)
             outcome.problems.push_back("printed as " + parsed.printed + ", not as written");
     } else {
-        outcome.rows = cluster_.QueryRows(parsed.printed, database);
+        outcome.rows = database.postgres.QueryRows(parsed.printed);
     }
     return outcome;
 }

@@ -10,14 +10,12 @@ namespace kuv_differential {
 
 class ParserCheck : public CaseCheck {
   public:
-    ParserCheck(PostgresCluster& cluster, FrontEnd& front_end)
-        : cluster_(cluster), front_end_(front_end) {}
+    explicit ParserCheck(FrontEnd& front_end) : front_end_(front_end) {}
 
     std::string_view Name() const override { return "parser"; }
-    CheckOutcome Run(const Case& c, const ParsedText& parsed, const std::string& database) override;
+    CheckOutcome Run(const Case& c, const ParsedText& parsed, FixtureDatabase& database) override;
 
   private:
-    PostgresCluster& cluster_;
     FrontEnd& front_end_;
 };
 

@@ -28,7 +28,8 @@ KeyRuns split_runs(const ResultRows& rows, std::size_t column) {
             split.null_run.push_back(rows[i]);
             continue;
         }
-        if (split.runs.empty() || split.runs.back().front()[column] != key) split.runs.emplace_back();
+        if (split.runs.empty() || split.runs.back().front()[column] != key)
+            split.runs.emplace_back();
         split.runs.back().push_back(rows[i]);
     }
     const std::size_t nulls = split.null_run.size();
@@ -64,7 +65,8 @@ std::string compare_runs(const ResultRows& expected, const ResultRows& actual,
     const std::size_t column = keys[level];
     for (const ResultRows* side : {&expected, &actual}) {
         for (const ResultRow& row : *side) {
-            if (column >= row.size()) return "a row has no sort column " + std::to_string(column + 1);
+            if (column >= row.size())
+                return "a row has no sort column " + std::to_string(column + 1);
         }
     }
     const KeyRuns ours = split_runs(expected, column), theirs = split_runs(actual, column);

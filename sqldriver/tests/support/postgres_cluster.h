@@ -4,6 +4,8 @@
 // (initdb and postgres refuse root), stopped and removed at the end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +26,12 @@ struct PostgresStatus {
     std::string sqlstate;  // empty when every statement ran
     int line = 0;          // 1-based; 0 when every statement ran
 };
+
+// One line of COPY's text form: tab-separated fields, \N for NULL, escapes undone.
+std::vector<std::optional<std::string>> PostgresCopyRow(const std::string& line);
+
+// The SQLSTATE of the first "ERROR:" in psql's error output; empty when there is none.
+std::string PostgresErrorCode(const std::string& errors);
 
 class PostgresCluster {
   public:
@@ -50,15 +58,18 @@ class PostgresCluster {
     // SQLSTATE.
     PostgresRows QueryRows(const std::string& query, const std::string& database = "postgres");
 
-    // The names of the result columns of `query` in `database`, described without running it;
-    // none when PostgreSQL refuses the query.
-    std::vector<std::string> ColumnNames(const std::string& query,
-                                         const std::string& database = "postgres");
-
     // Runs the statements (";" after each) with psql in one session of `database`, stopping at
     // the first error.
-    PostgresStatus Execute(const std::string& statements,
-                           const std::string& database = "postgres");
+    PostgresStatus Execute(const std::string& statements, const std::string& database = "postgres");
+
+    // Starts psql on `database`, unaligned and without headers, reading its commands from the
+    // pipe end `commands`, writing its output into `answers` and its errors to the file
+    // `errors`; its process id, -1 when it could not start (PostgresSession drives it).
+    pid_t StartPsql(const std::string& database, int commands, int answers,
+                    const std::string& errors);
+
+    // The directory of the cluster, where its socket and scratch files are.
+    const std::string& Directory() const { return directory_; }
 
   private:
     // Runs `text` after the settings that stop it at the first error and report SQLSTATEs, with

@@ -16,35 +16,37 @@ using kuv_differential::CaseKind;
 using kuv_differential::ParseCaseFile;
 using kuv_differential::SortMode;
 
+const char* const kWellFormed =
+    "# group: joins\n"
+    "# the joins of two tables\n"
+    "fixture typed\n"
+    "\n"
+    "statement ok\n"
+    "CREATE TABLE s (a INTEGER)\n"
+    "\n"
+    "# a comment between cases\n"
+    "deviation parenthesised-query-before-union\n"
+    "statement error 14122\n"
+    "(SELECT a FROM t)\n"
+    "UNION SELECT b FROM u\n"
+    "\n"
+    "query IRT nosort\n"
+    "SELECT 1, 2.5, c FROM s ORDER BY 1\n"
+    "----\n"
+    "1\t2.5\tNULL\n"
+    "2\t3\t(empty)\n"
+    "\n"
+    "foreach kind INNER \"LEFT OUTER\"\n"
+    "foreach side a b\n"
+    "query T rowsort\n"
+    "SELECT ${side} FROM s ${kind} JOIN u USING (${side})\n"
+    "endloop\n"
+    "endloop\n"
+    "query I rowsort\n"
+    "VALUES (1)\n";
+
 TEST(CaseFileTest, AWellFormedFile) {
-    const CaseFile file = ParseCaseFile("joins.test",
-                                        "# group: joins\n"
-                                        "# the joins of two tables\n"
-                                        "fixture typed\n"
-                                        "\n"
-                                        "statement ok\n"
-                                        "CREATE TABLE s (a INTEGER)\n"
-                                        "\n"
-                                        "# a comment between cases\n"
-                                        "deviation parenthesised-query-before-union\n"
-                                        "statement error 14122\n"
-                                        "(SELECT a FROM t)\n"
-                                        "UNION SELECT b FROM u\n"
-                                        "\n"
-                                        "query IRT nosort\n"
-                                        "SELECT 1, 2.5, c FROM s ORDER BY 1\n"
-                                        "----\n"
-                                        "1\t2.5\tNULL\n"
-                                        "2\t3\t(empty)\n"
-                                        "\n"
-                                        "foreach kind INNER \"LEFT OUTER\"\n"
-                                        "foreach side a b\n"
-                                        "query T rowsort\n"
-                                        "SELECT ${side} FROM s ${kind} JOIN u USING (${side})\n"
-                                        "endloop\n"
-                                        "endloop\n"
-                                        "query I rowsort\n"
-                                        "VALUES (1)\n");
+    const CaseFile file = ParseCaseFile("joins.test", kWellFormed);
     EXPECT_EQ(file.group, "joins");
     ASSERT_EQ(file.fixtures.size(), 1u);
     EXPECT_EQ(file.fixtures[0], std::make_pair(std::string("typed"), 3));
@@ -125,6 +127,26 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
         } catch (const CaseFileError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u)
                 << error.what() << "\nfor: " << c.text;
+        }
+    }
+}
+
+// Every cut of a well-formed file, and every one with a byte changed to a blank, a tab, a quote,
+// "$" or "{": read, or refused with CaseFileError, never anything else.
+TEST(CaseFileTest, CutAndCorruptedFilesAreReadOrRefused) {
+    const std::string text = kWellFormed;
+    auto read = [](const std::string& variant) {
+        try {
+            ParseCaseFile("f.test", variant);
+        } catch (const CaseFileError&) {
+        }
+    };
+    for (std::size_t n = 0; n <= text.size(); ++n) read(text.substr(0, n));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        for (const char c : {' ', '\t', '"', '$', '{', '\n'}) {
+            std::string variant = text;
+            variant[i] = c;
+            read(variant);
         }
     }
 }

@@ -36,10 +36,9 @@ class FakeFrontEnd : public kuv_differential::FrontEnd {
 // An engine as later checks will run it: the rows it answers for a query, else PostgreSQL's.
 class FakeEngineCheck : public CaseCheck {
   public:
-    explicit FakeEngineCheck(PostgresCluster& cluster) : cluster_(cluster) {}
     std::string_view Name() const override { return "engine"; }
     CheckOutcome Run(const kuv_differential::Case& c, const ParsedText&,
-                     const std::string& database) override {
+                     kuv_differential::FixtureDatabase& database) override {
         CheckOutcome outcome;
         if (c.kind != kuv_differential::CaseKind::kQuery) return outcome;
         const auto refusal = refusals.find(c.text);
@@ -48,14 +47,11 @@ class FakeEngineCheck : public CaseCheck {
             return outcome;
         }
         const auto found = rows.find(c.text);
-        outcome.rows = found != rows.end() ? found->second : cluster_.QueryRows(c.text, database);
+        outcome.rows = found != rows.end() ? found->second : database.postgres.QueryRows(c.text);
         return outcome;
     }
     std::map<std::string, PostgresRows> rows;
     std::map<std::string, int> refusals;
-
-  private:
-    PostgresCluster& cluster_;
 };
 
 const char* const kFixture =
@@ -69,13 +65,13 @@ class CaseRunnerTest : public PostgresSuite<> {
     void SetUp() override {
         PostgresSuite::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char c : std::string(
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        for (const char c :
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
             prefix_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         dir_.write("fixtures/small.sql", kFixture);
         dir_.write("fixtures/small.indexes.sql", "CREATE INDEX t_a ON t (a);\n");
-        engine_ = std::make_unique<FakeEngineCheck>(Cluster());
-        parser_ = std::make_unique<kuv_differential::ParserCheck>(Cluster(), front_end_);
+        engine_ = std::make_unique<FakeEngineCheck>();
+        parser_ = std::make_unique<kuv_differential::ParserCheck>(front_end_);
     }
 
     // The failures of the case text, run with the parser's check (and the fake engine's).
@@ -98,7 +94,6 @@ class CaseRunnerTest : public PostgresSuite<> {
     std::unique_ptr<FakeEngineCheck> engine_;
     std::unique_ptr<kuv_differential::ParserCheck> parser_;
 };
-
 
 using Failures = std::vector<std::string>;
 
@@ -125,14 +120,14 @@ TEST_F(CaseRunnerTest, EveryDifferenceOfTheParserIsNoticed) {
     Answer("SELECT B FROM U", "SELECT b FROM u");
     Answer("SELECT a FROM t UNION JOIN u", "SELECT a FROM t  UNION JOIN u");
     Answer("SELECT a FROM t", "", {}, 2560);
-    const Failures failures = Run(
-        "# group: x\nfixture small\n\n"
-        "query I rowsort\nSELECT a FROM t WHERE a > 1\n\n"
-        "query T rowsort\nSELECT b FROM u\n\n"
-        "query I rowsort\nSELECT a FROM t UNION JOIN u\n----\n1\n\n"
-        "query I rowsort\nSELECT a FROM t\n\n"
-        "query II rowsort\nSELECT a FROM t\n\n"
-        "query I rowsort\nSELECT nothing FROM t\n");
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "query I rowsort\nSELECT a FROM t WHERE a > 1\n\n"
+            "query T rowsort\nSELECT b FROM u\n\n"
+            "query I rowsort\nSELECT a FROM t UNION JOIN u\n----\n1\n\n"
+            "query I rowsort\nSELECT a FROM t\n\n"
+            "query II rowsort\nSELECT a FROM t\n\n"
+            "query I rowsort\nSELECT nothing FROM t\n");
     const Failures expected = {
         "c.test:4 (everydifferenceoftheparserisnoticed_plain): parser: 1 rows expected, 3 "
         "given; unexpected (1); unexpected (1)",
@@ -154,15 +149,15 @@ TEST_F(CaseRunnerTest, EveryDifferenceOfTheParserIsNoticed) {
 
 TEST_F(CaseRunnerTest, OrderedResultsCompareByTheParsedSortKeys) {
     // PostgreSQL puts the NULL keys last; the print drops DESC, which the runs notice.
-    Answer("SELECT a, b FROM t ORDER BY a DESC", "SELECT a, b FROM t ORDER BY a",
-           {{"A", -1, -1}});
+    Answer("SELECT a, b FROM t ORDER BY a DESC", "SELECT a, b FROM t ORDER BY a", {{"A", -1, -1}});
     Answer("SELECT a FROM t ORDER BY 1", "SELECT a FROM t ORDER BY 1", {{"", 2, 1}});
     Answer("SELECT a FROM t ORDER BY a", "SELECT a FROM t ORDER BY a", {{"X", -1, 1}});
-    const Failures failures = Run("# group: x\nfixture small\n\n"
-                                  "query IT nosort\nSELECT a, b FROM t ORDER BY a DESC\n\n"
-                                  "query IT rowsort\nSELECT a, b FROM t ORDER BY a DESC\n\n"
-                                  "query I nosort\nSELECT a FROM t ORDER BY 1\n\n"
-                                  "query I nosort\nSELECT a FROM t ORDER BY a\n");
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "query IT nosort\nSELECT a, b FROM t ORDER BY a DESC\n\n"
+            "query IT rowsort\nSELECT a, b FROM t ORDER BY a DESC\n\n"
+            "query I nosort\nSELECT a FROM t ORDER BY 1\n\n"
+            "query I nosort\nSELECT a FROM t ORDER BY a\n");
     ASSERT_EQ(failures.size(), 6u) << ::testing::PrintToString(failures);
     EXPECT_NE(failures[0].find("c.test:4 (orderedresultscomparebytheparsedsortkeys_plain): "
                                "parser: sort key 1: run 1 has key 2 expected, 1 given"),
@@ -214,24 +209,29 @@ TEST_F(CaseRunnerTest, ALaterCheckAndItsStaleDeviations) {
     engine_->rows["SELECT 9 / 2"] = halves;
     engine_->refusals["SELECT 1 WHERE 1 = 1"] = 2560;
     engine_->refusals["SELECT 2 WHERE 1 = 1"] = 2560;
-    const Failures failures = Run("# group: x\n\n"
-                                  "deviation double-arithmetic\nquery R rowsort\nSELECT 7 / 2\n\n"
-                                  "deviation double-arithmetic\nquery R rowsort\nSELECT 8 / 2\n\n"
-                                  "query R rowsort\nSELECT 9 / 2\n\n"
-                                  "deviation match-only-printed\nquery I rowsort\n"
-                                  "SELECT 1 WHERE 1 = 1\n\n"
-                                  "query I rowsort\nSELECT 2 WHERE 1 = 1\n",
-                                  true);
+    const Failures failures =
+        Run("# group: x\n\n"
+            "deviation double-arithmetic\nquery R rowsort\nSELECT 7 / 2\n\n"
+            "deviation double-arithmetic\nquery R rowsort\nSELECT 8 / 2\n\n"
+            "query R rowsort\nSELECT 9 / 2\n\n"
+            "deviation match-only-printed\nquery I rowsort\n"
+            "SELECT 1 WHERE 1 = 1\n\n"
+            "query I rowsort\nSELECT 2 WHERE 1 = 1\n",
+            true);
     const std::string db = "alatercheckanditsstaledeviations";
     const Failures expected = {
-        "c.test:8 (" + db + "_plain): stale deviation double-arithmetic: engine gives "
-                            "PostgreSQL's rows",
-        "c.test:8 (" + db + "_indexed): stale deviation double-arithmetic: engine gives "
-                            "PostgreSQL's rows",
-        "c.test:11 (" + db + "_plain): engine: 1 rows expected, 1 given; missing (4); "
-                             "unexpected (3.5)",
-        "c.test:11 (" + db + "_indexed): engine: 1 rows expected, 1 given; missing (4); "
-                             "unexpected (3.5)",
+        "c.test:8 (" + db +
+            "_plain): stale deviation double-arithmetic: engine gives "
+            "PostgreSQL's rows",
+        "c.test:8 (" + db +
+            "_indexed): stale deviation double-arithmetic: engine gives "
+            "PostgreSQL's rows",
+        "c.test:11 (" + db +
+            "_plain): engine: 1 rows expected, 1 given; missing (4); "
+            "unexpected (3.5)",
+        "c.test:11 (" + db +
+            "_indexed): engine: 1 rows expected, 1 given; missing (4); "
+            "unexpected (3.5)",
         "c.test:18: engine: refuses it with 2560",
     };
     EXPECT_EQ(failures, expected);

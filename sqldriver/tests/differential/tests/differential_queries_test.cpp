@@ -29,10 +29,9 @@ class DifferentialQueriesTest : public PostgresSuite<::testing::TestWithParam<st
     // The runner of every file: the fixtures are loaded by the first file that names them.
     static kuv_differential::CaseRunner& Runner() {
         static kuv_differential::ParserFrontEnd front_end;
-        static kuv_differential::ParserCheck check(Cluster(), front_end);
-        static kuv_differential::CaseRunner runner(Cluster(), front_end, {&check},
-                                                   std::string(QUILL_CASES_DIR) + "/fixtures",
-                                                   "cases");
+        static kuv_differential::ParserCheck check(front_end);
+        static kuv_differential::CaseRunner runner(
+            Cluster(), front_end, {&check}, std::string(QUILL_CASES_DIR) + "/fixtures", "cases");
         return runner;
     }
 };

@@ -218,11 +218,11 @@ PostgresStatus PostgresCluster::RunScript(const std::string& name, const std::st
     return result;
 }
 
-PostgresRows PostgresCluster::QueryRows(const std::string& query, const std::string& database) {
+PostgresRows PostgresCluster::QueryRows(const std::string& query) {
     const std::string output = directory_ + "/rows";
     PostgresRows result;
     result.sqlstate =
-        RunScript("rows", "COPY (" + query + ") TO STDOUT;\n", database, output).sqlstate;
+        RunScript("rows", "COPY (" + query + ") TO STDOUT;\n", "postgres", output).sqlstate;
     if (!result.sqlstate.empty()) return result;
     std::istringstream lines(read_file(output));
     for (std::string line; std::getline(lines, line);) result.rows.push_back(PostgresCopyRow(line));

@@ -53,10 +53,9 @@ class PostgresCluster {
     // of the form "key|value" becomes one entry.
     std::map<std::string, std::string> Query(const std::string& statements);
 
-    // Runs one query (a SELECT or VALUES, without its ";") in `database` and answers its rows,
-    // NULL told apart from every text (the rows travel in COPY's text form), or its error's
-    // SQLSTATE.
-    PostgresRows QueryRows(const std::string& query, const std::string& database = "postgres");
+    // Runs one query (a SELECT or VALUES, without its ";") and answers its rows, NULL told apart
+    // from every text (the rows travel in COPY's text form), or its error's SQLSTATE.
+    PostgresRows QueryRows(const std::string& query);
 
     // Runs the statements (";" after each) with psql in one session of `database`, stopping at
     // the first error.

@@ -157,6 +157,7 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
         Case c;
         c.where = path_ + ":" + std::to_string(line.number) + bindings;
         if (directive == "foreach") {
+            if (deviation_) Fail(deviation_line_, "a deviation marks one case, not a loop");
             Loop(lines, at, bindings);
             continue;
         }
@@ -201,7 +202,7 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
             Fail(line.number, "'" + line.text + "' is no directive");
         }
     }
-    if (deviation_ && bindings.empty()) Fail(deviation_line_, "a deviation without its case");
+    if (deviation_) Fail(deviation_line_, "a deviation without its case");
 }
 
 }  // namespace

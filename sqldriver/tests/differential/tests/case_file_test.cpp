@@ -112,6 +112,13 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
          "f.test:2: a refusal marks a statement error"},
         {"# group: x\ndeviation double-arithmetic\ndeviation double-arithmetic\n",
          "f.test:3: two deviations for one case"},
+        {"# group: x\nforeach v 1 2\nquery I rowsort\nVALUES (${v})\n\ndeviation "
+         "double-arithmetic\n"
+         "endloop\nquery I rowsort\nVALUES (3)\n",
+         "f.test:6: a deviation without its case"},
+        {"# group: x\ndeviation double-arithmetic\nforeach v 1\nquery I rowsort\nVALUES (${v})\n"
+         "endloop\n",
+         "f.test:2: a deviation marks one case, not a loop"},
         {"# group: x\nendloop\n", "f.test:2: endloop without foreach"},
         {"# group: x\n\nforeach v 1 2\nquery I rowsort\nVALUES (${v})\n",
          "f.test:3: foreach without endloop"},

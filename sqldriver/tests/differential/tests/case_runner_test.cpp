@@ -182,7 +182,8 @@ TEST_F(CaseRunnerTest, RefusalsAndTheirMarks) {
             "deviation parenthesised-query-before-union\nstatement error 8448\nSELECT a, b FROM t "
             "UNION SELECT b FROM u\n\n"
             "statement error 14100\nSELECT a b c FROM t\n\n"
-            "statement error 14152\nSELECT 1\n");
+            "statement error 14152\nSELECT 1\n\n"
+            "statement ok\nSELECT nothing FROM t\n");
     const std::string db = "refusalsandtheirmarks";
     const Failures expected = {
         "c.test:8 (" + db + "_plain): PostgreSQL accepts it",
@@ -197,6 +198,8 @@ TEST_F(CaseRunnerTest, RefusalsAndTheirMarks) {
         "c.test:21 (" + db + "_plain): PostgreSQL accepts it",
         "c.test:21: accepted; 14152 expected",
         "c.test:21 (" + db + "_indexed): PostgreSQL accepts it",
+        "c.test:24 (" + db + "_plain): PostgreSQL refuses it (42703)",
+        "c.test:24 (" + db + "_indexed): PostgreSQL refuses it (42703)",
     };
     EXPECT_EQ(failures, expected);
 }

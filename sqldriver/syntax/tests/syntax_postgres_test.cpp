@@ -14,7 +14,7 @@
 #include "sqldriver/syntax/literal.h"
 #include "sqldriver/syntax/tests/literal_check.h"
 #include "sqldriver/syntax/tests/node_fixture.h"
-#include "sqldriver/tests/support/postgres_cluster.h"
+#include "sqldriver/tests/support/postgres_suite.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/date.h"
@@ -118,42 +118,21 @@ std::vector<Lacking> lacking_literals() {
     };
 }
 
-class SyntaxPostgresTest : public ::testing::Test {
+class SyntaxPostgresTest : public PostgresSuite<> {
   protected:
-    static void SetUpTestSuite() {
-        if (!PostgresCluster::Unavailable().empty()) return;
-        cluster_ = new PostgresCluster;
-        start_error_ = cluster_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete cluster_;
-        cluster_ = nullptr;
-    }
-    void SetUp() override {
-        const std::string unavailable = PostgresCluster::Unavailable();
-        if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-        ASSERT_EQ(start_error_, "");
-    }
-
     // The one value the query answers ("NULL" for NULL, any text quoted), or "error
     // <SQLSTATE>".
     static std::string answer(const std::string& query) {
-        const PostgresRows result = cluster_->QueryRows(query);
+        const PostgresRows result = Cluster().QueryRows(query);
         if (!result.sqlstate.empty()) return "error " + result.sqlstate;
         if (result.rows.size() != 1 || result.rows[0].size() != 1) return "not one value";
         return result.rows[0][0] ? "'" + *result.rows[0][0] + "'" : "NULL";
     }
-
-    static PostgresCluster* cluster_;
-    static std::string start_error_;
 };
-
-PostgresCluster* SyntaxPostgresTest::cluster_ = nullptr;
-std::string SyntaxPostgresTest::start_error_;
 
 // The shared helper's rows: NULL apart from every text, escapes undone, errors by SQLSTATE.
 TEST_F(SyntaxPostgresTest, TheClusterTellsNullFromText) {
-    const PostgresRows rows = cluster_->QueryRows(
+    const PostgresRows rows = Cluster().QueryRows(
         "SELECT NULL, 'NULL', E'\\\\N', E'a\\tb\\nc\\\\', '' UNION ALL SELECT '1', NULL, 'x', 'y', "
         "'z'");
     ASSERT_EQ(rows.sqlstate, "");
@@ -161,8 +140,8 @@ TEST_F(SyntaxPostgresTest, TheClusterTellsNullFromText) {
     using Row = std::vector<std::optional<std::string>>;
     EXPECT_EQ(rows.rows[0], (Row{std::nullopt, "NULL", "\\N", "a\tb\nc\\", ""}));
     EXPECT_EQ(rows.rows[1], (Row{"1", std::nullopt, "x", "y", "z"}));
-    EXPECT_EQ(cluster_->QueryRows("SELECT 1 / 0").sqlstate, "22012");
-    EXPECT_EQ(cluster_->QueryRows("SELECT 1 WHERE false").rows.size(), 0u);
+    EXPECT_EQ(Cluster().QueryRows("SELECT 1 / 0").sqlstate, "22012");
+    EXPECT_EQ(Cluster().QueryRows("SELECT 1 WHERE false").rows.size(), 0u);
 }
 
 TEST_F(SyntaxPostgresTest, PrintedLiteralsReadAsTheirValues) {

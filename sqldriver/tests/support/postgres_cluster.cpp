@@ -25,6 +25,28 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// In a child process: stdin from `input` (kept when -1), stdout to `output`, stderr to `errors`;
+// then the program runs (as the unprivileged user when we are root and `unprivileged`).
+[[noreturn]] void exec_program(std::vector<std::string> argv, int input, int output, int errors,
+                               bool unprivileged) {
+    if (input >= 0) dup2(input, STDIN_FILENO);
+    if (output >= 0) dup2(output, STDOUT_FILENO);
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
+    if (unprivileged && geteuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(126);
+    }
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    setenv("LC_ALL", "C", 1);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+int open_appending(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+}
+
 // Runs a program (as the unprivileged user when we are root) with stdout into `output` and
 // stderr into `errors` (the same file when `errors` is empty); answers its exit status, -1 when
 // it could not run.
@@ -33,21 +55,9 @@ int run(std::vector<std::string> argv, const std::string& output, bool unprivile
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd >= 0) dup2(fd, STDOUT_FILENO);
-        const int error_fd =
-            errors.empty() ? fd : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (error_fd >= 0) dup2(error_fd, STDERR_FILENO);
-        if (unprivileged && geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)
-                _exit(126);
-        }
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        setenv("LC_ALL", "C", 1);
-        execv(args[0], args.data());
-        _exit(127);
+        const int fd = open_appending(output);
+        exec_program(std::move(argv), -1, fd, errors.empty() ? fd : open_appending(errors),
+                     unprivileged);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
@@ -109,8 +119,9 @@ std::string copy_field_text(const std::string& field) {
     return text;
 }
 
-// One line of COPY's text form: tab-separated fields, \N for NULL.
-std::vector<std::optional<std::string>> copy_row(const std::string& line) {
+}  // namespace
+
+std::vector<std::optional<std::string>> PostgresCopyRow(const std::string& line) {
     std::vector<std::optional<std::string>> row;
     std::size_t start = 0;
     for (;;) {
@@ -122,7 +133,14 @@ std::vector<std::optional<std::string>> copy_row(const std::string& line) {
     }
 }
 
-}  // namespace
+std::string PostgresErrorCode(const std::string& errors) {
+    const auto at = errors.find("ERROR:");
+    if (at == std::string::npos) return "";
+    std::istringstream code(errors.substr(at + 6));
+    std::string sqlstate;
+    code >> sqlstate;
+    return sqlstate;
+}
 
 std::string PostgresCluster::Unavailable() {
     for (const char* program : {"initdb", "pg_ctl", "postgres", "psql"}) {
@@ -175,31 +193,54 @@ std::map<std::string, std::string> PostgresCluster::Query(const std::string& sta
     return rows;
 }
 
-PostgresRows PostgresCluster::QueryRows(const std::string& query) {
-    const std::string script = directory_ + "/rows.sql", output = directory_ + "/rows",
-                      errors = directory_ + "/rows.err";
+PostgresStatus PostgresCluster::RunScript(const std::string& name, const std::string& text,
+                                          const std::string& database, const std::string& output) {
+    const std::string script = directory_ + "/" + name + ".sql",
+                      errors = directory_ + "/" + name + ".err";
     unlink(output.c_str());
     unlink(errors.c_str());
-    std::ofstream(script) << "\\set ON_ERROR_STOP 1\n\\set VERBOSITY sqlstate\nCOPY (" << query
-                          << ") TO STDOUT;\n";
+    std::ofstream(script) << "\\set ON_ERROR_STOP 1\n\\set VERBOSITY sqlstate\n" << text;
     chmod(script.c_str(), 0644);
-    const int status = run({bin("psql"), "-X", "-q", "-h", directory_, "-U", "postgres", "-d",
-                            "postgres", "-f", script},
-                           output, true, errors);
-    PostgresRows result;
-    if (status != 0) {
-        // "psql:<script>:<line>: ERROR:  <sqlstate>"
-        const std::string text = read_file(errors);
-        const auto at = text.find("ERROR:");
-        std::istringstream code(at == std::string::npos ? "" : text.substr(at + 6));
-        code >> result.sqlstate;
-        if (result.sqlstate.empty())
-            result.sqlstate = "psql exit " + std::to_string(status) + ": " + text;
-        return result;
-    }
-    std::istringstream lines(read_file(output));
-    for (std::string line; std::getline(lines, line);) result.rows.push_back(copy_row(line));
+    const int status = run(
+        {bin("psql"), "-X", "-q", "-h", directory_, "-U", "postgres", "-d", database, "-f", script},
+        output, true, errors);
+    PostgresStatus result;
+    if (status == 0) return result;
+    // "psql:<script>:<line>: ERROR:  <sqlstate>"; the line counts the two settings above.
+    const std::string text_of_errors = read_file(errors);
+    result.sqlstate = PostgresErrorCode(text_of_errors);
+    const std::string prefix = "psql:" + script + ":";
+    const auto line = text_of_errors.find(prefix);
+    if (line != std::string::npos)
+        result.line = std::atoi(text_of_errors.c_str() + line + prefix.size()) - 2;
+    if (result.sqlstate.empty())
+        result.sqlstate = "psql exit " + std::to_string(status) + ": " + text_of_errors;
     return result;
+}
+
+PostgresRows PostgresCluster::QueryRows(const std::string& query) {
+    const std::string output = directory_ + "/rows";
+    PostgresRows result;
+    result.sqlstate =
+        RunScript("rows", "COPY (" + query + ") TO STDOUT;\n", "postgres", output).sqlstate;
+    if (!result.sqlstate.empty()) return result;
+    std::istringstream lines(read_file(output));
+    for (std::string line; std::getline(lines, line);) result.rows.push_back(PostgresCopyRow(line));
+    return result;
+}
+
+PostgresStatus PostgresCluster::Execute(const std::string& statements,
+                                        const std::string& database) {
+    return RunScript("execute", statements, database, directory_ + "/execute.out");
+}
+
+pid_t PostgresCluster::StartPsql(const std::string& database, int commands, int answers,
+                                 const std::string& errors) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    exec_program(
+        {bin("psql"), "-X", "-q", "-A", "-t", "-h", directory_, "-U", "postgres", "-d", database},
+        commands, answers, open_appending(errors), true);
 }
 
 PostgresCluster::~PostgresCluster() {

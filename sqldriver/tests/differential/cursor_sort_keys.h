@@ -1,0 +1,16 @@
+// The ORDER BY keys of a parsed statement.
+#pragma once
+
+#include <vector>
+
+#include "sqldriver/tests/differential/front_end.h"
+
+class CKuvStatementNode;
+
+namespace kuv_differential {
+
+// The sort specifications of the statement's cursor specification, in order; none for a query
+// without ORDER BY and for any other statement.
+std::vector<SortKey> CursorSortKeys(const CKuvStatementNode& tree);
+
+}  // namespace kuv_differential

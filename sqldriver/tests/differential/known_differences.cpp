@@ -1,0 +1,53 @@
+// The list of expected differences between our side and PostgreSQL 15.
+//
+// Not marked on any case, because the comparison itself allows for them:
+// - NULLs sort first ascending in our engine and last in PostgreSQL: ordered results compare
+//   the run of NULL sort keys wherever each side puts it.
+// - OVERLAPS and SUBSTRING follow SQL-92 on both sides.
+// - VALUES rows of different degree are accepted by our parser and refused when the statement is
+//   prepared; PostgreSQL refuses them too, so such a case is a plain `statement error`, checked
+//   once our engine prepares statements.
+#include "sqldriver/tests/differential/known_differences.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kuv_differential {
+
+namespace {
+
+constexpr std::array kDifferences = {
+    KnownDifference{"parenthesised-query-before-union", DifferenceKind::kRefusal, "parser",
+                    "a parenthesised query followed by UNION is read as a table reference, which "
+                    "needs a correlation name (14122)"},
+    KnownDifference{"match-only-printed", DifferenceKind::kResult, "engine",
+                    "MATCH is printed for the back end only: preparing it raises 2560"},
+    KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
+                    "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
+    KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
+                    "the shorter text is padded with blanks in comparisons, VARCHAR too"},
+    KnownDifference{"char-length-of-char", DifferenceKind::kResult, "engine",
+                    "CHAR_LENGTH of a CHAR(n) value is n"},
+    KnownDifference{"octet-length", DifferenceKind::kResult, "engine",
+                    "OCTET_LENGTH counts two octets a character (2 x L)"},
+    KnownDifference{"bit-length", DifferenceKind::kResult, "engine",
+                    "BIT_LENGTH counts 16 bits a character (16 x L)"},
+    KnownDifference{"extract-double", DifferenceKind::kResult, "engine",
+                    "EXTRACT gives a DOUBLE PRECISION value"},
+    KnownDifference{"avg-exact-type", DifferenceKind::kResult, "engine",
+                    "AVG of an exact numeric type keeps the argument's type"},
+};
+
+}  // namespace
+
+std::span<const KnownDifference> KnownDifferences() {
+    return kDifferences;
+}
+
+const KnownDifference* FindKnownDifference(std::string_view name) {
+    const auto* found = std::find_if(kDifferences.begin(), kDifferences.end(),
+                                     [&](const KnownDifference& d) { return d.name == name; });
+    return found == kDifferences.end() ? nullptr : found;
+}
+
+}  // namespace kuv_differential

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dldriver/dl_polygon.h"
 #include "dldriver/dl_polyline.h"
 
 namespace {
@@ -249,10 +250,11 @@ int DL_Drawable_List::erase_matching(DL_Match_Record& record) {
             }
         }
         if (!found) {
-            // Erasing polylines leave polylines; no other kind erasing here leaves a remainder.
-            if (matched && record.kind == DL_KIND_POLYLINE && record.remaining() > least) {
-                record.remainder =
-                    DL_New_Polyline(record.erasing->colour, record.remaining(), record.cursor);
+            // Erasing polylines leave polylines, polygons polygons; no other kind erasing here
+            // leaves a remainder.
+            if (matched && least > 0 && record.remaining() > least) {
+                const auto make = record.kind == DL_KIND_POLYLINE ? DL_New_Polyline : DL_New_Polygon;
+                record.remainder = make(record.erasing->colour, record.remaining(), record.cursor);
             }
             break;
         }

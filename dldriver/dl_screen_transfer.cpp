@@ -157,6 +157,9 @@ bool read_scanline(const DL_Driver& driver, const OrbelDisplayState& state, Orbe
     if (const auto bitmap = platform::create_compatible_bitmap(state.window_dc, width, 1);
         bitmap.ok()) {
         const auto old = platform::select_object(memory.value(), bitmap.value());
+        // Palette-relative colours index the host palette.
+        if (state.host_palette != platform::GdiObject{})
+            (void)platform::select_palette(memory.value(), state.host_palette, false);
         (void)platform::bit_blt(memory.value(), {0, 0}, {width, 1}, state.window_dc,
                                 {0, height - y - 1}, platform::raster_op::kSourceCopy);
         platform::BitmapInfo info;
@@ -174,6 +177,8 @@ bool read_scanline(const DL_Driver& driver, const OrbelDisplayState& state, Orbe
                                                  : platform::ColorUse::kRgbColors)
                    .ok();
         if (old.ok()) (void)platform::select_object(memory.value(), old.value());
+        (void)platform::select_palette(
+            memory.value(), platform::stock_object(platform::StockObject::kDefaultPalette), false);
         (void)platform::delete_object(bitmap.value());
     }
     (void)platform::delete_dc(memory.value());

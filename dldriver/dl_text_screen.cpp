@@ -14,9 +14,11 @@ DL_Text_Screen::DL_Text_Screen(DL_Graphics& graphics, int rows, int row_height,
     const auto left = static_cast<float>(area_.min_x - 1);
     separator_[0] = ZT_Point3D(left, static_cast<float>(area_.min_y - 1), 0.0f);
     separator_[1] = ZT_Point3D(left, static_cast<float>(area_.max_y + 1), 0.0f);
+    // The device's rectangles are inclusive: a row's lowest pixel row is one above the row
+    // below's top, so rows filled in any order show the same.
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const int top = area_.max_y - static_cast<int>(i) * row_height;
-        rows_[i].rect = {area_.min_x, top - row_height, area_.max_x, top};
+        rows_[i].rect = {area_.min_x, top - row_height + 1, area_.max_x, top};
     }
 }
 
@@ -77,8 +79,9 @@ void DL_Text_Screen::draw_row(const Row& row) {
     const int length = DL_String_Length(row.text);
     if (length == 0) return;
     const ZT_String text(row.text, length);
-    const ZT_Point3D at(static_cast<float>(row.rect.min_x), static_cast<float>(row.rect.min_y),
-                        0.0f);
+    // The text stands on the row's lower edge (the device draws it above the point).
+    const ZT_Point3D at(static_cast<float>(row.rect.min_x),
+                        static_cast<float>(row.rect.min_y - 1), 0.0f);
     ZD_Draw<ZT_ACTION_DC_TEXT>(device->actions[ZT_ACTION_DC_TEXT], *rendition, &at, &text);
 }
 

@@ -12,6 +12,7 @@
 #include "dldriver/dl_polygon.h"
 #include "dldriver/dl_quads.h"
 #include "dldriver/dl_text_drawable.h"
+#include "dldriver/dl_text_screen.h"
 #include "dldriver/dl_viewport.h"
 #include "dldriver/tests/dl_list_fixture.h"
 
@@ -361,6 +362,41 @@ TEST_F(DLShapesTest, ATextIsStoredWithItsSizeAfterThePendingPolyline) {
     view->add_text(0, 0, 0, 40, 60, 8, 16, "x", 1);
     graphics.flush_all();
     EXPECT_EQ(leaves(view->list(4).root()).size(), 1u);
+}
+
+// ---- The text screen -------------------------------------------------------------------
+
+TEST_F(DLShapesTest, TextScreenRowsDropTrailingBlanksAndRedrawOnlyOnChange) {
+    graphics.text.emplace(*graphics.background);
+    graphics.highlight.emplace(*graphics.background);
+    DL_Text_Screen screen(graphics, 4, 16, {500, 0, 639, 63});
+    const auto texts = [this] {
+        std::vector<std::string> out;
+        for (const zt_test::DrawingCall& c : recording.drawings) {
+            if (c.entry == ZT_ACTION_DC_TEXT) out.push_back(c.text);
+        }
+        return out;
+    };
+    screen.select_row(4);  // the count: no row
+    for (char c : std::string("lost")) screen.append_char(c);
+    screen.flush_row();
+    EXPECT_TRUE(recording.drawings.empty());
+    screen.select_row(1);
+    for (char c : std::string("abc  ")) screen.append_char(c);
+    screen.flush_row();
+    for (char c : std::string("de")) screen.append_char(c);  // a new text in the row
+    screen.flush_row();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"abc", "de"}));
+    EXPECT_EQ(recording.drawings.back().points[0].y, 31.0f);  // on the row's lower edge
+    screen.set_highlight(true);
+    const std::size_t drawn = recording.drawings.size();
+    screen.set_highlight(true);
+    EXPECT_EQ(recording.drawings.size(), drawn);
+    EXPECT_TRUE(screen.highlighted(1));
+    // A row keeps 255 characters; the rest are dropped until it is flushed.
+    for (int i = 0; i < 300; ++i) screen.append_char('x');
+    screen.flush_row();
+    EXPECT_EQ(screen.row_text(1).size(), 255u);
 }
 
 // ---- Images --------------------------------------------------------------------------------

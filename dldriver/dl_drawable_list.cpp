@@ -80,6 +80,12 @@ void DL_Drawable_List::refresh_colour_rendition(int colour) {
     }
     entry->set_line_color_index(index);
     entry->set_face_color_index(index);
+    // The device's text routine draws in the text colour: a text drawable shows its own.
+    if (renderer_ != nullptr && index >= 0 && index < 256) {
+        ZT_RGB32 colour = renderer_->current.palette().entry(index).color;
+        colour.alpha = 255;
+        entry->set_text_color(colour);
+    }
 }
 
 void DL_Drawable_List::ensure_colour(int colour) {

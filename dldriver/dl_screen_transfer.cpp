@@ -8,6 +8,7 @@
 #include "dldriver/dl_viewport.h"
 #include "drivers/common/handle_tokens.h"
 #include "drivers/common/orbel_fields.h"
+#include "drivers/common/orbel_render_replies.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
@@ -251,32 +252,17 @@ bool DL_Screen_Transfer(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket
     switch (packet.code()) {
         case OREQ_PALETTE_SAVE:
             return palette_save(driver, state, packet);
-        case OREQ_RENDER_OPEN: {
-            using F = OrbelRenderOpenFields;
+        case OREQ_RENDER_OPEN:
             t.depth = screen_depth(driver);
-            const bool indexed = t.depth == 8;
-            const int levels = 1 << t.bits_per_primary;
-            packet.set(F::kFormat, indexed ? 2640 : 2896);
-            packet.set(F::kWidth, state.screen_width);
-            packet.set(F::kHeight, state.screen_height);
-            packet.set(F::kAspectX, 1);
-            packet.set(F::kAspectY, 1);
-            packet.set(F::kPaletteSize, indexed ? 256 : 0);
-            packet.set(F::kLargestLevel, static_cast<std::int16_t>(levels - 1));
-            packet.set(F::kPaletteLevels, static_cast<std::int16_t>(indexed ? levels : 0));
+            drivers::answer_render_open(packet, {state.screen_width, state.screen_height,
+                                                 t.depth == 8, 1 << t.bits_per_primary});
             return true;
-        }
         case OREQ_RENDER_SET_PALETTE_ENTRY: {
-            using F = OrbelPaletteEntryFields;
-            const int index = packet.get(F::kIndex);
-            if (index < 0 || index >= static_cast<int>(kPaletteEntries)) return false;
-            const int shift = 8 - t.bits_per_primary;
-            const platform::PaletteEntry entry{
-                static_cast<std::uint8_t>(packet.get(F::kRed) << shift),
-                static_cast<std::uint8_t>(packet.get(F::kGreen) << shift),
-                static_cast<std::uint8_t>(packet.get(F::kBlue) << shift),
-                host_is_active(state) ? std::uint8_t{0} : platform::palette_flag::kReserved};
-            (void)platform::set_palette_entries(state.host_palette, index, {&entry, 1});
+            const auto entry =
+                drivers::render_palette_entry(packet, t.bits_per_primary, host_is_active(state));
+            if (!entry) return false;
+            (void)platform::set_palette_entries(
+                state.host_palette, packet.get(OrbelPaletteEntryFields::kIndex), {&*entry, 1});
             return true;
         }
         case OREQ_RENDER_REALIZE_PALETTE:
@@ -289,14 +275,9 @@ bool DL_Screen_Transfer(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket
         case OREQ_RENDER_GET_PALETTE_ENTRY:
             get_palette_entry(driver, state, packet);
             return true;
-        case OREQ_RENDER_CAPABILITIES: {
-            using F = OrbelRenderCapabilitiesFields;
-            packet.set(F::kHead, 0);
-            packet.set(F::kCapabilities, packet.get(F::kCapabilities) | 0x81);
-            const auto zeros = packet.bytes(F::kZeros, F::kZerosLength);
-            std::fill(zeros.begin(), zeros.end(), 0);
+        case OREQ_RENDER_CAPABILITIES:
+            drivers::answer_render_capabilities(packet);
             return true;
-        }
         default:
             // 2005, 2006, 2007, 2010 and 2013 are taken without effect.
             return true;

@@ -89,7 +89,7 @@ TEST_F(VexlistShapes, AFilledPolygonIsDrawnAndErasedByItsBackgroundCopy) {
     EXPECT_TRUE(lit().empty() || lit().front().first > right_edge());
 }
 
-TEST_F(VexlistShapes, ATextCoversTheRectangleOfItsExtentAndItsBackgroundCopyErasesIt) {
+TEST_F(VexlistShapes, ATextCoversTheRectangleOfItsExtentInItsColourAndItsBackgroundCopyErasesIt) {
     // "HELLO" at (100, 200) in pixels from the top.
     const auto text = [this](int colour) {
         auto packet = make_packet(OREQ_TEXT, {{'s', 2, 100}, {'s', 4, 200}, {'s', 6, 8},
@@ -109,6 +109,7 @@ TEST_F(VexlistShapes, ATextCoversTheRectangleOfItsExtentAndItsBackgroundCopyEras
         if (in_text_area(p)) continue;
         EXPECT_TRUE(p.first >= x0 && p.first <= x1 && p.second >= y0 && p.second <= y1)
             << p.first << ", " << p.second;
+        EXPECT_EQ(pixel(p.first, p.second), palette_colour(2));  // the text's own colour
         ++inside;
     }
     EXPECT_GT(inside, 20);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes a quillhost script that sends a P6 picture to a 24-bit display, row by row, as scan
-lines of request 2014 into the regen's viewport 1, the picture's top-left pixel at (X, Y) of
-the screen (y counted up from the bottom, as the request counts it), then updates the viewport.
+"""Writes a quillhost script that opens the renderer as a renderer does (2001, 2057, a palette
+entry set and realized with 2008 and 2009), then sends a P6 picture to a 24-bit display, row by
+row, as scan lines of request 2014 into the regen's viewport 1, the picture's top-left pixel at
+(X, Y) of the screen (y counted up from the bottom, as the request counts it), and updates the
+viewport.
 
 scanline_script.py PICTURE.ppm X Y > SCRIPT
 """
@@ -16,6 +18,9 @@ def main():
     width, height, pixels = read_pnm(picture)
     print("display regen")
     print("display 2001")
+    print("display 2057")
+    print("display 2008 s2=20 s4=255 s6=128 s8=0")
+    print("display 2009")
     for row in range(height):
         line = pixels[row * width * 3:(row + 1) * width * 3]
         # Each pixel as blue, green, red.

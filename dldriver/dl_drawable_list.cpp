@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dldriver/dl_polygon.h"
 #include "dldriver/dl_polyline.h"
 
 namespace {
@@ -79,6 +80,12 @@ void DL_Drawable_List::refresh_colour_rendition(int colour) {
     }
     entry->set_line_color_index(index);
     entry->set_face_color_index(index);
+    // The device's text routine draws in the text colour: a text drawable shows its own.
+    if (renderer_ != nullptr && index >= 0 && index < 256) {
+        ZT_RGB32 colour = renderer_->current.palette().entry(index).color;
+        colour.alpha = 255;
+        entry->set_text_color(colour);
+    }
 }
 
 void DL_Drawable_List::ensure_colour(int colour) {
@@ -249,10 +256,11 @@ int DL_Drawable_List::erase_matching(DL_Match_Record& record) {
             }
         }
         if (!found) {
-            // Erasing polylines leave polylines; no other kind erasing here leaves a remainder.
-            if (matched && record.kind == DL_KIND_POLYLINE && record.remaining() > least) {
-                record.remainder =
-                    DL_New_Polyline(record.erasing->colour, record.remaining(), record.cursor);
+            // Erasing polylines leave polylines, polygons polygons; no other kind erasing here
+            // leaves a remainder.
+            if (matched && least > 0 && record.remaining() > least) {
+                const auto make = record.kind == DL_KIND_POLYLINE ? DL_New_Polyline : DL_New_Polygon;
+                record.remainder = make(record.erasing->colour, record.remaining(), record.cursor);
             }
             break;
         }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dldriver/dl_graphics.h"
+#include "dldriver/dl_screen_transfer.h"
 #include "dldriver/dl_update_timer.h"
 #include "drivers/common/orbel_descriptor.h"
 #include "drivers/common/orbel_display_state.h"
@@ -67,6 +68,8 @@ struct DL_Driver {
     // Services entries 0x9c and 0x70, kept for the configure entry.
     int (*ask_yes_no)(const char* question, int flags) = nullptr;
     void (*text_output)(const char* text) = nullptr;
+    // What the screen-transfer requests keep between requests.
+    DL_Transfer_State transfer;
     // The library's module, stored by its attach notification (for its resources).
     platform::ModuleHandle module{};
 };
@@ -92,3 +95,10 @@ void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& pac
 void DL_Device_Info(const DL_Driver& driver, const OrbelDisplayState& state, OrbelPacket& packet);
 // The drawing requests; false when the packet is one the driver does not take (left unchanged).
 bool DL_Handle_Request(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& packet);
+// Requests 6 and 101 (filled polygons), 31 (graphics text), 73 (a grid row) and 9 to 13 (the
+// text screen); false when not taken.
+bool DL_Shape_Request(DL_Driver& driver, const OrbelDisplayState& state, OrbelPacket& packet);
+// Requests 77 and 2001 to 2057; false when not taken.
+bool DL_Screen_Transfer(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& packet);
+// The host palette selected and realised where the host shows, then the palette change seen.
+void DL_Realize_Palette(DL_Driver& driver, const OrbelDisplayState& state);

@@ -22,7 +22,7 @@ void DL_Graphics::flush_queue() {
 }
 
 void DL_Graphics::flush_all() {
-    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->flush_pending_polyline();
+    for (DL_Viewport* v = viewports_; v != nullptr; v = v->next) v->flush_pending_shapes();
     flush_queue();
 }
 

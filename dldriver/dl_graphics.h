@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 
 class DL_Drawable;
+class DL_Text_Screen;
 class DL_Viewport;
 
 // What the graphics object draws on and with: the host's windows, context, palette and font,
@@ -66,6 +67,11 @@ class DL_Graphics {
     // viewports stay.
     void shutdown();
     bool initialised() const { return initialised_; }
+
+    // The text screen of `rows` rows of `row_height` in the rectangle (pixels, y up), drawn
+    // whole; it replaces the one before.
+    void create_text_screen(int rows, int row_height, const DL_Extent& area);
+    std::unique_ptr<DL_Text_Screen> text_screen;  // null without a text area
 
     // A new viewport, linked at the head of the list, its long-term list on the current target.
     DL_Viewport* new_viewport();
@@ -151,6 +157,8 @@ class DL_Graphics {
     DL_Extent window_rect = kDL_Empty_Extent;  // the graphics area, pixels, y up
 
     bool erase_repair = true;  // the erase-repair setting: repair what an erase damaged
+    // The context is palette-based with 8 bits a pixel (images hold palette indexes then).
+    bool palette_device = false;
     // Viewport 0, the whole graphics area: erasing by a pixel-window viewport reaches it too.
     DL_Viewport* screen_viewport = nullptr;
     // The overlay state the viewports set and clear: a drag is under way, a line is tracked.
@@ -180,6 +188,9 @@ class DL_Graphics {
     void redraw_lists_in_rect(int n, const DL_Extent& r);
     // The renditions from the screen's font and colours.
     void set_renditions();
+    // The background rendition's font: the device's font of the host font's face, size, slant
+    // and weight; the library's default when there is none.
+    void set_text_font();
     void release_renditions();
     // Fills the unused entries of the device's palette from the host's (or the system's) and
     // the colour map from the host palette.
@@ -197,9 +208,9 @@ class DL_Graphics {
     int bottom_row_ = 0;  // the window's last row (y down), where y up is 0
     bool initialised_ = false;
     bool invalidate_pending_ = false;
-    bool palette_device_ = false;
     Seen_Palettes seen_{};
     std::unique_ptr<ZT_Device> owned_device_;
+    ZT_Font_Object* host_font_ = nullptr;  // the device's font engine owns it
     std::unique_ptr<ZT_Renderer> owned_frame_buffer_;
     std::unique_ptr<DL_Viewport> placeholder_;
 

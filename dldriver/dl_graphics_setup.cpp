@@ -4,6 +4,7 @@
 
 #include "dldriver/dl_graphics.h"
 #include "dldriver/dl_messages.h"
+#include "dldriver/dl_text_screen.h"
 #include "dldriver/dl_viewport.h"
 #include "graphics/action_call.h"
 #include "graphics/gdi_device.h"
@@ -61,7 +62,7 @@ bool DL_Graphics::initialize_graphics(const DL_Screen_Objects& screen,
     target_choice_due = true;
     window_rect = area;
     aerial = aerial_object;
-    palette_device_ = (caps(screen.dc, platform::device_cap::kRasterCaps) &
+    palette_device = (caps(screen.dc, platform::device_cap::kRasterCaps) &
                        platform::kRcPalette) != 0 &&
                       caps(screen.dc, platform::device_cap::kBitsPerPixel) == 8;
     if (screen.window == 0) return false;
@@ -104,7 +105,7 @@ bool DL_Graphics::initialize_graphics(const DL_Screen_Objects& screen,
     set_renditions();
     add_damage(kDL_Full_Extent);
     if (frame_buffer != nullptr) {
-        // The frame buffer's own rectangle entry takes inclusive bounds.
+        // Rectangle entries take inclusive bounds.
         fill_background(*frame_buffer, window_rect.min_x, window_rect.max_x, window_rect.min_y,
                         window_rect.max_y);
     }
@@ -128,11 +129,13 @@ bool DL_Graphics::initialize_graphics(const DL_Screen_Objects& screen,
 void DL_Graphics::shutdown() {
     for (int i = 0; i < queued_; ++i) delete queue_[i].drawable;
     queued_ = 0;
+    text_screen.reset();
     release_renditions();
     frame_buffer = nullptr;
     owned_frame_buffer_.reset();
     device = nullptr;
     target = nullptr;
+    host_font_ = nullptr;
     owned_device_.reset();
     initialised_ = false;
 }
@@ -140,6 +143,7 @@ void DL_Graphics::shutdown() {
 void DL_Graphics::set_renditions() {
     background.emplace(device);
     background->set_text_color(rgb32(screen_.text_color));
+    set_text_font();
     for (auto set : {&ZT_Rendition::set_line_color, &ZT_Rendition::set_face_color,
                      &ZT_Rendition::set_face_contrast, &ZT_Rendition::set_background_color}) {
         ((*background).*set)(rgb32(screen_.background_color));
@@ -167,7 +171,7 @@ void DL_Graphics::release_renditions() {
 
 DL_Graphics::Seen_Palettes DL_Graphics::read_palettes() const {
     Seen_Palettes seen;
-    if (!palette_device_) {
+    if (!palette_device) {
         seen.system = entries_of(screen_.palette);
         return seen;
     }
@@ -184,7 +188,7 @@ DL_Graphics::Seen_Palettes DL_Graphics::read_palettes() const {
 
 void DL_Graphics::set_palette(platform::GdiObject palette) {
     const auto given = entries_of(palette);
-    const auto source = palette_device_ ? system_entries(screen_.dc) : given;
+    const auto source = palette_device ? system_entries(screen_.dc) : given;
     device->requested.set_palette(ZT_Palette());
     device->establish();
     ZT_Palette merged = device->current.palette();
@@ -201,12 +205,12 @@ void DL_Graphics::set_palette(platform::GdiObject palette) {
 bool DL_Graphics::palette_changed() {
     const Seen_Palettes now = read_palettes();
     const bool changed =
-        palette_device_ ? now.selected != seen_.selected || now.system != seen_.system
+        palette_device ? now.selected != seen_.selected || now.system != seen_.system
                         : now.system != seen_.system;
     if (!changed) return false;
     if (device != nullptr) {
         platform::GdiObject selected = screen_.palette;
-        if (palette_device_) {
+        if (palette_device) {
             const auto in_dc = platform::current_object(screen_.dc, platform::ObjectType::kPalette);
             if (in_dc.ok()) selected = in_dc.value();
         }

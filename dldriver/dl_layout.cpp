@@ -145,8 +145,14 @@ void DL_Initialize(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& pac
     if (DL_Viewport* screen = driver.viewports[0]) {
         screen->set_screen_rect(area);
         screen->set_window_rect(area);
-        screen->clear_temporary();
     }
+    if (state.text_area_mode == 0) {
+        graphics.begin_drawing();
+        graphics.create_text_screen(packet.get(F::kTextRows), cell_height,
+                                    {driver.right_edge + 2, 0, width - 1, height - 1});
+        graphics.end_drawing();
+    }
+    if (DL_Viewport* screen = driver.viewports[0]) screen->clear_temporary();
 }
 
 void DL_Device_Info(const DL_Driver& driver, const OrbelDisplayState& state, OrbelPacket& packet) {

@@ -54,6 +54,16 @@ class DL_Point_Drawable final : public DL_Point_Array<Family, N> {
     }
 };
 
+// The cut of a connected run (polylines: k = 2, the erasing vectors; polygons: k = 3, the
+// erasing triangles): -1 when the k erasing points at the record's cursor are k consecutive
+// points of the n, in order. The run then goes on while the erasing points follow the
+// drawable's; the record's replacement holds the trailing piece linked to the leading one
+// (each of `make`, when there is one) and the cursor stands on the last k - 1 matched points
+// unless it reached the end. 0 when there is no such run or a piece cannot be made: nothing
+// changed.
+int DL_Split_Run(int k, DL_Drawable* (*make)(int colour, int count, const DL_Point* points),
+                 int colour, int n, const DL_Point* points, DL_Match_Record& record);
+
 // A new drawable of the family holding `items` items (First + one of Offsets; points for
 // polylines and dots, segments for segment groups), from the pool; null when the pool has no
 // block. Its points are not written.

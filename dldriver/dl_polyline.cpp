@@ -20,25 +20,27 @@ DL_Drawable* DL_New_Polyline(int colour, int count, const DL_Point* points) {
 }
 
 int DL_Split_Polyline(int colour, int n, const DL_Point* points, DL_Match_Record& record) {
-    if (record.remaining() < 2) return 0;
-    const DL_Point& a = record.cursor[0];
-    const DL_Point& b = record.cursor[1];
-    int i = 0;
-    while (i <= n - 2 && !(points[i] == a && points[i + 1] == b)) {
-        ++i;
-    }
-    if (i > n - 2) return 0;
+    return DL_Split_Run(2, DL_New_Polyline, colour, n, points, record);
+}
 
-    const DL_Point* cursor = record.cursor + 2;
-    int j = i + 2;
+int DL_Split_Run(int k, DL_Drawable* (*make)(int colour, int count, const DL_Point* points),
+                 int colour, int n, const DL_Point* points, DL_Match_Record& record) {
+    if (record.remaining() < k) return 0;
+    const auto run_at = [&](int i) {
+        return std::equal(points + i, points + i + k, record.cursor);
+    };
+    int i = 0;
+    while (i <= n - k && !run_at(i)) ++i;
+    if (i > n - k) return 0;
+
+    const DL_Point* cursor = record.cursor + k;
+    int j = i + k;
     while (j < n && cursor < record.end && points[j] == *cursor) {
         ++j;
         ++cursor;
     }
-    DL_Drawable* leading = nullptr;
-    DL_Drawable* trailing = nullptr;
-    if (i >= 1) leading = DL_New_Polyline(colour, i + 1, points);
-    if (j < n) trailing = DL_New_Polyline(colour, n - j + 1, points + j - 1);
+    DL_Drawable* leading = i >= 1 ? make(colour, i + k - 1, points) : nullptr;
+    DL_Drawable* trailing = j < n ? make(colour, n - j + k - 1, points + j - (k - 1)) : nullptr;
     if ((i >= 1 && leading == nullptr) || (j < n && trailing == nullptr)) {
         delete leading;
         delete trailing;
@@ -50,7 +52,7 @@ int DL_Split_Polyline(int colour, int n, const DL_Point* points, DL_Match_Record
     } else {
         record.replacement = leading;
     }
-    // The next drawable is searched for the vector that starts at the last matched point.
-    record.cursor = cursor < record.end ? cursor - 1 : cursor;
+    // The next drawable is searched for the run that starts on the last matched points.
+    record.cursor = cursor < record.end ? cursor - (k - 1) : cursor;
     return -1;
 }

@@ -5,6 +5,7 @@
 
 #include "dldriver/dl_dots.h"
 #include "dldriver/dl_drawable_list.h"
+#include "dldriver/dl_quads.h"
 #include "dldriver/dl_segments.h"
 
 namespace {
@@ -32,37 +33,57 @@ DL_Extent union_of(const DL_Extent& a, const DL_Extent& b) {
             std::max(a.max_y, b.max_y)};
 }
 
-// A two-point polyline (the drawables compaction groups).
+// A two-point polyline or a four-point polygon (the drawables compaction groups).
 bool is_vector(const DL_Drawable& d) {
     return d.kind() == DL_KIND_POLYLINE && d.count() == 2;
 }
 bool is_zero_vector(const DL_Drawable& d) {
     return is_vector(d) && d.points()[0] == d.points()[1];
 }
+bool is_quad(const DL_Drawable& d) {
+    return d.kind() == DL_KIND_POLYGON && d.count() == 4;
+}
 
-// How far the run of vectors grouping with `first` goes (`first` included), at most `limit`.
-int run_length(DL_Drawable* first, bool zero, int limit) {
+// What a run of small drawables becomes: the drawables that join it, how many at most, the
+// group that holds them and how many of each one's points it keeps.
+struct Run_Rule {
+    bool (*joins)(const DL_Drawable&);
+    int limit;
+    DL_Drawable* (*make_group)(int colour, int items);
+    int points_kept;
+};
+
+constexpr Run_Rule kDotRun{is_zero_vector, kDL_Max_Run, DL_New_Dots, 1};
+constexpr Run_Rule kSegmentRun{is_vector, kDL_Max_Segments, DL_New_Segments, 2};
+constexpr Run_Rule kQuadRun{is_quad, kDL_Max_Quads, DL_New_Quads, 4};
+
+const Run_Rule* run_rule_of(const DL_Drawable& d) {
+    if (is_zero_vector(d)) return &kDotRun;
+    if (is_vector(d)) return &kSegmentRun;
+    if (is_quad(d)) return &kQuadRun;
+    return nullptr;
+}
+
+// How far the run grouping with `first` goes (`first` included), at most the rule's limit.
+int run_length(DL_Drawable* first, const Run_Rule& rule) {
     int length = 1;
-    for (DL_List_Element* e = first->link; e != nullptr && length < limit; e = e->link) {
+    for (DL_List_Element* e = first->link; e != nullptr && length < rule.limit; e = e->link) {
         const DL_Drawable& d = *as_drawable(e);
-        if (d.colour != first->colour || !(zero ? is_zero_vector(d) : is_vector(d))) break;
+        if (d.colour != first->colour || !rule.joins(d)) break;
         ++length;
     }
     return length;
 }
 
-// The group of a run of `length` vectors from `first`: a dot each (the first point) or a
-// segment each; null when the pool has no block.
-DL_Drawable* group_of(DL_Drawable* first, bool zero, int length) {
-    DL_Drawable* group =
-        zero ? DL_New_Dots(first->colour, length) : DL_New_Segments(first->colour, length);
+// The group of a run of `length` drawables from `first`; null when the pool has no block.
+DL_Drawable* group_of(DL_Drawable* first, const Run_Rule& rule, int length) {
+    DL_Drawable* group = rule.make_group(first->colour, length);
     if (group == nullptr) return nullptr;
     DL_Point* out = group->points();
     DL_List_Element* e = first;
     for (int i = 0; i < length; ++i, e = e->link) {
         const DL_Point* p = as_drawable(e)->points();
-        *out++ = p[0];
-        if (!zero) *out++ = p[1];
+        out = std::copy_n(p, rule.points_kept, out);
     }
     return group;
 }
@@ -203,10 +224,9 @@ int DL_Region_Node::group_runs() {
         DL_Drawable* e = as_drawable(*place);
         int length = 1;
         DL_Drawable* group = nullptr;
-        if (is_vector(*e)) {
-            const bool zero = is_zero_vector(*e);
-            length = run_length(e, zero, zero ? kDL_Max_Run : kDL_Max_Segments);
-            if (length >= 2) group = group_of(e, zero, length);
+        if (const Run_Rule* rule = run_rule_of(*e)) {
+            length = run_length(e, *rule);
+            if (length >= 2) group = group_of(e, *rule, length);
         }
         if (group == nullptr) {  // no run, or no block for its group: the run stays
             place = &e->link;

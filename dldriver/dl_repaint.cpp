@@ -1,6 +1,7 @@
 // The graphics object's repaint (request 136): what the paint's clip box covers is repaired
 // from the display lists.
 #include "dldriver/dl_graphics.h"
+#include "dldriver/dl_text_screen.h"
 #include "dldriver/dl_viewport.h"
 #include "platform/draw/regions.h"
 #include "platform/window_paint.h"
@@ -24,19 +25,26 @@ void DL_Graphics::repaint(platform::DeviceContext dc) {
                             bottom_row_ - box.top};
     if (!DL_Extent_Inside(painted, window_rect)) {
         begin_drawing();
-        fill_background(*device, window_rect.min_x, window_rect.max_x + 1, window_rect.min_y - 1,
+        fill_background(*device, window_rect.min_x, window_rect.max_x, window_rect.min_y,
                         window_rect.max_y);
         device->update();
         end_drawing();
     }
-    if (!DL_Extents_Overlap(painted, window_rect)) return;
-    if (!invalidate_pending_ && work_outstanding()) {
-        // The host paints again once it has sent what it still had; then the lists are whole.
-        (void)platform::invalidate_rect(screen_.frame_window, nullptr, false);
-        invalidate_pending_ = true;
-        return;
+    if (DL_Extents_Overlap(painted, window_rect)) {
+        if (!invalidate_pending_ && work_outstanding()) {
+            // The host paints again once it has sent what it still had; then the lists are
+            // whole.
+            (void)platform::invalidate_rect(screen_.frame_window, nullptr, false);
+            invalidate_pending_ = true;
+        } else {
+            add_damage(painted);
+            update();
+            invalidate_pending_ = false;
+        }
     }
-    add_damage(painted);
-    update();
-    invalidate_pending_ = false;
+    if (text_screen != nullptr && DL_Extents_Overlap(text_screen->area(), painted)) {
+        begin_drawing();
+        text_screen->redraw();
+        end_drawing();
+    }
 }

@@ -124,7 +124,9 @@ void DL_Graphics::redraw_pass() {
         if (from_frame_buffer) {
             frame_buffer->update_area({r.min_x, r.max_x, r.min_y, r.max_y});
         } else if (device != nullptr) {
-            fill_background(*device, r.min_x, r.max_x + 1, r.min_y - 1, r.max_y);
+            // The device's rectangle entry takes inclusive bounds, as the frame buffer's does:
+            // one column more would reach the text area's separator.
+            fill_background(*device, r.min_x, r.max_x, r.min_y, r.max_y);
             redraw_lists_in_rect(0, r);
         }
         for (int n = 1; n < DL_Viewport::kLists; ++n) redraw_lists_in_rect(n, r);

@@ -237,6 +237,30 @@ bool drawing_request(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& p
         }
         case OREQ_POLYLINE:
             return polyline(driver, packet);
+        case OREQ_FILL_POLYGON:
+        case OREQ_WIDE_FILL_POLYGON:
+        case OREQ_TEXT:
+        case OREQ_GRID:
+        case OREQ_TEXT_CHAR:
+        case OREQ_TEXT_FLUSH:
+        case OREQ_TEXT_STRING_INVERSE:
+        case OREQ_TEXT_STRING:
+        case OREQ_TEXT_LINE:
+            return DL_Shape_Request(driver, state, packet);
+        case OREQ_PALETTE_SAVE:
+        case OREQ_RENDER_OPEN:
+        case OREQ_RENDER_QUERY:
+        case OREQ_RENDER_END_VIEWPORT:
+        case OREQ_RENDER_BEGIN_PALETTE:
+        case OREQ_RENDER_SET_PALETTE_ENTRY:
+        case OREQ_RENDER_REALIZE_PALETTE:
+        case OREQ_RENDER_FILL_POLYGON:
+        case OREQ_RENDER_FILL_POLYGON_RGB:
+        case OREQ_RENDER_WRITE_SCANLINE:
+        case OREQ_RENDER_READ_SCANLINE:
+        case OREQ_RENDER_GET_PALETTE_ENTRY:
+        case OREQ_RENDER_CAPABILITIES:
+            return DL_Screen_Transfer(driver, state, packet);
         default:
             return false;
     }

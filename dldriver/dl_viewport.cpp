@@ -31,6 +31,7 @@ void DL_Viewport::damage_lists() {
 }
 
 void DL_Viewport::add_vector(int colour, int flags, int x1, int y1, int x2, int y2) {
+    if (pending_polygon_count > 0) flush_pending_polygon();
     if (pending_count > 0) {
         const bool joinable = colour != -1 || flags == 0x8002;
         const DL_Point& last = pending_points[pending_count - 1];
@@ -54,14 +55,22 @@ void DL_Viewport::flush_pending_polyline() {
     if (pending_count == 0) return;
     const int count = pending_count;
     pending_count = 0;
-    const DL_List_Selector selector = DL_List_Selector::select(pending_flags, pending_colour);
-    DL_Drawable* drawable = DL_New_Polyline(selector.colour, count, pending_points);
-    if (drawable != nullptr) graphics->push_deferred(*this, selector, drawable);
+    queue_shape(DL_List_Selector::select(pending_flags, pending_colour), DL_New_Polyline, count);
+}
+
+void DL_Viewport::queue_shape(const DL_List_Selector& selector,
+                              DL_Drawable* (*make)(int colour, int count, const DL_Point* points),
+                              int count) {
+    if (DL_Drawable* drawable = make(selector.colour, count, pending_points))
+        graphics->push_deferred(*this, selector, drawable);
+    if (image_ == nullptr || selector.list != 0) return;
+    if (DL_Drawable* copy = make(selector.colour, count, pending_points))
+        graphics->push_deferred(*this, {2, 0, 0, 0}, copy);
 }
 
 void DL_Viewport::enter(const DL_List_Selector& selector, DL_Drawable* drawable) {
     DL_Extent x;
-    DL_Extent_Of_Points(x, drawable->count(), drawable->points());
+    drawable->get_extent(x);
     track_line(selector, *drawable);
     const bool cancelled = drawable->colour == 0 ? erase_by_background(selector, drawable, x)
                                                  : cancels(selector, *drawable, x);

@@ -15,6 +15,7 @@
 #include "dldriver/dl_list_selector.h"
 
 class DL_Graphics;
+class DL_Image_Drawable;
 
 // An area that covers every world coordinate the host can send.
 inline constexpr DL_Extent kDL_Full_Extent{0, 0, 2147483647, 2147483647};
@@ -37,12 +38,35 @@ class DL_Viewport {
     void add_vector(int colour, int flags, int x1, int y1, int x2, int y2);
     // The pending polyline becomes a drawable on the graphics object's deferred-draw queue.
     void flush_pending_polyline();
+    // A filled triangle strip of n (3..32) points: joined to the pending polygon when it has
+    // the same colour and flags and starts on the pending polygon's last two points (32 points
+    // at most), else it starts one.
+    void add_polygon(int colour, int flags, int n, const DL_Point* points);
+    // The pending polygon (after a pending polyline) becomes a drawable on the queue.
+    void flush_pending_polygon();
+    // Both pending shapes become drawables, the polyline first.
+    void flush_pending_shapes() {
+        flush_pending_polyline();
+        flush_pending_polygon();
+    }
+    // A row of `count` dots from (x, y), (dx, dy) apart, for the exclusive-or list 6 (request
+    // 73; the flags are not used).
+    void add_grid(int count, int x, int y, int dx, int dy, int flags);
+    // A graphics text at (x, y), y up, for the temporary list 4 (request 31): `length`
+    // characters, `length` x cell width wide and a cell high. The flags and the background
+    // colour are not used.
+    void add_text(int flags, int text_colour, int background_colour, int x, int y,
+                  int cell_width, int cell_height, const char* characters, int length);
+    // A scan line of `count` bytes at column x of row `row` of the viewport's image (request
+    // 2014), made at the first line; the area it covers on the screen is damaged.
+    void add_scanline(int x, int row, int count, const std::uint8_t* bytes);
+    const DL_Image_Drawable* image() const { return image_; }
     // A queued drawable: cuts what it cancels, or is stored in the selected list and drawn,
     // unless a pending repair will draw it.
     void enter(const DL_List_Selector& selector, DL_Drawable* drawable);
-    bool has_pending_drawing() const { return pending_count > 0; }
-    // Forgets the pending polyline without drawing it.
-    void drop_pending() { pending_count = 0; }
+    bool has_pending_drawing() const { return pending_count > 0 || pending_polygon_count > 0; }
+    // Forgets the pending shapes without drawing them.
+    void drop_pending() { pending_count = pending_polygon_count = 0; }
 
     void mark_redraw_full() { redraw_area = kDL_Full_Extent; }
     void mark_erase_full() { erase_area = kDL_Full_Extent; }
@@ -148,8 +172,15 @@ class DL_Viewport {
     void draw_overlay();
     bool repair_on() const;
 
+    // Queues a new drawable of the selector's list; a long-term one is copied into list 2 while
+    // the viewport shows an image.
+    void queue_shape(const DL_List_Selector& selector,
+                     DL_Drawable* (*make)(int colour, int count, const DL_Point* points), int count);
+
     std::array<std::unique_ptr<DL_Drawable_List>, kLists> lists_;
-    int pending_count = 0;
+    int pending_count = 0;          // points of the pending polyline
+    int pending_polygon_count = 0;  // points of the pending polygon (at most one is non-zero)
+    DL_Image_Drawable* image_ = nullptr;  // the drawable of list 1, null when none
     DL_Point pending_points[kPendingPoints];
     int pending_colour = 0;
     int pending_flags = 0;

@@ -11,7 +11,7 @@ bool same_size(const DL_Extent& a, const DL_Extent& b) {
 }  // namespace
 
 void DL_Viewport::leave_screen() {
-    flush_pending_polyline();
+    flush_pending_shapes();
     clear_overlay_state();
     tracker_ = {};
     damage_lists();
@@ -66,6 +66,7 @@ void DL_Viewport::clear_temporary() {
     }
     if (list(0).count() > 0) long_term_hidden = true;
     repair_requested = true;
+    image_ = nullptr;
 }
 
 void DL_Viewport::clear_in_rect(const DL_Extent& r) {
@@ -77,6 +78,7 @@ void DL_Viewport::clear_in_rect(const DL_Extent& r) {
         l.remove_inside(world);
     }
     repair_requested = true;
+    if (list(1).count() == 0) image_ = nullptr;
 }
 
 void DL_Viewport::discard_long_term() {

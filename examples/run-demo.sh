@@ -18,6 +18,10 @@ echo "== quillhost: examples/quillhost/regen.script drawn and repainted by the d
 "$build/standins/host/quillhost/quillhost" --display "$build/dldriver/libvexlist.so" \
     --display-png "$build/regen.png" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/regen.script"
+echo "== quillhost: examples/quillhost/fills.script (fills, texts, a grid row, the side menu) drawn by vexlist"
+"$build/standins/host/quillhost/quillhost" --display "$build/dldriver/libvexlist.so" \
+    --display-png "$build/fills.png" \
+    "$(dirname "$0")/quillhost/fills.json" "$(dirname "$0")/quillhost/fills.script"
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"

@@ -75,7 +75,7 @@ TEST_F(DLRepairTest, AnErasedAreaIsClearedOnTheDeviceAndItsViewportDrawnAgain) {
     left->erase_area = {10, 40, 60, 60};
     graphics.update();
     EXPECT_EQ(recording.calls,
-              (Calls{"begin", "fill 10 61 39 60", "end", "begin", "update 0 1023 0 767", "end"}));
+              (Calls{"begin", "fill 10 60 40 60", "end", "begin", "update 0 1023 0 767", "end"}));
     // The left viewport's long-term then temporary vector; nothing of the right one.
     EXPECT_EQ(drawn_colours(), (std::vector<int>{dl_test::index_of(1), dl_test::index_of(2)}));
     EXPECT_EQ(left->erase_area, kDL_Empty_Extent);
@@ -88,14 +88,14 @@ TEST_F(DLRepairTest, OverlappingRectanglesMergeIntoOneRepair) {
     right->pending_screen = {150, 0, 160, 10};
     graphics.erase_rect = {5, 5, 151, 6};  // joins both
     graphics.redraw_pass();
-    EXPECT_EQ(recording.calls, (Calls{"begin", "fill 0 161 -1 10", "end"}));
+    EXPECT_EQ(recording.calls, (Calls{"begin", "fill 0 160 0 10", "end"}));
 
     recording.calls.clear();
     left->pending_screen = {0, 0, 10, 10};
     right->pending_screen = {150, 0, 160, 10};
     graphics.redraw_pass();
     EXPECT_EQ(recording.calls,
-              (Calls{"begin", "fill 150 161 -1 10", "end", "begin", "fill 0 11 -1 10", "end"}));
+              (Calls{"begin", "fill 150 160 0 10", "end", "begin", "fill 0 10 0 10", "end"}));
 }
 
 TEST_F(DLRepairTest, WithoutEraseRepairOnlyARequestedRepairIsDrawn) {
@@ -105,7 +105,7 @@ TEST_F(DLRepairTest, WithoutEraseRepairOnlyARequestedRepairIsDrawn) {
     right->repair_requested = true;
     graphics.erase_pass();
     graphics.redraw_pass();
-    EXPECT_EQ(recording.calls, (Calls{"begin", "fill 110 131 39 60", "end"}));
+    EXPECT_EQ(recording.calls, (Calls{"begin", "fill 110 130 40 60", "end"}));
     EXPECT_FALSE(right->repair_requested);
     EXPECT_EQ(left->screen_erase, (DL_Extent{10, 40, 30, 60}));  // kept for a later repair
 }

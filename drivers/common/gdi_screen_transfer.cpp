@@ -8,6 +8,7 @@
 #include "drivers/common/gdi_result.h"
 #include "drivers/common/handle_tokens.h"
 #include "drivers/common/orbel_fields.h"
+#include "drivers/common/orbel_render_replies.h"
 #include "drivers/common/orbel_requests.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -52,15 +53,8 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
         case OREQ_RENDER_OPEN:
         case OREQ_RENDER_QUERY: {
             using F = OrbelRenderOpenFields;
-            const bool palette = screen_.palette_device();
-            packet.set(F::kFormat, palette ? 2640 : 2896);
-            packet.set(F::kWidth, state.screen_width);
-            packet.set(F::kHeight, state.screen_height);
-            packet.set(F::kAspectX, 1);
-            packet.set(F::kAspectY, 1);
-            packet.set(F::kPaletteSize, palette ? 256 : 0);
-            packet.set(F::kLargestLevel, static_cast<std::int16_t>(screen_.levels - 1));
-            packet.set(F::kPaletteLevels, static_cast<std::int16_t>(palette ? screen_.levels : 0));
+            answer_render_open(packet, {state.screen_width, state.screen_height,
+                                        screen_.palette_device(), screen_.levels});
             const auto name = packet.bytes(F::kDeviceName, F::kDeviceNameLength);
             std::fill(name.begin(), name.end(), 0);
             // The name is cut to leave its field's last byte zero.
@@ -69,19 +63,13 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
             return true;
         }
         case OREQ_RENDER_SET_PALETTE_ENTRY: {
-            using F = OrbelPaletteEntryFields;
-            const int index = packet.get(F::kIndex);
-            if (index < 0 || index >= static_cast<int>(kPaletteSize)) return false;
-            const int shift = 8 - screen_.bits_per_primary;
             const bool foreground =
                 platform::active_window() == state.frame_window ||
                 platform::last_active_popup(state.frame_window) == state.frame_window;
-            const platform::PaletteEntry entry{
-                static_cast<std::uint8_t>(packet.get(F::kRed) << shift),
-                static_cast<std::uint8_t>(packet.get(F::kGreen) << shift),
-                static_cast<std::uint8_t>(packet.get(F::kBlue) << shift),
-                foreground ? std::uint8_t{0} : platform::palette_flag::kReserved};
-            (void)platform::set_palette_entries(state.host_palette, index, {&entry, 1});
+            const auto entry = render_palette_entry(packet, screen_.bits_per_primary, foreground);
+            if (!entry) return false;
+            (void)platform::set_palette_entries(
+                state.host_palette, packet.get(OrbelPaletteEntryFields::kIndex), {&*entry, 1});
             return true;
         }
         case OREQ_RENDER_REALIZE_PALETTE:
@@ -113,14 +101,9 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
             packet.set(F::kBlue, platform::blue_of(color));
             return true;
         }
-        case OREQ_RENDER_CAPABILITIES: {
-            using F = OrbelRenderCapabilitiesFields;
-            packet.set(F::kHead, 0);
-            packet.set(F::kCapabilities, packet.get(F::kCapabilities) | 0x81);
-            const auto zeros = packet.bytes(F::kZeros, F::kZerosLength);
-            std::fill(zeros.begin(), zeros.end(), 0);
+        case OREQ_RENDER_CAPABILITIES:
+            answer_render_capabilities(packet);
             return true;
-        }
         case OREQ_SAVE_SCREEN:
             return save_screen(state, packet);
         case OREQ_REPAINT:

@@ -324,7 +324,7 @@ static_assert(OrbelRenderRgbPolygonFields::kX[kOrbelRenderPolygonPoints].offset 
               OrbelRenderRgbPolygonFields::kY.offset);
 
 // 2014 OREQ_RENDER_WRITE_SCANLINE and 2015 OREQ_RENDER_READ_SCANLINE (which answers the
-// pixels): a row of pixels from (x, y), y counted down from the top.
+// pixels): a row of pixels from (x, y), y counted up from the bottom of the screen.
 struct OrbelScanLineFields {
     static constexpr OrbelShortField kX{4};
     static constexpr OrbelShortField kY{6};

@@ -26,7 +26,8 @@ void record_drawing_call(const ZT_Renderer* renderer, const ZT_Rendition* rendit
                                           rendition->line().color.index,
                                           rendition->line().pattern,
                                           rendition->line().background_mode,
-                                          rendition->transform().hard_clip});
+                                          rendition->transform().hard_clip,
+                                          {}});
 }
 
 template <int Entry>
@@ -39,6 +40,24 @@ void record_2d_polyline(const ZT_Renderer* renderer, const ZT_Rendition* renditi
                         const ZT_Polyline* polyline) {
     record_drawing_call(renderer, rendition, ZT_ACTION_2D_POLYLINE, polyline->count,
                         polyline->points);
+}
+
+void record_2d_polytriangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                            const ZT_Polytriangle* strip) {
+    record_drawing_call(renderer, rendition, ZT_ACTION_2D_POLYTRIANGLE, strip->count,
+                        strip->points);
+}
+
+void record_dc_polytriangle(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                            int count, const ZT_Point3D* points) {
+    record_drawing_call(renderer, rendition, ZT_ACTION_DC_POLYTRIANGLE, count, points);
+}
+
+void record_text(const ZT_Renderer* renderer, const ZT_Rendition* rendition,
+                 const ZT_Point3D* point, const ZT_String* text) {
+    record_drawing_call(renderer, rendition, ZT_ACTION_DC_TEXT, 1, point);
+    const auto* device = static_cast<const RecordingDevice*>(renderer->device);
+    device->recording.drawings.back().text.assign(text->text, text->length);
 }
 
 }  // namespace
@@ -63,6 +82,11 @@ void RecordingDevice::record_drawing() {
     actions[ZT_ACTION_2D_POLYLINE].set<ZT_ACTION_2D_POLYLINE>(this, &record_2d_polyline);
     actions[ZT_ACTION_2D_DOT].set<ZT_ACTION_2D_DOT>(this, &record_dot<ZT_ACTION_2D_DOT>);
     actions[ZT_ACTION_DC_DOT].set<ZT_ACTION_DC_DOT>(this, &record_dot<ZT_ACTION_DC_DOT>);
+    actions[ZT_ACTION_2D_POLYTRIANGLE].set<ZT_ACTION_2D_POLYTRIANGLE>(this,
+                                                                      &record_2d_polytriangle);
+    actions[ZT_ACTION_DC_POLYTRIANGLE].set<ZT_ACTION_DC_POLYTRIANGLE>(this,
+                                                                      &record_dc_polytriangle);
+    actions[ZT_ACTION_DC_TEXT].set<ZT_ACTION_DC_TEXT>(this, &record_text);
 }
 
 void RecordingDevice::start() {

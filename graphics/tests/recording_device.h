@@ -19,8 +19,9 @@ struct ImageCall {
     int line_index;  // the line colour index of the rendition the routine received
 };
 
-// What one polyline or dot entry call received, and of the rendition it received: the line
-// colour index, line pattern and background mode and the hard clip.
+// What one polyline, dot, polytriangle or text entry call received, and of the rendition it
+// received: the line colour index, line pattern and background mode and the hard clip (and
+// a text call's text).
 struct DrawingCall {
     int entry;
     std::vector<ZT_Point3D> points;
@@ -28,6 +29,7 @@ struct DrawingCall {
     int line_pattern;
     int line_background;
     ZT_Int_Rectangle hard_clip;
+    std::string text;
 };
 
 // Calls of start, update_area, device_options_changed, begin_drawing and end_drawing, in order
@@ -40,8 +42,9 @@ struct Recording {
 };
 
 // Sets entries 23 (DC Polyline), 44 and 45 (the image entries) to recording routines; after
-// record_drawing also entries 11 (2D Polyline), 19 (2D Dot) and 39 (DC Dot), so a test sees
-// what a caller hands to them rather than what the standard routines make of it.
+// record_drawing also entries 10 and 26 (2D and DC Polytriangle), 11 (2D Polyline), 19 (2D
+// Dot), 39 (DC Dot) and 41 (DC Text), so a test sees what a caller hands to them rather than
+// what the standard routines make of it.
 class RecordingDevice : public ZT_Device {
   public:
     explicit RecordingDevice(Recording& recording);

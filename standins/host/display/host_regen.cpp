@@ -23,6 +23,11 @@ constexpr double kChordError = 0.5;  // pixels
 constexpr int kMaxChords = 720;
 // Points of one request 133; a longer run goes in several, each starting where the last ended.
 constexpr std::size_t kPolylinePoints = 1000;
+// Request 6's viewport follows its twelve points; request 31 takes pixel coordinates with
+// flag 0x8; a text longer than this is cut.
+constexpr OrbelShortField kFillViewport{56};
+constexpr std::int16_t kPixelCoordinates = 0x8;
+constexpr std::size_t kTextCharacters = 255;
 
 struct XY {
     double x = 0, y = 0;
@@ -43,11 +48,14 @@ struct Placement {
     }
 };
 
-// One piece to draw: a run of world points, or an arc (counter-clockwise from `start` to
-// `end`, radians) whose chords are chosen once the scale is known.
+// One piece to draw: a run of world points, a filled quadrilateral (its four corners in
+// boundary order), a text at its point, or an arc (counter-clockwise from `start` to `end`,
+// radians) whose chords are chosen once the scale is known.
 struct Piece {
     int colour = 7;
     std::vector<XY> points;
+    bool filled = false;
+    std::string text;
     bool arc = false;
     XY centre;
     double radius = 0, start = 0, end = 0;
@@ -130,6 +138,14 @@ void Collector::entity(const model::Entity& e, const std::vector<model::EntityRe
         if (flags != nullptr && (model::as_integer(flags->value).value_or(0) & 1) != 0 &&
             !piece.points.empty())
             piece.points.push_back(piece.points.front());
+    } else if (type == "SOLID" || type == "TRACE") {
+        // The third and fourth corners are stored crosswise: the boundary runs 1, 2, 4, 3.
+        piece.filled = true;
+        piece.points = {placement.apply(xy_of(data, 10)), placement.apply(xy_of(data, 11)),
+                        placement.apply(xy_of(data, 13)), placement.apply(xy_of(data, 12))};
+    } else if (type == "TEXT") {
+        piece.text = model::group_text(data, 1);
+        piece.points = {placement.apply(xy_of(data, 10))};
     } else if (type == "CIRCLE" || type == "ARC") {
         piece.arc = true;
         piece.centre = xy_of(data, 10);
@@ -159,8 +175,10 @@ void Collector::entity(const model::Entity& e, const std::vector<model::EntityRe
     } else {
         return;
     }
-    if (visible && (piece.arc ? piece.radius > 0 : piece.points.size() >= 2))
-        pieces.push_back(std::move(piece));
+    const bool drawable = piece.arc              ? piece.radius > 0
+                          : !piece.text.empty() ? true
+                                                : piece.points.size() >= 2;
+    if (visible && drawable) pieces.push_back(std::move(piece));
 }
 
 std::vector<XY> arc_points(const Piece& piece, double scale) {
@@ -242,6 +260,35 @@ int send_regen(const model::HostModel& model, int right_edge, int top,
     }
     for (const Piece& piece : collector.pieces) {
         const std::vector<XY> points = piece.arc ? arc_points(piece, scale) : piece.points;
+        if (piece.filled) {
+            using F = OrbelFillPolygonFields;
+            *packet = OrbelPacket(OREQ_FILL_POLYGON);
+            packet->set(F::kColour, static_cast<std::int16_t>(piece.colour));
+            packet->set(F::kCount, static_cast<std::int16_t>(points.size()));
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const auto [x, y] = to_pixel(points[k]);
+                packet->set(F::kX[k], static_cast<std::int16_t>(x));
+                packet->set(F::kY[k], static_cast<std::int16_t>(y));
+            }
+            packet->set(kFillViewport, kRegenViewport);
+            send_packet();
+            continue;
+        }
+        if (!piece.text.empty()) {
+            using F = OrbelTextFields;
+            const auto [x, y] = to_pixel(points[0]);
+            const std::size_t length = std::min(piece.text.size(), kTextCharacters);
+            *packet = OrbelPacket(OREQ_TEXT);
+            packet->set(F::kX, static_cast<std::int16_t>(x));
+            packet->set(F::kY, static_cast<std::int16_t>(top - y));  // rows from the top
+            packet->set(F::kFlags, kPixelCoordinates);
+            packet->set(F::kLength, static_cast<std::int16_t>(length));
+            packet->set(F::kColour, static_cast<std::int16_t>(piece.colour));
+            const auto characters = packet->bytes(F::kCharacters, length);
+            std::copy_n(piece.text.begin(), length, characters.begin());
+            send_packet();
+            continue;
+        }
         if (points.size() == 2) {
             using F = OrbelVectorFields;
             const auto [x1, y1] = to_pixel(points[0]);

@@ -4,6 +4,8 @@
 //   102, 103   viewport 1 over the graphics area, its window equal to its screen rectangle
 //   32         a LINE (or any two-point piece): a vector in screen pixels, y up
 //   133        a POLYLINE, and CIRCLEs and ARCs as chords of at most half a pixel's error
+//   6          a SOLID or TRACE: its four corners in boundary order, flags 0
+//   31         a TEXT at its insertion point, in pixels (flag 0x8), y counted from the top
 //   23         sub-code 0 for viewport 1: it becomes current and the driver updates
 //
 // The drawing's extents are fitted into the graphics area with a margin. INSERTs draw their

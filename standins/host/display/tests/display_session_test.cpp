@@ -43,8 +43,8 @@ TEST_F(VexlistSession, UnhandledRequestsLeaveThePacketAsItWas) {
     auto session = DisplaySession::open(VEXLIST_LIBRARY, {}, failure);
     ASSERT_NE(session, nullptr) << failure;
     EXPECT_EQ(session->initialize_reply().short_at(2), 1);
-    for (int code : {OREQ_VECTOR, OREQ_FILL_POLYGON, OREQ_TEXT_CHAR, OREQ_RENDER_OPEN,
-                     OrbelRequest{9999}}) {
+    // A fill of 258 points is not taken; a text character has no reply.
+    for (int code : {OREQ_VECTOR, OREQ_FILL_POLYGON, OREQ_TEXT_CHAR, OrbelRequest{9999}}) {
         auto packet = std::make_unique<OrbelPacket>(static_cast<std::int16_t>(code));
         packet->set_int(2, 0x01020304);
         const auto before = std::make_unique<OrbelPacket>(*packet);

@@ -361,7 +361,7 @@ struct ExtensionEntries {
             model().variables().update("ENTMODS",
                                        static_cast<std::int32_t>(model().drawing().changes()));
         }
-        const auto found = model().variables().value(name);
+        const auto found = model().variable(name);
         if (!found || !set_item_value(heap(), *value, *found)) return RTFAULT;
         return RTNORM;
     }

@@ -72,4 +72,15 @@ std::optional<Extents> entity_extents(const Drawing& drawing, EntityRef entity) 
     return extents_at(drawing, entity, 0);
 }
 
+std::optional<Extents> drawing_extents(const Drawing& drawing) {
+    std::optional<Extents> box;
+    for (EntityRef name : drawing.main_list()) {
+        const auto inner = extents_at(drawing, name, 0);
+        if (!inner) continue;
+        widen(box, inner->minimum);
+        widen(box, inner->maximum);
+    }
+    return box;
+}
+
 }  // namespace quillhost::model

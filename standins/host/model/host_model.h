@@ -156,6 +156,9 @@ class HostModel {
     void command_word(const CommandWord& word);
     CommandEnd end_command();
     const std::vector<RecordedCommand>& commands() const { return commands_; }
+    // The value of a system variable as a program reads it: EXTMIN and EXTMAX follow the
+    // drawing's entities first (EXTMIN above EXTMAX in an empty drawing).
+    std::optional<GroupValue> variable(const std::string& name);
     int undo_depth() const { return undo_depth_; }
     const std::vector<std::size_t>& undo_marks() const { return undo_marks_; }
 
@@ -198,6 +201,10 @@ class HostModel {
     // False when none of them exists.
     bool lock_layers(const std::string& names, bool lock);
     bool undo_command(const std::vector<CommandWord>& words);
+    // INSERT name point [x scale [y scale [rotation [attribute values...]]]] (insert_command.cpp):
+    // a block the drawing lacks is defined from "<name>.qdw" on the support path.
+    bool insert_command(const std::vector<CommandWord>& words);
+    bool define_block_from_file(const std::string& name);
     bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
     // The dimensioning command: DIM runs until EXIT, DIM1 takes one subcommand.
     enum class Dimensioning { kOff, kOne, kOn };

@@ -139,10 +139,20 @@ TEST_F(CommandTest, UcsOptions) {
 }
 
 TEST_F(CommandTest, ViewsSavedAndRestored) {
+    model_.variables().update("LENSLENGTH", 35.0);
+    model_.variables().update("VIEWTWIST", 0.5);
+    model_.variables().update("VIEWMODE", std::int32_t{1});
     command({std::string("_VIEW"), std::string("_SAVE"), std::string("whole")});
+    const GroupList& record = model_.tables().find("VIEW", "WHOLE")->data;
+    EXPECT_EQ(group_real(record, 42), 35.0);
+    EXPECT_EQ(group_real(record, 50), 0.5);
+    EXPECT_EQ(as_integer(find_group(record, 71)->value), 1);
+    EXPECT_NEAR(group_real(record, 41), 9.0 * 640 / 480, 1e-12);
     model_.variables().update("VIEWCTR", Point{50, 50, 0});
+    model_.variables().update("LENSLENGTH", 50.0);
     command({std::string("_VIEW"), std::string("_RESTORE"), std::string("WHOLE")});
     EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
+    EXPECT_EQ(model_.variables().real("LENSLENGTH"), 35.0);
     command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
     EXPECT_TRUE(model_.tables().records("VIEW").empty());
 }

@@ -687,7 +687,6 @@ struct ExtensionEntries {
             matrix[0][2] * (matrix[1][0] * matrix[2][1] - matrix[1][1] * matrix[2][0]);
         change.factor = std::cbrt(std::fabs(determinant));
         change.sizes = std::fabs(change.factor - 1.0) > 1e-12;
-        change.turns = true;
         model().transform_entities(*entities, change);
         return RTNORM;
     }

@@ -59,13 +59,12 @@ inline constexpr int kNoNegativeInput = 4;
 // A change of place for entities (MOVE, SCALE, qel_sstransform): positions, the extended-data
 // world positions (1011) among them, are carried by `matrix` (p' = M p, the last column moving);
 // with `sizes` the sizes (radii and heights 40, an insert's scales 41-43, the extended-data
-// distances 1041) are multiplied by `factor`; with `turns` an insert's rotation turns with the
-// X axis.
+// distances 1041) are multiplied by `factor`. An insert's insertion point (in the system of its
+// extrusion 210), rotation and extrusion follow where the matrix takes its axes.
 struct EntityTransform {
     double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     double factor = 1.0;
     bool sizes = false;
-    bool turns = false;
 
     Point apply(const Point& p) const;
 };

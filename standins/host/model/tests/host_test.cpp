@@ -332,7 +332,6 @@ TEST_F(CommandTest, ExtendedDataFollowsItsEntity) {
     turn.matrix[1][0] = 1;
     turn.matrix[1][1] = 0;
     turn.matrix[1][3] = 5;
-    turn.turns = true;
     model_.transform_entities({circle}, turn);
     EXPECT_EQ(extended().front(), (Group{1011, Point{0, 9, 0}}));
     EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 10)->point(), (Point{0, 7, 0}));

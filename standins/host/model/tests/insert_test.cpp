@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "standins/host/model/extents.h"
 #include "standins/host/model/host_model.h"
 
 namespace quillhost::model {
@@ -67,6 +68,32 @@ TEST_F(InsertTest, MissingBlocksAndLimitsAreRefused) {
     command({std::string("_.INSERT"), std::string("OVERHEAD"), Point{2, 2, 0}, 1.0, 1.0, 0.0,
              std::string("BULB")});
     EXPECT_EQ(last(2).type(), "INSERT");
+}
+
+// A reference turned out of the XY plane gets the extrusion and rotation that place its block's
+// axes where the matrix takes them; its insertion point is in the system of that extrusion.
+TEST_F(InsertTest, AReferenceTurnedInSpaceKeepsItsAxes) {
+    model_.variables().update("ATTREQ", std::int32_t{0});
+    command({std::string("_.INSERT"), std::string("DIRECT"), Point{1, 2, 3}, 2.0});
+    const EntityRef insert = model_.drawing().last();
+    EntityTransform turn;  // block Y onto world -Z, block X stays X, then a move by (0, 0, 4)
+    turn.matrix[1][1] = 0;
+    turn.matrix[1][2] = 1;
+    turn.matrix[2][1] = -1;
+    turn.matrix[2][2] = 0;
+    turn.matrix[2][3] = 4;
+    model_.transform_entities({insert}, turn);
+    const Frame placed = insert_frame(model_.drawing(), *model_.drawing().entity(insert));
+    const auto expect_near = [](const Point& got, const Point& want) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+    };
+    expect_near(placed.origin, {1, 3, 2});
+    expect_near(placed.x, {2, 0, 0});
+    expect_near(placed.y, {0, 0, -2});
+    // The attribute went along: (0, -0.35) of the block, scaled by 2.
+    const auto& names = model_.drawing().main_list();
+    const Entity* attribute = model_.drawing().entity(names[names.size() - 2]);
+    expect_near(group_point(attribute->data, 10), {1, 3, 2.7});
 }
 
 TEST_F(InsertTest, ExtentsFollowTheEntities) {

@@ -13,8 +13,10 @@ void light_default_intensity(int mode) {
     double low[3], high[3];
     var_point("EXTMIN", low);
     var_point("EXTMAX", high);
-    const double extent = low[0] > high[0] ? 1.0 : xm_dist(low, high);
-    const double half = extent / 2.0 < kEpsilon ? 1.0 : extent / 2.0;
+    // An empty drawing (EXTMIN beyond EXTMAX) gives every mode the intensity 1.
+    const double half = low[0] > high[0] || xm_dist(low, high) / 2.0 < kEpsilon
+                            ? 1.0
+                            : xm_dist(low, high) / 2.0;
     double& intensity = light_state().default_intensity;
     switch (mode) {
         case '0': intensity = 1.0; break;

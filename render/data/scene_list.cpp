@@ -3,10 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "render/data/host_variables.h"
 #include "render/data/render_records.h"
 #include "render/data/scenes.h"
 
 namespace {
+
+constexpr int kErrnoErasedHandle = 13;
 
 void alert_with(int number, const char* name) {
     char text[kRndSharedTextSize];
@@ -80,11 +83,11 @@ int scene_select(const char* name) {
     }
     HostName entity[2] = {};
     QelItem* data = nullptr;
-    int failure = 4;
-    if (qel_handletoentity(pair->next->value.string, entity) == RTNORM) {
-        failure = 5;
-        data = qel_entgetx(entity, rnd_app_names());
-    }
+    // A record the user erased no longer converts (the host's error 13): it is the scene that
+    // cannot be read, (85,5); a handle the drawing never had is (85,4).
+    const bool converted = qel_handletoentity(pair->next->value.string, entity) == RTNORM;
+    if (converted) data = qel_entgetx(entity, rnd_app_names());
+    const int failure = converted || var_short("ERRNO") == kErrnoErasedHandle ? 5 : 4;
     if (data == nullptr) {
         const std::string dropped = name;
         alert_with(failure, dropped.c_str());

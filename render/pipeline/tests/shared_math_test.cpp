@@ -6,6 +6,7 @@
 
 #include "render/frame/rnd.h"
 #include "render/pipeline/shared_math.h"
+#include "render/pipeline/tile_palette.h"
 
 namespace {
 
@@ -98,6 +99,18 @@ TEST(SharedMathTest, TheViewingFrameAndVectors) {
     mat3_cofactors(kGeoIdentity3, cofactors);
     EXPECT_EQ(cofactors[1][1], 1.0);
     EXPECT_EQ(cofactors[0][1], 0.0);
+}
+
+// The tiles' entries come one after another from the caller's counter.
+TEST(SharedMathTest, TilePaletteEntriesAreReservedInTurn) {
+    int flags = 7, next = 10, entry = -1;
+    EXPECT_EQ(tilepal_reserve(&flags, &next, 8, &entry), 1);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(entry, 10);
+    EXPECT_EQ(next, 18);
+    tilepal_reserve(&flags, &next, 4, &entry);
+    EXPECT_EQ(entry, 18);
+    EXPECT_EQ(next, 22);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render/data/lights.h"
+#include "render/data/rdata.h"
 #include "render/data/scenes.h"
 #include "render/data/tests/light_fixture.h"
 #include "render/pipeline/render_view.h"
@@ -69,6 +70,35 @@ TEST_F(SceneSetupTest, ListedLightsInADrawingWithoutLightsStop) {
     EXPECT_EQ(rset_load_scene("NOLIGHT"), RTFAULT);
     EXPECT_NE(output().find("The scene names lights, but the drawing has none."),
               std::string::npos);
+}
+
+// A listed light whose reference carries no light data, or is no light block, stops the set-up.
+TEST_F(SceneSetupTest, ReferencesThatAreNoLightsStop) {
+    make_scene("ALL", kSceneAllLights, {});
+    struct Case {
+        const char* block;
+        const char* message;
+    };
+    const Case cases[] = {{"DIRECT", "The light BARE at 0.0000,0.0000,0.0000 has no data."},
+                          {"LUC_RENDER", "The light BARE is of an unknown kind."}};
+    for (const Case& c : cases) {
+        rnd_reset_lists();
+        cmd_convert_old_blocks(nullptr);
+        const double origin[3] = {0, 0, 0};
+        qel_command(RV_STRING, "_.INSERT", RV_STRING, c.block, RV_POINT3D, origin, RV_REAL, 1.0,
+                    RV_REAL, 1.0, RV_REAL, 0.0, RV_STRING, "", 0);
+        HostName reference[2] = {};
+        qel_lastentity(reference);
+        QelItem* data = qel_entget(reference);
+        light_list_add("BARE", gtval(5, data)->value.string);
+        qel_freelist(data);
+        output();
+        EXPECT_EQ(rset_load_scene("ALL"), RTFAULT) << c.block;
+        const std::string printed = output();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_NE(printed.find("put_light_in_lightab() failed"), std::string::npos);
+        qel_entdel(reference);
+    }
 }
 
 TEST_F(SceneSetupTest, AllLightsOrTheViewersOne) {

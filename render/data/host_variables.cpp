@@ -16,7 +16,9 @@ QelItem read_variable(const char* name) {
 
 int var_short(const char* name) {
     const QelItem value = read_variable(name);
-    return value.type == RV_SHORT ? value.value.int16 : value.type == RV_LONG ? value.value.int32 : 0;
+    return value.type == RV_SHORT  ? value.value.int16
+           : value.type == RV_LONG ? value.value.int32
+                                   : 0;
 }
 
 double var_real(const char* name) {

@@ -14,14 +14,19 @@ void light_default_intensity(int mode) {
     var_point("EXTMIN", low);
     var_point("EXTMAX", high);
     // An empty drawing (EXTMIN beyond EXTMAX) gives every mode the intensity 1.
-    const double half = low[0] > high[0] || xm_dist(low, high) / 2.0 < kEpsilon
-                            ? 1.0
-                            : xm_dist(low, high) / 2.0;
+    const double half =
+        low[0] > high[0] || xm_dist(low, high) / 2.0 < kEpsilon ? 1.0 : xm_dist(low, high) / 2.0;
     double& intensity = light_state().default_intensity;
     switch (mode) {
-        case '0': intensity = 1.0; break;
-        case '1': intensity = half; break;
-        case '2': intensity = half * half; break;
+        case '0':
+            intensity = 1.0;
+            break;
+        case '1':
+            intensity = half;
+            break;
+        case '2':
+            intensity = half * half;
+            break;
         default:
             rnd_print(rnd_message(50, 11));
             intensity = 1.0;
@@ -43,7 +48,8 @@ int cmd_light(QelItem* arguments) {
         const QelItem* ambient = rrec_item(preferences, 20);
         if (rman != nullptr && rman->type == 1070) pref_toggle(2, rman->value.int16, false);
         if (icon != nullptr && icon->type == 1040) pref_set_icon_scale(icon->value.real, false);
-        if (ambient != nullptr && ambient->type == 1040) pref_settings().ambient = ambient->value.real;
+        if (ambient != nullptr && ambient->type == 1040)
+            pref_settings().ambient = ambient->value.real;
     }
     qel_freelist(preferences);
     light_release_data();

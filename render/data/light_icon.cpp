@@ -40,8 +40,7 @@ bool moved(const double* a, const double* b) {
 }
 
 // The matrix (row vectors) that places frame coordinates at `origin` along the axes.
-void frame_to_world(const double origin[3], const double x[3], const double y[3],
-                    double m[4][4]) {
+void frame_to_world(const double origin[3], const double x[3], const double y[3], double m[4][4]) {
     mat4_identity(m);
     double z[3];
     vec_cross(x, y, z);
@@ -102,11 +101,10 @@ QelItem* light_place(QelItem** list, const char* name) {
     char cut[kLightNameLength + 1];
     std::snprintf(cut, sizeof cut, "%s", name);
     const double white[3] = {1.0, 1.0, 1.0};
-    *list = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, cut, 1011,
-                          state.target, 1041, 1.0, 1010, white, 1002, "{", 1070, kLightFlagWord,
-                          1070, 0, 1040, 22.5, 1040, 0.5, 1040, 3.0, 1002, "}", 1002, "{", 1070,
-                          9, 1070, 21, 1070, 15, 1070, 0, 1040, 37.62, 1040, 122.37, 1002, "}",
-                          1002, "}", RTEMPTY);
+    *list = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, cut, 1011, state.target,
+                          1041, 1.0, 1010, white, 1002, "{", 1070, kLightFlagWord, 1070, 0, 1040,
+                          22.5, 1040, 0.5, 1040, 3.0, 1002, "}", 1002, "{", 1070, 9, 1070, 21, 1070,
+                          15, 1070, 0, 1040, 37.62, 1040, 122.37, 1002, "}", 1002, "}", RTEMPTY);
     if (*list == nullptr) rnd_fatal("qel_buildlist failed for a new light.");
     return *list;
 }
@@ -118,8 +116,8 @@ int light_orient_icon(const HostName* reference) {
     const QelItem* block = gtval(2, data);
     const QelItem* insertion = gtval(10, data);
     const QelItem* rotation = gtval(50, data);
-    const bool point_light = block != nullptr && block->value.string != nullptr &&
-                             block->value.string[0] == 'O';
+    const bool point_light =
+        block != nullptr && block->value.string != nullptr && block->value.string[0] == 'O';
     double p[3] = {}, a[3], b[3];
     if (insertion != nullptr) std::memcpy(p, insertion->value.point, sizeof p);
     const double angle = rotation != nullptr ? rotation->value.real : 0.0;
@@ -218,7 +216,8 @@ int light_insert(const char* block, QelItem* xdata) {
     if (state.data == nullptr) return RTFAULT;
     QelItem* handle = gtval(5, state.data);
     const QelItem* name = rrec_item(state.data, 4);
-    light_list_add(name != nullptr ? name->value.string : "", handle != nullptr ? handle->value.string : "");
+    light_list_add(name != nullptr ? name->value.string : "",
+                   handle != nullptr ? handle->value.string : "");
     for (QelItem* pair = state.list; pair != nullptr && pair->next != nullptr;
          pair = pair->next->next) {
         if (handle != nullptr && std::strcmp(pair->next->value.string, handle->value.string) == 0) {

@@ -88,7 +88,8 @@ int light_delete_current() {
         return RTFAULT;
     }
     const QelItem* name = rrec_item(state.data, 4);
-    const std::string removed = name != nullptr && name->value.string != nullptr ? name->value.string : "";
+    const std::string removed =
+        name != nullptr && name->value.string != nullptr ? name->value.string : "";
     pairlist_remove(&state.list, removed.c_str());
     light_release_data();
     state.current = state.list;

@@ -1,9 +1,9 @@
 // Placeholders of the LISP forms and dialogs of lights and scenes, and of the dialogs' handle
 // routine the scene loading uses, until their own issues replace them: the forms answer nil, the
 // dialogs as cancelled, and a light's handles give no selection.
+#include "render/data/light_scene_forms.h"
 #include "render/data/lights.h"
 #include "render/data/scenes.h"
-#include "render/data/light_scene_forms.h"
 
 int lsp_light(QelItem*) {
     return RV_NIL;

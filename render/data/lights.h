@@ -36,8 +36,8 @@ LightState& light_state();
 // The current light by name: 1 when it became current, else 0 after message (50,5), (50,1) or
 // (50,6) (alerted with `alert`; in LISP mode a missing name's (50,5) goes to the shared text).
 int light_select(const char* name, bool alert);
-int light_delete_current();                            // RTNORM, or RTFAULT after (50,7)
-int light_list_remove(const char* handle);             // RTNORM
+int light_delete_current();                                // RTNORM, or RTFAULT after (50,7)
+int light_list_remove(const char* handle);                 // RTNORM
 int light_list_add(const char* name, const char* handle);  // RTNORM
 // 1 when no light but the one of `handle` carries `name`.
 int light_name_available(const char* name, const char* handle);

@@ -26,7 +26,7 @@ struct RenderView {
     double front = -1e36;          // the front and back clipping offsets, negated
     double back = 1e36;
     double window_left = -1e36, window_right = 1e36, window_top = -1e36, window_bottom = 1e36;
-    double sight[3] = {};  // target − eye, components below 1e-6 as 0
+    double sight[3] = {};          // target − eye, components below 1e-6 as 0
     double angle_xy = 0.0;         // degrees
     double angle_elevation = 0.0;  // degrees
     double twist = 0.0;            // radians
@@ -75,7 +75,7 @@ struct SceneLightRec {
     double cone_delta = 0.0;
     double beam = 0.0;
     float value16 = 0.0F;
-    int flags = 672;         // bits 7-8: 0 none, 1 inverse distance, 2 inverse square
+    int flags = 672;           // bits 7-8: 0 none, 1 inverse distance, 2 inverse square
     HostName objects[2] = {};  // the selection of the light's linked entities, or null
 };
 inline constexpr std::size_t kSceneTableNameSize = 12;  // 11 characters

@@ -73,7 +73,10 @@ int fill_from_insert(SceneLightRec& record, const char* name) {
     }
     QelItem* data = light_state().data;
     const char letter = light_state().kind;
-    const char* kind = letter == 'D' ? "DIRECTED" : letter == 'O' ? "" : letter == 'S' ? "SPOT" : nullptr;
+    const char* kind = letter == 'D'   ? "DIRECTED"
+                       : letter == 'O' ? ""
+                       : letter == 'S' ? "SPOT"
+                                       : nullptr;
     if (kind == nullptr) {
         print_with(7, name);
         light_release_data();

@@ -134,8 +134,8 @@ void apply_view(const SceneView& scene, RenderView& view) {
     view_eye_distance(view);
     view_angles(view);
     const DeviceInfo* device = rdev_current_info();
-    view_fit_window(view, device != nullptr && device->image_aspect > 0.0 ? device->image_aspect
-                                                                          : view.aspect);
+    view_fit_window(
+        view, device != nullptr && device->image_aspect > 0.0 ? device->image_aspect : view.aspect);
 }
 
 }  // namespace
@@ -169,7 +169,8 @@ int rset_load_scene(const char* name) {
         rb_release(&scene_state().data);
         return RTFAULT;
     }
-    std::snprintf(scene_light_table().scene, kSceneTableNameSize, "%s", name != nullptr ? name : "");
+    std::snprintf(scene_light_table().scene, kSceneTableNameSize, "%s",
+                  name != nullptr ? name : "");
     apply_view(view, render_view());
     rb_release(&scene_state().data);
     return RTNORM;

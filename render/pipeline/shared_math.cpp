@@ -38,8 +38,7 @@ void mat3_cofactors(const double m[3][3], double out[3][3]) {
     }
 }
 
-int mat4_view(const double eye[3], const double x_axis[3], const double y_axis[3],
-              double m[4][4]) {
+int mat4_view(const double eye[3], const double x_axis[3], const double y_axis[3], double m[4][4]) {
     // Row i of `axes` is axis i: a frame point (a, b, c) is the world point (a, b, c)·axes + eye,
     // so a world point's frame coordinates are (p - eye)·axes⁻¹.
     double axes[3][3];

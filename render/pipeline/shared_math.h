@@ -25,8 +25,7 @@ void mat3_cofactors(const double m[3][3], double out[3][3]);
 // The matrix taking world points to coordinates in the frame at `eye` whose X axis is `x_axis`,
 // Y axis `y_axis` and Z axis x_axis × y_axis: the translation by -eye, then the inverse of the
 // axes from their cofactors. 0 (m unwritten) when the axes are parallel.
-int mat4_view(const double eye[3], const double x_axis[3], const double y_axis[3],
-              double m[4][4]);
+int mat4_view(const double eye[3], const double x_axis[3], const double y_axis[3], double m[4][4]);
 
 // n-vectors.
 void vecn_neg(int n, const double* v, double* out);

@@ -95,7 +95,7 @@ int view_setup(RenderView& view) {
     const double r = std::hypot(u[0], u[1]);
     double turn[4][4];  // the rotation alone, for the parallel projection's check
     mat4_identity(turn);
-    for (double (*m)[4] : {view.matrix, turn}) {
+    for (double(*m)[4] : {view.matrix, turn}) {
         if (r > kTiny) {
             rotate_columns(m, 0, 1, u[0] / r, u[1] / r);
         } else if (u[2] > 0.0) {

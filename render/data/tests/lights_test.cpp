@@ -11,8 +11,8 @@
 #include "render/data/lights.h"
 #include "render/data/pref_records_state.h"
 #include "render/data/pref_setters.h"
-#include "render/data/render_records.h"
 #include "render/data/rdata.h"
+#include "render/data/render_records.h"
 #include "render/data/tests/host_fixture.h"
 #include "render/data/tests/light_fixture.h"
 

@@ -16,9 +16,8 @@ class ScenesTest : public LightFixture {
   protected:
     // A scene named `name` whose view is `view`, taking every light.
     static QelItem* make(const char* name, const char* view = "") {
-        QelItem* data = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, name,
-                                      1000, view, 1002, "{", 1070, 1, 1002, "}", 1002, "}",
-                                      RTEMPTY);
+        QelItem* data = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, name, 1000,
+                                      view, 1002, "{", 1070, 1, 1002, "}", 1002, "}", RTEMPTY);
         return scene_make(data);
     }
     static std::string scene_names() {

@@ -23,8 +23,8 @@ class SceneSetupTest : public LightFixture {
     // A scene of `mode` listing the handles, with the view `view`.
     static void make_scene(const char* name, int mode, std::initializer_list<std::string> handles,
                            const char* view = "") {
-        QelItem* data = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, name,
-                                      1000, view, 1002, "{", 1070, mode, RTEMPTY);
+        QelItem* data = qel_buildlist(-3, 1001, "LUC_RENDER", 1002, "{", 1070, 0, 1000, name, 1000,
+                                      view, 1002, "{", 1070, mode, RTEMPTY);
         QelItem* last = data;
         while (last->next != nullptr) last = last->next;
         for (const std::string& handle : handles) {

@@ -22,8 +22,11 @@ TEST(SharedMathTest, TextureCoordinatesAndTheSeam) {
         // Cylindrical: u = atan2(-x, y) / 360, v = z; no seam between them.
         {2, {{0, 1, 0}, {-1, 0, 1}, {0, -1, 2}}, {{0, 0}, {0.25, 1}, {0.5, 2}}},
         // Across the seam: 0.875 and 0.0625 are more than 0.5 apart, so 0.0625 becomes 1.0625.
-        {2, {{1, 1, 0}, {-0.1, 1, 0}, {0.2, 1, 0}},
-         {{0.875, 0}, {std::atan2(0.1, 1.0) / (2 * M_PI) + 1.0, 0}, {1.0 - std::atan2(0.2, 1.0) / (2 * M_PI), 0}}},
+        {2,
+         {{1, 1, 0}, {-0.1, 1, 0}, {0.2, 1, 0}},
+         {{0.875, 0},
+          {std::atan2(0.1, 1.0) / (2 * M_PI) + 1.0, 0},
+          {1.0 - std::atan2(0.2, 1.0) / (2 * M_PI), 0}}},
         // Spherical: v = acos(-z/|p|) / pi, 0 at the origin.
         {3, {{0, 0, -2}, {0, 0, 0}, {0, 1, 0}}, {{0, 0}, {0, 0}, {0, 0.5}}},
     };
@@ -71,7 +74,8 @@ TEST(SharedMathTest, TheViewingFrameAndVectors) {
     const double p[3] = {-2, 4, 5};  // eye + 1·X + 3·Y + 1·Z
     double out[3];
     for (int column = 0; column < 3; ++column) {
-        out[column] = p[0] * m[0][column] + p[1] * m[1][column] + p[2] * m[2][column] + m[3][column];
+        out[column] =
+            p[0] * m[0][column] + p[1] * m[1][column] + p[2] * m[2][column] + m[3][column];
     }
     EXPECT_NEAR(out[0], 1.0, 1e-12);
     EXPECT_NEAR(out[1], 3.0, 1e-12);

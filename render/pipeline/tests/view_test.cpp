@@ -71,8 +71,8 @@ TEST_F(ViewTest, TheMatrixCarriesTargetAndEyeLikeALookAtCamera) {
         bool perspective;
     };
     const Case cases[] = {
-        {{10, -4, 6}, {1, 2, 0}, 0.0, 50.0, true},   {{-3, -3, 2}, {0, 0, 0}, 0.7, 35.0, true},
-        {{0, 5, 0}, {0, 0, 0}, 0.0, 50.0, false},    {{2, 2, 9}, {1, 0, -1}, -1.2, 80.0, false},
+        {{10, -4, 6}, {1, 2, 0}, 0.0, 50.0, true}, {{-3, -3, 2}, {0, 0, 0}, 0.7, 35.0, true},
+        {{0, 5, 0}, {0, 0, 0}, 0.0, 50.0, false},  {{2, 2, 9}, {1, 0, -1}, -1.2, 80.0, false},
         {{0, 0, 10}, {0, 0, 0}, 0.0, 50.0, true},  // straight down
     };
     for (const Case& c : cases) {
@@ -148,8 +148,9 @@ TEST_F(ViewTest, DirectionAngles) {
         double eye[3];
         double xy, elevation;
     };
-    const Case cases[] = {{{1, 0, 0}, 0.0, 0.0},    {{0, 1, 0}, 90.0, 0.0},  {{0, -1, 0}, 270.0, 0.0},
-                          {{-1, -1, 0}, 225.0, 0.0}, {{0, 0, 1}, 270.0, 90.0}, {{1, 1, std::sqrt(2.0)}, 45.0, 45.0}};
+    const Case cases[] = {{{1, 0, 0}, 0.0, 0.0},    {{0, 1, 0}, 90.0, 0.0},
+                          {{0, -1, 0}, 270.0, 0.0}, {{-1, -1, 0}, 225.0, 0.0},
+                          {{0, 0, 1}, 270.0, 90.0}, {{1, 1, std::sqrt(2.0)}, 45.0, 45.0}};
     for (const Case& c : cases) {
         const RenderView view = camera({c.eye[0], c.eye[1], c.eye[2]}, {0, 0, 0}, false);
         EXPECT_NEAR(view.angle_xy, c.xy, 1e-9) << c.eye[0] << "," << c.eye[1];
@@ -201,9 +202,9 @@ TEST_F(ViewTest, MatricesOfTheViewVariablesAgreeWithNumpy) {
         json.precision(17);
         json << (&c == cases ? "" : ",") << "{\"variables\": {\"VIEWMODE\": " << c.mode
              << ", \"TARGET\": " << vector(c.target) << ", \"VIEWCTR\": " << vector(c.centre)
-             << ", \"VIEWDIR\": " << vector(c.direction) << ", \"LENSLENGTH\": "
-             << std::to_string(c.lens) << ", \"VIEWTWIST\": " << std::to_string(c.twist)
-             << "}, \"matrix\": [";
+             << ", \"VIEWDIR\": " << vector(c.direction)
+             << ", \"LENSLENGTH\": " << std::to_string(c.lens)
+             << ", \"VIEWTWIST\": " << std::to_string(c.twist) << "}, \"matrix\": [";
         for (int row = 0; row < 4; ++row) {
             json << (row ? "," : "") << "[";
             for (int column = 0; column < 4; ++column) {
@@ -216,8 +217,8 @@ TEST_F(ViewTest, MatricesOfTheViewVariablesAgreeWithNumpy) {
     }
     json << "]\n";
     const std::string file = dir_.write("views.json", json.str());
-    const auto result = quill::testing::run_command(std::string(PYTHON) + " '" + CHECK_SCRIPT +
-                                                    "' '" + file + "'");
+    const auto result =
+        quill::testing::run_command(std::string(PYTHON) + " '" + CHECK_SCRIPT + "' '" + file + "'");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "5 views, 0 differ\n");
 }

@@ -67,10 +67,8 @@ bool HostModel::define_block_from_file(const std::string& name) {
     const auto made = [this](const GroupList& groups) {
         return make_entity(groups).outcome != Drawing::Made::kRejected;
     };
-    bool defined = made({{0, std::string("BLOCK")},
-                         {2, upper_name(name)},
-                         {70, std::int32_t{0}},
-                         {10, base}});
+    bool defined =
+        made({{0, std::string("BLOCK")}, {2, upper_name(name)}, {70, std::int32_t{0}}, {10, base}});
     for (std::size_t i = 0; defined && i < from.main_list().size(); ++i) {
         const Entity* entity = from.entity(from.main_list()[i]);
         if (!entity->erased) defined = made(own_groups(entity->data));
@@ -127,13 +125,14 @@ bool HostModel::insert_command(const std::vector<CommandWord>& words) {
             const PromptAnswer answer = ask(group_text(definition->data, 3));
             if (const auto* text = std::get_if<std::string>(&answer.value)) value = *text;
         }
-        GroupList attribute{{0, std::string("ATTRIB")},
-                            {8, group_text(definition->data, 8, "0")},
-                            {10, placement.to_world(group_point(definition->data, 10), false)},
-                            {40, group_real(definition->data, 40) * std::fabs(*y_scale)},
-                            {1, value},
-                            {2, group_text(definition->data, 2)},
-                            {50, group_real(definition->data, 50) + *rotation * std::numbers::pi / 180.0}};
+        GroupList attribute{
+            {0, std::string("ATTRIB")},
+            {8, group_text(definition->data, 8, "0")},
+            {10, placement.to_world(group_point(definition->data, 10), false)},
+            {40, group_real(definition->data, 40) * std::fabs(*y_scale)},
+            {1, value},
+            {2, group_text(definition->data, 2)},
+            {50, group_real(definition->data, 50) + *rotation * std::numbers::pi / 180.0}};
         if (const Group* flags = find_group(definition->data, 70)) attribute.push_back(*flags);
         make_entity(attribute);
     }

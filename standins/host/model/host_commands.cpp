@@ -268,9 +268,9 @@ struct ViewField {
     int code;
     const char* variable;
 };
-constexpr ViewField kViewFields[] = {{10, "VIEWCTR"},    {40, "VIEWSIZE"}, {11, "VIEWDIR"},
-                                     {12, "TARGET"},     {42, "LENSLENGTH"}, {43, "FRONTZ"},
-                                     {44, "BACKZ"},      {50, "VIEWTWIST"}, {71, "VIEWMODE"}};
+constexpr ViewField kViewFields[] = {{10, "VIEWCTR"}, {40, "VIEWSIZE"},   {11, "VIEWDIR"},
+                                     {12, "TARGET"},  {42, "LENSLENGTH"}, {43, "FRONTZ"},
+                                     {44, "BACKZ"},   {50, "VIEWTWIST"},  {71, "VIEWMODE"}};
 }  // namespace
 
 bool HostModel::view_command(const std::vector<CommandWord>& words) {

@@ -123,7 +123,7 @@ void apply_preferences(QelItem* list) {
     pref_toggle(3, short_at(list, 14), false);
     for (int index = 0; index < 4; ++index) s.global_finish[index] = real_at(list, 15 + index);
     s.ambient = real_at(list, 20);
-    s.falloff = short_at(list, 21);
+    pref_light_falloff(short_at(list, 21), false);
     pref_toggle(4, short_at(list, 22), false);
     pref_toggle(5, short_at(list, 23), false);
     point_at(list, 24, s.ambient_colour);
@@ -184,11 +184,4 @@ int rrec_create_defaults() {
     }
     if (!existed) rnd_print(rnd_message(61, 2));
     return existed ? 1 : 0;
-}
-
-int cmd_convert_old_blocks(QelItem*) {
-    appid_ensure("LUC_RENDER");
-    blk_define("LUC_RENDER");
-    rrec_create_defaults();
-    return RTNORM;
 }

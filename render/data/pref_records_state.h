@@ -24,7 +24,6 @@ struct PreferenceSettings {
     bool finishes = true;
     double global_finish[4] = {0.3, 0.7, 0.0, 10.0};
     double ambient = 0.3;
-    int falloff = '1';
     bool shadows = false;
     bool skip_dialog = false;
     double ambient_colour[3] = {1.0, 1.0, 1.0};
@@ -53,6 +52,9 @@ struct RendererOptions {
     bool negative_back_normals = true;
     int renderer_switch = 1;
     double tolerances[2] = {0.0001, 0.0001};
+    // The lights' attenuation coefficients (pref_light_falloff): inverse square, inverse linear.
+    double inverse_square = 0.0;
+    double inverse_linear = 1.0;
     ScanRayOptions scanline;
     ScanRayOptions raytrace;
 };

@@ -107,3 +107,20 @@ void pref_set_subsample(int factor, bool write) {
     pref_settings().subsample = factor >= 1 && factor <= 8 ? factor : 1;
     write_short(write, 26, pref_settings().subsample);
 }
+
+int pref_light_falloff(int mode, bool write) {
+    constexpr double kEpsilon = 1e-6;
+    RendererOptions& options = renderer_options();
+    if (mode == -1) {
+        mode = options.inverse_square > kEpsilon   ? '2'
+               : options.inverse_linear > kEpsilon ? '1'
+                                                   : '0';
+    } else if (mode == '0' || mode == '1' || mode == '2') {
+        options.inverse_linear = mode == '1' ? 1.0 : 0.0;
+        options.inverse_square = mode == '2' ? 1.0 : 0.0;
+    } else {
+        return -1;
+    }
+    write_short(write, 21, mode);
+    return mode;
+}

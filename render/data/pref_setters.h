@@ -13,6 +13,9 @@ void pref_set_acmap(int choice, bool write);   // 0 QMRK (10), 1 FOLD (20), 2 NO
 void pref_set_icon_scale(double scale, bool write);
 void pref_set_smooth_angle(double angle, bool write);
 void pref_set_subsample(int factor, bool write);
+// The attenuation mode '0' none, '1' inverse linear, '2' inverse square into the renderer's
+// coefficients (-1 asks which they hold), with `write` also item 21: the mode, or -1 for another.
+int pref_light_falloff(int mode, bool write);
 
 // Every light and finish icon scaled to `scale`: RTNORM, or RTEMPTY when there is none.
 int icon_rescale(double scale);

@@ -1,8 +1,9 @@
 // The render data kept in the drawing and in the library's own files: what the frame calls of
 // it. The render configuration's routines (cmd_rconfig, rcfg_...) are render_config's
-// (render_config.h); every other routine is so far a placeholder (placeholders.cpp) that the
-// render data's own issue replaces: command handlers answer RTFAULT quietly, the preference
-// record is never found, the lists and the reactor have nothing to do.
+// (render_config.h), the records' render_records' (render_records.h), the light and scene
+// commands, the list reset and code 120's first steps render_lights' (lights.h, scenes.h);
+// the finish and material commands and the reactor are so far placeholders (placeholders.cpp):
+// the commands answer RTFAULT quietly, the reactor has nothing to do.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,8 @@ int cmd_rpref_text(QelItem* arguments);
 int cmd_finish(QelItem* arguments);
 int cmd_rmat(QelItem* arguments);
 int cmd_showmat(QelItem* arguments);
-// Render-data initialisation and conversion of older shading data (dispatch code 120); the
-// placeholder answers RTEMPTY.
+// Render-data initialisation and conversion of older shading data (dispatch code 120): so far
+// its first steps (render_data_init.cpp), RTNORM.
 int cmd_convert_old_blocks(QelItem* arguments);
 
 // The render record of `kind` (1 preferences) in the drawing: its entity into `entity` and the

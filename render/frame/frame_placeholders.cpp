@@ -9,7 +9,6 @@ int stats_command(QelItem*) {
     return RTFAULT;
 }
 void stats_reset() {}
-void rset_free_tables() {}
 void rcmd_unload_reset() {}
 int cmd_rfileopt_args(QelItem*) {
     return RTFAULT;

@@ -77,12 +77,13 @@ int fbconv_dispatch(QelItem* arguments);
 
 // ---- What the frame calls of later folders: placeholders (frame_placeholders.cpp) ------------
 // The render pipeline: the render run of dispatch code 1004 (front end, scene, statistics
-// report) and the statistics command; the view and light tables; the front end's state.
+// report) and the statistics command; the front end's state.
 int rnd_render_run(QelItem* arguments);
 int stats_command(QelItem* arguments);
 void stats_reset();
-void rset_free_tables();
 void rcmd_unload_reset();
+// The render view's scene tables (render/pipeline/scene_lights.cpp).
+void rset_free_tables();
 // The frame's image file options (dispatch code 144).
 int cmd_rfileopt_args(QelItem* arguments);
 // The render dialogs: answer as cancelled.

@@ -367,7 +367,7 @@ struct ExtensionEntries {
             model().variables().update("ENTMODS",
                                        static_cast<std::int32_t>(model().drawing().changes()));
         }
-        const auto found = model().variables().value(name);
+        const auto found = model().variable(name);
         if (!found || !set_item_value(heap(), *value, *found)) return RTFAULT;
         return RTNORM;
     }
@@ -693,7 +693,6 @@ struct ExtensionEntries {
             matrix[0][2] * (matrix[1][0] * matrix[2][1] - matrix[1][1] * matrix[2][0]);
         change.factor = std::cbrt(std::fabs(determinant));
         change.sizes = std::fabs(change.factor - 1.0) > 1e-12;
-        change.turns = true;
         model().transform_entities(*entities, change);
         return RTNORM;
     }

@@ -34,6 +34,29 @@ std::vector<EntityRef> with_sub_entities(const Drawing& drawing,
     return all;
 }
 
+// An INSERT's placement carried by the change: its insertion point (in the system of its
+// extrusion 210), rotation and extrusion follow where the matrix takes its X and Z axes.
+struct InsertPlacement {
+    Point insertion;
+    double rotation;
+    Point normal;
+};
+InsertPlacement turned_placement(const GroupList& data, const EntityTransform& change) {
+    const Group* normal_group = find_group(data, 210);
+    const Frame before = Frame::from_normal(normal_group ? normal_group->point() : Point{0, 0, 1});
+    const double rotation = group_real(data, 50);
+    const Point origin = change.apply({0, 0, 0});
+    const auto carried = [&](const Point& direction) {
+        return subtract(change.apply(before.to_world(direction, true)), origin);
+    };
+    const Point x_axis = carried({std::cos(rotation), std::sin(rotation), 0});
+    const Point normal = normalized(carried({0, 0, 1}));
+    const Frame after = Frame::from_normal(normal);
+    const Point x_in_after = after.from_world(x_axis, true);
+    const Point insertion = change.apply(before.to_world(group_point(data, 10), false));
+    return {after.from_world(insertion, false), std::atan2(x_in_after[1], x_in_after[0]), normal};
+}
+
 }  // namespace
 
 Point EntityTransform::apply(const Point& p) const {
@@ -47,7 +70,6 @@ Point EntityTransform::apply(const Point& p) const {
 
 void HostModel::transform_entities(const std::vector<EntityRef>& entities,
                                    const EntityTransform& change) {
-    const double turn = std::atan2(change.matrix[1][0], change.matrix[0][0]);
     for (EntityRef entity : with_sub_entities(drawing_, entities)) {
         const auto data = drawing_.get(entity, {"*"});
         if (!data) continue;
@@ -59,13 +81,15 @@ void HostModel::transform_entities(const std::vector<EntityRef>& entities,
             if (group.code == -3) extended = true;
             if (group.code == -1 || group.code == 5) continue;
             GroupList& target = extended ? extended_data : changed;
+            if (!extended && type == "INSERT" &&
+                (group.code == 10 || group.code == 50 || group.code == 210)) {
+                continue;  // the placement below
+            }
             if (is_position(group.code)) {
                 target.push_back({group.code, change.apply(group.point())});
             } else if (change.sizes && ((!extended && is_size(group.code, type)) ||
                                         (extended && group.code == 1041))) {
                 target.push_back({group.code, group.real() * change.factor});
-            } else if (change.turns && !extended && type == "INSERT" && group.code == 50) {
-                target.push_back({50, group.real() + turn});
             } else if (extended) {
                 target.push_back(group);  // the rest of the extended data, kept with it
             }
@@ -76,7 +100,11 @@ void HostModel::transform_entities(const std::vector<EntityRef>& entities,
                     if (!find_group(*data, code)) changed.push_back({code, change.factor});
                 }
             }
-            if (change.turns && turn != 0.0 && !find_group(*data, 50)) changed.push_back({50, turn});
+            const InsertPlacement placement = turned_placement(*data, change);
+            changed.push_back({10, placement.insertion});
+            changed.push_back({50, placement.rotation});
+            const bool flat = std::fabs(placement.normal[2] - 1.0) < 1e-12;
+            if (!flat || find_group(*data, 210)) changed.push_back({210, placement.normal});
         }
         changed.insert(changed.end(), extended_data.begin(), extended_data.end());
         drawing_.modify(changed);

@@ -56,20 +56,36 @@ Frame insert_frame(const Drawing& drawing, const Entity& insert) {
     const Group* sx = find_group(insert.data, 41);
     const Group* sy = find_group(insert.data, 42);
     const Group* sz = find_group(insert.data, 43);
+    const Group* normal = find_group(insert.data, 210);
+    const Frame system = Frame::from_normal(normal ? normal->point() : Point{0, 0, 1});
     const double rotation = group_real(insert.data, 50);
     Frame reference;
-    reference.x = scale({std::cos(rotation), std::sin(rotation), 0}, sx ? sx->real() : 1.0);
-    reference.y = scale({-std::sin(rotation), std::cos(rotation), 0}, sy ? sy->real() : 1.0);
-    reference.z = {0, 0, sz ? sz->real() : 1.0};
+    reference.x = scale(system.to_world({std::cos(rotation), std::sin(rotation), 0}, true),
+                        sx ? sx->real() : 1.0);
+    reference.y = scale(system.to_world({-std::sin(rotation), std::cos(rotation), 0}, true),
+                        sy ? sy->real() : 1.0);
+    reference.z = scale(system.z, sz ? sz->real() : 1.0);
     const std::vector<EntityRef> members = drawing.block_members(group_text(insert.data, 2));
     const Point base =
         members.empty() ? Point{0, 0, 0} : group_point(drawing.entity(members.front())->data, 10);
-    reference.origin = subtract(group_point(insert.data, 10), reference.to_world(base, true));
+    reference.origin = subtract(system.to_world(group_point(insert.data, 10), false),
+                                reference.to_world(base, true));
     return reference;
 }
 
 std::optional<Extents> entity_extents(const Drawing& drawing, EntityRef entity) {
     return extents_at(drawing, entity, 0);
+}
+
+std::optional<Extents> drawing_extents(const Drawing& drawing) {
+    std::optional<Extents> box;
+    for (EntityRef name : drawing.main_list()) {
+        const auto inner = extents_at(drawing, name, 0);
+        if (!inner) continue;
+        widen(box, inner->minimum);
+        widen(box, inner->maximum);
+    }
+    return box;
 }
 
 }  // namespace quillhost::model

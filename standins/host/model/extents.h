@@ -19,5 +19,7 @@ struct Extents {
     Point maximum;
 };
 std::optional<Extents> entity_extents(const Drawing& drawing, EntityRef entity);
+// The extents of the drawing's main list; nothing when no entity has any.
+std::optional<Extents> drawing_extents(const Drawing& drawing);
 
 }  // namespace quillhost::model

@@ -120,6 +120,8 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = ucs_command(words);
     } else if (name == "VIEW") {
         command.carried_out = view_command(words);
+    } else if (name == "INSERT") {
+        command.carried_out = insert_command(words);
     } else if (name == "ZOOM" || name == "PAN") {
         command.carried_out = zoom_command(name, words);
     } else if (name == "SELECT" || name == "ERASE" || name == "MOVE" || name == "SCALE" ||
@@ -259,25 +261,37 @@ bool HostModel::ucs_command(const std::vector<CommandWord>& words) {
     return true;
 }
 
+// The VIEW record's groups and the view variables they hold: centre, height, direction,
+// target, lens, front and back offsets, twist and mode; its width (41) follows the screen.
+namespace {
+struct ViewField {
+    int code;
+    const char* variable;
+};
+constexpr ViewField kViewFields[] = {{10, "VIEWCTR"}, {40, "VIEWSIZE"},   {11, "VIEWDIR"},
+                                     {12, "TARGET"},  {42, "LENSLENGTH"}, {43, "FRONTZ"},
+                                     {44, "BACKZ"},   {50, "VIEWTWIST"},  {71, "VIEWMODE"}};
+}  // namespace
+
 bool HostModel::view_command(const std::vector<CommandWord>& words) {
     if (words.size() < 3) return false;
     const std::string name = text_of(words[2]);
     if (is_option(words[1], {"SAVE", "S"})) {
         const double height = variables_.real("VIEWSIZE");
         const Point screen = variables_.point("SCREENSIZE");
-        tables_.put("VIEW", {{2, upper_name(name)},
-                             {40, height},
-                             {10, variables_.point("VIEWCTR")},
-                             {41, height * screen[0] / screen[1]},
-                             {11, variables_.point("VIEWDIR")},
-                             {12, variables_.point("TARGET")}});
+        GroupList record{{2, upper_name(name)}, {41, height * screen[0] / screen[1]}};
+        for (const ViewField& field : kViewFields) {
+            record.push_back({field.code, *variables_.value(field.variable)});
+        }
+        tables_.put("VIEW", std::move(record));
     } else if (is_option(words[1], {"RESTORE", "R"})) {
         const TableRecord* view = tables_.find("VIEW", name);
         if (!view) return false;
-        variables_.update("VIEWSIZE", find_group(view->data, 40)->value);
-        variables_.update("VIEWCTR", find_group(view->data, 10)->value);
-        variables_.update("VIEWDIR", find_group(view->data, 11)->value);
-        variables_.update("TARGET", find_group(view->data, 12)->value);
+        for (const ViewField& field : kViewFields) {
+            if (const Group* group = find_group(view->data, field.code)) {
+                variables_.update(field.variable, group->value);
+            }
+        }
     } else if (is_option(words[1], {"DELETE", "D"})) {
         return tables_.remove("VIEW", name);
     } else {

@@ -49,6 +49,15 @@ Drawing::MakeResult HostModel::make_entity(const GroupList& list) {
     return result;
 }
 
+std::optional<GroupValue> HostModel::variable(const std::string& name) {
+    if (platform::equal_case_blind(name, "EXTMIN") || platform::equal_case_blind(name, "EXTMAX")) {
+        const auto box = drawing_extents(drawing_);
+        variables_.update("EXTMIN", box ? box->minimum : Point{1e20, 1e20, 1e20});
+        variables_.update("EXTMAX", box ? box->maximum : Point{-1e20, -1e20, -1e20});
+    }
+    return variables_.value(name);
+}
+
 std::optional<EntityRef> HostModel::entity_of_handle(const std::string& handle) {
     const Drawing::HandleLookup lookup = drawing_.by_handle(handle);
     if (lookup.error != 0) {

@@ -59,13 +59,12 @@ inline constexpr int kNoNegativeInput = 4;
 // A change of place for entities (MOVE, SCALE, qel_sstransform): positions, the extended-data
 // world positions (1011) among them, are carried by `matrix` (p' = M p, the last column moving);
 // with `sizes` the sizes (radii and heights 40, an insert's scales 41-43, the extended-data
-// distances 1041) are multiplied by `factor`; with `turns` an insert's rotation turns with the
-// X axis.
+// distances 1041) are multiplied by `factor`. An insert's insertion point (in the system of its
+// extrusion 210), rotation and extrusion follow where the matrix takes its axes.
 struct EntityTransform {
     double matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     double factor = 1.0;
     bool sizes = false;
-    bool turns = false;
 
     Point apply(const Point& p) const;
 };
@@ -156,6 +155,9 @@ class HostModel {
     void command_word(const CommandWord& word);
     CommandEnd end_command();
     const std::vector<RecordedCommand>& commands() const { return commands_; }
+    // The value of a system variable as a program reads it: EXTMIN and EXTMAX follow the
+    // drawing's entities first (EXTMIN above EXTMAX in an empty drawing).
+    std::optional<GroupValue> variable(const std::string& name);
     int undo_depth() const { return undo_depth_; }
     const std::vector<std::size_t>& undo_marks() const { return undo_marks_; }
 
@@ -198,6 +200,10 @@ class HostModel {
     // False when none of them exists.
     bool lock_layers(const std::string& names, bool lock);
     bool undo_command(const std::vector<CommandWord>& words);
+    // INSERT name point [x scale [y scale [rotation [attribute values...]]]] (insert_command.cpp):
+    // a block the drawing lacks is defined from "<name>.qdw" on the support path.
+    bool insert_command(const std::vector<CommandWord>& words);
+    bool define_block_from_file(const std::string& name);
     bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
     // The dimensioning command: DIM runs until EXIT, DIM1 takes one subcommand.
     enum class Dimensioning { kOff, kOne, kOn };

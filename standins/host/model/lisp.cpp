@@ -217,7 +217,7 @@ LispValue LispEvaluator::assoc(const std::vector<LispValue>& arguments) {
 
 LispValue LispEvaluator::getvar(const std::vector<LispValue>& arguments) {
     need(arguments, 1, 1);
-    const auto value = model_.variables().value(string_argument(arguments[0]));
+    const auto value = model_.variable(string_argument(arguments[0]));
     return value ? lisp_of_value(*value) : LispValue::nil();
 }
 

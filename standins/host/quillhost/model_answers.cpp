@@ -177,7 +177,7 @@ void ModelAnswers::install(HostSession& session) {
 
 HostReply ModelAnswers::get_variable(const HostRequest& request) {
     const auto name = slot_text(request, 0);
-    const auto value = name ? model_.variables().value(*name) : std::nullopt;
+    const auto value = name ? model_.variable(*name) : std::nullopt;
     if (!value) return refused();
     return done({to_host_value(*value)});
 }

@@ -111,4 +111,17 @@ __attribute__((visibility("default"))) int quillhost_probe_call(QuillHostProbe* 
 __attribute__((visibility("default"))) int quillhost_probe_undo_depth(QuillHostProbe* probe) {
     return probe->model.undo_depth();
 }
+
+__attribute__((visibility("default"))) int quillhost_probe_set_variable(QuillHostProbe* probe,
+                                                                        const char* name,
+                                                                        const char* value) {
+    try {
+        const auto read = quillhost::model::read_lisp(value);
+        if (read.size() != 1) return 0;
+        const auto converted = quillhost::model::value_of_lisp(read.front());
+        return converted && probe->model.variables().update(name, *converted) ? 1 : 0;
+    } catch (const quillhost::model::LispError&) {
+        return 0;
+    }
+}
 }

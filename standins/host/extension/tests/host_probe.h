@@ -40,4 +40,7 @@ void quillhost_probe_serve_with(QuillHostProbe* probe, int (*entry_point)(int));
 // answer, or -1 when no function has the name.
 int quillhost_probe_call(QuillHostProbe* probe, const char* name);
 int quillhost_probe_undo_depth(QuillHostProbe* probe);  // undo groups open in the host
+// Sets a system variable as the host itself does (read-only ones too), its value written as
+// LISP ("(1 2 3)", "2.5", "1"): 1, or 0 for an unknown name or a bad value.
+int quillhost_probe_set_variable(QuillHostProbe* probe, const char* name, const char* value);
 }

@@ -139,10 +139,20 @@ TEST_F(CommandTest, UcsOptions) {
 }
 
 TEST_F(CommandTest, ViewsSavedAndRestored) {
+    model_.variables().update("LENSLENGTH", 35.0);
+    model_.variables().update("VIEWTWIST", 0.5);
+    model_.variables().update("VIEWMODE", std::int32_t{1});
     command({std::string("_VIEW"), std::string("_SAVE"), std::string("whole")});
+    const GroupList& record = model_.tables().find("VIEW", "WHOLE")->data;
+    EXPECT_EQ(group_real(record, 42), 35.0);
+    EXPECT_EQ(group_real(record, 50), 0.5);
+    EXPECT_EQ(as_integer(find_group(record, 71)->value), 1);
+    EXPECT_NEAR(group_real(record, 41), 9.0 * 640 / 480, 1e-12);
     model_.variables().update("VIEWCTR", Point{50, 50, 0});
+    model_.variables().update("LENSLENGTH", 50.0);
     command({std::string("_VIEW"), std::string("_RESTORE"), std::string("WHOLE")});
     EXPECT_EQ(model_.variables().point("VIEWCTR"), (Point{6.25, 4.5, 0}));
+    EXPECT_EQ(model_.variables().real("LENSLENGTH"), 35.0);
     command({std::string("_VIEW"), std::string("_DELETE"), std::string("whole")});
     EXPECT_TRUE(model_.tables().records("VIEW").empty());
 }
@@ -322,7 +332,6 @@ TEST_F(CommandTest, ExtendedDataFollowsItsEntity) {
     turn.matrix[1][0] = 1;
     turn.matrix[1][1] = 0;
     turn.matrix[1][3] = 5;
-    turn.turns = true;
     model_.transform_entities({circle}, turn);
     EXPECT_EQ(extended().front(), (Group{1011, Point{0, 9, 0}}));
     EXPECT_EQ(find_group(*model_.drawing().get(circle, {}), 10)->point(), (Point{0, 7, 0}));

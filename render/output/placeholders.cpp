@@ -1,9 +1,12 @@
-// Placeholders of the render output still to come: replay, save image, file output and the
-// render window.
+// Placeholders of the render output still to come: save image, file output, the render window,
+// and the replay and save-image dialogs (cancelled).
 #include "render/output/rout.h"
 
-int replay_command(QelItem*) {
-    return RTFAULT;
+int replaydlg_run() {
+    return 0;
+}
+int saveimgdlg_run() {
+    return 0;
 }
 int saveimg_command(QelItem*) {
     return RTFAULT;

@@ -18,12 +18,12 @@ struct ColourTable {
     unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
 };
 
-int alert(int number) {
+int gif_alert(int number) {
     rnd_alert(rnd_message(kGifMessages, number));
     return 0;
 }
 
-int le16(const unsigned char* at) {
+int gif_le16(const unsigned char* at) {
     return at[0] | (at[1] << 8);
 }
 
@@ -31,7 +31,7 @@ bool read_table(std::FILE* file, ColourTable& table, int entries) {
     for (int i = 0; i < entries; ++i) {
         unsigned char rgb[3];
         if (std::fread(rgb, 1, 3, file) != 3) {
-            alert(12);
+            gif_alert(12);
             return false;
         }
         table.red[i] = rgb[0];
@@ -67,35 +67,14 @@ bool skip_extension(std::FILE* file) {
     }
 }
 
-struct GifImage {
+struct GifFrame {
     int width = 0, height = 0;
     bool interlaced = false;
     const ColourTable* table = nullptr;
     int entries = 0;
 };
 
-// The next image row in file order: by one, or in the four passes of an interlaced image;
-// -1 after the last.
-struct RowOrder {
-    bool interlaced = false;
-    int height = 0, pass = 0, row = 0;
-    int next() {
-        if (!interlaced) {
-            return ++row < height ? row : -1;
-        }
-        static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-        row += kStep[pass];
-        while (row >= height) {
-            if (++pass == 4) {
-                return -1;
-            }
-            row = kStart[pass];
-        }
-        return row;
-    }
-};
-
-void load_palette(const GifImage& image) {
+void load_palette(const GifFrame& image) {
     const int m = rdev_current_info()->max_value;
     rdev_palette_begin();
     for (int i = 0; i < image.entries; ++i) {
@@ -105,14 +84,14 @@ void load_palette(const GifImage& image) {
     rdev_palette_end();
 }
 
-int read_image(std::FILE* file, const GifImage& image, const ReplayPlacement& p, int source_top) {
+int read_image(std::FILE* file, const GifFrame& image, const ReplayPlacement& p, int source_top) {
     const int code_size = std::fgetc(file);
     if (code_size == EOF) {
-        return alert(19);
+        return gif_alert(19);
     }
     auto decoder = std::make_unique<GifDecoder>();
     if (!gif_lzw_init(*decoder, file, code_size)) {
-        return alert(20);
+        return gif_alert(20);
     }
     if (image.width == 0 || image.height == 0) {
         return 1;
@@ -123,7 +102,7 @@ int read_image(std::FILE* file, const GifImage& image, const ReplayPlacement& p,
     }
     std::vector<unsigned char> row(static_cast<std::size_t>(std::max(p.window_width, 1)) * 4);
     replay_begin_rows();
-    RowOrder order{image.interlaced, image.height, 0, 0};
+    GifRowOrder order{image.interlaced, image.height, 0, 0};
     int shown = 0;
     for (int y = 0; y >= 0; y = order.next()) {
         int filled = 0;
@@ -155,7 +134,7 @@ int read_image(std::FILE* file, const GifImage& image, const ReplayPlacement& p,
         }
     }
     if (gif_lzw_read(*decoder) >= 0) {
-        alert(24);
+        gif_alert(24);
     }
     return 1;
 }
@@ -169,22 +148,22 @@ int replay_gif(const char* name, int window_x, int window_y, int window_width, i
     }
     unsigned char header[6];
     if (std::fread(header, 1, 6, file.get()) != 6) {
-        return alert(1);
+        return gif_alert(1);
     }
     if (std::memcmp(header, "GIF", 3) != 0) {
         rnd_alert("Not a GIF file");
         return 0;
     }
     if (std::memcmp(header + 3, "87a", 3) != 0 && std::memcmp(header + 3, "89a", 3) != 0) {
-        return alert(2);
+        return gif_alert(2);
     }
     unsigned char screen[7];
     if (std::fread(screen, 1, 7, file.get()) != 7) {
-        return alert(3);
+        return gif_alert(3);
     }
-    const int screen_width = le16(screen), screen_height = le16(screen + 2);
+    const int screen_width = gif_le16(screen), screen_height = gif_le16(screen + 2);
     if (screen[6] != 0 && screen[6] != 49) {
-        alert(5);
+        gif_alert(5);
     }
     ReplayRequest& request = replay_request();
     if (request.size_query) {
@@ -199,21 +178,21 @@ int replay_gif(const char* name, int window_x, int window_y, int window_width, i
     auto global = std::make_unique<ColourTable>();
     const int global_entries = (screen[4] & 0x80) != 0 ? 2 << (screen[4] & 7) : 0;
     if (!read_table(file.get(), *global, global_entries)) {
-        return alert(4);
+        return gif_alert(4);
     }
     auto local = std::make_unique<ColourTable>();
     for (;;) {
         const int introducer = std::fgetc(file.get());
         if (introducer == EOF) {
-            return alert(6);
+            return gif_alert(6);
         }
         if (introducer == ';') {
-            alert(7);
+            gif_alert(7);
             return 1;
         }
         if (introducer == '!') {
             if (!skip_extension(file.get())) {
-                return alert(6);
+                return gif_alert(6);
             }
             continue;
         }
@@ -223,11 +202,11 @@ int replay_gif(const char* name, int window_x, int window_y, int window_width, i
         }
         unsigned char descriptor[9];
         if (std::fread(descriptor, 1, 9, file.get()) != 9) {
-            return alert(10);
+            return gif_alert(10);
         }
-        GifImage image;
-        image.width = le16(descriptor + 4);
-        image.height = le16(descriptor + 6);
+        GifFrame image;
+        image.width = gif_le16(descriptor + 4);
+        image.height = gif_le16(descriptor + 6);
         image.interlaced = (descriptor[8] & 0x40) != 0;
         image.table = global.get();
         image.entries = global_entries;
@@ -235,7 +214,7 @@ int replay_gif(const char* name, int window_x, int window_y, int window_width, i
             image.entries = 1 << ((descriptor[8] & 7) + 1);
             image.table = local.get();
             if (!read_table(file.get(), *local, image.entries)) {
-                alert(11);
+                gif_alert(11);
             }
         }
         return read_image(file.get(), image, p, source_top);

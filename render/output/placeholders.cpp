@@ -1,4 +1,4 @@
-// Placeholders of the render output still to come: save image, file output, the render window,
+// Placeholders of the render output still to come: file output, the render window,
 // and the replay and save-image dialogs (cancelled).
 #include "render/output/rout.h"
 
@@ -7,9 +7,6 @@ int replaydlg_run() {
 }
 int saveimgdlg_run() {
     return 0;
-}
-int saveimg_command(QelItem*) {
-    return RTFAULT;
 }
 bool rdev_file_output_selected() {
     return false;

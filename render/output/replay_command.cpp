@@ -6,45 +6,24 @@
 
 #include "render/frame/rnd.h"
 #include "render/output/device_layer.h"
+#include "render/output/image_names.h"
 #include "render/output/replay_rows.h"
 
 namespace {
 constexpr int kReplayMessages = 75;
-constexpr std::size_t kNameBufferSize = kImageNameLimit + 5;  // name, ".tga", terminator
 
-void say(int number) {
+void replay_say(int number) {
     rnd_print(rnd_message(kReplayMessages, number));
 }
 
-void say_value(int number, int value) {
+void replay_say_value(int number, int value) {
     char text[300];
     std::snprintf(text, sizeof text, rnd_message(kReplayMessages, number), value);
     rnd_print(text);
 }
 
-void free_name() {
+void free_replay_name() {
     rnd_free_ptr(reinterpret_cast<void**>(&replay_request().name));
-}
-
-// A fresh name buffer holding at most kImageNameLimit characters of `name`.
-void take_name(const char* name) {
-    free_name();
-    char* buffer = static_cast<char*>(rnd_alloc(kNameBufferSize));
-    std::memset(buffer, 0, kNameBufferSize);
-    std::memcpy(buffer, name, strnlen(name, kImageNameLimit));
-    replay_request().name = buffer;
-}
-
-// 1 Targa, 2 TIFF, 3 GIF by the first three letters lowered; 0 for anything else.
-int kind_of(const char* text) {
-    char lowered[4] = {};
-    for (int i = 0; i < 3 && text[i] != '\0'; ++i) {
-        lowered[i] = static_cast<char>(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + 32 : text[i]);
-    }
-    if (std::strcmp(lowered, "tga") == 0) return 1;
-    if (std::strcmp(lowered, "tif") == 0) return 2;
-    if (std::strcmp(lowered, "gif") == 0) return 3;
-    return 0;
 }
 
 bool is_nil(const QelItem* item) {
@@ -58,11 +37,11 @@ bool read_offset(const QelItem* item, int limit, int out_of_range, int wrong_typ
         return true;
     }
     if (item->type != RV_SHORT) {
-        say(wrong_type);
+        replay_say(wrong_type);
         return false;
     }
     if (item->value.int16 < 0 || item->value.int16 > limit) {
-        say(out_of_range);
+        replay_say(out_of_range);
         return false;
     }
     value = item->value.int16;
@@ -76,25 +55,19 @@ bool read_size(const QelItem* item, int room, int negative, int cut, int wrong_t
         return true;
     }
     if (item->type != RV_SHORT) {
-        say(wrong_type);
+        replay_say(wrong_type);
         return false;
     }
     if (item->value.int16 < 0) {
-        say(negative);
+        replay_say(negative);
         return false;
     }
     value = item->value.int16;
     if (value > room) {
         value = room;
-        say_value(cut, value);
+        replay_say_value(cut, value);
     }
     return true;
-}
-
-int count_items(const QelItem* item) {
-    int count = 0;
-    for (; item != nullptr; item = item->next) ++count;
-    return count;
 }
 
 int run_reader(const ReplayRequest& r) {
@@ -124,30 +97,24 @@ int replay_parse_args(const QelItem* item) {
     r.window_width = width;
     r.window_height = height;
     if (item->type != RV_STRING || item->value.string == nullptr) {
-        say(4);
+        replay_say(4);
         return 0;
     }
     const char* name = item->value.string;
-    const char* last_dot = std::strrchr(name, '.');
-    if (last_dot == name) {
-        free_name();
-        say(24);
+    if (image_name_fault(name) != ImageNameFault::none) {
+        free_replay_name();
+        replay_say(image_name_fault(name) == ImageNameFault::empty ? 25 : 24);
         return 0;
     }
-    if (name[0] == '\0') {
-        free_name();
-        say(25);
-        return 0;
-    }
-    take_name(name);
+    image_name_take(&r.name, name);
     item = item->next;
     if (item->type != RV_STRING || item->value.string == nullptr) {
-        say(6);
+        replay_say(6);
         return 0;
     }
-    const int kind = kind_of(item->value.string);
+    const int kind = image_kind_of(item->value.string);
     if (kind == 0) {
-        say(5);
+        replay_say(5);
         return 0;
     }
     r.kind = kind;
@@ -174,9 +141,9 @@ int replay_parse_args(const QelItem* item) {
 void replay_file(const char* name, const char* kind, int window_x, int window_y, int window_width,
                  int window_height) {
     ReplayRequest& r = replay_request();
-    take_name(name != nullptr ? name : "");
-    if (kind != nullptr && kind_of(kind) != 0) {
-        r.kind = kind_of(kind);
+    image_name_take(&r.name, name != nullptr ? name : "");
+    if (kind != nullptr && image_kind_of(kind) != 0) {
+        r.kind = image_kind_of(kind);
     }
     r.window_x = window_x;
     r.window_y = window_y;
@@ -189,13 +156,13 @@ int replay_run() {
     // A device of one bit per pixel has no pixel form the readers write.
     if (replay_pixel_bytes(rdev_current_info()) == 0) {
         rnd_alert(rnd_message(kReplayMessages, 26));
-        free_name();
+        free_replay_name();
         return 0;
     }
     r.size_query = false;
     if (r.window_width <= 0 || r.window_height <= 0) {
         rnd_alert(rnd_message(kReplayMessages, 27));
-        free_name();
+        free_replay_name();
         return 0;
     }
     if (r.name == nullptr) {
@@ -203,14 +170,14 @@ int replay_run() {
     }
     rdev_close();
     if (rdev_ask_file_name(nullptr) == 0) {
-        free_name();
+        free_replay_name();
         return 0;
     }
     const int shown = run_reader(r);
     if (shown == 1) {
         rdev_end_image(true);
     }
-    free_name();
+    free_replay_name();
     return shown == 1 ? 1 : 0;
 }
 
@@ -222,21 +189,21 @@ int replay_command(QelItem* arguments) {
     replay_request().size_query = false;
     if (arguments == nullptr) {
         if (replaydlg_run() != 0 && replay_run() == 1) {
-            say(3);
+            replay_say(3);
         }
         return RTNORM;
     }
-    const int count = count_items(arguments);
+    const int count = image_argument_count(arguments);
     if (count != 2 && count != 6) {
-        say(1);
+        replay_say(1);
         return RV_NIL;
     }
     if (replay_parse_args(arguments) == 0) {
-        free_name();
+        free_replay_name();
         return RV_NIL;
     }
     if (replay_run() == 1) {
-        say(2);
+        replay_say(2);
     }
     return RV_TRUE;
 }

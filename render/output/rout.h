@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "hostlink/qel_types.h"
 
@@ -307,9 +308,37 @@ int dith_prepare(int count, int width, const unsigned char* red, const unsigned 
                  const unsigned char* blue, int clamp, int order, bool four_bytes,
                  const unsigned char* forward, bool histogram);
 
+// ---- Save image ------------------------------------------------------------------------------
+
+// What the save-image command and its dialog fill; one save runs at a time.
+struct SaveImageRequest {
+    char* name = nullptr;  // rnd_alloc'd, room for the name, ".tga" and the terminator
+    int format = 0;        // 1 Targa, 2 TIFF, 3 GIF
+    int x = 0, y = 0;      // lower left corner in device coordinates, rows counting upward
+    int width = 0, height = 0;
+    char options[6] = {};  // "rle" (Targa), "lzw" or "pac" (TIFF), "non", or empty
+    std::FILE* output = nullptr;
+    bool failed = false;  // set by a writer; the file is then deleted
+};
+SaveImageRequest& saveimg_request();
+
+// The command body: RV_NIL for a refused list, RV_TRUE for an accepted one, RTNORM after the
+// dialog.
+int saveimg_command(QelItem* arguments);
+int saveimg_parse_args(const QelItem* arguments);  // 1 accepted, 0 refused (its message printed)
+// What the save-image dialog calls; writes nothing.
+void saveimg_file(const char* name, const char* format, int x, int y, int width, int height,
+                  const char* options);
+int saveimg_run();  // 1 written, 2 failed (the file deleted)
+// The writers, by name without extension and the rectangle; they set the request's failure.
+void saveimg_tga(const char* name, int x, int y, int width, int height);
+void saveimg_tiff(const char* name, int x, int y, int width, int height);
+void saveimg_gif(const char* name, int x, int y, int width, int height);
+// Stores a 16-bit value low byte first.
+void write_u16_le(unsigned char* buffer, int value);
+
 // ---- Still to come: placeholders ---------------------------------------------------------------
 
-int saveimg_command(QelItem* arguments);
 // The replay and save-image dialogs (placeholders until the dialogs exist: cancelled).
 int replaydlg_run();
 int saveimgdlg_run();

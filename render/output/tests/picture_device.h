@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "render/output/tests/output_host.h"
@@ -23,6 +24,9 @@ struct PictureDevice {
 
     // Opens this device as the display (or the hard copy) through the recording device.
     void open();
+    // Opens it as the host's display behind the host display path (the test lends the display
+    // buffer first): viewport output into viewport 1, which fills the display.
+    void open_viewport();
     // The picture as red, green, blue of the given device rows, top row first, through the
     // palette (scaled to 0..255) on a one-byte device.
     std::vector<unsigned char> rgb(int x, int y, int w, int h) const;
@@ -39,3 +43,17 @@ Picture ppm_of(const std::string& command);  // the command's output piped throu
 // `file` in the directory, written by a tool's command (its standard output); its path.
 std::string tool_file(quill::testing::TempDir& dir, const std::string& file,
                       const std::string& command);
+
+// The peak signal-to-noise ratio of two pictures of the same size, in dB (99 when equal).
+double picture_psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+// A file's bytes.
+std::string file_text(const std::string& path);
+
+// A LISP argument list of strings, shorts and nils, living as long as the holder.
+using LispArg = std::variant<std::string, int, std::nullptr_t>;
+struct LispArgs {
+    explicit LispArgs(const std::vector<LispArg>& args);
+    QelItem* head() { return items.empty() ? nullptr : items.data(); }
+    std::vector<std::string> texts;
+    std::vector<QelItem> items;
+};

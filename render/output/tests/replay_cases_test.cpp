@@ -55,12 +55,6 @@ class ReplayCasesTest : public OutputHostTest {
         return path;
     }
     std::string base(const std::string& path) { return path.substr(0, path.size() - 4); }
-    std::string text_of(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
     int count(int opcode) {
         int n = 0;
         for (const RecordedRequest& r : output_host().received) n += r.opcode == opcode;
@@ -116,7 +110,7 @@ TEST_F(ReplayCasesTest, GifAspectLocalTableAndMissingFile) {
     const std::string ppm = dir_.write(
         "in.ppm", "P6\n3 2\n255\n\xFF\0\0\0\xFF\0\0\0\xFF\x10\x20\x30\0\0\0\xFF\xFF\xFF"s);
     const std::string gif = made("in.gif", "pamtogif '" + ppm + "'");
-    std::string bytes = text_of(gif);
+    std::string bytes = file_text(gif);
     const std::vector<unsigned char> want = {255,  0,    0,    0, 255, 0, 0,   0,   255,
                                              0x10, 0x20, 0x30, 0, 0,   0, 255, 255, 255};
     struct Case {
@@ -178,7 +172,7 @@ TEST_F(ReplayCasesTest, TiffRefusalsAndTheRefusedCompression) {
     ASSERT_FALSE(host().printed.empty());
     EXPECT_EQ(host().printed.front(), std::string(refused) + "\n");
     dir_.leave("ccitt.err");
-    EXPECT_EQ(text_of(dir_.path("ccitt.err")).substr(0, ccitt.size() + 2 + std::strlen(refused)),
+    EXPECT_EQ(file_text(dir_.path("ccitt.err")).substr(0, ccitt.size() + 2 + std::strlen(refused)),
               ccitt + ": " + refused);
     EXPECT_EQ(count(DRQ_WRITE_LINE), 0);
 }
@@ -252,9 +246,9 @@ TEST_F(ReplayCasesTest, TiffLogNaming) {
     ASSERT_EQ(chdir(here), 0);
     dir_.leave("wood.err");
     dir_.leave("tiff.err");
-    EXPECT_EQ(text_of(dir_.path("wood.err")),
+    EXPECT_EQ(file_text(dir_.path("wood.err")),
               "wood.tif: bad strip.\nwood.tif: Warning, unknown tag.\n");
-    EXPECT_EQ(text_of(dir_.path("tiff.err")), "bad tile.\n");
+    EXPECT_EQ(file_text(dir_.path("tiff.err")), "bad tile.\n");
     EXPECT_EQ(host().printed, (std::vector<std::string>{"bad strip\n", "bad tile\n"}));
 }
 

@@ -12,30 +12,6 @@
 namespace {
 
 using ReplayCommandTest = OutputHostTest;
-using Arg = std::variant<std::string, int, std::nullptr_t>;  // string, short, nil
-
-// A LISP argument list of strings, shorts and nils, living as long as the holder.
-struct LispList {
-    explicit LispList(const std::vector<Arg>& args) : texts(args.size()), items(args.size()) {
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            QelItem& item = items[i];
-            item.next = i + 1 < args.size() ? &items[i + 1] : nullptr;
-            if (const auto* text = std::get_if<std::string>(&args[i])) {
-                texts[i] = *text;
-                item.type = RV_STRING;
-                item.value.string = texts[i].data();
-            } else if (const auto* number = std::get_if<int>(&args[i])) {
-                item.type = RV_SHORT;
-                item.value.int16 = static_cast<std::int16_t>(*number);
-            } else {
-                item.type = RV_NIL;
-            }
-        }
-    }
-    QelItem* head() { return items.empty() ? nullptr : items.data(); }
-    std::vector<std::string> texts;
-    std::vector<QelItem> items;
-};
 
 std::string message(int group, int number) {
     return rnd_message(group, number);
@@ -50,7 +26,7 @@ TEST_F(ReplayCommandTest, ArgumentLists) {
     std::snprintf(cut_width, sizeof cut_width, rnd_message(75, 20), 70);
     std::snprintf(cut_height, sizeof cut_height, rnd_message(75, 22), 30);
     struct Case {
-        std::vector<Arg> args;
+        std::vector<LispArg> args;
         int result;
         std::string printed;      // the last text printed
         std::vector<int> window;  // x, y, width, height after an accepted list
@@ -84,7 +60,7 @@ TEST_F(ReplayCommandTest, ArgumentLists) {
     };
     for (const Case& c : cases) {
         host().printed.clear();
-        LispList list(c.args);
+        LispArgs list(c.args);
         ReplayRequest& request = replay_request();
         request.window_x = request.window_y = request.window_width = request.window_height = -9;
         const int result = replay_command(list.head());
@@ -108,7 +84,7 @@ TEST_F(ReplayCommandTest, AnEmptyWindowAndADeviceWithoutDepthAreRefusedWhenShown
     picture_device().width = 100;
     picture_device().open();
     host().alerts.clear();
-    LispList at_the_edge({std::string("img"), std::string("gif"), 100, 0, nullptr, nullptr});
+    LispArgs at_the_edge({std::string("img"), std::string("gif"), 100, 0, nullptr, nullptr});
     EXPECT_EQ(replay_command(at_the_edge.head()), RV_TRUE);
     EXPECT_EQ(host().alerts, std::vector<std::string>{message(75, 27)});
     // The dialog's path: a name, a kind and a window; then a one-bit device.

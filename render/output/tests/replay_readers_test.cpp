@@ -50,13 +50,6 @@ std::string grey_pgm() {
     return pgm;
 }
 
-double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-    const double mse = sum / static_cast<double>(a.size());
-    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
 class ReplayReadersTest : public OutputHostTest {
   protected:
     void SetUp() override {
@@ -165,7 +158,7 @@ TEST_F(ReplayReadersTest, ToolFilesShowTheToolsOwnPixels) {
             } else if (bytes != 1 || kind == "mapped") {
                 EXPECT_TRUE(shown == theirs.rgb) << "rows differ from the tool's decode";
             } else {
-                EXPECT_GE(psnr(shown, theirs.rgb), 20.0);
+                EXPECT_GE(picture_psnr(shown, theirs.rgb), 20.0);
             }
         }
     }

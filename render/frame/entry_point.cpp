@@ -77,7 +77,6 @@ void set_up_once() {
     std::memset(request, 0, kDeviceRequestSize);
     session().device_request = request;
     rdev_attach_request(static_cast<unsigned char*>(request));
-    tiff_handlers_install();
     rcfg_load();
 }
 
@@ -128,7 +127,6 @@ void rnd_unload(int ended) {
     rcfg_unload();
     rnd_free_ptr(&s.device_request);
     rdev_attach_request(nullptr);
-    tiff_handlers_remove();
     s.set_up = false;
 }
 

@@ -53,5 +53,6 @@ void replay_send_row(int x, int row, const unsigned char* pixels, int count, int
     if (row >= info->height + top) {
         return;
     }
-    rdev_write_row(x, row, 1, count * bytes, pixels, translate);
+    // Only palette indices pass through the viewport palette; pixels of colour go as they are.
+    rdev_write_row(x, row, 1, count * bytes, pixels, translate && bytes == 1);
 }

@@ -86,6 +86,7 @@ RowBuffer* rdev_rowbuf_new(int count, unsigned char* pixels, const unsigned char
 void rdev_rowbuf_free(RowBuffer* buffer);
 
 // The request block the frame allocated at start-up; every request of the library uses it.
+// Attaching it installs libtiff's handlers, attaching null removes them.
 void rdev_attach_request(unsigned char* request);
 unsigned char* rdev_request();
 
@@ -288,8 +289,8 @@ int replay_tga(const char* name, int window_x, int window_y, int window_width, i
 int replay_tiff(const char* name, int window_x, int window_y, int window_width, int window_height);
 int replay_gif(const char* name, int window_x, int window_y, int window_width, int window_height);
 
-// libtiff's error and warning handlers and the refusing codecs: installed at library load,
-// libtiff's own put back at unload.
+// libtiff's error and warning handlers and the refusing codecs: installed when the request
+// block is attached at library load, libtiff's own put back when it is taken away at unload.
 void tiff_handlers_install();
 void tiff_handlers_remove();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/output/tests/picture_device.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ TEST_F(ReplayCommandTest, ArgumentLists) {
         std::string printed;      // the last text printed
         std::vector<int> window;  // x, y, width, height after an accepted list
     };
-    const std::string missing = "no-such-image";
+    quill::testing::TempDir dir;
+    const std::string missing = dir.path("no-such-image");
+    dir.leave("no-such-image.err");  // libtiff's report of the missing TIFF file
     const Case cases[] = {
         {{missing, "tga"}, RV_TRUE, "", {0, 0, 100, 50}},
         {{missing, "TIFF"}, RV_TRUE, "", {0, 0, 100, 50}},

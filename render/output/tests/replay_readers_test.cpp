@@ -89,6 +89,12 @@ std::string with(std::string text, const std::string& what, const std::string& v
     return text;
 }
 
+// ImageMagick's convert: another program of that name may stand first on the PATH.
+std::string image_magick() {
+    const auto version = quill::testing::run_command("convert -version 2>/dev/null");
+    return version.output.find("ImageMagick") != std::string::npos ? "convert" : "/usr/bin/convert";
+}
+
 TEST_F(ReplayReadersTest, ToolFilesShowTheToolsOwnPixels) {
     const std::string mapped = source("mapped.ppm", mapped_ppm());
     const std::string truecolour = source("true.ppm", true_colour_ppm());
@@ -103,14 +109,14 @@ TEST_F(ReplayReadersTest, ToolFilesShowTheToolsOwnPixels) {
         {"plain.gif", "mapped", "pamtogif SRC", "giftopnm FILE"},
         {"interlaced.gif", "mapped", "pamtogif -interlace SRC", "giftopnm FILE"},
         {"sicle.gif", "mapped", "pamtogif SRC | gifsicle -c remark -d 10", "giftopnm FILE"},
-        {"magick.gif", "mapped", "convert ppm:SRC gif:-", "giftopnm FILE"},
+        {"magick.gif", "mapped", "MAGICK ppm:SRC gif:-", "giftopnm FILE"},
         {"rgb.tga", "true", "pamtotga -rgb SRC", "tgatoppm FILE"},
         {"rgbplain.tga", "true", "pamtotga -rgb -norle SRC", "tgatoppm FILE"},
         {"cmap.tga", "mapped", "pamtotga -cmap SRC", "tgatoppm FILE"},
         {"cmapplain.tga", "mapped", "pamtotga -cmap -norle SRC", "tgatoppm FILE"},
         {"mono.tga", "pbm", "pamtotga -mono SRC", "tgatoppm FILE"},
         {"greytga.tga", "grey", "pamtotga SRC", "tgatoppm FILE"},
-        {"magick.tga", "true", "convert ppm:SRC -compress RLE -orient TopLeft tga:-",
+        {"magick.tga", "true", "MAGICK ppm:SRC -compress RLE -orient TopLeft tga:-",
          "tgatoppm FILE"},
         {"lzw.tif", "true", "pnmtotiff -truecolor -lzw SRC", "tifftopnm FILE"},
         {"packbits.tif", "true", "pnmtotiff -truecolor -packbits SRC", "tifftopnm FILE"},
@@ -120,6 +126,7 @@ TEST_F(ReplayReadersTest, ToolFilesShowTheToolsOwnPixels) {
         {"tiffcplzw.tif", "tif", "tiffcp -c lzw TIF FILE", "tifftopnm FILE"},
         {"tiffcppack.tif", "tif", "tiffcp -c packbits TIF FILE", "tifftopnm FILE"},
     };
+    const std::string magick = image_magick();
     const std::string plain_tiff = make("source.tif", "pnmtotiff -truecolor '" + truecolour + "'");
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.file);
@@ -135,7 +142,12 @@ TEST_F(ReplayReadersTest, ToolFilesShowTheToolsOwnPixels) {
                 0);
             dir_.leave(f.file);
         } else {
-            file = make(f.file, with(f.command, "SRC", "'" + src + "'"));
+            file = make(f.file, with(with(f.command, "SRC", "'" + src + "'"), "MAGICK", magick));
+        }
+        if (std::string(f.file).ends_with(".tga")) {
+            // ImageMagick's file starts at the top row, netpbm's at the bottom one.
+            const bool top_first = (file_text(file)[17] & 0x20) != 0;
+            EXPECT_EQ(top_first, std::string(f.file) == "magick.tga");
         }
         const Picture theirs = ppm_of(with(f.decoder, "FILE", "'" + file + "'"));
         ASSERT_EQ(theirs.width, kWidth);

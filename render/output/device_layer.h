@@ -45,5 +45,7 @@ int rdev_pixel_bytes(std::uint16_t flags);
 void rdev_free_slot(DeviceSide side);  // its DeviceInfo and scan-line buffer
 void rdev_free_host_info();
 int pal_background_index();
+// DRQ_PALETTE_SET of one entry to the current device, also for viewport output.
+void rdev_send_palette_entry(int index, int red, int green, int blue);
 // A block of the host heap, or null without unwinding when the host has none.
 void* rdev_alloc_quiet(std::size_t size);  // the display's background entry from the last query; -1 none

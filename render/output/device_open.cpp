@@ -111,8 +111,15 @@ int rdev_pixel_bytes(std::uint16_t flags) {
     }
 }
 
+// The request block comes with the library's load and goes with its unload, and so do
+// libtiff's handlers.
 void rdev_attach_request(unsigned char* request) {
     rdev_layer().request = request;
+    if (request != nullptr) {
+        tiff_handlers_install();
+    } else {
+        tiff_handlers_remove();
+    }
 }
 unsigned char* rdev_request() {
     return rdev_layer().request;

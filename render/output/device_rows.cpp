@@ -41,6 +41,10 @@ void rdev_palette_set(int index, int red, int green, int blue) {
         pal_viewport_record(index, red, green, blue);
         return;
     }
+    rdev_send_palette_entry(index, red, green, blue);
+}
+
+void rdev_send_palette_entry(int index, int red, int green, int blue) {
     unsigned char* request = rdev_request();
     drq_set_word(request, 2, index);
     drq_set_word(request, 4, red);

@@ -1,12 +1,12 @@
-// Placeholders of the render output still to come: replay, save image, file output and the
-// render window.
+// Placeholders of the render output still to come: file output, the render window,
+// and the replay and save-image dialogs (cancelled).
 #include "render/output/rout.h"
 
-int replay_command(QelItem*) {
-    return RTFAULT;
+int replaydlg_run() {
+    return 0;
 }
-int saveimg_command(QelItem*) {
-    return RTFAULT;
+int saveimgdlg_run() {
+    return 0;
 }
 bool rdev_file_output_selected() {
     return false;

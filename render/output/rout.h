@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "hostlink/qel_types.h"
 
@@ -85,6 +86,7 @@ RowBuffer* rdev_rowbuf_new(int count, unsigned char* pixels, const unsigned char
 void rdev_rowbuf_free(RowBuffer* buffer);
 
 // The request block the frame allocated at start-up; every request of the library uses it.
+// Attaching it installs libtiff's handlers, attaching null removes them.
 void rdev_attach_request(unsigned char* request);
 unsigned char* rdev_request();
 
@@ -261,10 +263,89 @@ inline constexpr int kReservedEntries = 16;
 int pal_merge_reserved(unsigned char* red, unsigned char* green, unsigned char* blue, int count,
                        int palette_size);
 
+// ---- Replay ---------------------------------------------------------------------------------
+
+// What the replay command and the replay dialog fill; one replay runs at a time.
+inline constexpr int kImageNameLimit = 90;  // characters of a name without its extension
+struct ReplayRequest {
+    char* name = nullptr;            // rnd_alloc'd, room for the name, ".tga" and the terminator
+    int kind = 0;                    // 1 Targa, 2 TIFF, 3 GIF
+    int window_x = 0, window_y = 0;  // the image's lower left corner on the device
+    int window_width = 0, window_height = 0;
+    // The rectangle of the image shown, y counted from the image's bottom; all -1: the whole.
+    std::int32_t source_x = -1, source_y = -1, source_width = -1, source_height = -1;
+    bool size_query = false;  // a reader only reports the image's size
+    double queried_width = 0, queried_height = 0;
+};
+ReplayRequest& replay_request();
+
+// The command body: RV_NIL for a refused list, RV_TRUE for an accepted one, RTNORM after the
+// dialog.
+int replay_command(QelItem* arguments);
+int replay_parse_args(const QelItem* arguments);  // 1 accepted, 0 refused (its message printed)
+// What the replay dialog calls: name, "tga", "tif" or "gif", and the window; shows nothing.
+void replay_file(const char* name, const char* kind, int window_x, int window_y, int window_width,
+                 int window_height);
+int replay_run();  // 1 shown, 0 failed
+// The readers, by name without extension and the window: 1 on success, 0 or less on failure.
+int replay_tga(const char* name, int window_x, int window_y, int window_width, int window_height);
+int replay_tiff(const char* name, int window_x, int window_y, int window_width, int window_height);
+int replay_gif(const char* name, int window_x, int window_y, int window_width, int window_height);
+
+// libtiff's error and warning handlers and the refusing codecs: installed when the request
+// block is attached at library load, libtiff's own put back when it is taken away at unload.
+void tiff_handlers_install();
+void tiff_handlers_remove();
+
+// ---- Replay palettes -----------------------------------------------------------------------
+
+// For viewport output: gives back the viewport's palette handle, makes one of the entries loaded
+// since DRQ_PALETTE_BEGIN, holds it for the viewport and publishes it as "PHANDLE".
+void pal_claim_display_slot();
+// The fixed colour cube: red and green levels of 8, blue of 4, as dithering sees them.
+void pal_load_cube(unsigned char* red, unsigned char* green, unsigned char* blue);
+// The cube entry's level as the device takes it, on the device's scale 0..max_value.
+int pal_cube_device_level(int component, int level_value, int max_value);
+// Dithering to the palette (no input maps) and, with `histogram`, the quantiser's histogram over
+// the forward table; 0 when the histogram cannot be had.
+int dith_prepare(int count, int width, const unsigned char* red, const unsigned char* green,
+                 const unsigned char* blue, int clamp, int order, bool four_bytes,
+                 const unsigned char* forward, bool histogram);
+
+// ---- Save image ------------------------------------------------------------------------------
+
+// What the save-image command and its dialog fill; one save runs at a time.
+struct SaveImageRequest {
+    char* name = nullptr;  // rnd_alloc'd, room for the name, ".tga" and the terminator
+    int format = 0;        // 1 Targa, 2 TIFF, 3 GIF
+    int x = 0, y = 0;      // lower left corner in device coordinates, rows counting upward
+    int width = 0, height = 0;
+    char options[6] = {};  // "rle" (Targa), "lzw" or "pac" (TIFF), "non", or empty
+    std::FILE* output = nullptr;
+    bool failed = false;  // set by a writer; the file is then deleted
+};
+SaveImageRequest& saveimg_request();
+
+// The command body: RV_NIL for a refused list, RV_TRUE for an accepted one, RTNORM after the
+// dialog.
+int saveimg_command(QelItem* arguments);
+int saveimg_parse_args(const QelItem* arguments);  // 1 accepted, 0 refused (its message printed)
+// What the save-image dialog calls; writes nothing.
+void saveimg_file(const char* name, const char* format, int x, int y, int width, int height,
+                  const char* options);
+int saveimg_run();  // 1 written, 2 failed (the file deleted)
+// The writers, by name without extension and the rectangle; they set the request's failure.
+void saveimg_tga(const char* name, int x, int y, int width, int height);
+void saveimg_tiff(const char* name, int x, int y, int width, int height);
+void saveimg_gif(const char* name, int x, int y, int width, int height);
+// Stores a 16-bit value low byte first.
+void write_u16_le(unsigned char* buffer, int value);
+
 // ---- Still to come: placeholders ---------------------------------------------------------------
 
-int replay_command(QelItem* arguments);
-int saveimg_command(QelItem* arguments);
+// The replay and save-image dialogs (placeholders until the dialogs exist: cancelled).
+int replaydlg_run();
+int saveimgdlg_run();
 bool rdev_file_output_selected();
 int fout_setup();  // the file-output device; 0 when it cannot be set up
 void rwin_close_all();

@@ -63,6 +63,24 @@ std::int32_t* viewport_slot() {
     return number >= 0 && number < kHandleSlots ? &vp_palette().slots[number] : nullptr;
 }
 
+// Gives back the viewport's handle, has the display make one by `flags`, holds it for the
+// viewport and publishes it in "PHANDLE".
+void renew_viewport_handle(int flags) {
+    std::int32_t* slot = viewport_slot();
+    if (slot != nullptr && *slot != -1) {
+        pal_send_handle(0, *slot);
+    }
+    pal_send_handle(flags, 0);
+    const std::int32_t handle = drq_long(rdev_request(), 4);
+    if (slot != nullptr) {
+        *slot = handle;
+    }
+    QelItem value{};
+    value.type = RV_LONG;
+    value.value.int32 = handle;
+    qel_setvar("PHANDLE", &value);
+}
+
 // The dither onto the display's entries and its two rows, on first use; false after (52,1).
 bool set_up_translation() {
     ViewportPalette& p = vp_palette();
@@ -139,19 +157,13 @@ void pal_viewport_realise(unsigned char* request) {
         }
         rdev_send(DRQ_PALETTE_END, true);
     }
-    std::int32_t* slot = viewport_slot();
-    if (slot != nullptr && *slot != -1) {
-        pal_send_handle(0, *slot);
+    renew_viewport_handle(p.mode == 10 ? 3 : 1);
+}
+
+void pal_claim_display_slot() {
+    if (rdev_viewport_output()) {
+        renew_viewport_handle(1);
     }
-    pal_send_handle(p.mode == 10 ? 3 : 1, 0);
-    const std::int32_t handle = drq_long(request, 4);
-    if (slot != nullptr) {
-        *slot = handle;
-    }
-    QelItem value{};
-    value.type = RV_LONG;
-    value.value.int32 = handle;
-    qel_setvar("PHANDLE", &value);
 }
 
 void pal_viewport_translate(unsigned char* request) {

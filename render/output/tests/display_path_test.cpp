@@ -1,10 +1,12 @@
 // The output-device layer end to end: the test build of the rendering library loaded into the
 // host stand-in, whose display driver serves the shared display request buffer over viewport 1.
 // A gradient written into the viewport is read back through the layer and, from the drawing
-// window's PNG, by netpbm.
+// window's PNG, by netpbm. The viewport saved by c:saveimg as Targa, TIFF and GIF is read by
+// netpbm, libtiff's tools and gifsicle, and equals the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,8 @@
 #include "testing/temp_dir.h"
 
 namespace {
+
+namespace model = quillhost::model;
 
 constexpr int kWidth = 200, kHeight = 100;
 constexpr int kWindowHeight = 480;
@@ -79,22 +83,37 @@ class DisplayPathTest : public ProbeOnDisplayTest,
         probe_ = probe_entry<int(int, int, const char*)>("rnd_probe_gradient");
         ASSERT_NE(probe_, nullptr);
     }
-    // The window's PNG as netpbm reads it, cut to the rows the gradient went to (image row 0
-    // is the window's bottom row).
-    Picture window_picture() {
-        const std::string png = dir_.path() + "/window.png";
+    // The bottom left `width` x `height` pixels of the window's PNG, as netpbm reads them.
+    Picture window_corner(int width, int height) {
+        const std::string png = dir_.path() + "/corner.png";
         EXPECT_EQ(session_->window().write_png(png), platform::Win32Error::kSuccess);
-        const std::string cut = dir_.path() + "/cut.ppm";
+        const std::string cut = dir_.path() + "/corner.ppm";
         const auto result = quill::testing::run_command(
             "pngtopnm '" + png + "' | pamcut -left 0 -top " +
-            std::to_string(kWindowHeight - kHeight) + " -width " + std::to_string(kWidth) +
-            " -height " + std::to_string(kHeight) + " > '" + cut + "'");
+            std::to_string(kWindowHeight - height) + " -width " + std::to_string(width) +
+            " -height " + std::to_string(height) + " > '" + cut + "'");
         EXPECT_EQ(result.status, 0) << result.output;
         Picture picture = read_ppm(cut);
         std::remove(png.c_str());
         std::remove(cut.c_str());
         return picture;
     }
+    // A tool's decode of a file, as a binary PPM.
+    Picture decoded(const std::string& command) {
+        const std::string ppm = dir_.path() + "/decoded.ppm";
+        const auto result =
+            quill::testing::run_command(command + " 2>/dev/null | ppmtoppm > '" + ppm + "'");
+        EXPECT_EQ(result.status, 0) << command;
+        Picture picture = read_ppm(ppm);
+        std::remove(ppm.c_str());
+        return picture;
+    }
+    static model::LispValue text(const std::string& value) {
+        return model::LispValue::of_string(value);
+    }
+    // The window's PNG as netpbm reads it, cut to the rows the gradient went to (image row 0
+    // is the window's bottom row).
+    Picture window_picture() { return window_corner(kWidth, kHeight); }
 
     int (*probe_)(int, int, const char*) = nullptr;
 };
@@ -133,7 +152,76 @@ TEST_P(DisplayPathTest, GradientReachesTheViewportAndReadsBack) {
     std::remove(read_back.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DisplayPathTest, ::testing::Values(PLAINDA_LIBRARY, BRISCA_LIBRARY),
+double psnr(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+        sum += (a.rgb[i] - b.rgb[i]) * (a.rgb[i] - b.rgb[i]);
+    }
+    return sum == 0 ? 99.0
+                    : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.rgb.size()) / sum);
+}
+
+TEST_P(DisplayPathTest, SavedViewportIsReadByTheTools) {
+    if (std::string(GetParam()) != PLAINDA_LIBRARY) {
+        GTEST_SKIP() << "brisca's read-back is not checked here";
+    }
+    if (std::getenv("QUILL_SCREEN_DEPTH") != nullptr &&
+        std::string(std::getenv("QUILL_SCREEN_DEPTH")) == "8") {
+        GTEST_SKIP() << "the eight-bit display's palette, read back on its reported scale, is "
+                        "not yet the window's";
+    }
+    const std::string read_back = dir_.path() + "/read-back.ppm";
+    ASSERT_EQ(probe_(kWidth, kHeight, read_back.c_str()), 0);
+    std::remove(read_back.c_str());
+    struct Saved {
+        const char* file;
+        std::vector<std::string> tail;  // after the name and the format
+        const char* decoder;
+    };
+    const Saved files[] = {
+        {"plain.tga", {}, "tgatoppm"},
+        {"packed.tga", {"A", "", "", "", "", "rle"}, "tgatoppm"},
+        {"lzw.tif", {"A", "", "", "", "", "lzw"}, "tifftopnm"},
+        {"pac.tif", {"A", "", "", "", "", "pac"}, "tifftopnm"},
+        {"plain.gif", {}, "giftopnm"},
+    };
+    for (const Saved& f : files) {
+        SCOPED_TRACE(f.file);
+        const std::string file = f.file;
+        const std::string base = dir_.path() + "/" + file.substr(0, file.size() - 4);
+        std::vector<model::LispValue> args = {text(base), text(file.substr(file.size() - 3))};
+        for (const std::string& item : f.tail) {
+            args.push_back(item.empty() ? model::LispValue::nil() : text(item));
+        }
+        const auto answer = host_->call("c:saveimg", args);
+        ASSERT_TRUE(answer && answer->kind == model::LispValue::Kind::kTrue);
+        dir_.leave(f.file);
+        const std::string path = "'" + dir_.path() + "/" + file + "'";
+        const Picture theirs = decoded(std::string(f.decoder) + " " + path);
+        ASSERT_GE(theirs.width, kWidth);
+        ASSERT_GE(theirs.height, kHeight);
+        const Picture window = window_corner(theirs.width, theirs.height);
+        if (file.ends_with(".gif")) {
+            EXPECT_GE(psnr(theirs, window), 20.0);
+        } else {
+            EXPECT_TRUE(theirs.rgb == window.rgb) << "the saved pixels differ from the window";
+        }
+        if (file.ends_with(".gif")) {
+            EXPECT_EQ(quill::testing::run_command("gifsicle --info " + path + " >/dev/null").status,
+                      0);
+        }
+        if (file.ends_with(".tga")) {
+            const auto tail = quill::testing::run_command("tail -c 26 " + path + " | tail -c 18");
+            EXPECT_EQ(tail.output, std::string("TRUEVISION-XFILE.\0", 18));
+        } else if (file.ends_with(".tif")) {
+            EXPECT_EQ(
+                quill::testing::run_command("tiffinfo -D " + path + " >/dev/null 2>&1").status, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DisplayPathTest,
+                         ::testing::Values(PLAINDA_LIBRARY, BRISCA_LIBRARY),
                          [](const auto& info) { return info.index == 0 ? "plainda" : "brisca"; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Corpus loops under the sanitizers: every truncation and seeded byte changes of GIF image data
-// and of Targa files, each decoded to its end; every case ends cleanly, shown or refused.
+// and of Targa files, each decoded to its end, and of whole GIF, Targa and TIFF files replayed
+// onto a 24-bit and an 8-bit device; every case ends cleanly, shown or refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "render/output/gif_lzw_decoder.h"
 #include "render/output/targa_reader.h"
 #include "render/output/tests/output_host.h"
+#include "render/output/tests/picture_device.h"
+#include "render/output/tiff_handlers.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
@@ -96,6 +101,49 @@ TEST_F(ReplayCorpusTest, TargaFiles) {
             std::fclose(file);
         });
     }
+}
+
+// Whole files through the readers: headers, colour maps, run-length packets, LZW data and TIFF
+// directories changed; nothing is written outside the device's picture.
+TEST_F(ReplayCorpusTest, ReplayedFiles) {
+    quill::testing::TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);  // where libtiff's reports are logged
+    tiff_handlers_install();
+    struct Kind {
+        const char* converter;
+        const char* extension;
+        int (*reader)(const char*, int, int, int, int);
+        int changes;
+    };
+    for (const Kind& kind : {Kind{"pamtogif", "gif", replay_gif, 400},
+                             Kind{"pamtogif -interlace", "gif", replay_gif, 200},
+                             Kind{"pamtotga -cmap", "tga", replay_tga, 300},
+                             Kind{"pamtotga -rgb", "tga", replay_tga, 300},
+                             Kind{"pnmtotiff -lzw", "tif", replay_tiff, 300},
+                             Kind{"pnmtotiff -truecolor -packbits", "tif", replay_tiff, 300}}) {
+        SCOPED_TRACE(kind.converter);
+        const std::string original = made_by(kind.converter, dir);
+        const std::string file = std::string("case.") + kind.extension;
+        const std::string name = dir.path("case");
+        std::uint32_t run = 0;
+        each_mutation(original, 0, kind.changes, [&](const std::string& bytes) {
+            dir.write(file, bytes);
+            picture_device() = PictureDevice{};
+            picture_device().bytes = ++run % 2 == 0 ? 3 : 1;
+            picture_device().width = 32;
+            picture_device().height = 8;
+            picture_device().open();
+            replay_request() = ReplayRequest{};
+            kind.reader(name.c_str(), 0, 0, 32, 8);
+            EXPECT_EQ(picture_device().outside, 0);
+        });
+    }
+    tiff_handlers_remove();
+    ASSERT_EQ(chdir(here), 0);
+    dir.leave("case.err");
+    dir.leave("tiff.err");
 }
 
 }  // namespace

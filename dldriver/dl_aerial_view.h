@@ -32,6 +32,8 @@ class DL_Aerial_View {
               platform::DeviceContext dc2, const DL_Extent& window, const DL_Extent& target);
 
     const std::string& title() const { return title_; }
+    // The graphics object of the first context; null before it is made.
+    DL_Graphics* first_graphics() const { return slots_[0].graphics.get(); }
 
   private:
     struct Slot {

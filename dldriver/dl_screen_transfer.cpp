@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dldriver/dl_aerial_view.h"
 #include "dldriver/dl_driver.h"
 #include "dldriver/dl_viewport.h"
 #include "drivers/common/handle_tokens.h"
@@ -244,6 +245,9 @@ void DL_Realize_Palette(DL_Driver& driver, const OrbelDisplayState& state) {
         (void)platform::release_dc(state.drawing_window, dc.value());
     }
     if (driver.graphics != nullptr) driver.graphics->palette_changed();
+    if (driver.aerial_view != nullptr && driver.aerial_view->first_graphics() != nullptr) {
+        driver.aerial_view->first_graphics()->palette_changed();
+    }
 }
 
 bool DL_Screen_Transfer(DL_Driver& driver, OrbelDisplayState& state, OrbelPacket& packet) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sqldriver/parser/fuzz/value_entry.h"
+#include "sqldriver/parser/fuzz/round_trip_entry.h"
 #include "sqldriver/parser/tests/mutations.h"
 #include "sqldriver/parser/tests/value_fixture.h"
 #include "sqldriver/syntax/column_ref.h"
@@ -141,9 +141,9 @@ std::vector<std::string> ValueCorpus() {
 TEST(ValueCorpusTest, DamagedTextsEndCleanlyOrReadBackTheirPrint) {
     int parsed = 0;
     for (const std::string& text : ValueCorpus()) {
-        const KuvValueRoundTrip trip = KuvRoundTripValue(Units(text));
+        const KuvRoundTrip trip = KuvRoundTripValue(Units(text));
         if (trip.error != 0) {
-            EXPECT_TRUE(KuvIsValueErrorCode(trip.error)) << trip.error << " for " << text;
+            EXPECT_TRUE(KuvIsParserErrorCode(trip.error)) << trip.error << " for " << text;
             continue;
         }
         ++parsed;

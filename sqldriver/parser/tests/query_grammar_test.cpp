@@ -423,4 +423,62 @@ TEST(QueryGrammarTest, TheGroupedFlagFollowsTheSelectList) {
     }
 }
 
+std::string Repeat(const std::string& unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += unit;
+    return out;
+}
+
+// Deep nesting of queries, conditions, table references and NOT ends in 40974, never a stack
+// overflow; within the limit a nest parses.
+TEST(QueryGrammarTest, DeepNestingEndsInTheFrameLimit) {
+    constexpr int kDeep = 10000;
+    const std::string texts[] = {
+        Repeat("(", kDeep) + "SELECT a FROM t" + Repeat(")", kDeep),
+        "SELECT a FROM t WHERE " + Repeat("(", kDeep) + "a = 1" + Repeat(")", kDeep),
+        "SELECT a FROM " + Repeat("(", kDeep) + "t CROSS JOIN u" + Repeat(")", kDeep),
+        "SELECT a FROM t WHERE " + Repeat("NOT ", kDeep) + "a = 1",
+        "SELECT a FROM t WHERE a IN " + Repeat("(SELECT a FROM t WHERE a IN ", kDeep) + "(1)" +
+            Repeat(")", kDeep),
+    };
+    for (const auto& text : texts) EXPECT_EQ(RunStatement(text).error, 40974) << text.substr(0, 40);
+
+    const std::string within[] = {
+        Repeat("(", 40) + "SELECT a FROM t" + Repeat(")", 40),
+        "SELECT a FROM t WHERE " + Repeat("(", 40) + "a = 1" + Repeat(")", 40),
+        "SELECT a FROM " + Repeat("(", 40) + "t CROSS JOIN u" + Repeat(")", 40),
+        "SELECT a FROM t WHERE " + Repeat("NOT ", 150) + "a = 1",
+    };
+    for (const auto& text : within) EXPECT_EQ(RunStatement(text).error, 0) << text.substr(0, 40);
+}
+
+// The look-ahead texts whose innermost primary fails, wrapped in queries: each alternative is
+// tried at each token position at most once, so the attempts grow with the depth, one per level.
+TEST(QueryGrammarTest, FailedAttemptsAreNotRepeatedInQueries) {
+    auto nest = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "(1 + ";
+        text += ")";
+        for (int i = 1; i < depth; ++i) text += ")";
+        return text;
+    };
+    const struct {
+        const char* before;
+        const char* after;
+    } wrappers[] = {
+        {"SELECT ", " FROM t"},
+        {"SELECT a FROM t WHERE ", " = 1"},
+        {"SELECT a FROM t WHERE a IN ", ""},
+        {"SELECT a FROM t WHERE ", " BETWEEN 1 AND 2"},
+        {"SELECT a FROM t GROUP BY a HAVING 1 < ", ""},
+    };
+    for (const auto& w : wrappers) {
+        const Probe::Outcome shallow = RunStatement(w.before + nest(10) + w.after);
+        const Probe::Outcome deep = RunStatement(w.before + nest(60) + w.after);
+        EXPECT_NE(shallow.error, 0) << w.before;
+        EXPECT_EQ(deep.error, shallow.error) << w.before;
+        EXPECT_EQ(deep.attempts - shallow.attempts, 50) << w.before;
+    }
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/syntax/column_ref.h"
-#include "sqldriver/syntax/queries/query_spec.h"
+#include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/values/string_nodes.h"
 
 namespace {
@@ -84,6 +84,7 @@ std::unique_ptr<CKuvCollateClause> CKuvParser::ParseCollateClause() {
 }
 
 CKuvParser::NodePtr CKuvParser::ParseAllColumns() {
+    if (lexer_.Token() != kKuvTokenIdentifier) return nullptr;
     const CKuvLexer start(lexer_);
     CKuvIdentifier parts[kQualifiedNameParts];
     int count = 0;

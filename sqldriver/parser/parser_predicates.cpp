@@ -128,8 +128,7 @@ CKuvParser::NodePtr CKuvParser::ParseQuantifiedComparison(NodePtr row, EKuvToken
     return Join(quantified_of(op, all), std::move(row), std::move(subquery));
 }
 
-CKuvParser::NodePtr CKuvParser::ParseBetween(NodePtr row, const DegreeList& degrees,
-                                             bool negated) {
+CKuvParser::NodePtr CKuvParser::ParseBetween(NodePtr row, const DegreeList& degrees, bool negated) {
     lexer_.NextToken();  // BETWEEN
     DegreeList low_degrees;
     NodePtr low = ParseRowValueConstructor(low_degrees);
@@ -205,7 +204,8 @@ CKuvParser::NodePtr CKuvParser::ParseMatch(NodePtr row) {
     }
     DegreeList degrees;
     NodePtr subquery = ParseSubquery(degrees, kTableSubquery);
-    auto match = Join<CKuvMatch>(&CKuvNodeFactory::CreateMatch, std::move(row), std::move(subquery));
+    auto match =
+        Join<CKuvMatch>(&CKuvNodeFactory::CreateMatch, std::move(row), std::move(subquery));
     match->SetUnique(unique ? 1 : 0);
     match->SetMode(mode);
     return match;

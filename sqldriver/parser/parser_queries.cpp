@@ -1,5 +1,5 @@
-// The query rules: the cursor specification with ORDER BY and the updatability clause, the set
-// operators, query primaries, query specifications with their select lists and table
+// The query rules: the cursor query with ORDER BY and the updatability clause, the set
+// operators, query primaries, SELECT queries with their select lists and table
 // expressions, GROUP BY and subqueries.
 #include <cstdint>
 
@@ -32,9 +32,9 @@ CKuvStatementNode* CKuvParser::ParseCursorSpec() {
         }
         // FOR followed by another word is READ ONLY, and that word is left current.
     }
-    auto spec = Make<CKuvCursorSpec>(&CKuvNodeFactory::CreateCursorSpec);
-    spec->SetParts(query.release(), order_by.release(), updatability.release());
-    return spec.release();
+    auto cursor = Make<CKuvCursorSpec>(&CKuvNodeFactory::CreateCursorSpec);
+    cursor->SetParts(query.release(), order_by.release(), updatability.release());
+    return cursor.release();
 }
 
 CKuvParser::NodePtr CKuvParser::ParseQueryExpr(DegreeList& degrees) {
@@ -137,9 +137,9 @@ CKuvParser::NodePtr CKuvParser::ParseQuerySpec(DegreeList& degrees) {
     SelectListMarks marks;
     std::unique_ptr<CKuvSelectList> select_list = ParseSelectList(degrees, marks);
     std::unique_ptr<CKuvTableExpr> table_expr = ParseTableExpr(marks);
-    auto spec = Make<CKuvQuerySpec>(&CKuvNodeFactory::CreateQuerySpec);
-    spec->SetParts(distinct, select_list.release(), table_expr.release());
-    return spec;
+    auto select = Make<CKuvQuerySpec>(&CKuvNodeFactory::CreateQuerySpec);
+    select->SetParts(distinct, select_list.release(), table_expr.release());
+    return select;
 }
 
 std::unique_ptr<CKuvSelectList> CKuvParser::ParseSelectList(DegreeList& degrees,
@@ -238,21 +238,21 @@ std::unique_ptr<CKuvOrderBy> CKuvParser::ParseOrderBy() {
 }
 
 CKuvParser::NodePtr CKuvParser::ParseSortSpec() {
-    auto spec = Make<CKuvSortSpec>(&CKuvNodeFactory::CreateSortSpec);
+    auto key = Make<CKuvSortSpec>(&CKuvNodeFactory::CreateSortSpec);
     if (lexer_.Token() == kKuvTokenIdentifier) {
-        spec->SetColumnName(lexer_.Identifier());
+        key->SetColumnName(lexer_.Identifier());
         lexer_.NextToken();
     } else {
         // A number, 0 too: it prints as written and refuses to prepare.
-        spec->SetColumnNumber(IntegerWithin(INT32_MAX, kKuvErrWrongSortKey));
+        key->SetColumnNumber(IntegerWithin(INT32_MAX, kKuvErrWrongSortKey));
     }
-    spec->SetCollate(ParseCollateClause().release());
+    key->SetCollate(ParseCollateClause().release());
     if (Accept(kKuvTokenDesc)) {
-        spec->SetDirection(-1);
+        key->SetDirection(-1);
     } else {
         Accept(kKuvTokenAsc);
     }
-    return spec;
+    return key;
 }
 
 CKuvParser::NodePtr CKuvParser::ParseSubquery(DegreeList& degrees, ESubqueryKind kind) {

@@ -153,13 +153,13 @@ CKuvParser::NodePtr CKuvParser::ParseJoin(NodePtr left) {
     }
     Expect(kKuvTokenJoin, kKuvErrMissingJoin);
     NodePtr right = ParseTableRef(right_info);
-    const bool specified = lexer_.Token() == kKuvTokenOn || lexer_.Token() == kKuvTokenUsing;
+    const bool has_condition = lexer_.Token() == kKuvTokenOn || lexer_.Token() == kKuvTokenUsing;
     if (create == &CKuvNodeFactory::CreateUnionJoin) {
-        if (specified) KuvRaise(kKuvErrMisleadingJoinSpec);
+        if (has_condition) KuvRaise(kKuvErrMisleadingJoinSpec);
         return Join(create, std::move(left), std::move(right));
     }
-    if (natural && specified) KuvRaise(kKuvErrMisleadingJoinSpec);
-    if (!natural && !specified) KuvRaise(kKuvErrMissingJoinSpec);
+    if (natural && has_condition) KuvRaise(kKuvErrMisleadingJoinSpec);
+    if (!natural && !has_condition) KuvRaise(kKuvErrMissingJoinSpec);
     NodePtr condition;
     std::unique_ptr<CKuvColumnNameList> columns;
     if (Accept(kKuvTokenOn)) {
@@ -167,8 +167,7 @@ CKuvParser::NodePtr CKuvParser::ParseJoin(NodePtr left) {
     } else if (Accept(kKuvTokenUsing)) {
         columns = ParseParenColumnList();
     }
-    auto join =
-        Join<CKuvQualifiedJoinBase>(create, std::move(left), std::move(right));
+    auto join = Join<CKuvQualifiedJoinBase>(create, std::move(left), std::move(right));
     join->SetNatural(natural ? 1 : 0);
     join->SetUsing(columns.release());
     join->SetCondition(condition.release());

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/runtime/raise.h"
@@ -29,20 +29,20 @@ const char* const kTables =
 // subquery, 150 to 400 characters each.
 const char* const kQueries[] = {
     "SELECT id, customer, placed, total FROM orders WHERE status = 'OPEN' AND total >= 100.5 "
-    "AND placed BETWEEN DATE '2024-01-01' AND DATE '2024-12-31' AND customer IN (1, 2, 3, 5, 8) "
+    "AND placed BETWEEN '2024-01-01' AND '2024-12-31' AND customer IN (1, 2, 3, 5, 8) "
     "ORDER BY placed DESC, id",
     "SELECT c.name, o.id, o.placed, l.item, l.quantity * l.price AS amount FROM customers c "
     "JOIN orders o ON o.customer = c.id JOIN lines l ON l.order_id = o.id WHERE c.region = 'EU' "
-    "AND l.quantity > 0 ORDER BY c.name, o.id",
+    "AND l.quantity > 0 ORDER BY 1, 2",
     "SELECT customer, COUNT(*) AS n, SUM(total) AS spent, MAX(placed) AS last_order FROM orders "
     "WHERE status <> 'VOID' GROUP BY customer HAVING COUNT(*) > 2 AND SUM(total) > 1000 "
     "ORDER BY 3 DESC",
     "SELECT id, customer, total FROM orders WHERE status = 'OPEN' AND total > 50 UNION SELECT "
-    "id, customer, total FROM archive WHERE status = 'OPEN' AND placed >= DATE '2020-01-01' "
+    "id, customer, total FROM archive WHERE status = 'OPEN' AND placed >= '2020-01-01' "
     "ORDER BY 3 DESC",
-    "SELECT c.id, c.name FROM customers c WHERE c.since < DATE '2022-06-30' AND EXISTS (SELECT * "
+    "SELECT c.id, c.name FROM customers c WHERE c.since < '2022-06-30' AND EXISTS (SELECT * "
     "FROM orders o WHERE o.customer = c.id AND o.total > (SELECT AVG(total) FROM orders x WHERE "
-    "x.customer = c.id)) AND c.name LIKE 'A%' ORDER BY c.name",
+    "x.customer = c.id)) AND c.name LIKE 'A%' ORDER BY 2",
 };
 
 // A database file with the tables, removed at the end of the run.

@@ -226,9 +226,9 @@ TEST(ParserWithoutContextTest, RecordsNothingAndStillRaises) {
 
 TEST(ParserThreadsTest, EightThreadsParseAsOneWould) {
     std::vector<std::string> corpus;
-    for (const std::string text : {"COMMIT WORK", "ROLLBACK x", "CREATE VIEW v", "DECLARE",
-                                   "SET NAMES 'x'", "COMMIT TIME '12:30:60'",
-                                   "SELECT a FROM t WHERE (b, c) IN (SELECT d, e FROM u)"}) {
+    for (const std::string text :
+         {"COMMIT WORK", "ROLLBACK x", "CREATE VIEW v", "DECLARE", "SET NAMES 'x'",
+          "COMMIT TIME '12:30:60'", "SELECT a FROM t WHERE (b, c) IN (SELECT d, e FROM u)"}) {
         for (std::size_t n = 0; n <= text.size(); ++n) corpus.push_back(text.substr(0, n));
     }
     struct Outcome {

@@ -282,14 +282,15 @@ std::string QueryShape(CKuvNode* node) {
     if (auto* unary = dynamic_cast<CKuvUnaryNode*>(node))
         return std::string(name) + "(" + QueryShape(unary->GetOperand()) + ")";
     auto* binary = static_cast<CKuvBinaryNode*>(node);
-    return std::string(name) + "(" + QueryShape(binary->GetLeft()) + "," + QueryShape(binary->GetRight()) +
-           ")";
+    return std::string(name) + "(" + QueryShape(binary->GetLeft()) + "," +
+           QueryShape(binary->GetRight()) + ")";
 }
 
-// The FROM list of a query specification's statement.
+// The FROM list of a SELECT query's statement.
 CKuvNode* FromOf(CKuvNode& statement) {
-    auto* spec = static_cast<CKuvQuerySpec*>(static_cast<CKuvCursorSpec&>(statement).GetQueryExpr());
-    return spec->GetTableExpr()->GetFrom();
+    auto* select =
+        static_cast<CKuvQuerySpec*>(static_cast<CKuvCursorSpec&>(statement).GetQueryExpr());
+    return select->GetTableExpr()->GetFrom();
 }
 
 TEST(QueryGrammarTest, SetOperationsBindAndChainAsTheGrammarSays) {
@@ -302,14 +303,12 @@ TEST(QueryGrammarTest, SetOperationsBindAndChainAsTheGrammarSays) {
         {"TABLE a INTERSECT TABLE b INTERSECT TABLE c",
          "INTERSECT(INTERSECT(TABLE A,TABLE B),TABLE C)"},
         {"TABLE a EXCEPT (TABLE b UNION TABLE c)", "EXCEPT(TABLE A,UNION(TABLE B,TABLE C))"},
-        {"t1 JOIN t2 ON c = 1 JOIN t3 USING (x)",
-         "INNER(REF(INNER(T1,T2)),T3)"},
+        {"t1 JOIN t2 ON c = 1 JOIN t3 USING (x)", "INNER(REF(INNER(T1,T2)),T3)"},
         {"t1 CROSS JOIN t2 CROSS JOIN t3", "CROSS(REF(CROSS(T1,T2)),T3)"},
         {"t1 CROSS JOIN (t2 CROSS JOIN t3)", "CROSS(T1,REF(CROSS(T2,T3)))"},
         // UNION JOIN in FROM; a UNION alone ends the FROM list.
         {"SELECT * FROM t1 UNION JOIN t2", "SELECT * FROM T1 UNION JOIN T2"},
-        {"SELECT * FROM t1 UNION SELECT b FROM u",
-         "UNION(SELECT * FROM T1,SELECT B FROM U)"},
+        {"SELECT * FROM t1 UNION SELECT b FROM u", "UNION(SELECT * FROM T1,SELECT B FROM U)"},
     };
     for (const auto& c : cases) {
         const Probe::Outcome out = RunStatement(c.text);
@@ -319,7 +318,8 @@ TEST(QueryGrammarTest, SetOperationsBindAndChainAsTheGrammarSays) {
     const Probe::Outcome union_join = RunStatement("SELECT * FROM t1 UNION JOIN t2, t3");
     ASSERT_EQ(union_join.error, 0);
     EXPECT_EQ(QueryShape(FromOf(*union_join.tree)), "FROM(REF(UNIONJOIN(T1,T2)),T3)");
-    const Probe::Outcome chain = RunStatement("SELECT * FROM t1 JOIN t2 ON c = 1 JOIN t3 USING (x)");
+    const Probe::Outcome chain =
+        RunStatement("SELECT * FROM t1 JOIN t2 ON c = 1 JOIN t3 USING (x)");
     ASSERT_EQ(chain.error, 0);
     EXPECT_EQ(QueryShape(FromOf(*chain.tree)), "FROM(REF(INNER(REF(INNER(T1,T2)),T3)))");
 }
@@ -379,12 +379,13 @@ TEST(QueryGrammarTest, UnknownDegreesAreNotChecked) {
     for (const char* text : accepted) EXPECT_EQ(RunStatement(text).error, 0) << text;
 }
 
-// What the accessors of the cursor specification give for ORDER BY.
-TEST(QueryGrammarTest, SortKeysAreReadThroughTheCursorSpecification) {
-    const Probe::Outcome out = RunStatement("SELECT a, b FROM t ORDER BY b DESC, 1, a COLLATE x ASC");
+// What the accessors of the cursor query give for ORDER BY.
+TEST(QueryGrammarTest, SortKeysAreReadThroughTheCursorQuery) {
+    const Probe::Outcome out =
+        RunStatement("SELECT a, b FROM t ORDER BY b DESC, 1, a COLLATE x ASC");
     ASSERT_EQ(out.error, 0);
-    auto& spec = static_cast<CKuvCursorSpec&>(*out.tree);
-    CKuvOrderBy* order_by = spec.GetOrderBy();
+    auto& cursor = static_cast<CKuvCursorSpec&>(*out.tree);
+    CKuvOrderBy* order_by = cursor.GetOrderBy();
     ASSERT_NE(order_by, nullptr);
     ASSERT_EQ(order_by->GetCount(), 3);
     EXPECT_EQ(kuv_value_test::Text(order_by->GetSortSpec(0)->GetColumnName().Text()), "B");
@@ -394,7 +395,7 @@ TEST(QueryGrammarTest, SortKeysAreReadThroughTheCursorSpecification) {
     EXPECT_EQ(order_by->GetSortSpec(1)->GetDirection(), 1);
     EXPECT_NE(order_by->GetSortSpec(2)->GetCollate(), nullptr);
     EXPECT_EQ(order_by->GetSortSpec(3), nullptr);
-    EXPECT_EQ(spec.GetUpdatability(), nullptr);
+    EXPECT_EQ(cursor.GetUpdatability(), nullptr);
 
     // ORDER BY 0 keeps its number, which preparing refuses.
     const Probe::Outcome zero = RunStatement("SELECT a FROM t ORDER BY 0");
@@ -418,8 +419,9 @@ TEST(QueryGrammarTest, TheGroupedFlagFollowsTheSelectList) {
     for (const auto& c : cases) {
         const Probe::Outcome out = RunStatement(c.text);
         ASSERT_EQ(out.error, 0) << c.text;
-        auto* spec = static_cast<CKuvQuerySpec*>(static_cast<CKuvCursorSpec&>(*out.tree).GetQueryExpr());
-        EXPECT_EQ(spec->GetTableExpr()->IsGrouped(), c.grouped) << c.text;
+        auto* select =
+            static_cast<CKuvQuerySpec*>(static_cast<CKuvCursorSpec&>(*out.tree).GetQueryExpr());
+        EXPECT_EQ(select->GetTableExpr()->IsGrouped(), c.grouped) << c.text;
     }
 }
 

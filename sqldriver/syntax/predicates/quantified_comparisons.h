@@ -27,10 +27,10 @@ class CKuvQuantifiedKind : public CKuvKindOf<Self, KindValue, Base> {
     const char* OperatorText() const override { return Self::kOperatorText; }
 };
 
-#define KUV_QUANTIFIED_COMPARISON(name, base, text)                                     \
-    class CKuv##name : public CKuvQuantifiedKind<CKuv##name, kKuvNode##name, base> {    \
-      public:                                                                          \
-        static constexpr const char* kOperatorText = text;                             \
+#define KUV_QUANTIFIED_COMPARISON(name, base, text)                                  \
+    class CKuv##name : public CKuvQuantifiedKind<CKuv##name, kKuvNode##name, base> { \
+      public:                                                                        \
+        static constexpr const char* kOperatorText = text;                           \
     };
 // Only "> ALL ", ">= ALL ", "> ANY " and ">= ANY " end in a blank.
 KUV_QUANTIFIED_COMPARISON(EqualsAll, CKuvAllComparison, "= ALL")

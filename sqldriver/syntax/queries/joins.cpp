@@ -11,11 +11,11 @@ int CKuvJoinBase::PrintSql(CKuvUcStr& out) {
         AppendJoinWords(out);
         CKuvNode* right = GetRight();
         KuvAppendOperand(out, right, right && right->Kind() == kKuvNodeJoinedTableRef, false);
-        AppendSpecification(out);
+        AppendJoinCondition(out);
     });
 }
 
-void CKuvJoinBase::AppendSpecification(CKuvUcStr&) const {}
+void CKuvJoinBase::AppendJoinCondition(CKuvUcStr&) const {}
 
 void CKuvCrossJoin::AppendJoinWords(CKuvUcStr& out) const {
     out.Append(" CROSS JOIN ");
@@ -42,7 +42,7 @@ void CKuvQualifiedJoinBase::AppendJoinWords(CKuvUcStr& out) const {
     out.Append("JOIN ");
 }
 
-void CKuvQualifiedJoinBase::AppendSpecification(CKuvUcStr& out) const {
+void CKuvQualifiedJoinBase::AppendJoinCondition(CKuvUcStr& out) const {
     if (on_) {
         KuvAppendCall(out, " ON ", on_, "");
     } else if (using_) {

@@ -13,14 +13,14 @@ class CKuvColumnNameList;
 class CKuvJoinBase : public CKuvBinaryNode {
   public:
     // The left operand, the join words, the right operand (in parentheses when it is a
-    // joined-table reference), then the join specification.
+    // joined-table reference), then the join condition.
     int PrintSql(CKuvUcStr& out) override;
 
   protected:
     // The words between the operands: " CROSS JOIN ", " UNION JOIN ", " INNER JOIN " ...
     virtual void AppendJoinWords(CKuvUcStr& out) const = 0;
     // What follows the right operand; nothing by default.
-    virtual void AppendSpecification(CKuvUcStr& out) const;
+    virtual void AppendJoinCondition(CKuvUcStr& out) const;
 };
 
 class CKuvCrossJoin : public CKuvKindOf<CKuvCrossJoin, kKuvNodeCrossJoin, CKuvJoinBase> {
@@ -52,7 +52,7 @@ class CKuvQualifiedJoinBase : public CKuvJoinBase {
     // " NATURAL " when natural, then the join type's word (" INNER " ...) and "JOIN ".
     void AppendJoinWords(CKuvUcStr& out) const override;
     // " ON " and the condition, else " USING (" and the columns ")" when there are any.
-    void AppendSpecification(CKuvUcStr& out) const override;
+    void AppendJoinCondition(CKuvUcStr& out) const override;
     virtual const char* TypeWord() const = 0;
 
   private:

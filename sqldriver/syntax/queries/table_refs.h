@@ -72,8 +72,7 @@ class CKuvDerivedTable
 };
 
 // A joined table standing where a table reference is expected.
-class CKuvJoinedTableRef
-    : public CKuvKindOf<CKuvJoinedTableRef, kKuvNodeJoinedTableRef, CKuvNode> {
+class CKuvJoinedTableRef : public CKuvKindOf<CKuvJoinedTableRef, kKuvNodeJoinedTableRef, CKuvNode> {
   public:
     CKuvJoinedTableRef() = default;
     CKuvJoinedTableRef(const CKuvJoinedTableRef& other);  // clones the join
@@ -95,8 +94,7 @@ class CKuvTableRefList : public CKuvListKind<CKuvTableRefList, kKuvNodeTableRefL
 };
 
 // TABLE name: every column of a base table as a query expression.
-class CKuvExplicitTable
-    : public CKuvKindOf<CKuvExplicitTable, kKuvNodeExplicitTable, CKuvNode> {
+class CKuvExplicitTable : public CKuvKindOf<CKuvExplicitTable, kKuvNodeExplicitTable, CKuvNode> {
   public:
     CKuvExplicitTable() = default;
     CKuvExplicitTable(const CKuvExplicitTable& other);  // clones the table name

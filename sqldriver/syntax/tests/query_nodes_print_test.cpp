@@ -71,14 +71,14 @@ Operation* set_operation(CKuvNode* left, CKuvNode* right, int all = 0, int corre
 }
 
 CKuvSortSpec* sort_key(const char* name, int number, int direction) {
-    auto* spec = new CKuvSortSpec;
+    auto* key = new CKuvSortSpec;
     if (number >= 0) {
-        spec->SetColumnNumber(number);
+        key->SetColumnNumber(number);
     } else {
-        spec->SetColumnName(CKuvIdentifier(name));
+        key->SetColumnName(CKuvIdentifier(name));
     }
-    spec->SetDirection(direction);
-    return spec;
+    key->SetDirection(direction);
+    return key;
 }
 
 CKuvQuerySpec* query(int distinct, CKuvList* items, CKuvNode* where = nullptr) {
@@ -88,21 +88,24 @@ CKuvQuerySpec* query(int distinct, CKuvList* items, CKuvNode* where = nullptr) {
     from->SetList(ListOf({table_ref("T")}));
     auto* table_expr = new CKuvTableExpr;
     table_expr->SetParts(from, where, nullptr, nullptr);
-    auto* spec = new CKuvQuerySpec;
-    spec->SetParts(distinct, select_list, table_expr);
-    return spec;
+    auto* select = new CKuvQuerySpec;
+    select->SetParts(distinct, select_list, table_expr);
+    return select;
 }
 
 TEST(QueryNodeTest, PrintsAndClonesDeeply) {
     kuv_syntax_test::ExpectPrintsAndClonesDeeply({
         // Table references and the FROM list.
         {"table", [] { return table_ref("T"); }, "T"},
-        {"correlated", [] { return table_ref("T", "X", names({"C1", "C2"})); }, "T X(C1, C2)"},
+        {"correlated",
+         [] {
+             return table_ref("T", "X", names({"C1", "C2"}));
+         },
+         "T X(C1, C2)"},
         {"derived",
          [] {
              auto* derived = new CKuvDerivedTable;
-             derived->SetParts(unary<CKuvSubquery>(leaf("Q")), CKuvIdentifier("D"),
-                               names({"A"}));
+             derived->SetParts(unary<CKuvSubquery>(leaf("Q")), CKuvIdentifier("D"), names({"A"}));
              return derived;
          },
          "(Q) D(A)"},
@@ -132,14 +135,19 @@ TEST(QueryNodeTest, PrintsAndClonesDeeply) {
         {"cross", [] { return binary<CKuvCrossJoin>(leaf("A"), leaf("B")); }, "A CROSS JOIN B"},
         {"union join", [] { return binary<CKuvUnionJoin>(leaf("A"), leaf("B")); },
          "A UNION JOIN B"},
-        {"inner on", [] { return qualified<CKuvInnerJoin>(leaf("A"), leaf("B"), 0, nullptr, leaf("C")); },
+        {"inner on",
+         [] { return qualified<CKuvInnerJoin>(leaf("A"), leaf("B"), 0, nullptr, leaf("C")); },
          "A INNER JOIN B ON C"},
         {"left using",
-         [] { return qualified<CKuvLeftJoin>(leaf("A"), leaf("B"), 0, names({"X", "Y"}), nullptr); },
+         [] {
+             return qualified<CKuvLeftJoin>(leaf("A"), leaf("B"), 0, names({"X", "Y"}), nullptr);
+         },
          "A LEFT JOIN B USING (X, Y)"},
-        {"natural right", [] { return qualified<CKuvRightJoin>(leaf("A"), leaf("B"), 1, nullptr, nullptr); },
+        {"natural right",
+         [] { return qualified<CKuvRightJoin>(leaf("A"), leaf("B"), 1, nullptr, nullptr); },
          "A NATURAL  RIGHT JOIN B"},
-        {"full", [] { return qualified<CKuvFullJoin>(leaf("A"), leaf("B"), 0, nullptr, leaf("C")); },
+        {"full",
+         [] { return qualified<CKuvFullJoin>(leaf("A"), leaf("B"), 0, nullptr, leaf("C")); },
          "A FULL JOIN B ON C"},
         {"joined right operand",
          [] {
@@ -161,7 +169,9 @@ TEST(QueryNodeTest, PrintsAndClonesDeeply) {
          [] { return set_operation<CKuvExcept>(leaf("P"), leaf("Q"), 0, 1); },
          "P EXCEPT CORRESPONDING Q"},
         {"corresponding by",
-         [] { return set_operation<CKuvUnion>(leaf("P"), leaf("Q"), 1, 1, names({"X", "Y"})); },
+         [] {
+             return set_operation<CKuvUnion>(leaf("P"), leaf("Q"), 1, 1, names({"X", "Y"}));
+         },
          "P UNION ALL CORRESPONDING BY (X, Y)Q"},
         {"intersect over union and except",
          [] {
@@ -170,18 +180,30 @@ TEST(QueryNodeTest, PrintsAndClonesDeeply) {
          },
          "(P UNION Q) INTERSECT (R EXCEPT S)"},
         {"left-deep union",
-         [] { return set_operation<CKuvUnion>(set_operation<CKuvUnion>(leaf("P"), leaf("Q")), leaf("S")); },
+         [] {
+             return set_operation<CKuvUnion>(set_operation<CKuvUnion>(leaf("P"), leaf("Q")),
+                                             leaf("S"));
+         },
          "P UNION Q UNION S"},
         {"right union",
-         [] { return set_operation<CKuvExcept>(leaf("P"), set_operation<CKuvUnion>(leaf("Q"), leaf("S"))); },
+         [] {
+             return set_operation<CKuvExcept>(leaf("P"),
+                                              set_operation<CKuvUnion>(leaf("Q"), leaf("S")));
+         },
          "P EXCEPT (Q UNION S)"},
         {"right intersect",
-         [] { return set_operation<CKuvIntersect>(leaf("P"), set_operation<CKuvIntersect>(leaf("Q"), leaf("S"), 1)); },
+         [] {
+             return set_operation<CKuvIntersect>(
+                 leaf("P"), set_operation<CKuvIntersect>(leaf("Q"), leaf("S"), 1));
+         },
          "P INTERSECT (Q INTERSECT ALL S)"},
         {"union over intersect",
-         [] { return set_operation<CKuvUnion>(leaf("P"), set_operation<CKuvIntersect>(leaf("Q"), leaf("S"))); },
+         [] {
+             return set_operation<CKuvUnion>(leaf("P"),
+                                             set_operation<CKuvIntersect>(leaf("Q"), leaf("S")));
+         },
          "P UNION Q INTERSECT S"},
-        // Query specifications, select-list items and subqueries.
+        // SELECT queries, select-list items and subqueries.
         {"query", [] { return query(0, ListOf({leaf("A")})); }, "SELECT A FROM T"},
         {"distinct star", [] { return query(1, nullptr, leaf("C")); },
          "SELECT DISTINCT * FROM T WHERE C"},
@@ -221,7 +243,7 @@ TEST(QueryNodeTest, PrintsAndClonesDeeply) {
          "S.T.*"},
         {"subquery", [] { return unary<CKuvSubquery>(leaf("SELECT A FROM T")); },
          "(SELECT A FROM T)"},
-        // The cursor specification and its clauses.
+        // The cursor query and its clauses.
         {"sort by name", [] { return sort_key("A", -1, 1); }, "A ASC"},
         {"sort by number", [] { return sort_key("", 2, -1); }, "2 DESC"},
         {"order by",
@@ -254,9 +276,9 @@ TEST(QueryNodeTest, PrintsAndClonesDeeply) {
              order_by->SetList(ListOf({sort_key("A", -1, -1)}));
              auto* clause = new CKuvUpdatabilityClause;
              clause->SetMode(0);
-             auto* spec = new CKuvCursorSpec;
-             spec->SetParts(leaf("Q"), order_by, clause);
-             return spec;
+             auto* cursor = new CKuvCursorSpec;
+             cursor->SetParts(leaf("Q"), order_by, clause);
+             return cursor;
          },
          "Q ORDER BY A DESC FOR READ ONLY"},
         // The predicates of queries.
@@ -333,9 +355,9 @@ TEST(QueryNodeTest, PrintingThatRaisesLeavesNoText) {
              }},
             {"cursor",
              [] {
-                 auto* spec = new CKuvCursorSpec;
-                 spec->SetParts(new TextNode("Q", kCode), nullptr, nullptr);
-                 return spec;
+                 auto* cursor = new CKuvCursorSpec;
+                 cursor->SetParts(new TextNode("Q", kCode), nullptr, nullptr);
+                 return cursor;
              }},
             {"like", [] { return binary<CKuvLike>(leaf("A"), new TextNode("P", kCode)); }},
             {"quantified",
@@ -344,12 +366,12 @@ TEST(QueryNodeTest, PrintingThatRaisesLeavesNoText) {
         });
 }
 
-// The cursor specification is the statement of a query.
-TEST(QueryNodeTest, TheCursorSpecificationIsADataStatement) {
-    CKuvCursorSpec spec;
-    EXPECT_EQ(spec.StatementCode(), kKuvStatementCursorSpec);
-    EXPECT_EQ(spec.IsDataStatement(), 1);
-    EXPECT_EQ(spec.IsSchemaStatement(), 0);
+// The cursor query is the statement of a query.
+TEST(QueryNodeTest, TheCursorQueryIsADataStatement) {
+    CKuvCursorSpec cursor;
+    EXPECT_EQ(cursor.StatementCode(), kKuvStatementCursorSpec);
+    EXPECT_EQ(cursor.IsDataStatement(), 1);
+    EXPECT_EQ(cursor.IsSchemaStatement(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The printing and copying of the query specification, its table expression, the select-list
+// The printing and copying of the SELECT query, its table expression, the select-list
 // items and the subquery.
-#include "sqldriver/syntax/queries/query_spec.h"
+#include "sqldriver/syntax/queries/select_query.h"
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/syntax/list_nodes.h"
@@ -60,8 +60,7 @@ CKuvQuerySpec::~CKuvQuerySpec() {
     delete table_expr_;
 }
 
-void CKuvQuerySpec::SetParts(int distinct, CKuvSelectList* select_list,
-                             CKuvTableExpr* table_expr) {
+void CKuvQuerySpec::SetParts(int distinct, CKuvSelectList* select_list, CKuvTableExpr* table_expr) {
     distinct_ = distinct;
     select_list_ = select_list;
     table_expr_ = table_expr;

@@ -1,4 +1,4 @@
-// The cursor specification, the statement of a query: a query expression, an optional ORDER BY
+// The cursor query, the statement of a query: a query expression, an optional ORDER BY
 // and an optional FOR READ ONLY / FOR UPDATE clause. They hold their parts and print
 // themselves; their preparing into a cursor plan comes with the query evaluation (until then
 // the node defaults answer 2560).
@@ -44,12 +44,12 @@ class CKuvSortSpec : public CKuvKindOf<CKuvSortSpec, kKuvNodeSortSpec, CKuvNode>
     CKuvCollateClause* collate_ = nullptr;
 };
 
-// ORDER BY: the list of sort specifications, " ORDER BY " and the keys joined by ", "; nothing
+// ORDER BY: the list of sort keys, " ORDER BY " and the keys joined by ", "; nothing
 // without a list.
 class CKuvOrderBy : public CKuvListKind<CKuvOrderBy, kKuvNodeOrderBy> {
   public:
     int PrintSql(CKuvUcStr& out) override;
-    // The number of sort specifications, and specification i (null past the end).
+    // The number of sort keys, and key i (null past the end).
     int GetCount() const { return Degree(); }
     CKuvSortSpec* GetSortSpec(int i) const;
 };

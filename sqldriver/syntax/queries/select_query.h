@@ -1,4 +1,4 @@
-// The query specification SELECT [DISTINCT] select-list table-expression, its table expression
+// The SELECT query SELECT [DISTINCT] select-list table-expression, its table expression
 // FROM ... [WHERE] [GROUP BY] [HAVING], the items of a select list (a value with an optional AS
 // name, and qualifier.*) and the parenthesised subquery. They hold their parts and print
 // themselves; their preparing comes with the query evaluation (until then the node defaults

@@ -1,6 +1,6 @@
-// The printing and copying of the cursor specification and its ORDER BY and updatability
+// The printing and copying of the cursor query and its ORDER BY and updatability
 // clauses.
-#include "sqldriver/syntax/queries/cursor_spec.h"
+#include "sqldriver/syntax/queries/cursor_query.h"
 
 #include <cstdio>
 

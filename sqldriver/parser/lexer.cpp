@@ -52,23 +52,6 @@ void KuvLexerFail(EKuvErrorCode code) {
     throw KuvRaised{code};  // a lexer scans inside a frame of its own: not reached
 }
 
-CKuvLexer::Holders::Holders() {
-    auto text = std::make_unique<CKuvCharString>(kKuvMaxCharLength);
-    text->SetVarying();
-    auto bits = std::make_unique<CKuvBitString>(kKuvMaxBitLength);
-    bits->SetVarying();
-    slots[kApprox] = std::make_unique<CKuvDouble>();
-    slots[kExact] = std::make_unique<CKuvDecimal>(32, 32);
-    slots[kInteger] = std::make_unique<CKuvInteger>();
-    slots[kText] = std::move(text);
-    slots[kBits] = std::move(bits);
-    slots[kDate] = std::make_unique<CKuvDate>();
-    slots[kTime] = std::make_unique<CKuvTime>(6);
-    slots[kTimestamp] = std::make_unique<CKuvTimestamp>(6);
-    slots[kYearMonth] = std::make_unique<CKuvYearMonthInterval>(kKuvMonth, 6);
-    slots[kDayTime] = std::make_unique<CKuvDayTimeInterval>(kKuvSecond, 6, 8);
-}
-
 int CKuvLexer::Holders::SlotOf(const CKuvValue* value) const {
     for (int i = 0; i < kSlotCount; ++i)
         if (value && slots[i].get() == value) return i;
@@ -110,8 +93,7 @@ CKuvLexer& CKuvLexer::operator=(const CKuvLexer& other) {
 
 void CKuvLexer::Clear() {
     text_.Free();
-    holders_->Text().Clear();
-    holders_->Bits().Clear();
+    for (auto& slot : holders_->slots) slot.reset();
     identifier_.Clear();
     literal_ = nullptr;
     position_ = token_start_ = 0;

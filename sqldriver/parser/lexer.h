@@ -58,7 +58,7 @@ class CKuvLexer : public CKuvObject {
     ~CKuvLexer() override;
 
     CKuvObject* Clone() const override { return new CKuvLexer(*this); }
-    // Frees the text and empties the character, bit and identifier holders.
+    // Frees the text, the literal holders and the identifier.
     void Clear() override;
 
     // Takes the statement text; no token read yet.

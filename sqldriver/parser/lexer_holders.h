@@ -30,25 +30,42 @@ struct CKuvLexer::Holders {
         kSlotCount
     };
 
-    Holders();
-
     // The slot that holds `value`, or -1.
     int SlotOf(const CKuvValue* value) const;
 
-    CKuvDouble& Approx() { return static_cast<CKuvDouble&>(*slots[kApprox]); }
-    CKuvDecimal& Exact() { return static_cast<CKuvDecimal&>(*slots[kExact]); }
-    CKuvInteger& Integer() { return static_cast<CKuvInteger&>(*slots[kInteger]); }
-    CKuvCharString& Text() { return static_cast<CKuvCharString&>(*slots[kText]); }
-    CKuvBitString& Bits() { return static_cast<CKuvBitString&>(*slots[kBits]); }
-    CKuvDate& Date() { return static_cast<CKuvDate&>(*slots[kDate]); }
-    CKuvTime& Time() { return static_cast<CKuvTime&>(*slots[kTime]); }
-    CKuvTimestamp& Timestamp() { return static_cast<CKuvTimestamp&>(*slots[kTimestamp]); }
+    // Each holder is made when a literal of its kind is first read: a lexer copied to mark a
+    // place in the text makes only the holder of its current literal.
+    CKuvDouble& Approx() { return Held<CKuvDouble>(kApprox); }
+    CKuvDecimal& Exact() { return Held<CKuvDecimal>(kExact, 32, 32); }
+    CKuvInteger& Integer() { return Held<CKuvInteger>(kInteger); }
+    CKuvCharString& Text() { return HeldVarying<CKuvCharString>(kText, kKuvMaxCharLength); }
+    CKuvBitString& Bits() { return HeldVarying<CKuvBitString>(kBits, kKuvMaxBitLength); }
+    CKuvDate& Date() { return Held<CKuvDate>(kDate); }
+    CKuvTime& Time() { return Held<CKuvTime>(kTime, 6); }
+    CKuvTimestamp& Timestamp() { return Held<CKuvTimestamp>(kTimestamp, 6); }
     CKuvYearMonthInterval& YearMonth() {
-        return static_cast<CKuvYearMonthInterval&>(*slots[kYearMonth]);
+        return Held<CKuvYearMonthInterval>(kYearMonth, kKuvMonth, 6);
     }
-    CKuvDayTimeInterval& DayTime() { return static_cast<CKuvDayTimeInterval&>(*slots[kDayTime]); }
+    CKuvDayTimeInterval& DayTime() { return Held<CKuvDayTimeInterval>(kDayTime, kKuvSecond, 6, 8); }
 
     std::unique_ptr<CKuvValue> slots[kSlotCount];
+
+  private:
+    template <class Value, class... Args>
+    Value& Held(Slot slot, Args... args) {
+        if (!slots[slot]) slots[slot] = std::make_unique<Value>(args...);
+        return static_cast<Value&>(*slots[slot]);
+    }
+    // A text or bit string holder varies up to its largest length.
+    template <class Value>
+    Value& HeldVarying(Slot slot, int length) {
+        if (!slots[slot]) {
+            auto value = std::make_unique<Value>(length);
+            value->SetVarying();
+            slots[slot] = std::move(value);
+        }
+        return static_cast<Value&>(*slots[slot]);
+    }
 };
 
 // Raises `code` from inside the lexer's frame.

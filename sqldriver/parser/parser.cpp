@@ -57,6 +57,7 @@ void CKuvParser::ReleaseScan() {
 void CKuvParser::ResetParseState() {
     parameters_.clear();
     table_name_.Clear();
+    table_reports_ = 0;
     memo_.Clear();
     depth_ = 0;
 }
@@ -190,6 +191,8 @@ CKuvStatementNode* CKuvParser::ParseQueryStatement() {
         return nullptr;
     }
     parameters_.clear();
+    table_name_.Clear();
+    table_reports_ = 0;
     lexer_ = first;
     return ParseSelectInto();
 }
@@ -202,8 +205,10 @@ CKuvStatementNode* CKuvParser::ParseTransactionEnd(CKuvNode* (CKuvNodeFactory::*
 void CKuvParser::RecordSuccess(CKuvRequestContextBase& context, const CKuvStatementNode& root) {
     context.SetStatementCode(root.StatementCode());
     RecordParameters(context);
+    // The text of the single table read, through the name's own printing, which masks a link
+    // password; empty when the statement read none or several.
     CKuvUcStr table;
-    table_name_.PrintSql(table);
+    if (table_reports_ == 1) table_name_.PrintSql(table);
     context.SetDynamicText(table);
 }
 

@@ -40,7 +40,13 @@
 #include "sqldriver/syntax/table_name.h"
 
 class CKuvCollateClause;
+class CKuvColumnNameList;
+class CKuvGroupByList;
 class CKuvIntervalQualifier;
+class CKuvOrderBy;
+class CKuvSelectList;
+class CKuvTableExpr;
+class CKuvTableRefList;
 class CKuvRequestContextBase;
 class CKuvParserProbe;
 
@@ -109,7 +115,13 @@ class CKuvParser : public CKuvParserBase {
 
     // The alternatives tried with look-ahead, as the memo names them.
     enum EAlternative : int {
-        kParenthesisedValue = 1,  // "(" value-expression of a primary
+        kParenthesisedValue = 1,      // "(" value-expression of a primary
+        kParenthesisedQuery = 2,      // "(" query-expression ")" of a query primary
+        kParenthesisedJoin = 3,       // "(" joined-table of a table reference
+        kParenthesisedCondition = 4,  // "(" search-condition ")" of a boolean primary
+        kRowElement = 5,              // a row value constructor of one element
+        kRowSubquery = 6,             // a row value constructor that is a row subquery
+        kInSubquery = 7,              // the table subquery of IN
     };
     // Tries `body` as `alternative` at the current token: true when it ran to its end. False
     // when it raised now or at this token before, with the lexer and the parameter list as they
@@ -118,10 +130,13 @@ class CKuvParser : public CKuvParserBase {
     bool TryAlternative(EAlternative alternative, Body&& body);
     // What TryAlternative does around the body: false when the memo knows the attempt failed.
     bool BeginAttempt(EAlternative alternative);
-    // After a failed body: restores `saved` and `parameter_count`, remembers the failure unless
-    // it is raised on.
+    // After a failed body: restores `saved`, `parameter_count` and `table_reports`, remembers the
+    // failure unless it is raised on.
     void FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                     std::size_t parameter_count);
+                     std::size_t parameter_count, int table_reports);
+    // A plain table reference of a FROM clause reads `table`: the first one is kept as the
+    // scratch table name, which a second one leaves out of the recording.
+    void ReportTable(const CKuvTableName& table);
 
     // ---- The grammar rules, entered with the current token as the dispatcher states ----
     CKuvStatementNode* ParseAlterDomain();
@@ -149,11 +164,73 @@ class CKuvParser : public CKuvParserBase {
     CKuvStatementNode* ParseSetTimeZone();
     CKuvStatementNode* ParseSetTransaction();
     CKuvStatementNode* ParseUpdate();
-    CKuvStatementNode* ParseCursorSpec();
     CKuvStatementNode* ParseSelectInto();
-    // A scalar subquery and a search condition (the query and condition grammar).
-    NodePtr ParseSubquery(CKuvExprInfo& info);
-    NodePtr ParseSearchCondition(CKuvExprInfo& info);
+
+    // ---- Queries (parser_queries.cpp, parser_table_refs.cpp, parser_rows.cpp) ----
+    // A query rule appends one record per result column to its degree list; an empty list is a
+    // degree not known at parse time (SELECT *, TABLE t, a joined table).
+    using DegreeList = std::vector<CKuvExprInfo>;
+    enum ESubqueryKind { kScalarSubquery, kRowSubqueryKind, kTableSubquery };
+    // What a select list holds, for the grouping rules of its table expression.
+    struct SelectListMarks {
+        bool lone_count_all = false;
+        bool has_set_function = false;
+        bool has_plain_column = false;
+    };
+    // query-expression [ORDER BY ...] [FOR READ ONLY | FOR UPDATE [OF columns]].
+    CKuvStatementNode* ParseCursorSpec();
+    NodePtr ParseQueryExpr(DegreeList& degrees);
+    NodePtr ParseQueryTerm(DegreeList& degrees);
+    NodePtr ParseQueryPrimary(DegreeList& degrees);
+    // The set operator at the current token, made by `create`, with its ALL and CORRESPONDING
+    // [BY (columns)], over `left` and the operand `operand` reads; `degrees` are left's.
+    NodePtr ParseSetOperation(NodePtr left, DegreeList& degrees,
+                              CKuvNode* (CKuvNodeFactory::*create)(),
+                              NodePtr (CKuvParser::*operand)(DegreeList&));
+    NodePtr ParseQuerySpec(DegreeList& degrees);
+    std::unique_ptr<CKuvSelectList> ParseSelectList(DegreeList& degrees, SelectListMarks& marks);
+    // qualifier.*: null, nothing read, when the text is not of that form.
+    NodePtr ParseAllColumns();
+    std::unique_ptr<CKuvTableExpr> ParseTableExpr(const SelectListMarks& marks);
+    std::unique_ptr<CKuvTableRefList> ParseFromList();
+    // `info`'s TableRefForm tells how the reference was written.
+    NodePtr ParseTableRef(CKuvExprInfo& info);
+    NodePtr ParseJoinedTable(CKuvExprInfo& info);
+    // The join words at the current token into a join over `left` (taken over).
+    NodePtr ParseJoin(NodePtr left);
+    NodePtr ParseJoinedTableAsQuery(DegreeList& degrees);
+    NodePtr ParseSubquery(DegreeList& degrees, ESubqueryKind kind);
+    std::unique_ptr<CKuvOrderBy> ParseOrderBy();
+    NodePtr ParseSortSpec();
+    std::unique_ptr<CKuvGroupByList> ParseGroupByList();
+    // A column name list without a name twice (14213).
+    std::unique_ptr<CKuvColumnNameList> ParseColumnNameList();
+    std::unique_ptr<CKuvColumnNameList> ParseParenColumnList();
+    NodePtr ParseTableValueConstructor(DegreeList& degrees);
+    NodePtr ParseRowValueConstructor(DegreeList& degrees);
+    NodePtr ParseRowElement(CKuvExprInfo& info);
+
+    // ---- Search conditions and predicates (parser_conditions.cpp, parser_predicates.cpp) ----
+    NodePtr ParseSearchCondition();
+    NodePtr ParseBooleanTerm();
+    NodePtr ParseBooleanFactor();
+    NodePtr ParseBooleanTest();
+    NodePtr ParseBooleanPrimary();
+    // A NOT over `operand`.
+    NodePtr Negation(NodePtr operand);
+    NodePtr ParsePredicate();
+    // The predicates after their first row value constructor `row` of degree list `degrees`.
+    NodePtr ParseComparison(NodePtr row, const DegreeList& degrees);
+    // Entered at the quantifier after the comparison operator `op`.
+    NodePtr ParseQuantifiedComparison(NodePtr row, EKuvToken op);
+    NodePtr ParseBetween(NodePtr row, const DegreeList& degrees, bool negated);
+    NodePtr ParseIn(NodePtr row, const DegreeList& degrees);
+    NodePtr ParseLike(NodePtr row, const DegreeList& degrees);
+    NodePtr ParseMatch(NodePtr row);
+    NodePtr ParseOverlaps(NodePtr row, const DegreeList& degrees);
+    NodePtr ParseIsNull(NodePtr row);
+    NodePtr ParseExistsOrUnique();
+    NodePtr ParseInValueList();
 
     // ---- Value expressions (parser_values.cpp) ----
     NodePtr ParseValueExpr(CKuvExprInfo& info);
@@ -244,7 +321,8 @@ class CKuvParser : public CKuvParserBase {
     std::vector<CKuvIdentifier> parameters_;    // the parameters' names ("?" or the name), in order
     CKuvParseMemo memo_;                        // the failed look-ahead attempts of the parse
     int depth_ = 0;                             // the nesting depth of the rule chain under way
-    CKuvTableName table_name_;                  // the single table the statement reads
+    CKuvTableName table_name_;                  // the first table the statement reads
+    int table_reports_ = 0;                     // the tables its FROM clauses read
     CKuvNodeFactory* parse_factory_ = nullptr;  // the factory of the parse under way
 };
 
@@ -274,7 +352,8 @@ bool CKuvParser::TryAlternative(EAlternative alternative, Body&& body) {
     const int position = lexer_.TokenStart();
     const CKuvLexer saved(lexer_);
     const std::size_t parameter_count = parameters_.size();
+    const int table_reports = table_reports_;
     if (KuvTry(std::forward<Body>(body))) return true;
-    FailAttempt(alternative, position, saved, parameter_count);
+    FailAttempt(alternative, position, saved, parameter_count, table_reports);
     return false;
 }

@@ -1,8 +1,9 @@
 // The name rules: name parts, qualified names, table names with their link names, column
-// references and collate clauses.
+// references, the qualifier.* of a select list and collate clauses.
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/syntax/column_ref.h"
+#include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/values/string_nodes.h"
 
 namespace {
@@ -80,4 +81,24 @@ std::unique_ptr<CKuvCollateClause> CKuvParser::ParseCollateClause() {
     auto clause = Make<CKuvCollateClause>(&CKuvNodeFactory::CreateCollateClause);
     clause->SetName(name.release());
     return clause;
+}
+
+CKuvParser::NodePtr CKuvParser::ParseAllColumns() {
+    if (lexer_.Token() != kKuvTokenIdentifier) return nullptr;
+    const CKuvLexer start(lexer_);
+    CKuvIdentifier parts[kQualifiedNameParts];
+    int count = 0;
+    while (count < kQualifiedNameParts && ParseNamePart(parts[count]) == 1) {
+        ++count;
+        if (lexer_.Token() != kKuvTokenStar) continue;
+        lexer_.NextToken();
+        auto all = Make<CKuvAllColumns>(&CKuvNodeFactory::CreateAllColumns);
+        all->SetQualifier(
+            name_of_parts(Make<CKuvQualifiedName>(&CKuvNodeFactory::CreateQualifiedName), parts,
+                          count)
+                .release());
+        return all;
+    }
+    lexer_ = start;
+    return nullptr;
 }

@@ -42,16 +42,5 @@ KUV_PENDING_RULE(ParseSetSessionAuthorization)
 KUV_PENDING_RULE(ParseSetTimeZone)
 KUV_PENDING_RULE(ParseSetTransaction)
 KUV_PENDING_RULE(ParseUpdate)
-KUV_PENDING_RULE(ParseCursorSpec)
 KUV_PENDING_RULE(ParseSelectInto)
 #undef KUV_PENDING_RULE
-
-CKuvParser::NodePtr CKuvParser::ParseSubquery(CKuvExprInfo&) {
-    refuse_pending_rule();
-    return nullptr;
-}
-
-CKuvParser::NodePtr CKuvParser::ParseSearchCondition(CKuvExprInfo&) {
-    refuse_pending_rule();
-    return nullptr;
-}

@@ -1,5 +1,6 @@
 // The simple values (literals, parameters, user values, VALUE) and the conditional and
 // cast values: CAST, CASE, COALESCE and NULLIF.
+#include "sqldriver/parser/node_list.h"
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_classes.h"
 #include "sqldriver/parser/value_errors.h"
@@ -11,12 +12,6 @@
 #include "sqldriver/types/value.h"
 
 namespace {
-
-// Hands `node` over to the end of `list`.
-void append_to(CKuvList& list, std::unique_ptr<CKuvNode> node) {
-    if (!list.AddTail(node.get())) KuvRaise(kKuvErrInsufficientMemory);
-    node.release();
-}
 
 std::unique_ptr<CKuvList> new_list() {
     return std::make_unique<CKuvList>();
@@ -146,13 +141,12 @@ CKuvParser::NodePtr CKuvParser::ParseCase(CKuvExprInfo& info) {
             CKuvExprInfo when_info;
             NodePtr when = ParseValueExpr(when_info);
             KuvNarrowClasses(operand_info, when_info);
-            append_to(*pairs, std::move(when));
+            KuvAppendNode(*pairs, std::move(when));
         } else {
-            CKuvExprInfo condition_info;
-            append_to(*pairs, ParseSearchCondition(condition_info));
+            KuvAppendNode(*pairs, ParseSearchCondition());
         }
         Expect(kKuvTokenThen, kKuvErrMissingThen);
-        append_to(*pairs, ParseNarrowingValue(info));
+        KuvAppendNode(*pairs, ParseNarrowingValue(info));
     }
     NodePtr otherwise;
     if (Accept(kKuvTokenElse)) otherwise = ParseNarrowingValue(info);
@@ -179,7 +173,7 @@ CKuvParser::NodePtr CKuvParser::ParseCoalesce(CKuvExprInfo& info) {
         CKuvExprInfo value_info;
         NodePtr value = ParseValueExpr(value_info);
         KuvNarrowClasses(info, value_info);
-        append_to(*values, std::move(value));
+        KuvAppendNode(*values, std::move(value));
     } while (Accept(kKuvTokenComma));
     Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);
     auto node = Make<CKuvCoalesce>(&CKuvNodeFactory::CreateCoalesce);

@@ -1,7 +1,14 @@
-// The building blocks of the grammar rules: expected tokens, the nesting guard and look-ahead
-// attempts with their memo.
+// The building blocks of the grammar rules: node lists, expected tokens, the nesting guard,
+// look-ahead attempts with their memo, and the scratch table name's reports.
+#include "sqldriver/parser/node_list.h"
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/value_errors.h"
+#include "sqldriver/runtime/list.h"
+
+void KuvAppendNode(CKuvList& list, std::unique_ptr<CKuvNode> node) {
+    if (!list.AddTail(node.get())) KuvRaise(kKuvErrInsufficientMemory);
+    node.release();
+}
 
 void CKuvParser::Expect(EKuvToken token, EKuvErrorCode code) {
     if (lexer_.Token() != token) KuvRaise(code);
@@ -31,10 +38,16 @@ bool CKuvParser::BeginAttempt(EAlternative alternative) {
 }
 
 void CKuvParser::FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                             std::size_t parameter_count) {
+                             std::size_t parameter_count, int table_reports) {
     const EKuvErrorCode code = KuvErrorCode();
     if (code == kKuvErrTryOverflow || code == kKuvErrInsufficientMemory) KuvRaise(code);
     lexer_ = saved;
     parameters_.resize(parameter_count);
+    table_reports_ = table_reports;
+    if (table_reports_ == 0) table_name_.Clear();
     memo_.RecordFailure(alternative, position, code);
+}
+
+void CKuvParser::ReportTable(const CKuvTableName& table) {
+    if (table_reports_++ == 0) table_name_.Assign(table);
 }

@@ -219,8 +219,9 @@ CKuvParser::NodePtr CKuvParser::ParsePrimary(CKuvExprInfo& info) {
                 Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);
                 return inner;
             }
+            DegreeList degrees;
+            NodePtr query = ParseSubquery(degrees, kScalarSubquery);
             info.Assign(CKuvExprInfo());
-            NodePtr query = ParseSubquery(info);
             info.SetAll();
             info.SetHasSubquery(1);
             return query;

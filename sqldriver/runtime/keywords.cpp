@@ -246,6 +246,36 @@ int lookup(const CKuvUcStr& text, const KuvKeyword (&table)[N], int missing) {
     return index < 0 ? missing : table[index].code;
 }
 
+// A word to look up: its units are read once, and whether they are all ASCII (NUL aside).
+struct SearchedWord {
+    const CKuvUcStr& text;
+    const char16_t* units;
+    int length;
+    bool ascii;
+};
+
+SearchedWord searched_word(const CKuvUcStr& text) {
+    SearchedWord word{text, text.Data(), text.Length(), true};
+    for (int i = 0; i < word.length && word.ascii; ++i) {
+        word.ascii = word.units[i] != 0 && word.units[i] < 0x80;
+    }
+    return word;
+}
+
+// The word against a keyword's text in the case-blind order of CKuvUcStr::CompareNoCase. The
+// keywords are ASCII, which every character set reads as the same units: a word of ASCII units,
+// as nearly every word is, is compared unit by unit with ASCII case folding, which is what the
+// case tables give for those units; any other word goes through CompareNoCase.
+int compare_with_keyword(const SearchedWord& word, const char* keyword) {
+    if (!word.ascii) return word.text.CompareNoCase(keyword);
+    auto upper = [](int unit) { return unit >= 'a' && unit <= 'z' ? unit - ('a' - 'A') : unit; };
+    for (int i = 0;; ++i) {
+        const int x = i < word.length ? upper(word.units[i]) : 0;
+        const int y = upper(static_cast<unsigned char>(keyword[i]));
+        if (x != y || x == 0) return x - y;
+    }
+}
+
 bool is_identifier_part(char16_t unit) {
     return KuvUcIsAlpha(unit) || KuvUcIsDigit(unit) || unit == u'_';
 }
@@ -255,8 +285,9 @@ bool is_identifier_part(char16_t unit) {
 int KuvKeywordSearch(const CKuvUcStr& text, const KuvKeyword* table, int count) {
     int low = 0, high = count - 1, middle = high / 2;
     int order = 1;
+    const SearchedWord word = searched_word(text);
     while (high >= low) {
-        order = text.CompareNoCase(table[middle].text);
+        order = compare_with_keyword(word, table[middle].text);
         if (order <= 0) high = middle - 1;
         if (order >= 0) low = middle + 1;
         if (order == 0) break;

@@ -9,6 +9,7 @@
 #include "sqldriver/syntax/core_nodes.h"
 #include "sqldriver/syntax/list_nodes.h"
 #include "sqldriver/syntax/predicates/predicate_nodes.h"
+#include "sqldriver/syntax/queries/query_nodes.h"
 #include "sqldriver/syntax/statements/transaction_statements.h"
 #include "sqldriver/syntax/values/value_nodes.h"
 
@@ -16,7 +17,7 @@
 #define KUV_IF_values(built, pending) built
 #define KUV_IF_connectives(built, pending) built
 #define KUV_IF_comparisons(built, pending) built
-#define KUV_IF_predicates(built, pending) pending
-#define KUV_IF_queries(built, pending) pending
+#define KUV_IF_predicates(built, pending) built
+#define KUV_IF_queries(built, pending) built
 #define KUV_IF_statements(built, pending) pending
 #define KUV_IF_transactions(built, pending) built

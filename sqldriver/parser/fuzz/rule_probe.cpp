@@ -1,8 +1,10 @@
 // Running one grammar rule over a text.
 #include "sqldriver/parser/fuzz/rule_probe.h"
 
+#include "sqldriver/parser/lexer.h"
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/runtime/identifier.h"
+#include "sqldriver/syntax/statement_node.h"
 #include "sqldriver/syntax/values/string_nodes.h"
 
 namespace {
@@ -64,6 +66,15 @@ CKuvParserProbe::Outcome CKuvParserProbe::Run(ERule rule, const CKuvUcStr& text,
             case kCollateClause:
                 out.tree = parser.ParseCollateClause();
                 break;
+            case kSearchCondition:
+                out.tree = parser.ParseSearchCondition();
+                break;
+            case kStatement: {
+                std::unique_ptr<CKuvNode> statement(parser.DispatchStatement());
+                if (parser.lexer_.Token() != kKuvTokenEnd) KuvRaise(kKuvErrWrongToken);
+                out.tree = std::move(statement);
+                break;
+            }
         }
         if (context) parser.RecordParameters(*context);
     });

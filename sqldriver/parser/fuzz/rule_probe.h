@@ -33,6 +33,10 @@ class CKuvParserProbe {
         kTableName,
         kQualifiedName,
         kCollateClause,
+        kSearchCondition,
+        // A whole statement: the dispatcher on the first token, then the end of the text (14152
+        // when text is left over); nothing is recorded.
+        kStatement,
     };
 
     struct Outcome {

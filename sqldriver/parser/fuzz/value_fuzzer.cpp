@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "sqldriver/parser/fuzz/lex_entry.h"
-#include "sqldriver/parser/fuzz/value_entry.h"
+#include "sqldriver/parser/fuzz/round_trip_entry.h"
 #include "sqldriver/runtime/ucstr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const KuvValueRoundTrip trip = KuvRoundTripValue(KuvFuzzText(data, size));
-    if (trip.error != 0 && !KuvIsValueErrorCode(trip.error)) __builtin_trap();
+    const KuvRoundTrip trip = KuvRoundTripValue(KuvFuzzText(data, size));
+    if (trip.error != 0 && !KuvIsParserErrorCode(trip.error)) __builtin_trap();
     if (!trip.Holds()) __builtin_trap();
     return 0;
 }

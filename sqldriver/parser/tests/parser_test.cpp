@@ -10,6 +10,7 @@
 
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/parser/tests/lexer_fixture.h"
+#include "sqldriver/parser/tests/value_fixture.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -93,8 +94,13 @@ TEST_F(ParserTest, AFailureRecordsItsCodeAndPosition) {
         {"SET TIME ZONE LOCAL", 2560, 4},
         {"CREATE TABLE t (a INT)", 2560, 7},
         {"DROP TABLE t", 2560, 5},
-        {"SELECT a FROM t", 2560, 1},
-        {"", 2560, 1},
+        // A single-row SELECT is parsed again from its first token, by a rule still to come.
+        {"SELECT a INTO :x FROM t", 2560, 1},
+        {"", 14127, 1},
+        {"OPEN c", 14127, 1},
+        // IS in a truth test followed by another word fails at that word.
+        {"SELECT a FROM t WHERE a = 1 IS NULL", 14152, 31},
+        {"SELECT a FROM t ORDER BY", 14151, 25},
     };
     for (const auto& c : cases) {
         context_.ClearConditions();
@@ -153,6 +159,60 @@ TEST_F(ParserTest, TheFactoryOfAParse) {
     EXPECT_EQ(Text(out), "");
 }
 
+// The single table a query reads is recorded as the dynamic text, a link password masked; a
+// query of two tables, or of none, records nothing.
+TEST_F(ParserTest, TheSingleTableReadIsRecorded) {
+    const struct {
+        const char* text;
+        const char* table;
+    } cases[] = {
+        {"SELECT * FROM t", "T"},
+        {"SELECT a FROM s.t x WHERE a = 1 ORDER BY 1", "S.T"},
+        {"SELECT * FROM t@\"srv/usr/pwd\"", "T@\"srv/usr/*****\""},
+        {"SELECT * FROM t1, t2", ""},
+        {"SELECT * FROM t1 JOIN t2 ON a = b", ""},
+        {"SELECT * FROM t WHERE a IN (SELECT b FROM u)", ""},
+        {"SELECT a FROM t UNION SELECT a FROM t", ""},
+        {"VALUES (1)", ""},
+        {"TABLE t", ""},
+        // Failed attempts leave no report behind: a table in one is reported once.
+        {"SELECT * FROM (SELECT a FROM t) AS d", "T"},
+        {"SELECT * FROM v WHERE (a, b) = (1, 2)", "V"},
+        {"((SELECT a FROM t))", "T"},
+    };
+    for (const auto& c : cases) {
+        EKuvErrorCode error = -1;
+        const auto tree = Parse(c.text, &error);
+        ASSERT_EQ(error, 0) << c.text;
+        EXPECT_EQ(context_.StatementCode(), 18) << c.text;
+        CKuvUcStr table("x");
+        context_.DynamicText(&table);
+        EXPECT_EQ(Text(table), c.table) << c.text;
+    }
+}
+
+// Parameters are numbered in the order they appear; those of a failed look-ahead attempt are
+// taken back, so each is recorded once.
+TEST(ParserParametersTest, ParametersOfAQueryAreRecordedOnce) {
+    const struct {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"SELECT * FROM t WHERE a = ? AND b = (SELECT MAX(c) FROM u)", {"?"}},
+        {"SELECT ? FROM t WHERE ((a, :b) = (?, 2) OR (:c + 1) > ?)", {"?", "B", "?", "C", "?"}},
+        {"SELECT a FROM t WHERE a IN (?, :x) AND b BETWEEN ? AND :y", {"?", "X", "?", "Y"}},
+    };
+    for (const auto& c : cases) {
+        kuv_parser_test::NamingContext context;
+        KuvSetThreadSlot(kKuvSlotContext, &context);
+        CKuvParser parser(Units(c.text));
+        std::unique_ptr<CKuvStatementNode> tree;
+        EXPECT_EQ(KuvTry([&] { tree.reset(parser.Parse()); }), 1) << c.text;
+        KuvSetThreadSlot(kKuvSlotContext, nullptr);
+        EXPECT_EQ(context.names_, c.names) << c.text;
+    }
+}
+
 TEST(ParserWithoutContextTest, RecordsNothingAndStillRaises) {
     ASSERT_EQ(KuvCurrentContext(), nullptr);
     CKuvParser parser(Units("COMMIT x"));
@@ -166,8 +226,9 @@ TEST(ParserWithoutContextTest, RecordsNothingAndStillRaises) {
 
 TEST(ParserThreadsTest, EightThreadsParseAsOneWould) {
     std::vector<std::string> corpus;
-    for (const std::string text : {"COMMIT WORK", "ROLLBACK x", "CREATE VIEW v", "DECLARE",
-                                   "SET NAMES 'x'", "COMMIT TIME '12:30:60'"}) {
+    for (const std::string text :
+         {"COMMIT WORK", "ROLLBACK x", "CREATE VIEW v", "DECLARE", "SET NAMES 'x'",
+          "COMMIT TIME '12:30:60'", "SELECT a FROM t WHERE (b, c) IN (SELECT d, e FROM u)"}) {
         for (std::size_t n = 0; n <= text.size(); ++n) corpus.push_back(text.substr(0, n));
     }
     struct Outcome {

@@ -1,12 +1,16 @@
-// What the value-expression tests share: one rule run over a text, a tree's shape, and its SQL
-// text.
+// What the grammar tests share: one rule run over a text, a tree's shape, its SQL text, and a
+// request context that keeps the names of the parameters recorded into it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sqldriver/parser/fuzz/rule_probe.h"
 #include "sqldriver/parser/tests/lexer_fixture.h"
+#include "sqldriver/runtime/identifier.h"
+#include "sqldriver/runtime/request_context.h"
 #include "sqldriver/syntax/node.h"
 #include "sqldriver/syntax/node_kinds.h"
 
@@ -21,6 +25,21 @@ inline CKuvParserProbe::Outcome RunRule(Rule rule, const std::string& text) {
 inline CKuvParserProbe::Outcome RunValue(const std::string& text) {
     return RunRule(CKuvParserProbe::kValueExpr, text);
 }
+
+// A request context whose value area holds only the parameters' names.
+class NamingContext : public CKuvRequestContextBase {
+  public:
+    int CreateValueArea(int count) override {
+        names_.assign(static_cast<std::size_t>(count), "");
+        return 1;
+    }
+    int ValueAreaCount() const override { return static_cast<int>(names_.size()); }
+    int SetValueAreaName(int i, const CKuvIdentifier& name) override {
+        names_.at(static_cast<std::size_t>(i)) = kuv_value_test::Text(name.Text());
+        return 1;
+    }
+    std::vector<std::string> names_;
+};
 
 inline std::string SqlOf(CKuvNode& node) {
     CKuvUcStr out;

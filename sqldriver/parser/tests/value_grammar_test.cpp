@@ -184,9 +184,10 @@ TEST(ValueGrammarTest, EachErrorCodeHasItsText) {
         {"CAST(1 INTEGER)", 14138},
         {"CAST(5 AS DATE)", 14139},
         {"? DAY TO", 8718},
-        // The query and condition grammar is not there yet.
-        {"(SELECT 1)", 2560},
-        {"CASE WHEN a = 1 THEN 'x' END", 2560},
+        // A scalar subquery of more than one column; a query without FROM.
+        {"(SELECT a, b FROM t)", 14134},
+        {"(SELECT 1)", 14100},
+        {"CASE WHEN a THEN 'x' END", 14112},
     };
     for (const auto& c : cases) {
         const Probe::Outcome out = RunValue(c.text);
@@ -375,7 +376,7 @@ TEST(ValueGrammarTest, ParametersAreNumberedAndNamed) {
     // The parenthesised value fails at ")", so the subquery is tried: the parameters of the
     // failed attempt go, the one before it stays.
     const Probe::Outcome failed = RunValue(":a + (? + :b + )");
-    EXPECT_EQ(failed.error, 2560);
+    EXPECT_EQ(failed.error, 14127);
     EXPECT_EQ(failed.parameters, (std::vector<std::string>{"A"}));
 
     // A typed parameter declares its interval type.
@@ -437,19 +438,7 @@ TEST(ValueGrammarTest, NodesComeFromTheFactoryOfTheParse) {
 }
 
 // A context with a value area that keeps the names it is given.
-class NamingContext : public CKuvRequestContextBase {
-  public:
-    int CreateValueArea(int count) override {
-        names_.assign(static_cast<std::size_t>(count), "");
-        return 1;
-    }
-    int ValueAreaCount() const override { return static_cast<int>(names_.size()); }
-    int SetValueAreaName(int i, const CKuvIdentifier& name) override {
-        names_.at(static_cast<std::size_t>(i)) = Text(name.Text());
-        return 1;
-    }
-    std::vector<std::string> names_;
-};
+using kuv_parser_test::NamingContext;
 
 TEST(ValueGrammarTest, ParametersAreRecordedIntoTheValueArea) {
     NamingContext context;
@@ -497,10 +486,10 @@ TEST(ValueGrammarTest, FailedAttemptsAreNotRepeated) {
         text += ")";
         for (int i = 1; i < depth; ++i) text += ")";
         const Probe::Outcome once = RunValue(text);
-        EXPECT_EQ(once.error, 2560) << depth;  // the subquery it falls back to
+        EXPECT_EQ(once.error, 14127) << depth;  // the subquery it falls back to
         EXPECT_EQ(once.attempts, depth) << depth;
         const Probe::Outcome again = RunRule(Probe::kValueExprRetried, text);
-        EXPECT_EQ(again.error, 2560) << depth;
+        EXPECT_EQ(again.error, 14127) << depth;
         EXPECT_EQ(again.attempts, depth) << depth;
     }
 }

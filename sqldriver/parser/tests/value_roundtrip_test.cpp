@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sqldriver/parser/fuzz/value_entry.h"
+#include "sqldriver/parser/fuzz/round_trip_entry.h"
 #include "sqldriver/parser/tests/mutations.h"
+#include "sqldriver/parser/tests/round_trip_checks.h"
 #include "sqldriver/parser/tests/value_fixture.h"
 #include "sqldriver/syntax/column_ref.h"
 #include "sqldriver/syntax/literal.h"
@@ -139,18 +140,7 @@ std::vector<std::string> ValueCorpus() {
 }
 
 TEST(ValueCorpusTest, DamagedTextsEndCleanlyOrReadBackTheirPrint) {
-    int parsed = 0;
-    for (const std::string& text : ValueCorpus()) {
-        const KuvValueRoundTrip trip = KuvRoundTripValue(Units(text));
-        if (trip.error != 0) {
-            EXPECT_TRUE(KuvIsValueErrorCode(trip.error)) << trip.error << " for " << text;
-            continue;
-        }
-        ++parsed;
-        EXPECT_TRUE(trip.Holds()) << text << " printed " << trip.printed << " read back as "
-                                  << trip.reprinted << " (" << trip.reparse_error << ")";
-    }
-    EXPECT_GT(parsed, 0);
+    kuv_parser_test::ExpectCorpusEndsCleanlyOrReadsBack(ValueCorpus(), KuvRoundTripValue);
 }
 
 }  // namespace

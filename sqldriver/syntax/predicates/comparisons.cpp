@@ -2,11 +2,8 @@
 #include "sqldriver/syntax/predicates/comparisons.h"
 
 #include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/syntax/values/operand_print.h"
 
 int CKuvComparison::PrintSql(CKuvUcStr& out) {
-    return KuvPrintSql(out, [&] {
-        if (GetLeft()) GetLeft()->PrintSql(out);
-        out.Append(OperatorText());
-        if (GetRight()) GetRight()->PrintSql(out);
-    });
+    return KuvPrintSql(out, [&] { KuvAppendInfix(out, GetLeft(), OperatorText(), GetRight()); });
 }

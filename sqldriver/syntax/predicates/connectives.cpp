@@ -12,6 +12,15 @@ void append_and_operand(CKuvUcStr& out, CKuvNode* operand) {
     KuvAppendOperand(out, operand, operand && operand->Kind() == kKuvNodeOr, false);
 }
 
+// A condition that would not read back as the operand of IS TRUE / FALSE / UNKNOWN without
+// parentheses: the connectives, which bind looser, and a truth test, which cannot be tested again.
+bool binds_looser_than_truth_test(const CKuvNode* operand) {
+    if (!operand) return false;
+    const int kind = operand->Kind();
+    return kind == kKuvNodeOr || kind == kKuvNodeAnd || kind == kKuvNodeNot ||
+           kind == kKuvNodeIsTruth;
+}
+
 const char* truth_suffix(int truth) {
     switch (truth) {
         case 1:
@@ -32,11 +41,7 @@ int CKuvNot::PrintSql(CKuvUcStr& out) {
 }
 
 int CKuvOr::PrintSql(CKuvUcStr& out) {
-    return KuvPrintSql(out, [&] {
-        if (GetLeft()) GetLeft()->PrintSql(out);
-        out.Append(" OR ");
-        if (GetRight()) GetRight()->PrintSql(out);
-    });
+    return KuvPrintSql(out, [&] { KuvAppendInfix(out, GetLeft(), " OR ", GetRight()); });
 }
 
 int CKuvAnd::PrintSql(CKuvUcStr& out) {
@@ -65,7 +70,11 @@ CKuvNode* CKuvAnd::Detach(CKuvNode* target, CKuvList* removed) {
 }
 
 int CKuvIsTruth::PrintSql(CKuvUcStr& out) {
-    return KuvPrintSql(out, [&] { KuvAppendCall(out, "", GetOperand(), truth_suffix(truth_)); });
+    return KuvPrintSql(out, [&] {
+        CKuvNode* operand = GetOperand();
+        KuvAppendOperand(out, operand, binds_looser_than_truth_test(operand), false);
+        out.Append(truth_suffix(truth_));
+    });
 }
 
 int CKuvExists::PrintSql(CKuvUcStr& out) {

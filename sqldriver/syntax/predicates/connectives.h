@@ -33,7 +33,8 @@ class CKuvAnd : public CKuvKindOf<CKuvAnd, kKuvNodeAnd, CKuvBinaryNode> {
     CKuvNode* Detach(CKuvNode* target, CKuvList* removed) override;
 };
 
-// condition IS TRUE (1), IS FALSE (0) or IS UNKNOWN (-1).
+// condition IS TRUE (1), IS FALSE (0) or IS UNKNOWN (-1); a connective or truth test as the
+// condition prints in parentheses.
 class CKuvIsTruth : public CKuvKindOf<CKuvIsTruth, kKuvNodeIsTruth, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;

@@ -42,3 +42,9 @@ void KuvAppendCall(CKuvUcStr& out, const char* open, CKuvNode* operand, const ch
     if (operand) operand->PrintSql(out);
     out.Append(close);
 }
+
+void KuvAppendInfix(CKuvUcStr& out, CKuvNode* left, const char* infix, CKuvNode* right) {
+    if (left) left->PrintSql(out);
+    out.Append(infix);
+    if (right) right->PrintSql(out);
+}

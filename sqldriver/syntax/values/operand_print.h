@@ -21,3 +21,6 @@ void KuvAppendOperand(CKuvUcStr& out, CKuvNode* operand, bool wrap, bool guard_m
 
 // Appends `open`, `operand` and `close`: the text of a function of one argument.
 void KuvAppendCall(CKuvUcStr& out, const char* open, CKuvNode* operand, const char* close);
+
+// Appends `left`, `infix` and `right` (nothing for a null operand): a text between two operands.
+void KuvAppendInfix(CKuvUcStr& out, CKuvNode* left, const char* infix, CKuvNode* right);

@@ -20,6 +20,8 @@ constexpr std::array kDifferences = {
     KnownDifference{"parenthesised-query-before-union", DifferenceKind::kRefusal, "parser",
                     "a parenthesised query followed by UNION is read as a table reference, which "
                     "needs a correlation name (14122)"},
+    KnownDifference{"null-in-value-list", DifferenceKind::kRefusal, "parser",
+                    "NULL is no value expression: an IN value list cannot hold it (14093)"},
     KnownDifference{"match-only-printed", DifferenceKind::kResult, "engine",
                     "MATCH is printed for the back end only: preparing it raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",

@@ -74,8 +74,8 @@ TEST(ShippedPartsTest, AConnectWithoutUserIsRefusedAndNothingElseHasAHandle) {
 TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     const KuvDriverParts& parts = KuvShippedParts();
     std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
-    // Queries have no grammar rule yet: "feature not supported".
-    parser->SetText(CKuvUcStr("SELECT 1"));
+    // Schema statements have no grammar rule yet: "feature not supported".
+    parser->SetText(CKuvUcStr("DROP TABLE t"));
     EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 2560);
     EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 2560);
     CKuvUcStr out;

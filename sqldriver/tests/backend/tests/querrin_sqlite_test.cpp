@@ -18,6 +18,12 @@ TEST(QuerrinSqlite, KuvsqlLaunchesItAndItsStatementsReachTheEngine) {
     const std::string command = "cd " + dir.path() + " && KUV=" + dir.path() +
                                 " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " script.sql 2>&1";
     const auto result = quill::testing::run_command(command);
-    EXPECT_EQ(result.output, "> select a from t\nSQLSTATE 0A000, code 2560: feature not supported\n");
+    // The query parses and opens a transaction; preparing it is not supported yet, and neither
+    // is executing the ROLLBACK that kuvsql tries when the disconnect is refused.
+    EXPECT_EQ(result.output,
+              "> select a from t\nSQLSTATE 0A000, code 2560: feature not supported\n"
+              "SQLSTATE 25001, code 9473: disconnect while transaction is active\n"
+              "SQLSTATE 0A000, code 2560: feature not supported\n"
+              "SQLSTATE 25001, code 9473: disconnect while transaction is active\n");
     EXPECT_EQ(result.status, 1);
 }

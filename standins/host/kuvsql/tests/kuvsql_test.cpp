@@ -71,10 +71,10 @@ class KuvsqlProgram : public quill::testing::TempDirTest {
     }
 };
 
-TEST_F(KuvsqlProgram, TheUserLogsInAndAQueryAwaitsItsGrammar) {
+TEST_F(KuvsqlProgram, TheUserLogsInAndAQueryWithoutFromIsRefused) {
     dir_.write("script.sql", "select 1;");
     const auto [output, status] = Run("--user alice script.sql");
-    EXPECT_EQ(output, "> select 1\nSQLSTATE 0A000, code 2560: feature not supported\n");
+    EXPECT_EQ(output, "> select 1\nSQLSTATE 37020, code 14100: expected FROM keyword\n");
     EXPECT_EQ(status, 1);
     const auto users = quill::testing::run_command("sqlite3 " + dir_.path("server/master.db") +
                                                    " \"select name from sysusers where uid > 1\"");

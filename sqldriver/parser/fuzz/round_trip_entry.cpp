@@ -1,9 +1,10 @@
-// Parsing a value expression, printing it and parsing the print again.
-#include "sqldriver/parser/fuzz/value_entry.h"
+// Parsing a value expression or a statement, printing it and parsing the print again.
+#include "sqldriver/parser/fuzz/round_trip_entry.h"
 
 #include "sqldriver/parser/fuzz/lex_entry.h"
 #include "sqldriver/parser/fuzz/rule_probe.h"
 #include "sqldriver/parser/lexer.h"
+#include "sqldriver/parser/query_errors.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -17,9 +18,9 @@ struct PrintedValue {
     CKuvUcStr sql;
 };
 
-PrintedValue parse_and_print(const CKuvUcStr& text) {
+PrintedValue parse_and_print(CKuvParserProbe::ERule rule, const CKuvUcStr& text) {
     PrintedValue out;
-    CKuvParserProbe::Outcome parsed = CKuvParserProbe::Run(CKuvParserProbe::kValueExpr, text);
+    CKuvParserProbe::Outcome parsed = CKuvParserProbe::Run(rule, text);
     out.error = parsed.error;
     if (out.error == 0 && parsed.end != kKuvTokenEnd) out.error = kKuvErrWrongToken;
     if (out.error != 0) return out;
@@ -34,22 +35,31 @@ PrintedValue parse_and_print(const CKuvUcStr& text) {
     return out;
 }
 
-}  // namespace
-
-KuvValueRoundTrip KuvRoundTripValue(const CKuvUcStr& text) {
-    KuvValueRoundTrip trip;
-    PrintedValue first = parse_and_print(text);
+KuvRoundTrip round_trip(CKuvParserProbe::ERule rule, const CKuvUcStr& text) {
+    KuvRoundTrip trip;
+    PrintedValue first = parse_and_print(rule, text);
     trip.error = first.error;
     if (trip.error != 0) return trip;
     trip.printed = first.text;
-    const PrintedValue second = parse_and_print(first.sql);
+    const PrintedValue second = parse_and_print(rule, first.sql);
     trip.reparse_error = second.error;
     trip.reprinted = second.text;
     return trip;
 }
 
-bool KuvIsValueErrorCode(EKuvErrorCode code) {
+}  // namespace
+
+KuvRoundTrip KuvRoundTripValue(const CKuvUcStr& text) {
+    return round_trip(CKuvParserProbe::kValueExpr, text);
+}
+
+KuvRoundTrip KuvRoundTripStatement(const CKuvUcStr& text) {
+    return round_trip(CKuvParserProbe::kStatement, text);
+}
+
+bool KuvIsParserErrorCode(EKuvErrorCode code) {
     if (KuvIsLexerErrorCode(code)) return true;
+    if (KuvIsQueryErrorCode(code)) return true;
     switch (code) {
         case kKuvErrFeatureNotSupported:
         case kKuvErrTryOverflow:

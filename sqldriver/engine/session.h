@@ -107,14 +107,14 @@ class CKuvSession : public CKuvSessionBase {
     int BeginTransactionIfNeeded();
 
     // Schema statements, forwarded to the connection.
-    int CreateCatalog(CKuvNode* statement);
-    int DropCatalog(CKuvNode* statement);
-    int CreateSchema(CKuvNode* statement);
-    int DropSchema(CKuvNode* statement);
-    int CreateTable(CKuvNode* statement);
-    int DropTable(CKuvNode* statement);
-    int CreateIndex(CKuvNode* statement);
-    int DropIndex(CKuvNode* statement);
+    int CreateCatalog(CKuvNode* statement) override;
+    int DropCatalog(CKuvNode* statement) override;
+    int CreateSchema(CKuvNode* statement) override;
+    int DropSchema(CKuvNode* statement) override;
+    int CreateTable(CKuvNode* statement) override;
+    int DropTable(CKuvNode* statement) override;
+    int CreateIndex(CKuvNode* statement) override;
+    int DropIndex(CKuvNode* statement) override;
 
     // The first cursor of that name, over the statements and then their cursors; null.
     CKuvEngineCursor* FindCursor(const CKuvIdentifier& name);

@@ -40,9 +40,23 @@
 #include "sqldriver/syntax/table_name.h"
 
 class CKuvCollateClause;
+class CKuvColumnConstraintList;
 class CKuvColumnNameList;
+class CKuvConstraintAttrs;
+class CKuvConstraintNameList;
+class CKuvDomainConstraintList;
+class CKuvDropBehavior;
+class CKuvGranteeList;
+class CKuvObjectName;
+class CKuvPrivilegeList;
+class CKuvReferencesSpec;
+class CKuvSetClauseList;
+class CKuvTableElementList;
+class CKuvTargetList;
+class CKuvUniqueSpec;
 class CKuvGroupByList;
 class CKuvIntervalQualifier;
+class CKuvList;
 class CKuvOrderBy;
 class CKuvSelectList;
 class CKuvTableExpr;
@@ -166,6 +180,75 @@ class CKuvParser : public CKuvParserBase {
     CKuvStatementNode* ParseUpdate();
     CKuvStatementNode* ParseSelectInto();
 
+    // ---- Data changes and SET (parser_data_statements.cpp, parser_set_statements.cpp) ----
+    // The table name of DELETE or UPDATE (14153 when the text there is not a name).
+    std::unique_ptr<CKuvTableName> ParseChangedTable();
+    // After WHERE CURRENT: OF cursor-name, into `cursor`.
+    void ParseCursorOf(CKuvIdentifier& cursor);
+    std::unique_ptr<CKuvSetClauseList> ParseSetClauseList();
+    std::unique_ptr<CKuvTargetList> ParseTargetList();
+    std::unique_ptr<CKuvConstraintNameList> ParseConstraintNameList();
+    // The value specification of SET CATALOG, SCHEMA, NAMES, SESSION AUTHORIZATION into a node of
+    // the row `create`; its record must have Character (14087).
+    CKuvStatementNode* ParseSetValue(CKuvNode* (CKuvNodeFactory::*create)());
+
+    // ---- Table definitions and constraints (parser_table_definitions.cpp) ----
+    std::unique_ptr<CKuvTableElementList> ParseTableElementList();
+    NodePtr ParseColumnDef();
+    // DEFAULT and its option, checked against the `declared` type node (null: no check); null
+    // without DEFAULT.
+    NodePtr ParseDefaultClause(const CKuvNode* declared);
+    // Null when there is none.
+    std::unique_ptr<CKuvColumnConstraintList> ParseColumnConstraintList();
+    std::unique_ptr<CKuvDomainConstraintList> ParseDomainConstraintList();
+    // A column or domain constraint definition; null when none starts at the current token.
+    NodePtr ParseColumnConstraint();
+    NodePtr ParseDomainConstraint();
+    NodePtr ParseTableConstraint();
+    // [CONSTRAINT name] body [attributes], the definition of the row `create`, its body read by
+    // `body`.
+    NodePtr ParseConstraintDef(CKuvNode* (CKuvNodeFactory::*create)(),
+                               NodePtr (CKuvParser::*body)());
+    NodePtr ParseColumnConstraintBody();
+    NodePtr ParseTableConstraintBody();
+    // CHECK (...), required (14182).
+    NodePtr ParseCheckBody();
+    // UNIQUE or PRIMARY KEY, entered on its first word.
+    std::unique_ptr<CKuvUniqueSpec> ParseUniqueSpec();
+    NodePtr ParseUniqueConstraint();
+    NodePtr ParseForeignKey();
+    std::unique_ptr<CKuvReferencesSpec> ParseReferences();
+    // CASCADE, SET NULL, SET DEFAULT or NO ACTION: 1 to 4 (14186 otherwise).
+    int ParseReferentialAction();
+    // Entered on CHECK.
+    NodePtr ParseCheck();
+    std::unique_ptr<CKuvQualifiedName> ParseConstraintNameDef();
+    // Null when neither INITIALLY nor [NOT] DEFERRABLE is written.
+    std::unique_ptr<CKuvConstraintAttrs> ParseConstraintAttrs();
+    // CASCADE or RESTRICT; null when absent and not `required` (else 14194).
+    std::unique_ptr<CKuvDropBehavior> ParseDropBehavior(bool required);
+    // A qualified name that must be there (else `code`).
+    std::unique_ptr<CKuvQualifiedName> RequireName(EKuvErrorCode code);
+    // 14087 unless the declared type node holds text: CHAR, VARCHAR or a domain.
+    static void RequireTextType(const CKuvNode* declared);
+
+    // ---- Schema definitions (parser_schema_definitions.cpp) ----
+    NodePtr ParseAlterColumn();
+    NodePtr ParseDropColumn();
+    NodePtr ParseDropConstraint();
+
+    // ---- Character sets, collations, translations, privileges (parser_privileges.cpp) ----
+    NodePtr ParseCollationSource();
+    NodePtr ParseTranslationSource();
+    // EXTERNAL ( 'text' ) into a source node of the row `create`.
+    NodePtr ParseExternalSource(CKuvNode* (CKuvNodeFactory::*create)());
+    // A name source of the row `create` (14202 without a name).
+    NodePtr ParseNamedSource(CKuvNode* (CKuvNodeFactory::*create)());
+    std::unique_ptr<CKuvPrivilegeList> ParsePrivilegeList();
+    NodePtr ParsePrivilege();
+    std::unique_ptr<CKuvObjectName> ParseObjectName();
+    std::unique_ptr<CKuvGranteeList> ParseGranteeList();
+
     // ---- Queries (parser_queries.cpp, parser_table_refs.cpp, parser_rows.cpp) ----
     // A query rule appends one record per result column to its degree list; an empty list is a
     // degree not known at parse time (SELECT *, TABLE t, a joined table).
@@ -203,9 +286,12 @@ class CKuvParser : public CKuvParserBase {
     std::unique_ptr<CKuvOrderBy> ParseOrderBy();
     NodePtr ParseSortSpec();
     std::unique_ptr<CKuvGroupByList> ParseGroupByList();
-    // A column name list without a name twice (14213).
-    std::unique_ptr<CKuvColumnNameList> ParseColumnNameList();
-    std::unique_ptr<CKuvColumnNameList> ParseParenColumnList();
+    // Names of `token` (identifiers or named parameters) joined by commas: 14124 without a first,
+    // `missing_next` without one after a comma.
+    std::unique_ptr<CKuvList> ParseNameList(EKuvToken token, EKuvErrorCode missing_next);
+    // A column name list without a name twice (14213), unless `allow_duplicates`.
+    std::unique_ptr<CKuvColumnNameList> ParseColumnNameList(bool allow_duplicates = false);
+    std::unique_ptr<CKuvColumnNameList> ParseParenColumnList(bool allow_duplicates = false);
     NodePtr ParseTableValueConstructor(DegreeList& degrees);
     NodePtr ParseRowValueConstructor(DegreeList& degrees);
     NodePtr ParseRowElement(CKuvExprInfo& info);

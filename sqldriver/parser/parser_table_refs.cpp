@@ -182,8 +182,8 @@ CKuvParser::NodePtr CKuvParser::ParseJoinedTableAsQuery(DegreeList& degrees) {
     return join;
 }
 
-std::unique_ptr<CKuvColumnNameList> CKuvParser::ParseColumnNameList() {
-    if (lexer_.Token() != kKuvTokenIdentifier) KuvRaise(kKuvErrEmptyColumnList);
+std::unique_ptr<CKuvList> CKuvParser::ParseNameList(EKuvToken token, EKuvErrorCode missing_next) {
+    if (lexer_.Token() != token) KuvRaise(kKuvErrEmptyColumnList);
     auto names = std::make_unique<CKuvList>();
     for (;;) {
         auto name = std::make_unique<CKuvIdentifier>(lexer_.Identifier());
@@ -191,17 +191,22 @@ std::unique_ptr<CKuvColumnNameList> CKuvParser::ParseColumnNameList() {
         name.release();
         lexer_.NextToken();
         if (!Accept(kKuvTokenComma)) break;
-        if (lexer_.Token() != kKuvTokenIdentifier) KuvRaise(kKuvErrMissingColumn);
+        if (lexer_.Token() != token) KuvRaise(missing_next);
     }
+    return names;
+}
+
+std::unique_ptr<CKuvColumnNameList> CKuvParser::ParseColumnNameList(bool allow_duplicates) {
+    std::unique_ptr<CKuvList> names = ParseNameList(kKuvTokenIdentifier, kKuvErrMissingColumn);
     auto list = Make<CKuvColumnNameList>(&CKuvNodeFactory::CreateColumnNameList);
     list->SetList(names.release());
-    if (!list->HasNoDuplicates()) KuvRaise(kKuvErrDuplicateColumnName);
+    if (!allow_duplicates && !list->HasNoDuplicates()) KuvRaise(kKuvErrDuplicateColumnName);
     return list;
 }
 
-std::unique_ptr<CKuvColumnNameList> CKuvParser::ParseParenColumnList() {
+std::unique_ptr<CKuvColumnNameList> CKuvParser::ParseParenColumnList(bool allow_duplicates) {
     Expect(kKuvTokenLeftParen, kKuvErrLeftParenExpected);
-    std::unique_ptr<CKuvColumnNameList> list = ParseColumnNameList();
+    std::unique_ptr<CKuvColumnNameList> list = ParseColumnNameList(allow_duplicates);
     Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);
     return list;
 }

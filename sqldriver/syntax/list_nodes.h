@@ -28,6 +28,8 @@ class CKuvConstraintNameList
 class CKuvTableElementList : public CKuvListKind<CKuvTableElementList, kKuvNodeTableElementList> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // 1 when no two column definitions have the same name (also without a list), else 0.
+    int HasNoDuplicateColumns() const;
 };
 
 // Column constraint definitions joined by " ".

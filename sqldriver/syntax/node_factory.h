@@ -15,7 +15,7 @@ class CKuvNodeFactory : public CKuvObject {
     CKuvNodeFactory* Clone() const override;  // a new plain factory
 
     // Create<name>: a new CKuv<name> in its initial state, owned by the caller; 40968 when the
-    // heap is exhausted. A kind whose family is not built yet raises 2560 and gives null.
+    // heap is exhausted.
 #define KUV_NODE_FACTORY_CREATE(name, kind, family, dialect) virtual CKuvNode* Create##name();
     KUV_NODE_KINDS(KUV_NODE_FACTORY_CREATE)
 #undef KUV_NODE_FACTORY_CREATE

@@ -8,6 +8,7 @@
 
 class CKuvDayTimeInterval;
 class CKuvIdentifier;
+class CKuvNode;
 class CKuvUcStr;
 
 class CKuvSessionSettings : public CKuvObject {
@@ -25,4 +26,15 @@ class CKuvSessionSettings : public CKuvObject {
     virtual const CKuvUcStr& UserName() const = 0;
     // The name of the connection's default collation for the character set `set` into `name`.
     virtual void DefaultCollationName(const CKuvUcStr& set, CKuvUcStr& name) = 0;
+
+    // The schema statements the back end carries out: each hands the prepared statement node
+    // to the back-end connection. A session without a connection's operation raises 40975.
+    virtual int CreateCatalog(CKuvNode* statement);
+    virtual int DropCatalog(CKuvNode* statement);
+    virtual int CreateSchema(CKuvNode* statement);
+    virtual int DropSchema(CKuvNode* statement);
+    virtual int CreateTable(CKuvNode* statement);
+    virtual int DropTable(CKuvNode* statement);
+    virtual int CreateIndex(CKuvNode* statement);
+    virtual int DropIndex(CKuvNode* statement);
 };

@@ -27,10 +27,29 @@ class CKuvSchemaStatement : public CKuvStatementNode {
     int IsSchemaStatement() const override { return 1; }
 };
 
-// The searched DELETE and UPDATE.
+class CKuvTableName;
+
+// The searched DELETE and UPDATE: the table and the condition of the WHERE (null without one).
 class CKuvSearchedStatement : public CKuvStatementNode {
   public:
+    CKuvSearchedStatement() = default;
+    CKuvSearchedStatement(const CKuvSearchedStatement& other);  // clones both
+    CKuvSearchedStatement& operator=(const CKuvSearchedStatement&) = delete;
+    ~CKuvSearchedStatement() override;
     int IsDataStatement() const override { return 1; }
+
+    CKuvTableName* GetTableName() const { return table_; }
+    CKuvNode* GetCondition() const { return condition_; }
+
+  protected:
+    // Takes both over; those held before are not deleted.
+    void SetTableAndCondition(CKuvTableName* table, CKuvNode* condition);
+    // " WHERE " and the condition, when there is one.
+    void PrintCondition(CKuvUcStr& out) const;
+
+  private:
+    CKuvTableName* table_ = nullptr;
+    CKuvNode* condition_ = nullptr;
 };
 
 // COMMIT, ROLLBACK, SET TRANSACTION and SET CONSTRAINTS.
@@ -39,11 +58,19 @@ class CKuvTransactionStatement : public CKuvStatementNode {
     int IsTransactionStatement() const override { return 1; }
 };
 
-// The SET statements of the session.
+// The SET statements of the session: one value expression (absent only in SET TIME ZONE LOCAL).
 class CKuvSetStatement : public CKuvStatementNode {
   public:
+    CKuvSetStatement() = default;
+    CKuvSetStatement(const CKuvSetStatement& other);  // clones the value
+    CKuvSetStatement& operator=(const CKuvSetStatement&) = delete;
+    ~CKuvSetStatement() override;
     int IsSessionStatement() const override { return 1; }
-};
 
-// The DROP statements.
-class CKuvDropStatement : public CKuvSchemaStatement {};
+    // Takes `value` over; the one held before is not deleted.
+    void SetValue(CKuvNode* value) { value_ = value; }
+    CKuvNode* GetValue() const { return value_; }
+
+  private:
+    CKuvNode* value_ = nullptr;
+};

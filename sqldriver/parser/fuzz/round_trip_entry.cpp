@@ -5,6 +5,7 @@
 #include "sqldriver/parser/fuzz/rule_probe.h"
 #include "sqldriver/parser/lexer.h"
 #include "sqldriver/parser/query_errors.h"
+#include "sqldriver/parser/statement_errors.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -60,6 +61,7 @@ KuvRoundTrip KuvRoundTripStatement(const CKuvUcStr& text) {
 bool KuvIsParserErrorCode(EKuvErrorCode code) {
     if (KuvIsLexerErrorCode(code)) return true;
     if (KuvIsQueryErrorCode(code)) return true;
+    if (KuvIsStatementErrorCode(code)) return true;
     switch (code) {
         case kKuvErrFeatureNotSupported:
         case kKuvErrTryOverflow:

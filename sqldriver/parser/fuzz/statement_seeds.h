@@ -1,5 +1,5 @@
-// The query texts the statements' corpus loop and fuzz target start from: every query form,
-// join, set operation, predicate and clause of the grammar at least once.
+// The texts the statements' corpus loop and fuzz target start from: every query form, join, set
+// operation, predicate and clause of the grammar at least once, and every statement form.
 #pragma once
 
 inline constexpr const char* kKuvStatementSeeds[] = {
@@ -21,4 +21,28 @@ inline constexpr const char* kKuvStatementSeeds[] = {
     "(SELECT COUNT(*) FROM u WHERE u.a = t.a) FROM t AS t WHERE NOT NOT a <> 0",
     "SELECT * FROM (SELECT a, b FROM t) AS d (x, y), (t1 JOIN t2 ON a = b) j WHERE x < y",
     "VALUES (1, 'a', NULL), (DEFAULT, ?, CAST(:v AS INTEGER))",
+    "DELETE FROM s.t WHERE a = 1 AND b IN (SELECT c FROM u)",
+    "UPDATE t SET a = a + 1, b = NULL, c = DEFAULT WHERE CURRENT OF cur",
+    "INSERT INTO t (a, b) SELECT x, y FROM u WHERE x > ?",
+    "INSERT INTO t DEFAULT VALUES",
+    "SELECT DISTINCT a, b INTO :x, :y FROM t WHERE c = 1",
+    "SET CONSTRAINTS a, s.b DEFERRED",
+    "SET TIME ZONE INTERVAL -'05:00' HOUR TO MINUTE",
+    "CREATE LOCAL TEMPORARY TABLE s.t (a INT NOT NULL NOT DEFERRABLE, b CHAR(10) DEFAULT USER "
+    "UNIQUE, d DATE DEFAULT CURRENT_DATE, CONSTRAINT k PRIMARY KEY (a) DEFERRABLE INITIALLY "
+    "DEFERRED, FOREIGN KEY (b) REFERENCES u (c) MATCH FULL ON DELETE CASCADE ON UPDATE SET "
+    "NULL, CHECK (a > 0)) ON COMMIT PRESERVE ROWS",
+    "ALTER TABLE t ALTER COLUMN c SET DEFAULT 5",
+    "ALTER TABLE t DROP CONSTRAINT k CASCADE",
+    "CREATE DOMAIN d AS CHAR(4) DEFAULT 'x' CONSTRAINT k CHECK (VALUE <> 'y') COLLATE c",
+    "CREATE VIEW v (a, b) AS SELECT x, y FROM t WITH LOCAL CHECK OPTION",
+    "CREATE UNIQUE INDEX i ON s.t (a, b)",
+    "CREATE SCHEMA c.s AUTHORIZATION u DEFAULT CHARACTER SET latin1",
+    "DROP TABLE t CASCADE",
+    "CREATE CHARACTER SET cs AS GET latin1 COLLATION FROM EXTERNAL ('x''y')",
+    "CREATE COLLATION k FOR latin1 FROM TRANSLATION tr THEN COLLATION k2 NO PAD",
+    "CREATE TRANSLATION tr FOR a TO b FROM IDENTITY",
+    "CREATE ASSERTION x CHECK (1 = 1) INITIALLY DEFERRED",
+    "GRANT SELECT, UPDATE (a, b) ON TABLE t TO PUBLIC, u WITH GRANT OPTION",
+    "REVOKE GRANT OPTION FOR REFERENCES (a) ON DOMAIN d FROM u CASCADE",
 };

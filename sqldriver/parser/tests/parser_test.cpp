@@ -90,12 +90,11 @@ TEST_F(ParserTest, AFailureRecordsItsCodeAndPosition) {
         {"CREATE FOO", 2560, 7},
         {"ALTER VIEW v", 2560, 6},
         {"SET x = 1", 2560, 4},
-        // Rules still to come refuse at their first token.
-        {"SET TIME ZONE LOCAL", 2560, 4},
-        {"CREATE TABLE t (a INT)", 2560, 7},
-        {"DROP TABLE t", 2560, 5},
-        // A single-row SELECT is parsed again from its first token, by a rule still to come.
-        {"SELECT a INTO :x FROM t", 2560, 1},
+        // DROP of an object of no known kind fails once its name is read.
+        {"DROP PROCEDURE p", 2560, 17},
+        {"DROP TABLE t", 14194, 13},
+        // A single-row SELECT is parsed again from its first token.
+        {"SELECT a, b INTO :x FROM t", 14137, 20},
         {"", 14127, 1},
         {"OPEN c", 14127, 1},
         // IS in a truth test followed by another word fails at that word.

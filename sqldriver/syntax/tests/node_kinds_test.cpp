@@ -22,11 +22,10 @@ namespace {
 struct KindRow {
     const char* name;
     int kind;
-    bool built;
     bool dialect;
     // The row's create operation on `factory`.
     CKuvNode* (CKuvNodeFactory::*create)();
-    // 1 when `node` is exactly of the row's class; -1 when the row's family is not built.
+    // 1 when `node` is exactly of the row's class.
     int (*is_row_class)(const CKuvNode& node);
 };
 
@@ -35,17 +34,12 @@ int is_exactly(const CKuvNode& node) {
     return typeid(node) == typeid(Class);
 }
 
-int family_not_built(const CKuvNode&) {
-    return -1;
-}
-
 #define KUV_TEST_KIND_ROW(name, kind, family, dialect) \
     {#name,                                            \
      kind,                                             \
-     KUV_IF_##family(true, false),                     \
      dialect != 0,                                     \
      &CKuvNodeFactory::Create##name,                   \
-     KUV_IF_##family(&is_exactly<CKuv##name>, &family_not_built)},
+     &is_exactly<CKuv##name>},
 const KindRow kKindRows[] = {KUV_NODE_KINDS(KUV_TEST_KIND_ROW)};
 #undef KUV_TEST_KIND_ROW
 
@@ -58,17 +52,12 @@ const std::set<std::string> kDialectNames = {
     "SetClause",   "AlterTable",    "CreateView",   "DropBehavior",  "SetCatalog",
     "SetSchema",   "DropView",      "Grant",        "Revoke"};
 
-// Checks that every row of `factory` creates its kind's class (or refuses an unbuilt family).
+// Checks that every row of `factory` creates its kind's class.
 void expect_rows_created(CKuvNodeFactory& factory) {
     for (const KindRow& row : kKindRows) {
         CKuvNode* node = nullptr;
         const EKuvErrorCode code = Raised([&] { node = (factory.*row.create)(); });
         std::unique_ptr<CKuvNode> owned(node);
-        if (!row.built) {
-            EXPECT_EQ(code, kKuvErrFeatureNotSupported) << row.name;
-            EXPECT_EQ(node, nullptr) << row.name;
-            continue;
-        }
         ASSERT_EQ(code, 0) << row.name;
         ASSERT_NE(node, nullptr) << row.name;
         EXPECT_EQ(node->Kind(), row.kind) << row.name;
@@ -157,6 +146,11 @@ class StatementOf : public Base {
     int StatementCode() const override { return kKuvStatementNone; }
 };
 
+class DropOf : public StatementOf<CKuvDropStatement> {
+  protected:
+    const char* Keywords() const override { return "DROP "; }
+};
+
 TEST(StatementNodeTest, BasesFixTheClassTests) {
     struct Case {
         const char* base;
@@ -165,7 +159,7 @@ TEST(StatementNodeTest, BasesFixTheClassTests) {
     };
     Case cases[] = {
         {"schema", std::make_unique<StatementOf<CKuvSchemaStatement>>(), 0, 1, 0, 0},
-        {"drop", std::make_unique<StatementOf<CKuvDropStatement>>(), 0, 1, 0, 0},
+        {"drop", std::make_unique<DropOf>(), 0, 1, 0, 0},
         {"searched", std::make_unique<StatementOf<CKuvSearchedStatement>>(), 1, 0, 0, 0},
         {"transaction", std::make_unique<StatementOf<CKuvTransactionStatement>>(), 0, 0, 1, 0},
         {"set", std::make_unique<StatementOf<CKuvSetStatement>>(), 0, 0, 0, 1},
@@ -240,8 +234,8 @@ void expect_class_tests(const CKuvStatementNode& node, StatementClass answers, i
     EXPECT_EQ(node.IsSessionStatement(), answers == kSession ? 1 : 0) << code;
 }
 
-// Every statement class the factory makes answers its code and class tests (the rows of
-// families not built yet are skipped); the prepared cursor answers as the query it stands for.
+// Every statement class the factory makes answers its code and class tests, and the table
+// holds every code; the prepared cursor answers as the query it stands for.
 TEST(StatementNodeTest, StatementClassesAnswerTheirCodes) {
     CKuvNodeFactory factory;
     for (const CodeRow& row : kCodeRows) {
@@ -251,12 +245,12 @@ TEST(StatementNodeTest, StatementClassesAnswerTheirCodes) {
             if (k.kind == row.kind) kind_row = &k;
         }
         ASSERT_NE(kind_row, nullptr) << row.value;
-        if (!kind_row->built) continue;
         std::unique_ptr<CKuvNode> node((factory.*kind_row->create)());
         const auto* statement = dynamic_cast<const CKuvStatementNode*>(node.get());
         ASSERT_NE(statement, nullptr) << kind_row->name;
         expect_class_tests(*statement, row.answers, row.value);
     }
+    EXPECT_EQ(std::size(kCodeRows), 40u);
     expect_class_tests(CKuvCursorPlan(), kData, kKuvStatementCursorSpec);
 }
 

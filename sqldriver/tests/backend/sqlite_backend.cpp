@@ -11,6 +11,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/tests/backend/sqlite_table.h"
+#include "sqldriver/tests/backend/sqlite_types.h"
 
 namespace {
 
@@ -18,16 +19,9 @@ namespace {
 // statement passes on unchanged to the engine.
 constexpr char kIdentification[] = "KUV-120020000-SQLITE-0001-TEST-SQLite test driver";
 
-std::string Native(const CKuvUcStr& text) {
-    std::string out(static_cast<std::size_t>(4 * text.Length() + 1), '\0');
-    text.ToNative(out.data(), static_cast<int>(out.size()));
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
-}
-
 std::string Setting(CKuvConfig& config, const CKuvUcStr& section, const char* key) {
     CKuvUcStr value;
-    return config.GetValue(section, CKuvUcStr(key), &value) ? Native(value) : std::string();
+    return config.GetValue(section, CKuvUcStr(key), &value) ? KuvSqliteNative(value) : std::string();
 }
 
 }  // namespace
@@ -98,7 +92,7 @@ int CKuvSqliteConnection::IsReadOnly(const std::string& table) const {
 int CKuvSqliteConnection::OpenTable(CKuvTableBase** table, const CKuvIdentifier* name,
                                     const CKuvIdentifier*, const CKuvIdentifier*) {
     if (!table || !name) return KuvRaise(kKuvErrInvalidArguments);
-    auto opened = std::make_unique<CKuvSqliteTable>(this, Native(name->Text()));
+    auto opened = std::make_unique<CKuvSqliteTable>(this, KuvSqliteNative(name->Text()));
     if (opened->ColumnNames().empty()) return 0;
     *table = opened.release();
     return 1;

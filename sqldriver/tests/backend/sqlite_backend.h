@@ -40,6 +40,12 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     int OpenTable(CKuvTableBase** table, const CKuvIdentifier* name,
                   const CKuvIdentifier* catalog, const CKuvIdentifier* schema) override;
     int CloseTable(CKuvTableBase** table) override;
+    // The schema statements (sqlite_schema.cpp): 2560 for what SQLite cannot keep as written,
+    // 40971 when SQLite refuses the change; nothing stays of a failed definition.
+    int CreateTable(CKuvNode* statement) override;
+    int DropTable(CKuvNode* statement) override;
+    int CreateIndex(CKuvNode* statement) override;
+    int DropIndex(CKuvNode* statement) override;
 
     sqlite3* Database() const { return database_; }
     // Table names match case-blind, as SQLite's do.
@@ -47,6 +53,10 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     int RefusesPositionedAsUnsupported() const { return positioned_unsupported_; }
 
   private:
+    // Runs `statements` as one change: all of them, or none when one fails.
+    int RunDefinition(const std::vector<std::string>& statements);
+    void Execute(const char* sql);
+
     sqlite3* database_ = nullptr;
     std::vector<std::string> read_only_;
     int positioned_unsupported_ = 0;

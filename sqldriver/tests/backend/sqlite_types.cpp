@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/date.h"
@@ -88,4 +89,11 @@ CKuvValue* KuvSqliteColumnType(const std::string& declared) {
         return stamp;
     }
     return nullptr;
+}
+
+std::string KuvSqliteNative(const CKuvUcStr& text) {
+    std::string out(static_cast<std::size_t>(4 * text.Length() + 1), '\0');
+    text.ToNative(out.data(), static_cast<int>(out.size()));
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    return out;
 }

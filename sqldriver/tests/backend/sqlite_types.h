@@ -6,6 +6,10 @@
 
 #include <string>
 
+class CKuvUcStr;
 class CKuvValue;
 
 CKuvValue* KuvSqliteColumnType(const std::string& declared);
+
+// The text in the native character set, as SQLite takes names and settings.
+std::string KuvSqliteNative(const CKuvUcStr& text);

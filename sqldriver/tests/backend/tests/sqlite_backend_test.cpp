@@ -12,6 +12,8 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/eval/table_row_source.h"
+#include "sqldriver/parser/parser.h"
+#include "sqldriver/syntax/statement_node.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -24,6 +26,7 @@
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/row.h"
+#include "sqldriver/types/tests/raised.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
@@ -269,4 +272,105 @@ TEST_F(SqliteBackendTest, TableRowSourcesReachTheScanWithTheirKeys) {
     EXPECT_EQ(traces[2].table, "T");
     source.SetTableAccess(nullptr);  // the test owns the table
     source.Close();
+}
+
+// A schema statement parsed from `text`, handed to the connection by `run`: the code raised.
+EKuvErrorCode RunSchemaStatement(const char* text, int (CKuvConnectionBase::*run)(CKuvNode*),
+                                 CKuvConnectionBase& connection) {
+    std::unique_ptr<CKuvStatementNode> tree;
+    CKuvParser parser{CKuvUcStr(text)};
+    EXPECT_TRUE(KuvTry([&] { tree.reset(parser.Parse()); })) << text;
+    if (!tree) return -1;
+    return Raised([&] { (connection.*run)(tree.get()); });
+}
+
+TEST_F(SqliteBackendTest, SchemaStatementsKeepTypesNullFlagsDefaultsAndKeys) {
+    CKuvSqliteConnection& connection = Connect();
+    EXPECT_EQ(RunSchemaStatement("CREATE TABLE n (k INTEGER NOT NULL, s SMALLINT DEFAULT 3, "
+                                 "p NUMERIC(9, 2), q DECIMAL(5), f FLOAT, r REAL, "
+                                 "d DOUBLE PRECISION DEFAULT NULL, c CHAR(4) DEFAULT 'it''s', "
+                                 "v VARCHAR(8) UNIQUE, b BIT(3), bv BIT VARYING(9), dt DATE, "
+                                 "tm TIME(2), ts TIMESTAMP, PRIMARY KEY (k, s))",
+                                 &CKuvConnectionBase::CreateTable, connection),
+              0);
+    EXPECT_EQ(Sql("SELECT name, type, [notnull], dflt_value FROM pragma_table_info('N')"),
+              "K|INTEGER|1|\nS|SMALLINT|1|3\nP|NUMERIC(9,2)|0|\nQ|DECIMAL(5)|0|\n"
+              "F|FLOAT|0|\nR|REAL|0|\nD|DOUBLE PRECISION|0|NULL\n"
+              "C|CHARACTER(4)|0|'it''s'\nV|CHARACTER VARYING(8)|0|\nB|BIT(3)|0|\n"
+              "BV|BIT VARYING(9)|0|\nDT|DATE|0|\nTM|TIME(2)|0|\nTS|TIMESTAMP|0|\n");
+    EXPECT_EQ(Sql("SELECT name, [unique] FROM pragma_index_list('N') ORDER BY name"),
+              "N_PK2|1\nN_UK1|1\n");
+
+    // The table describes itself with the declared types and reports its keys.
+    auto table = Open("N");
+    ASSERT_TRUE(table);
+    CKuvColumnList* columns = nullptr;
+    ASSERT_EQ(table->DescribeColumns(&columns), 1);
+    std::unique_ptr<CKuvColumnList> owned(columns);
+    CKuvUcStr type;
+    columns->GetColumn(1).GetType()->GetTypeName(type);
+    EXPECT_EQ(Native(type), "SMALLINT");
+    CKuvIndexList* keys = nullptr;
+    ASSERT_EQ(table->GetKeyList(&keys), 1);
+    std::unique_ptr<CKuvIndexList> owned_keys(keys);
+    EXPECT_EQ(keys->GetCount(), 2);
+    table.reset();
+
+    EXPECT_EQ(RunSchemaStatement("CREATE UNIQUE INDEX ni ON n (c, dt)",
+                                 &CKuvConnectionBase::CreateIndex, connection),
+              0);
+    EXPECT_EQ(Sql("SELECT name FROM pragma_index_info('NI')"), "C\nDT\n");
+    EXPECT_EQ(RunSchemaStatement("DROP INDEX ni", &CKuvConnectionBase::DropIndex, connection), 0);
+    EXPECT_EQ(Sql("SELECT count(*) FROM sqlite_master WHERE name = 'NI'"), "0\n");
+    EXPECT_EQ(RunSchemaStatement("DROP TABLE n CASCADE", &CKuvConnectionBase::DropTable,
+                                 connection),
+              0);
+    EXPECT_EQ(Sql("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'N'"), "0\n");
+}
+
+TEST_F(SqliteBackendTest, SchemaStatementsRefuseWhatTheyCannotKeep) {
+    CKuvSqliteConnection& connection = Connect();
+    const char* refused[] = {
+        "CREATE TABLE x (a INTEGER CHECK (a > 0))",
+        "CREATE TABLE x (a INTEGER, CHECK (a > 0))",
+        "CREATE TABLE x (a INTEGER REFERENCES t)",
+        "CREATE TABLE x (a INTEGER, FOREIGN KEY (a) REFERENCES t (a))",
+        "CREATE TABLE x (a INTEGER UNIQUE DEFERRABLE)",
+        "CREATE TABLE x (a CHAR(2) COLLATE k)",
+        "CREATE TABLE x (a dom)",
+        "CREATE TABLE x (a INTERVAL DAY)",
+        "CREATE TABLE x (a CHAR(9) DEFAULT USER)",
+        "CREATE TABLE x (a DATE DEFAULT CURRENT_DATE)",
+        "CREATE LOCAL TEMPORARY TABLE x (a INTEGER) ON COMMIT DELETE ROWS",
+        "CREATE GLOBAL TEMPORARY TABLE x (a INTEGER)",
+    };
+    for (const char* text : refused) {
+        EXPECT_EQ(RunSchemaStatement(text, &CKuvConnectionBase::CreateTable, connection),
+                  kKuvErrFeatureNotSupported)
+            << text;
+    }
+    EXPECT_EQ(Sql("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'X'"), "0\n");
+    // SQLite's own refusals leave nothing behind either.
+    EXPECT_EQ(RunSchemaStatement("CREATE TABLE t (a INTEGER)", &CKuvConnectionBase::CreateTable,
+                                 connection),
+              kKuvErrInvalidArguments);
+    EXPECT_EQ(RunSchemaStatement("CREATE TABLE y (a INTEGER UNIQUE, b INTEGER UNIQUE, "
+                                 "UNIQUE (c))",
+                                 &CKuvConnectionBase::CreateTable, connection),
+              kKuvErrInvalidArguments);
+    EXPECT_EQ(Sql("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'Y'"), "0\n");
+    EXPECT_EQ(RunSchemaStatement("DROP TABLE missing CASCADE", &CKuvConnectionBase::DropTable,
+                                 connection),
+              kKuvErrInvalidArguments);
+    // Catalogs and schemas are not the test back end's.
+    EXPECT_EQ(RunSchemaStatement("CREATE SCHEMA s", &CKuvConnectionBase::CreateSchema, connection),
+              kKuvErrOperationNotSupported);
+    EXPECT_EQ(RunSchemaStatement("DROP CATALOG c", &CKuvConnectionBase::DropCatalog, connection),
+              kKuvErrOperationNotSupported);
+    // A name that needs quoting stays one name.
+    EXPECT_EQ(RunSchemaStatement("CREATE TABLE \"a\"\"b; DROP TABLE t\" (a INTEGER)",
+                                 &CKuvConnectionBase::CreateTable, connection),
+              0);
+    EXPECT_EQ(Sql("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              "a\"b; DROP TABLE t\nr\nt\n");
 }

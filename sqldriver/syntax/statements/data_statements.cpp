@@ -3,7 +3,7 @@
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/syntax/list_nodes.h"
-#include "sqldriver/syntax/queries/query_spec.h"
+#include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/table_name.h"
 
 void CKuvSetClause::SetParts(const CKuvIdentifier& column, CKuvNode* value) {

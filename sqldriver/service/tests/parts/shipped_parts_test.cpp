@@ -74,10 +74,10 @@ TEST(ShippedPartsTest, AConnectWithoutUserIsRefusedAndNothingElseHasAHandle) {
 TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     const KuvDriverParts& parts = KuvShippedParts();
     std::unique_ptr<CKuvParserBase> parser(parts.make_parser());
-    // Schema statements have no grammar rule yet: "feature not supported".
+    // The shipped parser is the SQL-92 one: DROP TABLE needs its drop behaviour.
     parser->SetText(CKuvUcStr("DROP TABLE t"));
-    EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 2560);
-    EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 2560);
+    EXPECT_EQ(RaisedBy([&] { parser->Parse(); }), 14194);
+    EXPECT_EQ(RaisedBy([&] { parser->CheckSyntax(); }), 14194);
     CKuvUcStr out;
     EXPECT_EQ(RaisedBy([&] { parser->Translate(out, nullptr); }), 40971);  // no factory
     std::unique_ptr<CKuvService> outgoing(parts.make_outgoing_service());

@@ -28,7 +28,7 @@ echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 echo "== kuvsql: examples/kuvsql/tables.sql through a freshly started querrin"
 # querrin is found along KUV, and so is examples/kuvsql/kuv.ini; its store starts empty in the
 # build tree on every run, under a namespace of the demo's own. The script's status is shown,
-# not fatal: until the driver parses SQL its statements are refused.
+# not fatal: until the engine evaluates queries and data changes, those are refused.
 demo_data="$build/demo-data"
 rm -rf "$demo_data"
 mkdir -p "$demo_data"

@@ -188,7 +188,7 @@ class CKuvParser : public CKuvParserBase {
     std::unique_ptr<CKuvSetClauseList> ParseSetClauseList();
     std::unique_ptr<CKuvTargetList> ParseTargetList();
     std::unique_ptr<CKuvConstraintNameList> ParseConstraintNameList();
-    // The value specification of SET CATALOG, SCHEMA, NAMES, SESSION AUTHORIZATION into a node of
+    // The simple value of SET CATALOG, SCHEMA, NAMES, SESSION AUTHORIZATION into a node of
     // the row `create`; its record must have Character (14087).
     CKuvStatementNode* ParseSetValue(CKuvNode* (CKuvNodeFactory::*create)());
 
@@ -214,7 +214,7 @@ class CKuvParser : public CKuvParserBase {
     // CHECK (...), required (14182).
     NodePtr ParseCheckBody();
     // UNIQUE or PRIMARY KEY, entered on its first word.
-    std::unique_ptr<CKuvUniqueSpec> ParseUniqueSpec();
+    std::unique_ptr<CKuvUniqueSpec> ParseUniqueness();
     NodePtr ParseUniqueConstraint();
     NodePtr ParseForeignKey();
     std::unique_ptr<CKuvReferencesSpec> ParseReferences();

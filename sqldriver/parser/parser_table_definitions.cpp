@@ -191,7 +191,7 @@ CKuvParser::NodePtr CKuvParser::ParseColumnConstraintBody() {
             return Make<CKuvNode>(&CKuvNodeFactory::CreateNotNullSpec);
         case kKuvTokenPrimary:
         case kKuvTokenUnique:
-            return ParseUniqueSpec();
+            return ParseUniqueness();
         case kKuvTokenReferences:
             return ParseReferences();
         default:
@@ -220,23 +220,23 @@ CKuvParser::NodePtr CKuvParser::ParseCheckBody() {
     return ParseCheck();
 }
 
-std::unique_ptr<CKuvUniqueSpec> CKuvParser::ParseUniqueSpec() {
-    auto spec = Make<CKuvUniqueSpec>(&CKuvNodeFactory::CreateUniqueSpec);
+std::unique_ptr<CKuvUniqueSpec> CKuvParser::ParseUniqueness() {
+    auto uniqueness = Make<CKuvUniqueSpec>(&CKuvNodeFactory::CreateUniqueSpec);
     if (Accept(kKuvTokenUnique)) {
-        spec->SetPrimaryKey(1);
+        uniqueness->SetPrimaryKey(1);
     } else {
         lexer_.NextToken();  // PRIMARY
         Expect(kKuvTokenKey, kKuvErrPrimaryKeyExpected);
-        spec->SetPrimaryKey(2);
+        uniqueness->SetPrimaryKey(2);
     }
-    return spec;
+    return uniqueness;
 }
 
 CKuvParser::NodePtr CKuvParser::ParseUniqueConstraint() {
-    std::unique_ptr<CKuvUniqueSpec> spec = ParseUniqueSpec();
+    std::unique_ptr<CKuvUniqueSpec> uniqueness = ParseUniqueness();
     std::unique_ptr<CKuvColumnNameList> columns = ParseParenColumnList();
     auto constraint = Make<CKuvUniqueConstraintDef>(&CKuvNodeFactory::CreateUniqueConstraintDef);
-    constraint->SetParts(spec.release(), columns.release());
+    constraint->SetParts(uniqueness.release(), columns.release());
     return constraint;
 }
 

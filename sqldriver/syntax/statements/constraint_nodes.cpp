@@ -115,21 +115,21 @@ int CKuvCheckConstraint::PrintSql(CKuvUcStr& out) {
 }
 
 CKuvUniqueConstraintDef::CKuvUniqueConstraintDef(const CKuvUniqueConstraintDef& other)
-    : CKuvKindOf(other), spec_(KuvCloneNode(other.spec_)), columns_(KuvCloneNode(other.columns_)) {}
+    : CKuvKindOf(other), uniqueness_(KuvCloneNode(other.uniqueness_)), columns_(KuvCloneNode(other.columns_)) {}
 
 CKuvUniqueConstraintDef::~CKuvUniqueConstraintDef() {
-    delete spec_;
+    delete uniqueness_;
     delete columns_;
 }
 
-void CKuvUniqueConstraintDef::SetParts(CKuvUniqueSpec* spec, CKuvColumnNameList* columns) {
-    spec_ = spec;
+void CKuvUniqueConstraintDef::SetParts(CKuvUniqueSpec* uniqueness, CKuvColumnNameList* columns) {
+    uniqueness_ = uniqueness;
     columns_ = columns;
 }
 
 int CKuvUniqueConstraintDef::PrintSql(CKuvUcStr& out) {
     return KuvPrintSql(out, [&] {
-        if (spec_) spec_->PrintSql(out);
+        if (uniqueness_) uniqueness_->PrintSql(out);
         out.Append(" (");
         if (columns_) columns_->PrintSql(out);
         out.Append(")");

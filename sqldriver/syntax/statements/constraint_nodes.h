@@ -119,19 +119,19 @@ class CKuvUniqueConstraintDef
     CKuvUniqueConstraintDef(const CKuvUniqueConstraintDef& other);
     CKuvUniqueConstraintDef& operator=(const CKuvUniqueConstraintDef&) = delete;
     ~CKuvUniqueConstraintDef() override;
-    int PrintSql(CKuvUcStr& out) override;  // the specification, " (", the columns, ")"
+    int PrintSql(CKuvUcStr& out) override;  // UNIQUE or PRIMARY KEY, " (", the columns, ")"
 
     // Takes both over; those held before are not deleted.
-    void SetParts(CKuvUniqueSpec* spec, CKuvColumnNameList* columns);
-    CKuvUniqueSpec* GetSpec() const { return spec_; }
+    void SetParts(CKuvUniqueSpec* uniqueness, CKuvColumnNameList* columns);
+    CKuvUniqueSpec* GetUniqueness() const { return uniqueness_; }
     CKuvColumnNameList* GetColumns() const { return columns_; }
 
   private:
-    CKuvUniqueSpec* spec_ = nullptr;
+    CKuvUniqueSpec* uniqueness_ = nullptr;
     CKuvColumnNameList* columns_ = nullptr;
 };
 
-// FOREIGN KEY (columns) and its references specification.
+// FOREIGN KEY (columns) and its REFERENCES clause.
 class CKuvForeignKeyDef : public CKuvKindOf<CKuvForeignKeyDef, kKuvNodeForeignKeyDef, CKuvNode> {
   public:
     CKuvForeignKeyDef() = default;

@@ -90,9 +90,9 @@ std::vector<CKuvIdentifier> NamesOf(const CKuvColumnNameList* list) {
 // The key of a UNIQUE or PRIMARY KEY body; refuses every other body and any attributes.
 int KeyKindOf(const CKuvConstraintDef& constraint) {
     if (constraint.GetAttrs()) Refuse();
-    const auto* spec = dynamic_cast<const CKuvUniqueSpec*>(constraint.GetBody());
-    if (!spec) Refuse();
-    return spec->GetPrimaryKey();
+    const auto* uniqueness = dynamic_cast<const CKuvUniqueSpec*>(constraint.GetBody());
+    if (!uniqueness) Refuse();
+    return uniqueness->GetPrimaryKey();
 }
 
 // The statements that create `table` in SQLite; raises 2560 for what it cannot keep.
@@ -119,7 +119,7 @@ std::vector<std::string> TableStatements(const CKuvCreateTable& table) {
         const CKuvConstraintDef& constraint = *table.GetConstraint(i);
         const auto* unique = dynamic_cast<const CKuvUniqueConstraintDef*>(constraint.GetBody());
         if (!unique || constraint.GetAttrs()) Refuse();
-        keys.push_back({unique->GetSpec()->GetPrimaryKey(), NamesOf(unique->GetColumns())});
+        keys.push_back({unique->GetUniqueness()->GetPrimaryKey(), NamesOf(unique->GetColumns())});
     }
     // A primary key's columns are NOT NULL.
     for (const KeyText& key : keys) {

@@ -9,7 +9,7 @@ class CKuvStatementNode;
 
 namespace kuv_differential {
 
-// The sort specifications of the statement's cursor specification, in order; none for a query
+// The sort keys of the statement's cursor query, in order; none for a query
 // without ORDER BY and for any other statement.
 std::vector<SortKey> CursorSortKeys(const CKuvStatementNode& tree);
 

@@ -2,7 +2,8 @@
 // host stand-in, whose display driver serves the shared display request buffer over viewport 1.
 // A gradient written into the viewport is read back through the layer and, from the drawing
 // window's PNG, by netpbm. The viewport saved by c:saveimg as Targa, TIFF and GIF is read by
-// netpbm, libtiff's tools and gifsicle, and equals the window.
+// netpbm, libtiff's tools and gifsicle, and equals the window. A true-colour Targa replayed
+// into the viewport of an 8-bit display goes through the prepared palette.
 #include <gtest/gtest.h>
 
 #include <algorithm>

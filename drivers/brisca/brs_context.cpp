@@ -3,6 +3,7 @@
 #include "drivers/brisca/brs_context.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -88,10 +89,15 @@ BrsViewport& BrsContext::add_viewport(const OrbelDisplayState& state, int number
 void BrsContext::request(OrbelDisplayState& state, OrbelPacket& packet) {
     switch (packet.code()) {
         case OREQ_VIEWPORT_EVENT: {
-            const int number = packet.get(OrbelViewportEventFields::kViewport);
+            using F = OrbelViewportEventFields;
+            const int number = packet.get(F::kViewport);
             if (!valid_viewport(number)) return;
             if (BrsViewport* viewport = find_viewport(number); viewport && viewport->list) {
                 viewport->list->compact();
+            }
+            // The viewport the host makes current is the one request 75 describes.
+            if (std::abs(packet.get(F::kSubCode)) < 100) {
+                state.current_viewport = static_cast<std::int16_t>(number);
             }
             return;
         }

@@ -9,12 +9,14 @@
 
 namespace drivers {
 
+bool backing_store_in_use(const OrbelDisplayState& state) {
+    return (state.flags & kOrbelBackingStore) != 0 &&
+           state.backing_dc != platform::DeviceContext{} && state.backing_dc != state.window_dc;
+}
+
 GdiTargets::GdiTargets(const OrbelDisplayState& state) {
     if (state.window_dc != platform::DeviceContext{}) dcs_[count_++] = state.window_dc;
-    if ((state.flags & kOrbelBackingStore) != 0 && state.backing_dc != platform::DeviceContext{} &&
-        state.backing_dc != state.window_dc) {
-        dcs_[count_++] = state.backing_dc;
-    }
+    if (backing_store_in_use(state)) dcs_[count_++] = state.backing_dc;
 }
 
 namespace {

@@ -14,6 +14,10 @@
 
 namespace drivers {
 
+// Whether the display state has the backing store in use: drawing goes into it as well, and
+// what is read back comes from it.
+bool backing_store_in_use(const OrbelDisplayState& state);
+
 // The contexts a primitive is drawn into: the window context, then the backing-store context
 // when the backing store is in use.
 class GdiTargets {

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "drivers/common/gdi_drawing.h"
 #include "drivers/common/gdi_driver.h"
 #include "drivers/common/gdi_result.h"
 #include "drivers/common/handle_tokens.h"
@@ -96,9 +97,11 @@ bool GdiDriver::screen_transfer(OrbelDisplayState& state, OrbelPacket& packet) {
             } else {
                 packet.set(F::kIndex, 0);
             }
-            packet.set(F::kRed, platform::red_of(color));
-            packet.set(F::kGreen, platform::green_of(color));
-            packet.set(F::kBlue, platform::blue_of(color));
+            // On the scale 2008 takes, so that an entry reads back as it was set.
+            const int shift = 8 - screen_.bits_per_primary;
+            packet.set(F::kRed, static_cast<std::int16_t>(platform::red_of(color) >> shift));
+            packet.set(F::kGreen, static_cast<std::int16_t>(platform::green_of(color) >> shift));
+            packet.set(F::kBlue, static_cast<std::int16_t>(platform::blue_of(color) >> shift));
             return true;
         }
         case OREQ_RENDER_CAPABILITIES:
@@ -183,8 +186,7 @@ bool GdiDriver::write_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
     const auto count = static_cast<std::int32_t>(pixels);
     (void)platform::set_dib_bits_to_device(state.window_dc, at, {count, 1}, {0, 0}, info, row,
                                            scan_line_use(screen_.depth));
-    if ((state.flags & kOrbelBackingStore) != 0 && state.backing_dc != platform::DeviceContext{} &&
-        state.backing_dc != state.window_dc) {
+    if (backing_store_in_use(state)) {
         (void)platform::stretch_dib_bits(state.backing_dc, {at.x, at.y, at.x + count, at.y + 1},
                                          {0, 0, count, 1}, info, row, scan_line_use(screen_.depth),
                                          platform::raster_op::kSourceCopy);
@@ -205,8 +207,9 @@ bool GdiDriver::read_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
     const std::size_t pixel_bytes = screen_.depth == 24 ? 3 : 1;
     const auto depth = static_cast<std::uint16_t>(screen_.depth);
 
-    // The row as a DIB: line y of the backing bitmap (bottom-up, whole height), or row
-    // height - y - 1 of the window copied into a one-row bitmap from column x on.
+    // The row as a DIB: line y of the backing bitmap (bottom-up, whole height) while scan lines
+    // are drawn into it too, or row height - y - 1 of the window copied into a one-row bitmap
+    // from column x on (a backing store kept without that flag holds an older picture).
     std::vector<std::uint8_t> row;
     std::size_t first = 0;  // the byte of column x in `row`
     const auto read = [&](platform::DeviceContext dc, platform::GdiObject bitmap,
@@ -218,8 +221,7 @@ bool GdiDriver::read_scan_line(OrbelDisplayState& state, OrbelPacket& packet) {
             .ok();
     };
     bool ok = false;
-    if (state.backing_bitmap != platform::GdiObject{} &&
-        state.backing_dc != platform::DeviceContext{}) {
+    if (backing_store_in_use(state) && state.backing_bitmap != platform::GdiObject{}) {
         ok = read(state.backing_dc, state.backing_bitmap, width, height, y);
         first = static_cast<std::size_t>(x) * pixel_bytes;
     } else {

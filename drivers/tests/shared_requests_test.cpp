@@ -2,6 +2,8 @@
 // driver library: replies checked field by field, pixels read back from the drawing window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "drivers/common/handle_tokens.h"
@@ -144,10 +146,20 @@ TEST_P(SharedRequests, RenderOpenCapabilitiesAndPaletteEntries) {
         EXPECT_EQ(caps->byte_at(offset), 0) << "+" << offset;
     }
 
+    // 2016 answers on the scale of the levels, the one 2008 takes: an entry set reads back
+    // as it was set.
+    const int shift = 8 - std::countr_zero(static_cast<unsigned>(levels));
+    const int top = levels - 1;
+    auto set = make_packet(OREQ_RENDER_SET_PALETTE_ENTRY,
+                           {{'s', 2, 20}, {'s', 4, top}, {'s', 6, levels / 2}, {'s', 8, 1}});
+    send(set);
     const struct {
         std::int16_t index;
-        std::int16_t red, green, blue;
-    } kEntries[] = {{-1, 256, 256, 256}, {2, 255, 255, 0}, {8, 128, 128, 128}};
+        int red, green, blue;
+    } kEntries[] = {{-1, 256, 256, 256},
+                    {2, 255 >> shift, 255 >> shift, 0},
+                    {8, 128 >> shift, 128 >> shift, 128 >> shift},
+                    {20, top, levels / 2, 1}};
     for (const auto& e : kEntries) {
         auto entry = make_packet(OREQ_RENDER_GET_PALETTE_ENTRY, {{'s', 2, e.index}});
         send(entry);
@@ -267,6 +279,36 @@ TEST_P(SharedRequests, BadCountsLeaveThePacketAndTheWindowAlone) {
             ADD_FAILURE() << "a bad packet drew";
             break;
         }
+    }
+}
+
+// A scan line written with 2014 reads back with 2015 as it was written, from the window as
+// from the backing store.
+TEST_P(SharedRequests, ScanLinesReadBackAsWritten) {
+    for (const bool backing_store : {false, true}) {
+        SCOPED_TRACE(backing_store ? "backing store" : "window");
+        options_.backing_store = backing_store;
+        session_ = open_session(GetParam(), options_);
+        ASSERT_NE(session_, nullptr);
+        const int pixel_bytes = palette_display() ? 1 : 3;
+        const int x = 20, y = 7, count = 50;
+        const int length = count * pixel_bytes;
+        auto write = make_packet(OREQ_RENDER_WRITE_SCANLINE,
+                                 {{'s', 4, x}, {'s', 6, y}, {'s', 8, 1}, {'s', 10, length}});
+        const auto written = write->bytes(12, static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i) {
+            written[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(16 + i * 3);
+        }
+        send(write);
+        auto read = make_packet(OREQ_RENDER_READ_SCANLINE,
+                                {{'s', 4, x}, {'s', 6, y}, {'s', 10, length}});
+        send(read);
+        // An 8-bit pixel reads back as the first index of its colour.
+        const auto got = read->bytes(12, static_cast<std::size_t>(length));
+        const auto same = [&](std::uint8_t a, std::uint8_t b) {
+            return pixel_bytes == 3 ? a == b : palette_colour(a) == palette_colour(b);
+        };
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), written.begin(), same));
     }
 }
 

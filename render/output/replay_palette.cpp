@@ -74,9 +74,13 @@ bool show_prepared(ReplayImage& image, const GammaTables& gamma,
                    const ReplayPaletteMessages& messages, std::vector<unsigned char>& indices) {
     unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
     int count = 256;
+    // The display's own palette is dithered to as it is; a built one in the forward table's
+    // terms, the ones its histogram counted.
+    const unsigned char* maps = nullptr;
     if (pref_short(12) == 10) {
         read_palette(0, 256, red, green, blue);
     } else {
+        maps = gamma.forward;
         rdev_send(DRQ_PALETTE_BEGIN);
         if (quant_init(256, gamma.forward, gamma.forward, gamma.forward, kBlueGreenRed,
                        image.four_bytes() ? 1 : 0) == 0) {
@@ -96,15 +100,23 @@ bool show_prepared(ReplayImage& image, const GammaTables& gamma,
         if (!image.rewind()) {
             return false;
         }
+        // The device shows each built colour through the inverse table, on its own scale; the
+        // host's entries join the dither palette in the built colours' terms.
         const int m = max_value();
+        auto level = [&](int c) { return gamma.inverse[c] * m / 255; };
         for (int i = kReservedEntries; i < count; ++i) {
-            rdev_send_palette_entry(i, red[i] * m / 255, green[i] * m / 255, blue[i] * m / 255);
+            rdev_send_palette_entry(i, level(red[i]), level(green[i]), level(blue[i]));
         }
         rdev_send(DRQ_PALETTE_END);
+        for (int i = 0; i < kReservedEntries; ++i) {
+            red[i] = gamma.forward[red[i]];
+            green[i] = gamma.forward[green[i]];
+            blue[i] = gamma.forward[blue[i]];
+        }
     }
     pal_claim_display_slot();
-    dith_prepare(count, image.width(), red, green, blue, kReplayClamp, kBlueGreenRed,
-                 image.four_bytes(), gamma.forward, false);
+    dith_init(count, red, green, blue, image.width(), kReplayClamp, kBlueGreenRed, maps, maps,
+              maps, image.four_bytes());
     const bool shown = run_pass(image, false, true, indices);
     dith_free();
     if (rdev_viewport_output()) {

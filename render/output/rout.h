@@ -120,6 +120,7 @@ void rdev_query_size();
 void rdev_send(int opcode, bool host = false);
 
 void rdev_palette_begin();
+// Components on the device's scale, 0 to its maximum colour value (as 2016 reads them back).
 void rdev_palette_set(int index, int red, int green, int blue);
 void rdev_palette_end();
 void rdev_write_row(int x, int y, int value, int count, const unsigned char* bytes, bool translate);

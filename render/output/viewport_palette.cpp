@@ -144,14 +144,13 @@ void pal_viewport_realise(unsigned char* request) {
         const int size = info != nullptr ? info->palette_size : 256;
         const int count = pal_merge(&p.fixed[0][0], p.fixed_count, &p.recorded[0][0], recorded,
                                     size, pal_background_index(), &p.merged[0][0], p.map);
-        // The display takes its entries on its own scale, 0 to its maximum colour value.
-        const int max = info != nullptr && info->max_value > 0 ? info->max_value : 255;
+        // The image's entries were recorded on the display's scale, as its own are read.
         rdev_send(DRQ_PALETTE_BEGIN, true);
         for (int i = kFixedEntries; i < count; ++i) {
             drq_set_word(request, 2, i);
-            drq_set_word(request, 4, p.merged[i][0] * max / 255);
-            drq_set_word(request, 6, p.merged[i][1] * max / 255);
-            drq_set_word(request, 8, p.merged[i][2] * max / 255);
+            drq_set_word(request, 4, p.merged[i][0]);
+            drq_set_word(request, 6, p.merged[i][1]);
+            drq_set_word(request, 8, p.merged[i][2]);
             drq_set_word(request, 10, 1);
             rdev_send(DRQ_PALETTE_SET, true);
         }

@@ -167,6 +167,18 @@ TEST_F(BriscaViewportTest, DeviceInformationOfTheCurrentViewport) {
     const OrbelPacket none = send(OREQ_DEVICE_INFO);
     EXPECT_EQ(none.short_at(60), 0);
     EXPECT_EQ(none.short_at(64), 0);
+    // Request 23 makes a viewport current unless its sub-code is 100 or more either way.
+    const struct {
+        std::int16_t viewport, sub_code, current;
+    } events[] = {{3, 0, 3}, {5, 100, 3}, {5, -100, 3}, {5, -99, 5}, {3, 2, 3}};
+    for (const auto& e : events) {
+        OrbelPacket event(OREQ_VIEWPORT_EVENT);
+        event.set_short(6, e.viewport);
+        event.set_short(10, e.sub_code);
+        send(event);
+        EXPECT_EQ(state().current_viewport, e.current) << e.viewport << " " << e.sub_code;
+    }
+    EXPECT_EQ(send(OREQ_DEVICE_INFO).short_at(60), 199);
 }
 
 TEST_F(BriscaViewportTest, AFailedBlockIsReportedAndTheNextReplayDiscardsTheList) {

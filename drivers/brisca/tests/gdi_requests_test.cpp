@@ -252,7 +252,7 @@ TEST_F(BriscaTest, EightBitDisplayReplies) {
     OrbelPacket get(OREQ_RENDER_GET_PALETTE_ENTRY);
     get.set_short(2, 7);
     brs_request(&context, &state(), &get);
-    EXPECT_EQ(get.short_at(4), 4);  // 1 shifted by 8 - 6, read back unshifted
+    EXPECT_EQ(get.short_at(4), 1);  // stored shifted by 8 - 6, read back on the 0..63 scale
 }
 
 }  // namespace

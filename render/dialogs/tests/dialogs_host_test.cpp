@@ -92,12 +92,12 @@ TEST_P(DialogsHostTest, PaletteIsSettableOnlyOnAnEightBitSurface) {
     EXPECT_NE(log_->held, 0);
     EXPECT_EQ(log_->given_back, (std::vector<std::int32_t>{log_->held, log_->held}));
     // The entry as set: 2008 takes the components on the display's 0..63 scale (0.5 -> 32,
-    // 1.0 -> 63), which the drivers widen to 8 bits; their 2016 answers the 8-bit components,
+    // 1.0 -> 63), which the drivers widen to 8 bits; their 2016 answers on the same scale,
     // which the dialog palette divides by the largest value 63. After the release the entry is
     // the display's own again.
     constexpr double kLargest = 63.0;
-    EXPECT_DOUBLE_EQ(colours[1].red * kLargest, 32 << 2);
-    EXPECT_DOUBLE_EQ(colours[1].green * kLargest, 63 << 2);
+    EXPECT_DOUBLE_EQ(colours[1].red * kLargest, 32);
+    EXPECT_DOUBLE_EQ(colours[1].green, 1.0);
     EXPECT_EQ(colours[1].blue, 0.0);
     EXPECT_EQ(colours[2].red, colours[0].red);
     EXPECT_EQ(colours[2].green, colours[0].green);

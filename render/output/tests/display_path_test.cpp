@@ -2,7 +2,8 @@
 // host stand-in, whose display driver serves the shared display request buffer over viewport 1.
 // A gradient written into the viewport is read back through the layer and, from the drawing
 // window's PNG, by netpbm. The viewport saved by c:saveimg as Targa, TIFF and GIF is read by
-// netpbm, libtiff's tools and gifsicle, and equals the window.
+// netpbm, libtiff's tools and gifsicle, and equals the window. A true-colour Targa replayed
+// into the viewport of an 8-bit display goes through the prepared palette.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/draw/palettes.h"
 #include "render/output/tests/probe_on_display.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
@@ -72,6 +74,15 @@ std::set<std::tuple<int, int, int>> standard_palette() {
     return colours;
 }
 
+// The largest difference of two pictures' components.
+int largest_difference(const Picture& a, const Picture& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+        largest = std::max(largest, std::abs(a.rgb[i] - b.rgb[i]));
+    }
+    return largest;
+}
+
 class DisplayPathTest : public ProbeOnDisplayTest,
                         public ::testing::WithParamInterface<const char*> {
   protected:
@@ -126,7 +137,10 @@ TEST_P(DisplayPathTest, GradientReachesTheViewportAndReadsBack) {
     const Picture rows = read_ppm(read_back);
     const Picture window = window_picture();
     ASSERT_EQ(window.rgb.size(), rows.rgb.size());
-    EXPECT_TRUE(window.rgb == rows.rgb) << "the rows read back differ from the window";
+    // Eight-bit rows come back through the palette read on the display's scale (0..63) and
+    // widened to 0..255, the window shows the same entries widened by the driver's shift.
+    EXPECT_LE(largest_difference(window, rows), eight_bit ? 3 : 0)
+        << "the rows read back differ from the window";
     const auto palette = standard_palette();
     int off_palette = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -162,14 +176,8 @@ double psnr(const Picture& a, const Picture& b) {
 }
 
 TEST_P(DisplayPathTest, SavedViewportIsReadByTheTools) {
-    if (std::string(GetParam()) != PLAINDA_LIBRARY) {
-        GTEST_SKIP() << "brisca's read-back is not checked here";
-    }
-    if (std::getenv("QUILL_SCREEN_DEPTH") != nullptr &&
-        std::string(std::getenv("QUILL_SCREEN_DEPTH")) == "8") {
-        GTEST_SKIP() << "the eight-bit display's palette, read back on its reported scale, is "
-                        "not yet the window's";
-    }
+    const bool eight_bit = std::getenv("QUILL_SCREEN_DEPTH") != nullptr &&
+                           std::string(std::getenv("QUILL_SCREEN_DEPTH")) == "8";
     const std::string read_back = dir_.path() + "/read-back.ppm";
     ASSERT_EQ(probe_(kWidth, kHeight, read_back.c_str()), 0);
     std::remove(read_back.c_str());
@@ -204,7 +212,9 @@ TEST_P(DisplayPathTest, SavedViewportIsReadByTheTools) {
         if (file.ends_with(".gif")) {
             EXPECT_GE(psnr(theirs, window), 20.0);
         } else {
-            EXPECT_TRUE(theirs.rgb == window.rgb) << "the saved pixels differ from the window";
+            // An 8-bit file holds the palette read on the display's scale, widened to 0..255.
+            EXPECT_LE(largest_difference(theirs, window), eight_bit ? 3 : 0)
+                << "the saved pixels differ from the window";
         }
         if (file.ends_with(".gif")) {
             EXPECT_EQ(quill::testing::run_command("gifsicle --info " + path + " >/dev/null").status,
@@ -218,6 +228,64 @@ TEST_P(DisplayPathTest, SavedViewportIsReadByTheTools) {
                 quill::testing::run_command("tiffinfo -D " + path + " >/dev/null 2>&1").status, 0);
         }
     }
+}
+
+// A true-colour Targa replayed into the viewport of an 8-bit display goes through the prepared
+// palette: with preference 12 at 30 a median cut of the picture behind the host's 16 entries,
+// which stay as they were; at 10 the display's own palette, which stays whole and holds every
+// colour shown. Either way the picture keeps a PSNR of at least 20 dB against the source.
+TEST_P(DisplayPathTest, TrueColourReplayIntoAnEightBitViewportUsesThePreparedPalette) {
+    if (std::getenv("QUILL_SCREEN_DEPTH") == nullptr ||
+        std::string(std::getenv("QUILL_SCREEN_DEPTH")) != "8") {
+        GTEST_SKIP() << "a 24-bit display takes the pixels themselves";
+    }
+    const std::string source = dir_.path() + "/source";
+    ASSERT_EQ(quill::testing::run_command(
+                  "pamgradient rgb:e0/30/30 rgb:30/30/e0 rgb:30/e0/30 rgb:f0/f0/40 120 80 | "
+                  "pamtopnm > '" + source + ".ppm' && pamtotga -rgb '" + source + ".ppm' > '" +
+                  source + ".tga'")
+                  .status,
+              0);
+    dir_.leave("source.ppm");
+    dir_.leave("source.tga");
+    const Picture expected = read_ppm(source + ".ppm");
+    const auto set_pref = probe_entry<void(int, int)>("rnd_probe_set_pref");
+    ASSERT_NE(set_pref, nullptr);
+    const auto palette = [&] {
+        const auto entries =
+            platform::palette_entries(session_->window().state().host_palette, 0, 256);
+        EXPECT_TRUE(entries.ok());
+        return entries.ok() ? entries.value() : std::vector<platform::PaletteEntry>{};
+    };
+    const auto same = [](const platform::PaletteEntry& a, const platform::PaletteEntry& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    for (const int mode : {30, 10}) {
+        SCOPED_TRACE(mode);
+        set_pref(12, mode);
+        const auto before = palette();
+        const auto answer = host_->call("c:replay", {text(source), text("tga")});
+        ASSERT_TRUE(answer && answer->kind == model::LispValue::Kind::kTrue);
+        const auto after = palette();
+        ASSERT_EQ(after.size(), 256u);
+        const int kept = mode == 10 ? 256 : 16;
+        for (int i = 0; i < kept; ++i) EXPECT_TRUE(same(before[i], after[i])) << i;
+        const Picture shown = window_corner(expected.width, expected.height);
+        if (mode == 10) {
+            std::set<std::tuple<int, int, int>> colours;
+            for (const auto& e : after) colours.insert({e.red, e.green, e.blue});
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) {
+                    ASSERT_TRUE(colours.contains(shown.at(x, y))) << x << "," << y;
+                }
+            }
+        } else {
+            EXPECT_FALSE(std::equal(before.begin() + 16, before.end(), after.begin() + 16, same))
+                << "the picture's palette was not loaded";
+        }
+        EXPECT_GE(psnr(shown, expected), 20.0);
+    }
+    set_pref(12, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DisplayPathTest,

@@ -1,9 +1,11 @@
-// A test build of the rendering library with one export more: rnd_probe_gradient writes a
+// A test build of the rendering library with two exports more: rnd_probe_gradient writes a
 // gradient through the output-device layer into the host's viewport, the way the pipeline's
-// flush will, and reads every row back.
+// flush will, and reads every row back; rnd_probe_set_pref sets a preference item the output
+// reads.
 #include <cstdio>
 #include <vector>
 
+#include "render/data/pref_items.h"
 #include "render/frame/rnd.h"
 #include "render/output/rout.h"
 
@@ -16,16 +18,17 @@ void gradient_pixel(int x, int y, int width, int height, unsigned char* rgb) {
     rgb[2] = 128;
 }
 
-// The display's palette, for reading eight-bit rows back.
-void read_display_palette(unsigned char* red, unsigned char* green, unsigned char* blue) {
+// The display's palette, read on its scale and widened to 0..255, for reading eight-bit rows
+// back.
+void read_display_palette(int max, unsigned char* red, unsigned char* green, unsigned char* blue) {
     unsigned char* request = rdev_request();
     for (int i = 0; i < 256; ++i) {
         drq_set_word(request, 2, i);
         drq_set_word(request, 10, 2);
         rdev_send(DRQ_PALETTE_GET, true);
-        red[i] = static_cast<unsigned char>(drq_word(request, 4));
-        green[i] = static_cast<unsigned char>(drq_word(request, 6));
-        blue[i] = static_cast<unsigned char>(drq_word(request, 8));
+        red[i] = static_cast<unsigned char>(drq_word(request, 4) * 255 / max);
+        green[i] = static_cast<unsigned char>(drq_word(request, 6) * 255 / max);
+        blue[i] = static_cast<unsigned char>(drq_word(request, 8) * 255 / max);
     }
 }
 
@@ -33,13 +36,16 @@ int write_and_read(int width, int height, const char* ppm_path) {
     rdev_select_display();
     const std::uint16_t depth = rdev_current_info()->flags & kDepthMask;
     const bool eight_bit = depth == kDepth8;
+    const int max = rdev_current_info()->max_value;
     rdev_close();
     rdev_release_viewport();
     unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
     if (eight_bit) {
         pal_fill_standard(red, green, blue);
         rdev_palette_begin();
-        for (int i = 0; i < 256; ++i) rdev_palette_set(i, red[i], green[i], blue[i]);
+        for (int i = 0; i < 256; ++i) {
+            rdev_palette_set(i, red[i] * max / 255, green[i] * max / 255, blue[i] * max / 255);
+        }
         rdev_palette_end();
         dith_init(256, red, green, blue, width, kClamp, 0, nullptr, nullptr, nullptr, false);
     }
@@ -62,7 +68,7 @@ int write_and_read(int width, int height, const char* ppm_path) {
     }
     if (eight_bit) dith_free();
     rdev_end_image(false);
-    if (eight_bit) read_display_palette(red, green, blue);
+    if (eight_bit) read_display_palette(max, red, green, blue);
     std::FILE* ppm = std::fopen(ppm_path, "wb");
     std::fprintf(ppm, "P6\n%d %d\n255\n", width, height);
     std::vector<unsigned char> pixels(4 * static_cast<std::size_t>(width));
@@ -93,4 +99,8 @@ extern "C" int rnd_probe_gradient(int width, int height, const char* ppm_path) {
     int result = -1;
     if (rnd_guard([&] { result = write_and_read(width, height, ppm_path); }) != 0) return -1;
     return result;
+}
+
+extern "C" void rnd_probe_set_pref(int item, int value) {
+    pref_set_short(item, value);
 }

@@ -41,7 +41,8 @@ options:
                       window of 640 x 480 for the run: Vexdi, init_plainda and request 1
                       before the script, request 2 after it
   --display-png FILE  write the drawing window's surface to FILE as PNG when the script is
-                      done (before request 2); needs --display
+                      done (before an extension's messages 4 and 2 and the driver's request
+                      2); needs --display
   --extension LIBRARY load the runtime extension LIBRARY (librender.so: a path, or a name in
                       the --programs folders) into the host: messages 1 and 3 before the
                       script, 4 and 2 after it; the functions it defines are called from LISP
@@ -326,6 +327,11 @@ int main(int argc, char** argv) {
                 });
         }
         runner.run(script);
+        // The window as the script left it: an extension's unload may clear it.
+        if (!display_png.empty() && !display->write_png(display_png)) {
+            std::fprintf(stderr, "quillhost: cannot write %s\n", display_png.c_str());
+            return 2;
+        }
         if (extension != nullptr) {
             for (const std::string& fault : extension->close()) {
                 std::fprintf(stderr, "quillhost: extension: %s\n", fault.c_str());
@@ -339,10 +345,6 @@ int main(int argc, char** argv) {
         std::fputs(transcript.c_str(), stdout);
     } else if (!write_file(transcript_path, transcript)) {
         std::fprintf(stderr, "quillhost: cannot write %s\n", transcript_path.c_str());
-        return 2;
-    }
-    if (!display_png.empty() && !display->write_png(display_png)) {
-        std::fprintf(stderr, "quillhost: cannot write %s\n", display_png.c_str());
         return 2;
     }
     if (!out_path.empty() && !write_file(out_path, quillhost::model::write_drawing(*model))) {

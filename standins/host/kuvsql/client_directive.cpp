@@ -31,17 +31,15 @@ struct OrientationWord {
 };
 
 constexpr OrientationWord kOrientationWords[] = {
-    {"next", kKuvFetchNext, false},         {"prior", kKuvFetchPrior, false},
-    {"first", kKuvFetchFirst, false},       {"last", kKuvFetchLast, false},
-    {"absolute", kKuvFetchAbsolute, true},  {"relative", kKuvFetchRelative, true},
+    {"next", kKuvFetchNext, false},        {"prior", kKuvFetchPrior, false},
+    {"first", kKuvFetchFirst, false},      {"last", kKuvFetchLast, false},
+    {"absolute", kKuvFetchAbsolute, true}, {"relative", kKuvFetchRelative, true},
 };
 
-constexpr const char* kFetchForms =
-    "next, prior, first, last, absolute N or relative N";
+constexpr const char* kFetchForms = "next, prior, first, last, absolute N or relative N";
 
 bool SameWord(std::string_view a, const char* b) {
-    return a.size() == std::char_traits<char>::length(b) &&
-           strncasecmp(a.data(), b, a.size()) == 0;
+    return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
 
 std::vector<std::string_view> Words(std::string_view text) {

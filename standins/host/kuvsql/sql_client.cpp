@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "sqldriver/driver/area_items.h"
-#include "sqldriver/driver/statement_base.h"
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/statement_base.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -131,7 +131,8 @@ bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {
     for (;;) {
         // The end of the rows is a condition of class 02: a warning of the fetch, or its
         // failure (the SQL Server back end raises 515).
-        const bool fetched = KuvTry([&] { proxy_->Fetch(context_.get(), cursor, kKuvFetchNext, 0); });
+        const bool fetched =
+            KuvTry([&] { proxy_->Fetch(context_.get(), cursor, kKuvFetchNext, 0); });
         if (NoRow(*context_)) break;
         if (!fetched) return false;
         rows.push_back(RowValues(*context_));

@@ -66,7 +66,8 @@ bool KuvSqlClient::AwaitCursor(const KuvDirective& directive, int line) {
 
 bool KuvSqlClient::FetchOne(const KuvDirective& directive, int line) {
     const auto found = cursors_.find(CursorKey(directive.name));
-    if (found == cursors_.end()) return Complain(line, CursorTitle(directive.name) + " is not open");
+    if (found == cursors_.end())
+        return Complain(line, CursorTitle(directive.name) + " is not open");
     OpenCursor& open = found->second;
     const bool fetched = KuvTry([&] {
         proxy_->Fetch(open.context.get(), open.cursor, directive.orientation, directive.offset);
@@ -80,7 +81,8 @@ bool KuvSqlClient::FetchOne(const KuvDirective& directive, int line) {
 
 bool KuvSqlClient::CloseOne(const KuvDirective& directive, int line) {
     const auto found = cursors_.find(CursorKey(directive.name));
-    if (found == cursors_.end()) return Complain(line, CursorTitle(directive.name) + " is not open");
+    if (found == cursors_.end())
+        return Complain(line, CursorTitle(directive.name) + " is not open");
     OpenCursor& open = found->second;
     const bool closed = KuvTry([&] { proxy_->CloseCursor(open.context.get(), open.cursor); });
     PrintConditions(open.context.get());

@@ -44,7 +44,8 @@ class KuvSqlClient {
     // it failed or is no directive (said so).
     bool RunDirective(const std::string& text, int line);
     // Runs every statement and directive of `script` in turn, each echoed as "> <text>" first;
-    // false when one failed.
+    // false when one failed, or when the script ends before the query a \\scroll or \\cursor
+    // waits for.
     bool RunScript(std::string_view script);
 
   private:

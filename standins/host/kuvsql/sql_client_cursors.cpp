@@ -125,5 +125,8 @@ bool KuvSqlClient::RunScript(std::string_view script) {
             statement.front() == '\\' ? RunDirective(statement, line) : Run(statement, line);
         all_ok = ok && all_ok;
     }
+    if (const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt)) {
+        all_ok = Complain(pending->line, "the script ends before the query of the directive");
+    }
     return all_ok;
 }

@@ -475,7 +475,8 @@ TEST_F(KuvsqlDirectivesTest, WrongDirectivesAreReportedWithTheirLineAndChangeNot
         "\\cursor c\ninsert into t values (1);\n"  // 8, 9: no query, so no cursor
         "\\fetch c next\n"                 // 10
         "\\fetch a absolute -101\n"        // 11: the server's failure
-        "\\close a\n\\fetch a next\n");    // 13: closed
+        "\\close a\n\\fetch a next\n"      // 13: closed
+        "\\scroll\n");                     // 14: no query follows
     EXPECT_EQ(output,
               "> \\fetch next\nkuvsql: line 1: the unnamed cursor is not open\n"
               "> \\scroll a\n> \\scroll b\n"
@@ -491,7 +492,9 @@ TEST_F(KuvsqlDirectivesTest, WrongDirectivesAreReportedWithTheirLineAndChangeNot
               "> \\fetch a absolute -101\n"
               "SQLSTATE 24003, code 9219: can only fetch next in non-scroll cursor\n"
               "> \\close a\n"
-              "> \\fetch a next\nkuvsql: line 13: cursor a is not open\n");
+              "> \\fetch a next\nkuvsql: line 13: cursor a is not open\n"
+              "> \\scroll\nkuvsql: line 14: the script ends before the query of the "
+              "directive\n");
     EXPECT_FALSE(ok);
 }
 

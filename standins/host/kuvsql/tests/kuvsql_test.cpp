@@ -240,7 +240,12 @@ TEST_F(KuvsqlProgram, AMissingDriverProgramIsReportedWithTheFileLookedFor) {
 
 TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_EQ(Run("--help").second, 0);
-    EXPECT_NE(Run("--help").first.find("usage: kuvsql"), std::string::npos);
+    const std::string help = Run("--help").first;
+    for (const char* form :
+         {"usage: kuvsql", "--engine", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
+          "\\fetch [NAME] next|prior|first|last|absolute N|relative N", "\\close [NAME]"}) {
+        EXPECT_NE(help.find(form), std::string::npos) << form;
+    }
     EXPECT_EQ(Run("--bogus").second, 2);
     EXPECT_EQ(Run("missing.sql").second, 2);
     // querrin answers --help too, and refuses arguments.

@@ -11,23 +11,35 @@
 #include <sstream>
 
 #include "standins/host/kuvsql/sql_client.h"
-#include "standins/host/kuvsql/sql_script.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kuvsql [--env NAME] [--user NAME] [--password-file FILE] [FILE]\n"
+    "usage: kuvsql [--env NAME] [--user NAME] [--password-file FILE] [--engine] [FILE]\n"
     "Reads SQL statements separated by \";\" from FILE, or from standard input, connects to\n"
     "the database driver of environment NAME of kuv.ini (default \"default\"; the driver is\n"
     "started when none runs) and runs each statement in turn. A query's rows are printed as\n"
     "an aligned table; every condition as \"SQLSTATE <state>, code <code>: <text>\".\n"
-    "A line \"\\command TEXT\" sends TEXT to the database server as a connection command\n"
-    "(such as \"\\command CREATE INFORMATION_SCHEMA\").\n"
+    "--engine prepares every statement on the driver's SQL engine (PrepareOnEngine) instead\n"
+    "of through Prepare, which the back end may answer by itself.\n"
+    "A line that begins with \"\\\" where a statement would begin is a directive, to the end\n"
+    "of the line:\n"
+    "  \\command TEXT      sends TEXT to the database server as a connection command\n"
+    "                     (such as \"\\command CREATE INFORMATION_SCHEMA\")\n"
+    "  \\scroll [NAME]     opens the next query as a scrollable cursor and keeps it open\n"
+    "                     (without NAME, the unnamed cursor)\n"
+    "  \\cursor NAME       opens the next query as the forward-only cursor NAME, the one a\n"
+    "                     positioned UPDATE or DELETE names, and keeps it open\n"
+    "  \\fetch [NAME] next|prior|first|last|absolute N|relative N\n"
+    "                     prints one row of the cursor, or the condition when there is none\n"
+    "  \\close [NAME]      closes the cursor\n"
+    "A wrong directive is reported with its line number (\"kuvsql: line N: ...\").\n"
     "The login is --user (default: the login name of the process's owner) with the password\n"
     "on the first line of the --password-file, a file only its owner may read (default: no\n"
     "password).\n"
-    "Exit status: 0 when every statement succeeded, 1 when one failed or the connection was\n"
-    "refused, 2 for a wrong command line or an unreadable file.\n";
+    "Exit status: 0 when every statement and directive succeeded (a fetch that finds no row\n"
+    "counts as one), 1 when one failed or the connection was refused, 2 for a wrong command\n"
+    "line or an unreadable file.\n";
 
 // The login name of the process's owner; empty when it has none.
 std::string OwnerLoginName() {
@@ -65,12 +77,15 @@ int main(int argc, char** argv) {
     std::optional<std::string> user;
     const char* password_file = nullptr;
     const char* file = nullptr;
+    bool on_engine = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << kUsage;
             return 0;
         }
-        if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--engine") == 0) {
+            on_engine = true;
+        } else if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc) {
             environment = argv[++i];
         } else if (std::strcmp(argv[i], "--user") == 0 && i + 1 < argc) {
             user = argv[++i];
@@ -100,16 +115,10 @@ int main(int argc, char** argv) {
     } else {
         script << std::cin.rdbuf();
     }
-    KuvSqlClient client(std::cout);
+    KuvSqlClient client(std::cout, on_engine);
     const bool connected = client.Connect(environment, user ? *user : OwnerLoginName(), password);
     explicit_bzero(password.data(), password.size());
     if (!connected) return 1;
-    bool all_ok = true;
-    for (const std::string& statement : KuvSplitStatements(script.str())) {
-        std::cout << "> " << statement << '\n';
-        const bool ok = statement.front() == '\\' ? client.RunClientCommand(statement)
-                                                   : client.Run(statement);
-        all_ok = ok && all_ok;
-    }
+    const bool all_ok = client.RunScript(script.str());
     return client.Disconnect() && all_ok ? 0 : 1;
 }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/statement_base.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -18,10 +20,8 @@
 namespace {
 
 constexpr std::int32_t kCursorSpecification = 18;  // statement code of a query
-constexpr std::int32_t kFetchNext = 1;
-constexpr const char* kNoData = "02000";
+constexpr std::string_view kNoDataClass = "02";
 constexpr const char* kTransactionActive = "25001";  // disconnect while a transaction is open
-constexpr std::string_view kConnectionCommand = "\\command";
 
 std::string Native(const CKuvUcStr& text) {
     std::vector<char> buffer(4 * static_cast<std::size_t>(text.Length()) + 1);
@@ -38,28 +38,63 @@ std::string ValueText(const CKuvValue* value) {
 
 }  // namespace
 
-KuvSqlClient::KuvSqlClient(std::ostream& out)
+KuvSqlClient::KuvSqlClient(std::ostream& out, bool on_engine)
     : out_(out),
+      on_engine_(on_engine),
       proxy_(std::make_unique<CKuvServiceProxy>()),
       context_(std::make_unique<CKuvRequestContext>()) {
     context_->Create(50);
 }
 
 KuvSqlClient::~KuvSqlClient() {
+    for (auto& [key, open] : cursors_) Release(open);
     KuvTry([&] {
         if (connection_ != 0) proxy_->Disconnect(context_.get(), &connection_);
     });
     KuvTry([&] { proxy_->Terminate(context_.get()); });
 }
 
-int KuvSqlClient::PrintConditions() {
-    const int count = context_->ConditionCount();
+int KuvSqlClient::PrintConditions(CKuvRequestContext* context) {
+    CKuvRequestContext& conditions = context ? *context : *context_;
+    const int count = conditions.ConditionCount();
     for (int i = count - 1; i >= 0; --i) {  // readers count from the newest
-        const CKuvUcStr* message = context_->ConditionMessage(i);
-        out_ << "SQLSTATE " << context_->ConditionState(i) << ", code "
-             << context_->ConditionCode(i) << ": " << (message ? Native(*message) : "") << '\n';
+        const CKuvUcStr* message = conditions.ConditionMessage(i);
+        out_ << "SQLSTATE " << conditions.ConditionState(i) << ", code "
+             << conditions.ConditionCode(i) << ": " << (message ? Native(*message) : "") << '\n';
     }
     return count;
+}
+
+bool KuvSqlClient::Complain(int line, const std::string& message) {
+    out_ << "kuvsql: line " << line << ": " << message << '\n';
+    return false;
+}
+
+bool KuvSqlClient::NoRow(CKuvRequestContext& context) {
+    return context.ConditionCount() > 0 &&
+           std::string_view(context.ConditionState(0)).substr(0, 2) == kNoDataClass;
+}
+
+std::vector<std::string> KuvSqlClient::ColumnNames(CKuvRequestContext& context) {
+    std::vector<std::string> names;
+    for (int i = 0; i < context.DescAreaCount(); ++i) {
+        names.push_back(Native(context.DescAreaItem(i)->GetName().Text()));
+    }
+    return names;
+}
+
+std::vector<std::string> KuvSqlClient::RowValues(CKuvRequestContext& context) {
+    std::vector<std::string> row;
+    for (int i = 0; i < context.RowAreaCount(); ++i) {
+        CKuvValue* value = nullptr;
+        context.RowArea(i)->Reference(&value);
+        row.push_back(ValueText(value));
+    }
+    return row;
+}
+
+std::string KuvSqlClient::CursorKey(const std::string& name) {
+    return name.empty() ? name : Native(CKuvIdentifier(name.c_str()).Text());
 }
 
 bool KuvSqlClient::Connect(const std::string& environment, const std::string& user,
@@ -78,6 +113,8 @@ bool KuvSqlClient::Connect(const std::string& environment, const std::string& us
 
 bool KuvSqlClient::Disconnect() {
     if (connection_ == 0) return true;
+    for (auto& [key, open] : cursors_) Release(open);
+    cursors_.clear();
     if (KuvTry([&] { proxy_->Disconnect(context_.get(), &connection_); })) return true;
     const bool in_transaction = context_->ConditionCount() > 0 &&
                                 std::string(context_->ConditionState(0)) == kTransactionActive;
@@ -90,33 +127,36 @@ bool KuvSqlClient::Disconnect() {
 }
 
 bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {
-    std::vector<std::string> names;
-    for (int i = 0; i < context_->DescAreaCount(); ++i) {
-        names.push_back(Native(context_->DescAreaItem(i)->GetName().Text()));
-    }
+    const std::vector<std::string> names = ColumnNames(*context_);
     std::vector<std::vector<std::string>> rows;
     for (;;) {
-        if (!KuvTry([&] { proxy_->Fetch(context_.get(), cursor, kFetchNext, 0); })) return false;
-        const int conditions = context_->ConditionCount();
-        if (conditions > 0 && std::string(context_->ConditionState(0)) == kNoData) break;
-        std::vector<std::string> row;
-        for (int i = 0; i < context_->RowAreaCount(); ++i) {
-            CKuvValue* value = nullptr;
-            context_->RowArea(i)->Reference(&value);
-            row.push_back(ValueText(value));
-        }
-        rows.push_back(std::move(row));
+        // The end of the rows is a condition of class 02: a warning of the fetch, or its
+        // failure (the SQL Server back end raises 515).
+        const bool fetched =
+            KuvTry([&] { proxy_->Fetch(context_.get(), cursor, kKuvFetchNext, 0); });
+        if (NoRow(*context_)) break;
+        if (!fetched) return false;
+        rows.push_back(RowValues(*context_));
     }
     KuvPrintTable(out_, names, rows);
     out_ << '(' << rows.size() << (rows.size() == 1 ? " row)\n" : " rows)\n");
     return true;
 }
 
-bool KuvSqlClient::Run(const std::string& statement) {
+bool KuvSqlClient::Run(const std::string& statement, int line) {
     const CKuvUcStr text(statement.c_str());
     std::uintptr_t prepared = 0, cursor = 0;
-    bool ok = KuvTry([&] { proxy_->Prepare(context_.get(), connection_, &prepared, &text); });
-    if (ok && context_->StatementCode() == kCursorSpecification) {
+    const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt);
+    bool ok = KuvTry([&] {
+        if (on_engine_) {
+            proxy_->PrepareOnEngine(context_.get(), connection_, &prepared, &text);
+        } else {
+            proxy_->Prepare(context_.get(), connection_, &prepared, &text);
+        }
+    });
+    const bool query = ok && context_->StatementCode() == kCursorSpecification;
+    if (query && pending) return KeepCursor(prepared, *pending);
+    if (query) {
         ok = KuvTry([&] {
             proxy_->AllocateCursor(context_.get(), prepared, &cursor, nullptr, 0, 0);
             proxy_->OpenCursor(context_.get(), cursor);
@@ -131,25 +171,9 @@ bool KuvSqlClient::Run(const std::string& statement) {
     }
     PrintConditions();
     if (prepared != 0) KuvTry([&] { proxy_->FreeStatement(context_.get(), &prepared); });
-    return ok;
-}
-
-bool KuvSqlClient::RunClientCommand(const std::string& line) {
-    const std::string_view text(line);
-    const std::size_t word_end = std::min(text.find_first_of(" \t"), text.size());
-    const std::string_view word = text.substr(0, word_end);
-    if (word != kConnectionCommand) {
-        out_ << "kuvsql: unknown client command: " << word << '\n';
-        return false;
+    if (ok && pending) {
+        return Complain(pending->line, "no cursor was opened: the next statement (line " +
+                                           std::to_string(line) + ") is no query");
     }
-    const std::size_t argument = text.find_first_not_of(" \t", word_end);
-    if (argument == std::string_view::npos) {
-        out_ << "kuvsql: " << word << " needs a text to send\n";
-        return false;
-    }
-    const CKuvUcStr command(std::string(text.substr(argument)).c_str());
-    const bool ok =
-        KuvTry([&] { proxy_->RunConnectionCommand(context_.get(), connection_, &command); });
-    PrintConditions();
     return ok;
 }

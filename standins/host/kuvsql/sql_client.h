@@ -1,43 +1,101 @@
 // KuvSqlClient, kuvsql's session with a database driver: the service proxy, one connection to
-// an environment of kuv.ini, and each statement or client command run on it, with what it
-// answers printed:
-//   - a query (a cursor's statement) as an aligned table of its rows;
-//   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>".
+// an environment of kuv.ini, and each statement or client directive (client_directive.h) run on
+// it, with what it answers printed:
+//   - a query (a cursor's statement) as an aligned table of its rows, unless a \scroll or
+//     \cursor directive before it keeps it open as a cursor, whose rows \fetch prints one by
+//     one, as a table of that row, or the condition when there is none;
+//   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>";
+//   - a wrong directive as "kuvsql: line <n>: <what is wrong>".
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "standins/host/kuvsql/client_directive.h"
 
 class CKuvRequestContext;
 class CKuvServiceProxy;
 
 class KuvSqlClient {
   public:
-    explicit KuvSqlClient(std::ostream& out);
-    ~KuvSqlClient();  // disconnects and terminates the proxy
+    // With `on_engine`, every statement is prepared through PrepareOnEngine instead of
+    // Prepare, so the engine prepares it whatever the back end does by default.
+    explicit KuvSqlClient(std::ostream& out, bool on_engine = false);
+    ~KuvSqlClient();  // closes the open cursors, disconnects and terminates the proxy
 
     // Connects to `environment` as `user` with `password`; false (with the conditions printed)
     // when refused.
     bool Connect(const std::string& environment, const std::string& user = "",
                  const std::string& password = "");
-    // Disconnects; false (with the conditions printed) when the driver refused. A refusal for
-    // an open transaction is answered by a ROLLBACK, said so, and a second disconnect.
+    // Closes the open cursors and disconnects; false (with the conditions printed) when the
+    // driver refused. A refusal for an open transaction is answered by a ROLLBACK, said so, and
+    // a second disconnect.
     bool Disconnect();
-    // Runs one statement; false when it failed.
-    bool Run(const std::string& statement);
-    // Runs a client command line (one that begins with "\\"): "\\command TEXT" sends TEXT
-    // as a connection command. False when it failed or names no client command (said so).
-    bool RunClientCommand(const std::string& line);
+    // Runs one statement of script line `line`; false when it failed. After \scroll or \cursor
+    // a query is opened and kept as that cursor.
+    bool Run(const std::string& statement, int line = 0);
+    // Runs the client directive `text` (it begins with "\\") of script line `line`. False when
+    // it failed or is no directive (said so).
+    bool RunDirective(const std::string& text, int line);
+    // Runs every statement and directive of `script` in turn, each echoed as "> <text>" first;
+    // false when one failed, or when the script ends before the query a \\scroll or \\cursor
+    // waits for.
+    bool RunScript(std::string_view script);
 
   private:
-    // Prints the context's conditions; returns how many there were.
-    int PrintConditions();
+    // A cursor kept open: its statement, cursor, the names of its columns, and a request
+    // context of its own, whose row area stays the cursor's while other statements run.
+    struct OpenCursor {
+        std::uintptr_t statement = 0;
+        std::uintptr_t cursor = 0;
+        std::vector<std::string> names;
+        std::unique_ptr<CKuvRequestContext> context;
+    };
+    // What \scroll or \cursor asked for the next query.
+    struct PendingCursor {
+        std::string name;
+        bool scrollable = false;
+        int line = 0;
+    };
+
+    // Prints the conditions of `context` (the session's by default); returns how many there
+    // were.
+    int PrintConditions(CKuvRequestContext* context = nullptr);
+    // "kuvsql: line <line>: <message>"; false.
+    bool Complain(int line, const std::string& message);
+    // True when the newest condition of `context` says that there is no row (class 02).
+    static bool NoRow(CKuvRequestContext& context);
+    // The column names of the result described in `context`.
+    static std::vector<std::string> ColumnNames(CKuvRequestContext& context);
+    // The values of the row area of `context` as text.
+    static std::vector<std::string> RowValues(CKuvRequestContext& context);
     // Fetches and prints the rows of an opened cursor; false when a fetch failed.
     bool PrintRows(std::uintptr_t cursor);
+    // Opens the prepared query `prepared` as the pending cursor; false when that failed.
+    bool KeepCursor(std::uintptr_t prepared, const PendingCursor& pending);
+    // The directives.
+    bool AwaitCursor(const KuvDirective& directive, int line);
+    bool FetchOne(const KuvDirective& directive, int line);
+    bool CloseOne(const KuvDirective& directive, int line);
+    bool SendCommand(const KuvDirective& directive);
+    // The key of a cursor name: the name as the driver reads it (a regular name upper-cased).
+    static std::string CursorKey(const std::string& name);
+    // "cursor NAME", or "the unnamed cursor".
+    static std::string CursorTitle(const std::string& name);
+    // Closes the cursor and frees its statement.
+    void Release(OpenCursor& open);
 
     std::ostream& out_;
+    const bool on_engine_;
     std::unique_ptr<CKuvServiceProxy> proxy_;
     std::unique_ptr<CKuvRequestContext> context_;
     std::uintptr_t connection_ = 0;
+    std::optional<PendingCursor> pending_;
+    std::map<std::string, OpenCursor> cursors_;  // by key; "" the unnamed one
 };

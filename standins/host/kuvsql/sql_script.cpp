@@ -3,21 +3,29 @@
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
+constexpr std::string_view kWhiteSpace = " \t\r\n";
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(kWhiteSpace);
     if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    const auto last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
 
-std::vector<std::string> KuvSplitStatements(std::string_view script) {
-    std::vector<std::string> statements;
+std::vector<KuvScriptStatement> KuvSplitStatements(std::string_view script) {
+    std::vector<KuvScriptStatement> statements;
     std::size_t start = 0;
+    std::size_t counted = 0;  // the line breaks before this offset are counted in `line`
+    int line = 1;
     const auto finish = [&](std::size_t end) {
-        std::string statement = Trimmed(script.substr(start, end - start));
-        if (!statement.empty()) statements.push_back(std::move(statement));
+        const std::string_view statement = Trimmed(script.substr(start, end - start));
+        if (!statement.empty()) {
+            const std::size_t begin = static_cast<std::size_t>(statement.data() - script.data());
+            for (; counted < begin; ++counted) line += script[counted] == '\n';
+            statements.push_back({std::string(statement), line});
+        }
         start = end + 1;
     };
     for (std::size_t i = 0; i < script.size(); ++i) {

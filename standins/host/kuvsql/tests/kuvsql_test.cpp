@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "platform/process.h"
+#include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/packet.h"
@@ -16,6 +18,11 @@
 #include "sqldriver/service/ipc/client/launcher.h"
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
+#include "sqldriver/driver/statement_base.h"
+#include "sqldriver/runtime/identifier.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/integer.h"
+#include "standins/host/kuvsql/client_directive.h"
 #include "standins/host/kuvsql/sql_client.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/table_printer.h"
@@ -25,17 +32,21 @@
 namespace {
 
 TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
-    using List = std::vector<std::string>;
+    using List = std::vector<KuvScriptStatement>;
     const std::pair<const char*, List> cases[] = {
-        {"select 1; select 2", List{"select 1", "select 2"}},
-        {"insert into t values ('a;b', \"c;d\");", List{"insert into t values ('a;b', \"c;d\")"}},
-        {"select 'it''s; here' from t;", List{"select 'it''s; here' from t"}},
+        {"select 1; select 2", List{{"select 1", 1}, {"select 2", 1}}},
+        {"insert into t values ('a;b', \"c;d\");",
+         List{{"insert into t values ('a;b', \"c;d\")", 1}}},
+        {"select 'it''s; here' from t;", List{{"select 'it''s; here' from t", 1}}},
         {"-- a comment; still\nselect 1;\n/* x; y */ select 2;",
-         List{"-- a comment; still\nselect 1", "/* x; y */ select 2"}},
+         List{{"-- a comment; still\nselect 1", 1}, {"/* x; y */ select 2", 3}}},
         {" ;; \n ; ", List{}},
-        {"select 'open;", List{"select 'open;"}},
-        {"\\command use db; select 1\r\n  select 2;\\x", List{"\\command use db; select 1", "select 2", "\\x"}},
-        {"select '\\a'; select\n\\b", List{"select '\\a'", "select\n\\b"}},
+        {"select 'open;", List{{"select 'open;", 1}}},
+        {"\\command use db; select 1\r\n  select 2;\\x",
+         List{{"\\command use db; select 1", 1}, {"select 2", 2}, {"\\x", 2}}},
+        {"select '\\a'; select\n\\b", List{{"select '\\a'", 1}, {"select\n\\b", 1}}},
+        {"\n\nselect 'a\nb';\n\n  \\fetch next\nselect\n2",
+         List{{"select 'a\nb'", 3}, {"\\fetch next", 6}, {"select\n2", 7}}},
     };
     for (const auto& [script, statements] : cases) {
         EXPECT_EQ(KuvSplitStatements(script), statements) << script;
@@ -50,6 +61,71 @@ TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
               "----+-----\n"
               "1   | bolt\n"
               "100 | x\n");
+}
+
+TEST(ParseDirective, ReadsEveryFormAndNamesWhatIsWrong) {
+    using Kind = KuvDirectiveKind;
+    struct Case {
+        const char* line;
+        Kind kind;
+        const char* name;
+        std::int32_t orientation, offset;
+        const char* text;
+    };
+    const Case good[] = {
+        {"\\command CREATE INFORMATION_SCHEMA", Kind::kCommand, "", 0, 0,
+         "CREATE INFORMATION_SCHEMA"},
+        {"\\scroll", Kind::kScroll, "", 0, 0, ""},
+        {"\\SCROLL\tparts", Kind::kScroll, "parts", 0, 0, ""},
+        {"\\cursor c1", Kind::kCursor, "c1", 0, 0, ""},
+        {"\\fetch next", Kind::kFetch, "", kKuvFetchNext, 0, ""},
+        {"\\fetch c1 PRIOR", Kind::kFetch, "c1", kKuvFetchPrior, 0, ""},
+        {"\\fetch first", Kind::kFetch, "", kKuvFetchFirst, 0, ""},
+        {"\\fetch  last ", Kind::kFetch, "", kKuvFetchLast, 0, ""},
+        {"\\fetch absolute -1", Kind::kFetch, "", kKuvFetchAbsolute, -1, ""},
+        {"\\fetch c relative +2", Kind::kFetch, "c", kKuvFetchRelative, 2, ""},
+        {"\\fetch next next", Kind::kFetch, "next", kKuvFetchNext, 0, ""},
+        {"\\fetch absolute absolute 0", Kind::kFetch, "absolute", kKuvFetchAbsolute, 0, ""},
+        {"\\close", Kind::kClose, "", 0, 0, ""},
+        {"\\close c1", Kind::kClose, "c1", 0, 0, ""},
+    };
+    for (const Case& c : good) {
+        KuvDirective directive;
+        std::string error;
+        ASSERT_TRUE(KuvParseDirective(c.line, directive, error)) << c.line << ": " << error;
+        EXPECT_EQ(directive.kind, c.kind) << c.line;
+        EXPECT_EQ(directive.name, c.name) << c.line;
+        EXPECT_EQ(directive.orientation, c.orientation) << c.line;
+        EXPECT_EQ(directive.offset, c.offset) << c.line;
+        EXPECT_EQ(directive.text, c.text) << c.line;
+    }
+    const std::string fetch_forms =
+        "\\fetch needs [NAME] and an orientation: next, prior, first, last, absolute N or "
+        "relative N";
+    const std::pair<const char*, std::string> bad[] = {
+        {"\\commands x", "unknown client command \\commands"},
+        {"\\", "unknown client command \\"},
+        {"\\command  ", "\\command needs a text to send"},
+        {"\\cursor", "\\cursor needs one cursor name"},
+        {"\\cursor a b", "\\cursor needs one cursor name"},
+        {"\\scroll a b", "\\scroll takes at most one cursor name"},
+        {"\\close a b", "\\close takes at most one cursor name"},
+        {"\\fetch", fetch_forms},
+        {"\\fetch c1", fetch_forms},
+        {"\\fetch sideways", fetch_forms},
+        {"\\fetch next 1", fetch_forms},
+        {"\\fetch absolute", fetch_forms},
+        {"\\fetch relative x", fetch_forms},
+        {"\\fetch absolute 1.5", fetch_forms},
+        {"\\fetch absolute 2147483648", fetch_forms},
+        {"\\fetch c1 c2 next", fetch_forms},
+    };
+    for (const auto& [line, message] : bad) {
+        KuvDirective directive;
+        std::string error;
+        EXPECT_FALSE(KuvParseDirective(line, directive, error)) << line;
+        EXPECT_EQ(error, message) << line;
+    }
 }
 
 class KuvsqlProgram : public quill::testing::TempDirTest {
@@ -109,9 +185,9 @@ TEST_F(KuvsqlProgram, ACommandCreatesTheInformationSchemaViewsWhichTheNextLoginF
     dir_.write("catalogue.sql", "\\command CREATE INFORMATION_SCHEMA\n");
     dir_.write("wrong.sql", "\\command\n\\commands x\n");
     EXPECT_EQ(Run("--user alice wrong.sql"),
-              std::make_pair(std::string("> \\command\nkuvsql: \\command needs a text to send\n"
-                                         "> \\commands x\nkuvsql: unknown client command: "
-                                         "\\commands\n"),
+              std::make_pair(std::string("> \\command\nkuvsql: line 1: \\command needs a text "
+                                         "to send\n> \\commands x\nkuvsql: line 2: unknown "
+                                         "client command \\commands\n"),
                              1));
     EXPECT_EQ(CapabilitiesAtLogin(dir_.path(), "alice") & kInformationSchema, 0u);
     const auto [output, status] = Run("--user INFORMATION_SCHEMA catalogue.sql");
@@ -164,7 +240,12 @@ TEST_F(KuvsqlProgram, AMissingDriverProgramIsReportedWithTheFileLookedFor) {
 
 TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_EQ(Run("--help").second, 0);
-    EXPECT_NE(Run("--help").first.find("usage: kuvsql"), std::string::npos);
+    const std::string help = Run("--help").first;
+    for (const char* form :
+         {"usage: kuvsql", "--engine", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
+          "\\fetch [NAME] next|prior|first|last|absolute N|relative N", "\\close [NAME]"}) {
+        EXPECT_NE(help.find(form), std::string::npos) << form;
+    }
     EXPECT_EQ(Run("--bogus").second, 2);
     EXPECT_EQ(Run("missing.sql").second, 2);
     // querrin answers --help too, and refuses arguments.
@@ -228,6 +309,198 @@ TEST_F(KuvsqlClientTest, AQueryWhoseCursorCannotBeOpenedPrintsItsCondition) {
         EXPECT_FALSE(client.Run("select 1"));
     }
     EXPECT_EQ(out.str(), "SQLSTATE A0015, code 40975: internal operation not supported\n");
+}
+
+// A connection whose queries have one column, named by the word after "select", served by
+// hand; every request it serves is logged. Prepare (7) and PrepareOnEngine (8) answer a query
+// unless the text begins with "insert"; each cursor is a handle of its own. Fetch answers the
+// row 1000 × orientation + offset, raises 515 (no row) for a third NEXT or an offset above 100,
+// and 9219 for an offset below -100.
+class OneColumnQueries : public KuvConnectionService {
+  public:
+    static KuvConnectionService* Make() { return new OneColumnQueries; }
+    static std::vector<std::string>& Log() {
+        static std::vector<std::string> log;
+        return log;
+    }
+    void Initialize() override {}
+    const std::uint8_t* Serve(std::uint8_t* request, std::size_t request_size,
+                              std::uint8_t* reply, std::size_t reply_size,
+                              std::int32_t type) override {
+        const bool prepares = type == kKuvRequestPrepare || type == kKuvRequestPrepareOnEngine;
+        std::int32_t handle = 0, arguments[2] = {0, 0};
+        std::string text, name;
+        CKuvPacket in;
+        in.Attach(request, request_size);
+        for (std::uint16_t id = in.Next(); id != kKuvPacketEnd; id = in.Next()) {
+            if (id == kKuvItemHandle) {
+                in.GetLong(&handle);
+            } else if (id == kKuvItemArg1 && prepares) {
+                text = Native(in.GetUcStr());
+            } else if (id == kKuvItemArg1 || id == kKuvItemArg2) {
+                in.GetLong(&arguments[id - kKuvItemArg1]);
+            } else if (id == kKuvItemArg3 && type == kKuvRequestAllocateCursor) {
+                CKuvIdentifier identifier;
+                identifier.ReadFrom(in);
+                name = Native(identifier.Text());
+            }
+        }
+        std::string entry = std::to_string(type);
+        if (type == kKuvRequestAllocateCursor || type == kKuvRequestFetch) {
+            entry += " " + std::to_string(arguments[0]) + " " + std::to_string(arguments[1]);
+        }
+        if (!name.empty()) entry += " " + name;
+        Log().push_back(entry);
+
+        CKuvPacket packet;
+        packet.Attach(reply, reply_size);
+        if (type == kKuvRequestFetch) {
+            const int nexts = arguments[0] == kKuvFetchNext ? ++nexts_[handle] : 0;
+            if (nexts > 2 || arguments[1] > 100) return Refuse(packet, reply, 515);
+            if (arguments[1] < -100) return Refuse(packet, reply, 9219);
+        }
+        if (prepares) column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
+        packet.PutPointer(kKuvItemHandle, type == kKuvRequestAllocateCursor ? ++cursors_ : 7);
+        CKuvRequestContext context;
+        context.Create(10);
+        if (prepares || type == kKuvRequestAllocateCursor || type == kKuvRequestFetch) {
+            context.SetCommandCode(type == kKuvRequestFetch           ? kKuvCommandFetch
+                                   : type == kKuvRequestAllocateCursor ? kKuvCommandAllocateCursor
+                                                                       : kKuvCommandPrepare);
+            context.SetStatementCode(column_.empty() ? 0 : 18);
+            context.CreateDescArea(1);
+            const CKuvInteger integer;
+            context.DescAreaItem(0)->SetName(CKuvIdentifier(column_.c_str()));
+            context.DescAreaItem(0)->SetType(&integer);
+        }
+        if (type == kKuvRequestFetch) {
+            context.BuildRowArea();
+            CKuvValue* value = nullptr;
+            context.RowArea(0)->Reference(&value);
+            const std::string row = std::to_string(1000 * arguments[0] + arguments[1]);
+            value->SetText(row.c_str(), static_cast<int>(row.size()));
+        }
+        packet.PutLong(kKuvItemContext, 0);
+        context.WriteTo(packet);
+        return reply;
+    }
+    void Terminate() override {}
+
+  private:
+    static const std::uint8_t* Refuse(CKuvPacket& packet, std::uint8_t* reply,
+                                      EKuvErrorCode code) {
+        KuvWriteReplyError(packet, code, nullptr);
+        return reply;
+    }
+    static std::string Native(const CKuvUcStr& text) {
+        std::vector<char> buffer(4 * static_cast<std::size_t>(text.Length()) + 1);
+        text.ToNative(buffer.data(), static_cast<int>(buffer.size()));
+        return buffer.data();
+    }
+
+    std::string column_;               // of the query prepared last
+    std::int32_t cursors_ = 100;       // the last cursor handle given
+    std::map<std::int32_t, int> nexts_;  // NEXT fetches by cursor
+};
+
+class KuvsqlDirectivesTest : public KuvsqlClientTest {
+  protected:
+    void SetUp() override {
+        KuvsqlClientTest::SetUp();
+        KuvSetConnectionServiceFactory(OneColumnQueries::Make);
+        OneColumnQueries::Log().clear();
+    }
+    // The script's output and whether it all succeeded; the requests it sent in `requests`.
+    std::pair<std::string, bool> RunScript(const std::string& script, bool on_engine = false) {
+        std::ostringstream out;
+        bool ok = false;
+        {
+            KuvSqlClient client(out, on_engine);
+            EXPECT_TRUE(client.Connect("default"));
+            OneColumnQueries::Log().clear();
+            ok = client.RunScript(script);
+            requests = OneColumnQueries::Log();
+        }
+        return {out.str(), ok};
+    }
+    std::vector<std::string> requests;
+};
+
+TEST_F(KuvsqlDirectivesTest, AScrollCursorSendsEachOrientationAndPrintsItsRow) {
+    const auto [output, ok] = RunScript(
+        "\\scroll\nselect n from t;\n\\fetch next\n\\fetch prior\n\\fetch first\n"
+        "\\fetch last\n\\fetch absolute -2\n\\fetch relative 3\n\\fetch absolute 101\n"
+        "\\close\n");
+    EXPECT_EQ(output,
+              "> \\scroll\n> select n from t\n"
+              "> \\fetch next\nN\n----\n1000\n"
+              "> \\fetch prior\nN\n----\n2000\n"
+              "> \\fetch first\nN\n----\n3000\n"
+              "> \\fetch last\nN\n----\n4000\n"
+              "> \\fetch absolute -2\nN\n----\n4998\n"
+              "> \\fetch relative 3\nN\n----\n6003\n"
+              "> \\fetch absolute 101\nSQLSTATE 02003, code 515: fetch: end of selection set\n"
+              "> \\close\n");
+    EXPECT_TRUE(ok);
+    const std::vector<std::string> expected = {"7",      "11 1 0", "12",     "14 1 0",
+                                               "14 2 0", "14 3 0", "14 4 0", "14 5 -2",
+                                               "14 6 3", "14 5 101", "13",   "10"};
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(KuvsqlDirectivesTest, ANamedCursorKeepsItsRowsWhileOtherStatementsRun) {
+    const auto [output, ok] = RunScript(
+        "\\cursor c1\nselect n from t;\n\\fetch c1 next\ninsert into t values (1);\n"
+        "select m from t;\n\\fetch C1 next\n\\fetch c1 next\n\\close c1\n",
+        true);
+    EXPECT_EQ(output,
+              "> \\cursor c1\n> select n from t\n> \\fetch c1 next\nN\n----\n1000\n"
+              "> insert into t values (1)\n> select m from t\nM\n----\n1000\n1000\n(2 rows)\n"
+              "> \\fetch C1 next\nN\n----\n1000\n"
+              "> \\fetch c1 next\nSQLSTATE 02003, code 515: fetch: end of selection set\n"
+              "> \\close c1\n");
+    EXPECT_TRUE(ok);
+    // On the engine every statement is prepared by PrepareOnEngine (8); the cursor is
+    // forward-only and named.
+    const std::vector<std::string> expected = {
+        "8",      "11 0 0 C1", "12", "14 1 0", "8",      "9",      "10",     "8",      "11 0 0",
+        "12",     "14 1 0",    "14 1 0",     "14 1 0", "13",     "10",     "14 1 0", "14 1 0",
+        "13",     "10"};
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(KuvsqlDirectivesTest, WrongDirectivesAreReportedWithTheirLineAndChangeNothing) {
+    const auto [output, ok] = RunScript(
+        "\\fetch next\n"                 // line 1: nothing open
+        "\\scroll a\n\\scroll b\n"        // 3: a waits already
+        "select n from t;\n"              // a opens
+        "\\scroll a\n"                     // 5: a is open
+        "\\fetch a sideways\n"             // 6
+        "\\close b\n"                      // 7: b never opened
+        "\\cursor c\ninsert into t values (1);\n"  // 8, 9: no query, so no cursor
+        "\\fetch c next\n"                 // 10
+        "\\fetch a absolute -101\n"        // 11: the server's failure
+        "\\close a\n\\fetch a next\n"      // 13: closed
+        "\\scroll\n");                     // 14: no query follows
+    EXPECT_EQ(output,
+              "> \\fetch next\nkuvsql: line 1: the unnamed cursor is not open\n"
+              "> \\scroll a\n> \\scroll b\n"
+              "kuvsql: line 3: the directive of line 2 still waits for its query\n"
+              "> select n from t\n"
+              "> \\scroll a\nkuvsql: line 5: cursor a is open already\n"
+              "> \\fetch a sideways\nkuvsql: line 6: \\fetch needs [NAME] and an orientation: "
+              "next, prior, first, last, absolute N or relative N\n"
+              "> \\close b\nkuvsql: line 7: cursor b is not open\n"
+              "> \\cursor c\n> insert into t values (1)\n"
+              "kuvsql: line 8: no cursor was opened: the next statement (line 9) is no query\n"
+              "> \\fetch c next\nkuvsql: line 10: cursor c is not open\n"
+              "> \\fetch a absolute -101\n"
+              "SQLSTATE 24003, code 9219: can only fetch next in non-scroll cursor\n"
+              "> \\close a\n"
+              "> \\fetch a next\nkuvsql: line 13: cursor a is not open\n"
+              "> \\scroll\nkuvsql: line 14: the script ends before the query of the "
+              "directive\n");
+    EXPECT_FALSE(ok);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The client directives of a kuvsql script: a line that begins with "\" where a statement would
+// begin. Words are separated by blanks or tabs; directive words and orientations are read in
+// any case.
+//   \command TEXT           TEXT (the rest of the line) sent as a connection command
+//   \scroll [NAME]          the next statement, a query, opened as a scrollable cursor and kept
+//                           open (without NAME the unnamed cursor)
+//   \cursor NAME            the next query opened as a named forward-only cursor, the one a
+//                           positioned UPDATE or DELETE names
+//   \fetch [NAME] next|prior|first|last|absolute N|relative N
+//                           one row of an open cursor
+//   \close [NAME]           closes the cursor and frees its statement
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class KuvDirectiveKind { kCommand, kScroll, kCursor, kFetch, kClose };
+
+struct KuvDirective {
+    KuvDirectiveKind kind = KuvDirectiveKind::kCommand;
+    std::string name;              // the cursor's name as written; empty for the unnamed one
+    std::int32_t orientation = 0;  // \fetch: kKuvFetchNext … kKuvFetchRelative
+    std::int32_t offset = 0;       // \fetch absolute and relative: N
+    std::string text;              // \command: the text to send
+};
+
+// Reads the directive `line`. False, with the reason in `error`, when it is none.
+bool KuvParseDirective(std::string_view line, KuvDirective& directive, std::string& error);

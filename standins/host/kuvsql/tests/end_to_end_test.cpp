@@ -1,0 +1,357 @@
+// kuvsql end to end: scripts over a fixture database made with the sqlite3 tool, run by the
+// kuvsql program into a driver program it starts (a road: querrin over the DB-Library
+// stand-in, or querrin_sqlite over the test back end; with or without --engine). Each road is
+// a parameter of the tests, so one CTest entry runs one road. A transcript must equal its
+// golden file (on a difference the transcript is written beside the test program, named in
+// the failure), the rows of every query must equal PostgreSQL's for the same script, and a
+// scroll cursor must answer every fetch as a PostgreSQL SCROLL cursor does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sqldriver/driver/area_items.h"
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
+#include "sqldriver/tests/support/postgres_suite.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/value.h"
+#include "standins/host/kuvsql/sql_script.h"
+#include "standins/host/kuvsql/tests/kuvsql_transcript.h"
+#include "standins/host/kuvsql/tests/postgres_fetches.h"
+#include "testing/run_command.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+struct Road {
+    const char* name;         // of the test instance and the CTest entry
+    const char* environment;  // of the kuv.ini the tests write
+    const char* program;      // the driver program, which names the golden transcripts
+    bool engine;              // kuvsql --engine
+};
+
+void PrintTo(const Road& road, std::ostream* out) {
+    *out << road.name;
+}
+
+constexpr const char* kStore = "store";        // querrin on the DB-Library stand-in's store
+constexpr const char* kTestFile = "testfile";  // querrin_sqlite on a file of the test back end
+
+constexpr Road kRoads[] = {
+    {"querrin", kStore, "querrin", false},
+    {"querrin_engine", kStore, "querrin", true},
+    {"sqlite", kTestFile, "querrin_sqlite", false},
+    {"sqlite_engine", kTestFile, "querrin_sqlite", true},
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CaseFile(const std::string& name) {
+    return std::string(KUVSQL_CASES) + "/" + name;
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A temporary directory holding a kuv.ini of both environments and, made on demand with the
+// sqlite3 tool, the database of each: the store directory "server" (its master.db) for
+// querrin and the file "fixture.db" for querrin_sqlite.
+class KuvsqlRoads {
+  public:
+    KuvsqlRoads() {
+        dir_.write("kuv.ini",
+                   std::string("[") + kStore + "]\nDriver = QUERRIN\nAUTOCOMMIT = ON\nSERVER = " +
+                       dir_.path("server") + "\n[QUERRIN]\nPath = " QUERRIN_PROGRAM "\n[" +
+                       kTestFile + "]\nDriver = SQLITE\nDatabase = " + dir_.path("fixture.db") +
+                       "\n[SQLITE]\nPath = " QUERRIN_SQLITE_PROGRAM "\n");
+        dir_.leave("server");
+        dir_.leave("fixture.db");
+    }
+    // Makes the database of `environment` with the sqlite3 tool from the statements `sql`.
+    void MakeDatabase(const std::string& environment, const std::string& sql) {
+        std::filesystem::create_directories(dir_.path("server"));
+        const std::string script = dir_.write("fixture.sql", sql);
+        const auto made =
+            quill::testing::run_command("sqlite3 '" + File(environment) + "' < '" + script + "'");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    // kuvsql's output and exit status for the script file `script` on `road`.
+    std::pair<std::string, int> RunKuvsql(const Road& road, const std::string& script) {
+        const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
+                                    " XDG_DATA_HOME=" + dir_.path("server") +
+                                    " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " --env " +
+                                    road.environment + (road.engine ? " --engine " : " ") + script +
+                                    " 2>&1";
+        const auto result = quill::testing::run_command(command);
+        return {result.output, result.status};
+    }
+    // The output of the sqlite3 tool's `query` on the database of `environment`.
+    std::string Sqlite3(const std::string& environment, const std::string& query) {
+        return quill::testing::run_command("sqlite3 '" + File(environment) + "' \"" + query + "\"")
+            .output;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        return dir_.write(name, text);
+    }
+    const std::string& Path() const { return dir_.path(); }
+
+  private:
+    std::string File(const std::string& environment) const {
+        return environment == kStore ? dir_.path("server/master.db") : dir_.path("fixture.db");
+    }
+
+    quill::testing::TempDir dir_;
+};
+
+// Compares `transcript` with the golden file `golden`; on a difference the transcript is
+// written beside the test program as `<golden>.actual` and named in the failure.
+void ExpectTranscript(const std::string& transcript, const std::string& golden) {
+    const std::string expected = ReadFile(CaseFile(golden));
+    if (transcript == expected) return;
+    const std::string actual = std::string(KUVSQL_ACTUAL_DIR) + "/" + golden + ".actual";
+    std::ofstream(actual, std::ios::binary) << transcript;
+    ADD_FAILURE() << "the transcript differs from " << CaseFile(golden) << "; it is in " << actual;
+}
+
+// The fetches of a kuvsql script's \scroll cursors, each cursor's in order: the query after
+// each \scroll, the orientations of the \fetch lines after it.
+std::vector<FetchSequence> ScrollSequences(const std::vector<KuvScriptStatement>& script,
+                                           const std::vector<std::string>& columns) {
+    std::vector<FetchSequence> sequences;
+    bool query_next = false;
+    for (const KuvScriptStatement& statement : script) {
+        if (statement.text == "\\scroll") {
+            query_next = true;
+        } else if (query_next) {
+            sequences.push_back({statement.text, columns, {}});
+            query_next = false;
+        } else if (statement.text.rfind("\\fetch ", 0) == 0 && !sequences.empty()) {
+            sequences.back().fetches.push_back(statement.text.substr(7));
+        }
+    }
+    return sequences;
+}
+
+// The rows kuvsql's \fetch lines printed in `transcript`, in order.
+std::vector<std::optional<std::string>> FetchedRows(const std::string& transcript) {
+    std::vector<std::optional<std::string>> rows;
+    for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
+        if (block.statement.rfind("\\fetch ", 0) == 0)
+            rows.push_back(KuvsqlFetchedRow(block.lines));
+    }
+    return rows;
+}
+
+std::string Shown(const std::optional<std::string>& row) {
+    return row ? *row : "(no row)";
+}
+
+void ExpectSameFetches(const std::vector<std::optional<std::string>>& ours,
+                       const std::vector<std::optional<std::string>>& postgres,
+                       const std::vector<FetchSequence>& sequences) {
+    ASSERT_EQ(ours.size(), postgres.size());
+    std::size_t i = 0;
+    for (const FetchSequence& sequence : sequences) {
+        for (std::size_t k = 0; k < sequence.fetches.size(); ++k, ++i) {
+            EXPECT_EQ(Shown(ours[i]), Shown(postgres[i]))
+                << sequence.query << ": fetch " << k + 1 << " of "
+                << ::testing::PrintToString(sequence.fetches);
+        }
+    }
+}
+
+class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
+  protected:
+    void SetUp() override {
+        PostgresSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        roads_.MakeDatabase(GetParam().environment, ReadFile(CaseFile("fixture.sql")));
+        static bool loaded = false;  // into the suite's one cluster
+        if (!loaded) {
+            ASSERT_EQ(Cluster().Execute(ReadFile(CaseFile("fixture.sql"))).sqlstate, "");
+            loaded = true;
+        }
+    }
+    KuvsqlRoads roads_;
+};
+
+// Every query of the script gives PostgreSQL's rows, in the order ORDER BY gives; the scroll cursor
+// fetches as PostgreSQL's does; the transcript is the back end's golden file, with and without
+// --engine.
+TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
+    const std::string script = ReadFile(CaseFile("queries.sql"));
+    // The exit status is left to the transcript, which shows every condition.
+    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("queries.sql")).first;
+    ExpectTranscript(transcript, std::string("queries.") + GetParam().program + ".transcript");
+
+    for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
+        if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||
+            block.lines.back().rfind("(", 0) != 0) {
+            continue;  // not a query printed as a table (the \scroll query stays open)
+        }
+        const PostgresRows expected = Cluster().QueryRows(block.statement);
+        ASSERT_EQ(expected.sqlstate, "") << block.statement;
+        std::vector<std::string> rows;
+        for (const auto& row : expected.rows) {
+            std::string joined;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                joined += (i > 0 ? "|" : "") + row[i].value_or("NULL");
+            }
+            rows.push_back(joined);
+        }
+        EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << block.statement;
+    }
+    const std::vector<FetchSequence> sequences =
+        ScrollSequences(KuvSplitStatements(script), {"pno", "pname"});
+    ExpectSameFetches(FetchedRows(transcript), PostgresFetches(Cluster(), sequences), sequences);
+}
+
+// Every orientation from before the first row, on a row and after the last, over results of
+// 0, 1 and 3 rows, on a cursor of its own: the same rows and the same "no row" answers as a
+// PostgreSQL SCROLL cursor.
+TEST_P(KuvsqlEndToEnd, ScrollCursorsFetchAsPostgresDoes) {
+    const char* const orientations[] = {
+        "next",       "prior",      "first",       "last",        "absolute 1",  "absolute 2",
+        "absolute 4", "absolute 0", "absolute -1", "absolute -3", "absolute -4", "relative 1",
+        "relative 2", "relative 0", "relative -1", "relative -2",
+    };
+    // The fetches that move the cursor to the position, none for before the first row.
+    const std::vector<std::vector<std::string>> positions = {
+        {}, {"absolute 1"}, {"absolute 2"}, {"last", "next"}};
+    std::vector<FetchSequence> sequences;
+    std::string script;
+    for (const char* table : {"rows0", "rows1", "rows3"}) {
+        for (const auto& position : positions) {
+            for (const char* orientation : orientations) {
+                FetchSequence sequence{
+                    std::string("SELECT v FROM ") + table + " ORDER BY v", {"v"}, position};
+                sequence.fetches.push_back(orientation);
+                script += "\\scroll\n" + sequence.query + ";\n";
+                for (const std::string& fetch : sequence.fetches)
+                    script += "\\fetch " + fetch + "\n";
+                script += "\\close\n";
+                sequences.push_back(std::move(sequence));
+            }
+        }
+    }
+    const std::string file = roads_.Write("scroll.sql", script);
+    const std::string transcript = roads_.RunKuvsql(GetParam(), file).first;
+    ExpectSameFetches(FetchedRows(transcript), PostgresFetches(Cluster(), sequences), sequences);
+}
+
+constexpr const Road& kTestBackEnd = kRoads[2];
+
+INSTANTIATE_TEST_SUITE_P(Roads, KuvsqlEndToEnd, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The SQL-92 type names of the columns a query describes, read through the client library as
+// kuvsql uses it.
+std::vector<std::string> DescribedTypes(const std::string& directory, const char* query) {
+    setenv("KUV", directory.c_str(), 1);
+    setenv("QUILL_WAIT_SCALE", "0.01", 1);
+    CKuvServiceProxy proxy;
+    CKuvRequestContext context;
+    context.Create(50);
+    std::uintptr_t connection = 0, statement = 0;
+    std::vector<std::string> types;
+    const CKuvUcStr environment(kTestFile), login(""), password(""), text(query);
+    EXPECT_TRUE(KuvTry([&] {
+        proxy.Initialize(&context);
+        proxy.Connect(&context, &connection, &environment, &login, &password);
+        proxy.Prepare(&context, connection, &statement, &text);
+        for (int i = 0; i < context.DescAreaCount(); ++i) {
+            CKuvUcStr name;
+            context.DescAreaItem(i)->GetType()->GetTypeName(name);
+            std::vector<char> native(4 * static_cast<std::size_t>(name.Length()) + 1);
+            name.ToNative(native.data(), static_cast<int>(native.size()));
+            types.push_back(native.data());
+        }
+        proxy.FreeStatement(&context, &statement);
+    }));
+    KuvTry([&] { proxy.Disconnect(&context, &connection); });
+    KuvTry([&] { proxy.Terminate(&context); });
+    unsetenv("QUILL_WAIT_SCALE");
+    unsetenv("KUV");
+    return types;
+}
+
+class KuvsqlSchemaStatements : public ::testing::Test {
+  protected:
+    void SetUp() override { roads_.MakeDatabase(kTestFile, "VACUUM;\n"); }
+    // What the sqlite3 tool shows after the script: the remaining table with its declared
+    // types, NOT NULL flags and indexes, and no table of the refused CHECK.
+    void ExpectSchemaLeftBehind() {
+        EXPECT_EQ(roads_.Sqlite3(kTestFile,
+                                 "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                 "ORDER BY name"),
+                  "SUPPLIERS\n");
+        EXPECT_EQ(roads_.Sqlite3(kTestFile,
+                                 "SELECT name, type, \\\"notnull\\\" FROM "
+                                 "pragma_table_info('SUPPLIERS')"),
+                  "SNO|INTEGER|1\nSNAME|CHARACTER VARYING(20)|1\nSTATUS|SMALLINT|0\n"
+                  "CITY|CHARACTER(12)|0\n");
+        EXPECT_EQ(roads_.Sqlite3(kTestFile,
+                                 "SELECT name, \\\"unique\\\" FROM "
+                                 "pragma_index_list('SUPPLIERS') ORDER BY name"),
+                  "SUPPLIERS_BY_NAME|1\nSUPPLIERS_PK1|1\n");
+    }
+    // The statements of the schema script, without its queries when `queries` is false.
+    static std::string SchemaScript(bool queries) {
+        std::string script;
+        for (const KuvScriptStatement& statement :
+             KuvSplitStatements(ReadFile(CaseFile("schema.sql")))) {
+            if (queries || Lowered(statement.text).rfind("select ", 0) != 0) {
+                script += statement.text + ";\n";
+            }
+        }
+        return script;
+    }
+    // Runs the schema script on the test back end, its queries left out unless `queries`: the
+    // transcript equals `golden`, the CHECK failed, and the sqlite3 tool shows what is left.
+    void RunSchemaScript(bool queries, const char* golden) {
+        const auto [transcript, status] =
+            roads_.RunKuvsql(kTestBackEnd, roads_.Write("schema.sql", SchemaScript(queries)));
+        ExpectTranscript(transcript, golden);
+        EXPECT_EQ(status, 1);
+        ExpectSchemaLeftBehind();
+    }
+    KuvsqlRoads roads_;
+};
+
+// The script without its queries: the tables and the index are made, one table is dropped,
+// and the CHECK is refused with 0A000, leaving no table.
+TEST_F(KuvsqlSchemaStatements, TablesAndIndexesAreMadeAndDroppedAndCheckIsRefused) {
+    RunSchemaScript(false, "definitions.querrin_sqlite.transcript");
+}
+
+// The whole script, its queries of the empty tables among them.
+TEST_F(KuvsqlSchemaStatements, EmptyTablesAreQueried) {
+    RunSchemaScript(true, "schema.querrin_sqlite.transcript");
+}
+
+// The columns of the empty tables are described with their declared types.
+TEST_F(KuvsqlSchemaStatements, EmptyTablesDescribeTheirDeclaredTypes) {
+    const std::string tables =
+        SchemaScript(false).substr(0, SchemaScript(false).find("CREATE UNIQUE"));
+    roads_.RunKuvsql(kTestBackEnd, roads_.Write("tables.sql", tables));
+    EXPECT_EQ(DescribedTypes(roads_.Path(), "SELECT * FROM suppliers"),
+              (std::vector<std::string>{"INTEGER", "CHARACTER VARYING(20)", "SMALLINT",
+                                        "CHARACTER(12)"}));
+    EXPECT_EQ(DescribedTypes(roads_.Path(), "SELECT sno, qty, shipped FROM shipments"),
+              (std::vector<std::string>{"INTEGER", "NUMERIC(8,2)", "DATE"}));
+}
+
+}  // namespace

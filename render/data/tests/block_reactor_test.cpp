@@ -87,10 +87,11 @@ TEST_F(BlockReactorTest, EventsWhileTheLibrarysCommandRunsChangeNothing) {
     const double position[3] = {1, 1, 1}, target[3] = {0, 0, 0};
     const HostName lamp = insert_light("OVERHEAD", "LAMP", position, target);
     make_reference({{1, "QUIET"}});
+    erase_by_command(make_reference({{1, "GONE"}}));
     erase_by_command(lamp);
     EXPECT_EQ(finish_names(), "");
     EXPECT_EQ(light_names(), "LAMP");
-    // The scan reads what the reactor did not see.
+    // The scan reads what the reactor did not see, and walks past erased references.
     EXPECT_EQ(blkref_scan_drawing(), 1);
     EXPECT_EQ(finish_names(), "QUIET");
 }

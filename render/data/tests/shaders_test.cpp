@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "render/data/finishes.h"
 #include "render/data/shaders.h"
@@ -83,6 +84,43 @@ TEST_F(ShadersTest, TheLanguageReadsRecordsOrReportsOneError) {
     std::string said;
     read("(3 \"b\")\n(11 \"Ka\" \"1:2:3\")\n\n", "b", &said);
     EXPECT_EQ(said.find("Error:"), said.rfind("Error:"));
+}
+
+// Every truncation and single-byte corruption of a file, and of a parameter text, is read to an
+// answer: records, none, or one error, with nothing left allocated.
+TEST_F(ShadersTest, TruncatedAndCorruptedInputIsReadToAnAnswer) {
+    const std::string file =
+        "(3 \"a\")\n(11 \"Ka\" \"0.3\")\n(12 \"c\" \"1 2 3\")\n\n"
+        "(23 \"p\")\n(13 \"t\" \"x\")\n\n(3 \"b\")\n(11 \"Kd\" \"2\")\n\n";
+    const std::string params = "(11 \"Ka\" \"0.3\")(12 \"c\" \"1 2 3\")";
+    const char corruptions[] = {'\0', '"', '(', ')', '\n', '\\', static_cast<char>(0xFF)};
+    std::vector<std::string> files, texts;
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        files.push_back(file.substr(0, length));
+    }
+    for (std::size_t at = 0; at < file.size(); ++at) {
+        for (char byte : corruptions) {
+            files.push_back(file);
+            files.back()[at] = byte;
+        }
+    }
+    for (std::size_t at = 0; at < params.size(); ++at) {
+        texts.push_back(params.substr(0, at));
+        for (char byte : corruptions) {
+            texts.push_back(params);
+            texts.back()[at] = byte;
+        }
+    }
+    for (const std::string& text : files) {
+        const std::string result = read(text, "b");
+        EXPECT_TRUE(result == "none" || result == "error" || result == "11:Kd=2") << text;
+    }
+    for (const std::string& text : texts) {
+        ShaderParam* list = nullptr;
+        shd_parse_params(text.c_str(), &list);
+        shd_params_free(&list);
+        EXPECT_EQ(list, nullptr);
+    }
 }
 
 TEST_F(ShadersTest, ParameterTextsParseIntoLists) {

@@ -1,6 +1,6 @@
 """Checks the drawing that render_finishes.script leaves behind: WOOD's reference carries its
-material and its attributes are hidden, the global finish has its reference on layer UMBREL,
-and the circle's own attachment names WOOD's reference.
+material, its attributes are hidden and it is attached to colour index 3, the global finish has
+its reference on layer UMBREL, and the circle's own attachment names WOOD's reference.
 
 usage: render_finishes_check.py <drawing.json>
 """
@@ -29,7 +29,9 @@ def main(path):
     assert len(attributes) == 23, len(attributes)
     shown = [a[2] for a in attributes if not a.get(70, 0) & 1]
     assert not shown, shown
-    assert next(a[1] for a in attributes if a[2] == "NAME") == "WOOD"
+    value = {a[2]: a[1] for a in attributes}
+    assert value["NAME"] == "WOOD"
+    assert value["QMRKCOLOR"] == "3", "attached to colour index 3"
 
     global_finish = [e for e in inserts if groups(e).get(2) == "LUC_GLOBAL"]
     assert len(global_finish) == 1, "one global finish reference"

@@ -385,22 +385,21 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
     // The objects: a selection set or one entity; SELECT takes more of them (a pause answered
     // with a pick adds the entity), up to an empty word.
     std::vector<EntityRef> objects;
+    const auto add_object = [&objects](EntityRef entity) {
+        if (std::find(objects.begin(), objects.end(), entity) == objects.end()) {
+            objects.push_back(entity);
+        }
+    };
     const auto add_objects = [&](const CommandWord& word) {
         if (word.selection_set) {
             const auto* set = selection_sets_.find(std::get<std::int32_t>(word.value));
             if (!set) return false;
-            for (EntityRef member : *set) {
-                if (std::find(objects.begin(), objects.end(), member) == objects.end()) {
-                    objects.push_back(member);
-                }
-            }
+            for (EntityRef member : *set) add_object(member);
             return true;
         }
         const auto* entity = std::get_if<EntityRef>(&word.value);
         if (!entity || !drawing_.get(*entity, {})) return false;
-        if (std::find(objects.begin(), objects.end(), *entity) == objects.end()) {
-            objects.push_back(*entity);
-        }
+        add_object(*entity);
         return true;
     };
     if (words.size() < 2) return false;

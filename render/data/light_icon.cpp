@@ -17,11 +17,6 @@ namespace {
 constexpr double kLightEpsilon = 1e-6;  // the drawing tolerance of the edited points
 constexpr double kUpLimit = 1.0 / 64.0;
 
-QelItem* last_item(QelItem* list) {
-    while (list != nullptr && list->next != nullptr) list = list->next;
-    return list;
-}
-
 // The entity's data list cut before its -3 item; the extended data from -3 on is answered.
 QelItem* split_at_extended(QelItem* list) {
     QelItem* before = list;
@@ -202,7 +197,7 @@ int light_insert(const char* block, QelItem* xdata) {
         rnd_report_errno();
         return RTFAULT;
     }
-    last_item(data)->next = xdata;
+    rb_last(data)->next = xdata;
     QelItem* target = rrec_item(data, 5);
     if (target != nullptr) std::memcpy(target->value.point, state.target, sizeof state.target);
     light_sync_sname(data);
@@ -255,7 +250,7 @@ int light_write_attrs(int sync) {
         qel_freelist(extended);
         host_error_fatal(8);
     }
-    last_item(data)->next = extended;
+    rb_last(data)->next = extended;
     QelItem* target = rrec_item(data, 5);
     if (target != nullptr) std::memcpy(target->value.point, state.target, sizeof state.target);
     if (sync == 1) light_sync_sname(data);

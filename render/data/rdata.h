@@ -2,8 +2,8 @@
 // it. The render configuration's routines (cmd_rconfig, rcfg_...) are render_config's
 // (render_config.h), the records' render_records' (render_records.h), the light and scene
 // commands, the list reset and code 120's first steps render_lights' (lights.h, scenes.h);
-// the finish and material commands and the reactor are so far placeholders (placeholders.cpp):
-// the commands answer RTFAULT quietly, the reactor has nothing to do.
+// the finish and material commands, the reactor and code 120 render_finishes' (finishes.h,
+// block_reactor.h).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ int cmd_finish(QelItem* arguments);
 int cmd_rmat(QelItem* arguments);
 int cmd_showmat(QelItem* arguments);
 // Render-data initialisation and conversion of older shading data (dispatch code 120): so far
-// its first steps (render_data_init.cpp), RTNORM.
+// the lists built from the drawing and the reactor attached (render_data_init.cpp), RTNORM.
 int cmd_convert_old_blocks(QelItem* arguments);
 
 // The render record of `kind` (1 preferences) in the drawing: its entity into `entity` and the
@@ -32,5 +32,6 @@ void rnd_reset_lists();         // empties the finish, light and scene lists
 void dbreactor_enable(int on);  // the block reference reactor between commands
 void dbreactor_detach();
 void rcfg_reset_to_loaded();  // the current render configuration back to the one made at load
-void rcfg_load();             // reads render.cfg and sets the global finish defaults
+void rcfg_load();             // reads render.cfg
+void fin_global_defaults();   // the render view's and the global finish's defaults, at load
 void rcfg_unload();           // frees the configuration record and the block it carries

@@ -1,6 +1,4 @@
-// The command scene and the reset of the module's render lists.
-#include "render/data/lights.h"
-#include "render/data/pref_records_state.h"
+// The command scene.
 #include "render/data/rdata.h"
 #include "render/data/scenes.h"
 
@@ -12,13 +10,3 @@ int cmd_scene(QelItem* arguments) {
     return result;
 }
 
-// The finish list joins these lists when the finishes are built.
-void rnd_reset_lists() {
-    RecordState& records = rrec_state();
-    records.preferences[0] = records.preferences[1] = 0;
-    SceneState& scenes = scene_state();
-    rb_release(&scenes.data);
-    rb_release(&scenes.list);
-    scenes.current = nullptr;
-    light_list_free();
-}

@@ -75,6 +75,12 @@ bool find_on_path_file(const char* name, char* result, std::size_t size) {
     char line[128];
     bool found = false;
     while (!found && std::fgets(line, sizeof line, file) != nullptr) {
+        // A longer line is cut at 127 characters; the rest of it is skipped.
+        if (std::strchr(line, '\n') == nullptr) {
+            int c;
+            while ((c = std::fgetc(file)) != EOF && c != '\n') {
+            }
+        }
         if (line[0] == '#') {
             continue;
         }

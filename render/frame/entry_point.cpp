@@ -78,6 +78,7 @@ void set_up_once() {
     session().device_request = request;
     rdev_attach_request(static_cast<unsigned char*>(request));
     rcfg_load();
+    fin_global_defaults();
 }
 
 void rnd_load() {

@@ -130,3 +130,43 @@ int ent_get_extents(const HostObject* entity, double* minimum, double* maximum) 
     return call_slot<int(const HostObject*, double*, double*)>(entity, entity_slot::kExtents,
                                                                 entity, minimum, maximum);
 }
+
+int ent_get_name(const HostObject* entity, HostName* name) {
+    return call_slot<int(const HostObject*, HostName*)>(entity, entity_slot::kName, entity, name);
+}
+
+int ent_get_handle(const HostObject* entity, char* text, std::size_t size) {
+    return call_slot<int(const HostObject*, char*, std::size_t)>(entity, entity_slot::kHandle,
+                                                                 entity, text, size);
+}
+
+int blkref_block_id(const HostObject* reference, HostName* id) {
+    return call_slot<int(const HostObject*, HostName*)>(reference, entity_slot::kBlockId,
+                                                        reference, id);
+}
+
+int symtab_new_iterator(const HostObject* table_or_record, HostObject** iterator) {
+    *iterator = nullptr;
+    return call_slot<int(const HostObject*, HostObject**)>(
+        table_or_record, symbol_table_slot::kNewIterator, table_or_record, iterator);
+}
+
+void iter_delete(HostObject* iterator) {
+    call_slot<void(HostObject*)>(iterator, iterator_slot::kDestroy, iterator);
+}
+
+void iter_start(HostObject* iterator) {
+    call_slot<void(HostObject*, int, int)>(iterator, iterator_slot::kStart, iterator, 1, 1);
+}
+
+void iter_step(HostObject* iterator) {
+    call_slot<void(HostObject*, int, int)>(iterator, iterator_slot::kStep, iterator, 1, 1);
+}
+
+int iter_done(const HostObject* iterator) {
+    return call_slot<int(const HostObject*)>(iterator, iterator_slot::kDone, iterator);
+}
+
+int iter_id(const HostObject* iterator, HostName* id) {
+    return call_slot<int(const HostObject*, HostName*)>(iterator, iterator_slot::kId, iterator, id);
+}

@@ -36,5 +36,16 @@ int dict_remove(HostObject* dictionary, const char* name);
 int dict_store(HostObject* dictionary, const char* name, HostObject* object, HostName* id);
 
 int symtab_open_record(HostObject* table, const char* name, int mode, HostObject** record);
+// A new iterator over a table's records or a block table record's entities (iter_delete it).
+int symtab_new_iterator(const HostObject* table_or_record, HostObject** iterator);
+// The iterator's walk, forwards from the start, skipping erased objects.
+void iter_delete(HostObject* iterator);
+void iter_start(HostObject* iterator);
+void iter_step(HostObject* iterator);
+int iter_done(const HostObject* iterator);
+int iter_id(const HostObject* iterator, HostName* id);  // the current object's id: a status
 
 int ent_get_extents(const HostObject* entity, double* minimum, double* maximum);
+int ent_get_name(const HostObject* entity, HostName* name);
+int ent_get_handle(const HostObject* entity, char* text, std::size_t size);
+int blkref_block_id(const HostObject* reference, HostName* id);

@@ -167,15 +167,36 @@ constexpr int kStore = 120;     // int (HostObject*, const char* name, HostObjec
 constexpr int kCount = 121;
 }  // namespace dictionary_entry_slot
 
-// Symbol tables (the block and layer tables).
+// Symbol tables (the block and layer tables) and the block table's records.
 namespace symbol_table_slot {
 // int (HostObject*, const char* name, int mode, HostObject** record, int flag)
 constexpr int kOpenRecord = 97;
-constexpr int kCount = 98;
+// int (const HostObject*, HostObject** iterator): a new iterator over the table's records, or over
+// the entities of a block table record (model space, paper space or a block definition); the
+// caller deletes it through its slot iterator_slot::kDestroy.
+constexpr int kNewIterator = 107;
+constexpr int kCount = 108;
 }  // namespace symbol_table_slot
 
-// Entities ("ZornEntity").
+// Iterators of symbol tables and block table records: a walk over the ids it was made with.
+namespace iterator_slot {
+constexpr int kDestroy = 0;  // void (HostObject*): releases the iterator
+constexpr int kStart = 2;    // void (HostObject*, int at_beginning, int skip_erased)
+constexpr int kStep = 4;     // void (HostObject*, int forward, int skip_erased)
+constexpr int kDone = 5;     // int (const HostObject*): 1 past the last (or before the first)
+constexpr int kId = 6;       // int (const HostObject*, std::int32_t* id): the current object's id
+constexpr int kCount = 7;
+}  // namespace iterator_slot
+
+// Entities ("ZornEntity"), also erased ones, and block references ("ZornBlockReference").
 namespace entity_slot {
 constexpr int kExtents = 109;  // int (const HostObject*, double* minimum, double* maximum)
-constexpr int kCount = 110;
+// int (const HostObject*, std::int32_t* name): the entity's name
+constexpr int kName = 110;
+// int (const HostObject*, char* text, std::size_t size): the handle as hexadecimal text
+constexpr int kHandle = 111;
+// int (const HostObject*, std::int32_t* id): a block reference's block table record;
+// db_status::kWrongClass for another entity
+constexpr int kBlockId = 112;
+constexpr int kCount = 113;
 }  // namespace entity_slot

@@ -53,3 +53,8 @@ QelItem* rb_replace_named(QelItem* pairs, const char* name, const char* value) {
     rnd_print(rnd_message(12, 1));
     return nullptr;
 }
+
+QelItem* rb_last(QelItem* list) {
+    while (list->next != nullptr) list = list->next;
+    return list;
+}

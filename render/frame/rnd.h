@@ -348,6 +348,7 @@ int hmem_release(MemHandle* record);
 QelItem* gtval(int code, QelItem* list);        // null list: fatal
 QelItem* gtval_prev(int code, QelItem** list);  // the item before the first of `code`
 int rb_release(QelItem** list);                 // RTEMPTY when already empty, else RTNORM
+QelItem* rb_last(QelItem* list);                // the list's last item (the list is not empty)
 // In a list of (name, value) string pairs, the pair whose value is `value` gets a new name
 // item holding `name`; that item, or null after message (12,1).
 QelItem* rb_replace_named(QelItem* pairs, const char* name, const char* value);

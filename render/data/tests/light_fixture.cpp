@@ -10,16 +10,20 @@
 
 void LightFixture::SetUp() {
     HostDataTest::SetUp();
-    for (const char* block : {"DIRECT.qdw", "OVERHEAD.qdw", "SH_SPOT.qdw"}) {
+    for (const char* block : {"DIRECT.qdw", "OVERHEAD.qdw", "SH_SPOT.qdw", "rm_sdb.qdw"}) {
         std::filesystem::copy_file(std::filesystem::path(HOST_SUPPORT) / block, dir_.path(block));
         dir_.leave(block);
     }
     ASSERT_EQ(cmd_convert_old_blocks(nullptr), RTNORM);
+    // The routines run as inside one of the library's commands: the reactor is off.
+    dbreactor_enable(0);
     pref_set_icon_scale(2.0, true);
     output();
 }
 
 void LightFixture::TearDown() {
+    dbreactor_detach();
+    dbreactor_enable(1);
     rnd_reset_lists();
     HostDataTest::TearDown();
 }

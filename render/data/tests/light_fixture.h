@@ -1,5 +1,7 @@
-// A drawing of the host stand-in with the render records made (icon scale 2), the light blocks'
-// drawing files on its support path, and the module's lists emptied at the end.
+// A drawing of the host stand-in with the render data initialised (icon scale 2; the reactor
+// attached but off, as inside the library's commands), the light blocks' and the finish block's
+// drawing files on its support path, and the module's lists emptied and the reactor detached at
+// the end.
 #pragma once
 
 #include <string>

@@ -69,6 +69,9 @@ void rcfg_reset_to_loaded() {
 void rcfg_load() {
     routine("rcfg_load");
 }
+void fin_global_defaults() {
+    routine("fin_global_defaults");
+}
 void rcfg_unload() {
     routine("rcfg_unload");
 }

@@ -392,9 +392,9 @@ struct ExtensionEntries {
             model().command_word(command_word);
         }
         host().note("[command" + shown + "]");
-        model().end_command();
+        const bool cancelled = model().end_command() == model::HostModel::CommandEnd::kCancelled;
         free_list(heap(), words);
-        return RTNORM;
+        return cancelled ? RTCANCEL : RTNORM;
     }
     static model::CoordinateSystem system_of(const QelItem* item) {
         model::CoordinateSystem system;
@@ -444,7 +444,10 @@ struct ExtensionEntries {
                     std::to_string(mode) + "]");
         return RTNORM;
     }
-    static int updateentity(const HostName* entity) { return redraw(entity, 0); }
+    static int updateentity(const HostName* entity) {
+        host().note("[update " + std::to_string(entity != nullptr ? entity[0] : 0) + "]");
+        return RTNORM;
+    }
     static int menucommand(const char* text) {
         host().note(std::string("[menu ") + (text != nullptr ? text : "") + "]");
         return RTNORM;

@@ -90,6 +90,15 @@ class ExtensionHost {
     const std::vector<std::string>& events() const { return events_; }
 
     static ExtensionHost* current();
+    // Sets a configuration value as the host's settings do (tests).
+    void set_config(const std::string& name, std::string value) {
+        options_.config[name] = std::move(value);
+    }
+    // Entry 112 answers 1 from `polls` more polls on (-1: never).
+    void break_after_polls(int polls) {
+        options_.break_after_polls = polls;
+        break_polls_ = 0;
+    }
 
   private:
     friend struct ExtensionEntries;

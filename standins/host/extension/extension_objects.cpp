@@ -214,12 +214,50 @@ struct DbMethods {
         return result;
     }
 
+    static int new_record_iterator(const HostObject* object, HostObject** out) {
+        if (out == nullptr) return status::kInvalidInput;
+        *out = owner(object).iterators_.over_records(of(object)->table);
+        return status::kOk;
+    }
+    static int new_entity_iterator(const HostObject* object, HostObject** out) {
+        if (out == nullptr) return status::kInvalidInput;
+        *out = owner(object).iterators_.over_entities(of(object)->target);
+        return *out != nullptr ? status::kOk : status::kWrongClass;
+    }
+
     // ---- Entities
     static int extents(const HostObject* object, double* minimum, double* maximum) {
         const auto box = model::entity_extents(model(object).drawing(), {of(object)->target});
         if (!box) return status::kNoExtents;
         std::copy(box->minimum.begin(), box->minimum.end(), minimum);
         std::copy(box->maximum.begin(), box->maximum.end(), maximum);
+        return status::kOk;
+    }
+
+    static const model::Entity* entity_of(const HostObject* object) {
+        return model(object).drawing().entity({of(object)->target});
+    }
+    static int entity_name(const HostObject* object, std::int32_t* name) {
+        if (name == nullptr || entity_of(object) == nullptr) return status::kInvalidInput;
+        name[0] = static_cast<std::int32_t>(of(object)->target);
+        name[1] = 0;
+        return status::kOk;
+    }
+    static int entity_handle(const HostObject* object, char* text, std::size_t size) {
+        const model::Entity* entity = entity_of(object);
+        if (text == nullptr || size == 0 || entity == nullptr) return status::kInvalidInput;
+        std::snprintf(text, size, "%s", entity->handle.c_str());
+        return status::kOk;
+    }
+    static int block_id(const HostObject* object, std::int32_t* id) {
+        const model::Entity* entity = entity_of(object);
+        if (id == nullptr || entity == nullptr) return status::kInvalidInput;
+        if (entity->type() != "INSERT") return status::kWrongClass;
+        const model::TableRecord* block =
+            model(object).tables().find("BLOCK", model::group_text(entity->data, 2));
+        if (block == nullptr) return status::kInvalidId;
+        id[0] = static_cast<std::int32_t>(block->name.id);
+        id[1] = 0;
         return status::kOk;
     }
 
@@ -255,14 +293,22 @@ struct DbMethods {
         static const auto table = [] {
             auto slots = object_slots<symbol_table_slot::kCount>();
             slots[symbol_table_slot::kOpenRecord] = as_host_method(open_record);
+            slots[symbol_table_slot::kNewIterator] = as_host_method(new_record_iterator);
+            return slots;
+        }();
+        static const auto record = [] {
+            auto slots = object_slots<symbol_table_slot::kCount>();
+            slots[symbol_table_slot::kNewIterator] = as_host_method(new_entity_iterator);
             return slots;
         }();
         static const auto entity = [] {
             auto slots = object_slots<entity_slot::kCount>();
             slots[entity_slot::kExtents] = as_host_method(extents);
+            slots[entity_slot::kName] = as_host_method(entity_name);
+            slots[entity_slot::kHandle] = as_host_method(entity_handle);
+            slots[entity_slot::kBlockId] = as_host_method(block_id);
             return slots;
         }();
-        static const auto plain = object_slots<dbobject_slot::kCount>();
         switch (kind) {
             case ObjectKind::kDatabase:
                 return database.data();
@@ -276,7 +322,7 @@ struct DbMethods {
             case ObjectKind::kRecord:
                 break;
         }
-        return plain.data();
+        return record.data();
     }
 };
 
@@ -360,7 +406,8 @@ int ExtensionObjects::open(void** object, const HostName* id, int mode) {
     const model::Entity* entity = model_.drawing().entity({target});
     if (entity != nullptr && !entity->erased) {
         kind = ObjectKind::kEntity;
-    } else if (model_.tables().find(model::EntityRef{target}) != nullptr) {
+    } else if (target == kModelSpaceRecord ||
+               model_.tables().find(model::EntityRef{target}) != nullptr) {
         kind = ObjectKind::kRecord;
     } else if (model_.named_objects().find(target) != nullptr) {
         kind = ObjectKind::kNamedObject;

@@ -3,7 +3,8 @@
 // id for reading or writing and closed (an object open for writing is refused a second
 // write-open), dictionaries of the model's named objects, plain table objects, table records
 // and entities, each with extended data by application, and the entities' geometric extents;
-// the database's reactors (ExtensionReactors).
+// the database's reactors (ExtensionReactors) and the iterators of the symbol tables and block
+// table records (ExtensionIterators).
 //
 // Every opened object is the host's: it lives until it is closed, or until the extension is
 // unloaded.
@@ -17,6 +18,7 @@
 #include "render/frame/host_objects.h"
 #include "render/frame/host_table.h"
 #include "standins/host/extension/extension_heap.h"
+#include "standins/host/extension/extension_iterators.h"
 #include "standins/host/extension/extension_reactors.h"
 #include "standins/host/extension/extension_runtime.h"
 #include "standins/host/model/host_model.h"
@@ -41,7 +43,8 @@ class ExtensionObjects {
     HostObject* open_changed(model::EntityRef entity);
     ExtensionReactors& reactors() { return reactors_; }
 
-    std::size_t open_count() const { return open_.size(); }
+    // The objects open and the iterators not yet deleted.
+    std::size_t open_count() const { return open_.size() + iterators_.count(); }
     // For tests: after `count` more stores, a dictionary refuses to store.
     void refuse_stores_after(int count) { stores_left_ = count; }
 
@@ -69,6 +72,7 @@ class ExtensionObjects {
     std::map<std::uint32_t, int> writers_;  // objects open for writing
     int stores_left_ = -1;
     ExtensionReactors reactors_{model_, *this};
+    ExtensionIterators iterators_{model_};
 };
 
 }  // namespace quillhost

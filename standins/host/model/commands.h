@@ -1,7 +1,9 @@
 // Host commands as the programs send them, one word at a time: every command is recorded word
 // by word, and those whose effect the programs rely on are carried out on the model when the
 // command is complete:
-//   UNDO      _BEGIN, _END (groups), _MARK, _BACK (kept as the group depth and the marks)
+//   UNDO      _BEGIN, _END (groups), _MARK, _BACK (back to the last mark, or to the start:
+//             the entity changes since are taken back, newest first); U takes back the last
+//             step, a command outside a group or a whole group
 //   LAYER     _SET, _MAKE, _NEW name (a name not valid for a table is refused); _COLOR colour
 //             layer; _LTYPE type layer; _LOCK, _UNLOCK layers
 //   LINETYPE  _LOAD name (file)
@@ -10,7 +12,8 @@
 //   ZOOM      _C centre [height], _W corner corner, or "nX" (n times as large); the view
 //             changes through VIEWCTR and VIEWSIZE
 //   PAN       two points: the drawing moves from the first to the second
-//   SELECT    a selection set or an entity: it becomes the previous set
+//   SELECT    selection sets and entities (a pause "\" answered with a pick adds one) up to an
+//             empty word: they become the previous set
 //   MOVE, SCALE  a set or an entity, "", base point, displacement or factor, or SCALE's _R with
 //             the reference length and the new length (a pause "\" takes the scripted pause
 //             answer)

@@ -215,12 +215,14 @@ Drawing::MakeResult Drawing::commit_pending() {
         }
     }
     if (block) {
+        redefining_.clear();
         definition.begin = definition.members.front();
         blocks_[upper_name(block_name)] = definition;
         register_block_record(block_name, *entity(definition.begin));
     }
     // Told once the whole sequence is in place.
     for (EntityRef made : appended) {
+        note_change({EntityChange::Kind::kMade, made, {}, {}});
         reactors_.fire([made](DrawingReactor& reactor) { reactor.appended(made); });
     }
     if (!block) return {Made::kDone, {}, {}};
@@ -240,7 +242,8 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
     const auto reject = [](std::string why) { return MakeResult{Made::kRejected, {}, why}; };
     if (type == "BLOCK") {
         if (!pending_.empty()) return reject("a definition is in progress");
-        if (blocks_.count(upper_name(group_text(entity.data, 2)))) return reject("block exists");
+        const std::string block = upper_name(group_text(entity.data, 2));
+        if (blocks_.count(block) && block != redefining_) return reject("block exists");
     } else if (type == "ENDBLK") {
         if (!block_open || complex) return reject("no block definition in progress");
     } else if (type == "VERTEX" || type == "ATTRIB" || type == "SEQEND") {
@@ -252,6 +255,7 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
     const bool opens = opens_complex(entity.data) || type == "BLOCK";
     if (!opens && pending_.empty()) {
         const EntityRef made = add(std::move(entity), {}, false);
+        note_change({EntityChange::Kind::kMade, made, {}, {}});
         reactors_.fire([made](DrawingReactor& reactor) { reactor.appended(made); });
         return {Made::kDone, {}, {}};
     }
@@ -263,6 +267,7 @@ Drawing::MakeResult Drawing::make(const GroupList& list) {
 }
 
 void Drawing::drop_pending() {
+    redefining_.clear();
     pending_.clear();
     pending_complex_.reset();
 }
@@ -288,6 +293,7 @@ bool Drawing::modify(const GroupList& list) {
         }
     }
     if (!check(data).empty()) return false;
+    note_change({EntityChange::Kind::kModified, target->name, target->data, target->xdata});
     target->data = std::move(data);
     merge_extended_data(target->xdata, std::move(changes.xdata));
     const std::string layer = group_text(target->data, 8);
@@ -314,6 +320,9 @@ bool Drawing::set_extended_data(EntityRef name, const GroupList& data) {
     if ((!target || target->erased) && !record) return false;
     std::vector<AppData> xdata;
     if (!parse_extended_data(data, xdata)) return false;
+    if (target != nullptr) {
+        note_change({EntityChange::Kind::kModified, name, target->data, target->xdata});
+    }
     merge_extended_data(target ? target->xdata : record->xdata, std::move(xdata));
     ++changes_;
     if (target != nullptr) {
@@ -342,6 +351,7 @@ bool Drawing::set_erased(EntityRef name, bool erased) {
     Entity* target = find(name);
     if (!target || target->erased == erased) return false;
     const bool complex = opens_complex(target->data);
+    note_change({erased ? EntityChange::Kind::kErased : EntityChange::Kind::kRestored, name, {}, {}});
     target->erased = erased;
     ++changes_;
     for (std::uint32_t id = name.id + 1; complex && id <= entities_.size(); ++id) {
@@ -395,6 +405,37 @@ std::vector<std::string> Drawing::block_names() const {
     for (const auto& [key, block] : blocks_)
         names.push_back(group_text(entity(block.begin)->data, 2));
     return names;
+}
+
+void Drawing::note_change(EntityChange change) {
+    if (!undoing_) journal_.push_back(std::move(change));
+}
+
+void Drawing::undo_to(std::size_t keep) {
+    undoing_ = true;
+    while (journal_.size() > keep) {
+        EntityChange change = std::move(journal_.back());
+        journal_.pop_back();
+        switch (change.kind) {
+            case EntityChange::Kind::kMade:
+            case EntityChange::Kind::kRestored:
+                set_erased(change.entity, true);
+                break;
+            case EntityChange::Kind::kErased:
+                set_erased(change.entity, false);
+                break;
+            case EntityChange::Kind::kModified: {
+                Entity* target = find(change.entity);
+                target->data = std::move(change.data);
+                target->xdata = std::move(change.xdata);
+                ++changes_;
+                const EntityRef changed = change.entity;
+                reactors_.fire([changed](DrawingReactor& reactor) { reactor.modified(changed); });
+                break;
+            }
+        }
+    }
+    undoing_ = false;
 }
 
 std::string Drawing::handle_seed() const {

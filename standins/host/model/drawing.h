@@ -38,6 +38,16 @@ bool is_sub_entity(const std::string& type);
 inline constexpr int kErrnoErasedHandle = 13;
 inline constexpr int kErrnoUnknownHandle = 14;
 
+// One change of an entity as undo takes it back: made, erased, restored, or modified (with the
+// data and extended data it had before).
+struct EntityChange {
+    enum class Kind { kMade, kErased, kRestored, kModified };
+    Kind kind;
+    EntityRef entity;
+    GroupList data;
+    std::vector<AppData> xdata;
+};
+
 // Each application's new data replaces its old; one without groups loses its data.
 void merge_extended_data(std::vector<AppData>& target, std::vector<AppData> changes);
 
@@ -62,6 +72,9 @@ class Drawing {
     MakeResult make(const GroupList& list);
     // Drops an open complex entity or block definition (entmake of no list).
     void drop_pending();
+    // The next definition of the block `name` (upper case) replaces the one the drawing has;
+    // its references then show the new one.
+    void allow_redefinition(std::string name) { redefining_ = std::move(name); }
     bool pending() const { return !pending_.empty(); }
 
     // entmod: the -1 group names the entity; the other groups replace those of the same code
@@ -111,6 +124,12 @@ class Drawing {
     // The reactors told of every change made from now on (not of restore()).
     DrawingReactors& reactors() { return reactors_; }
 
+    // The entity changes made so far, oldest first (loading a drawing makes none), and their
+    // undoing: the changes after the first `keep` taken back, newest first, each telling the
+    // reactors as the change itself would (a make is undone by erasing the entity).
+    std::size_t journal_size() const { return journal_.size(); }
+    void undo_to(std::size_t keep);
+
     // The next free handle, as HANDSEED reports it.
     std::string handle_seed() const;
     // Restores a stored entity as it was (loading a drawing); the handle seed moves past it.
@@ -135,8 +154,13 @@ class Drawing {
     Tables& tables_;
     std::vector<Entity> entities_;
     std::vector<EntityRef> main_;
+    void note_change(EntityChange change);
+
     std::uint32_t changes_ = 0;
     DrawingReactors reactors_;
+    std::vector<EntityChange> journal_;
+    std::string redefining_;
+    bool undoing_ = false;
     std::map<std::string, Block> blocks_;  // by upper-case name
     std::vector<Entity> pending_;          // an open complex entity or block definition
     // The open POLYLINE or INSERT among the pending entities, kept as they arrive so that each

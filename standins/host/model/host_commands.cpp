@@ -54,6 +54,11 @@ bool asks_on(const std::vector<CommandWord>& words, std::size_t answered) {
              std::holds_alternative<std::string>(words[answered + 1].value));
 }
 
+bool is_empty_word(const CommandWord& word) {
+    const auto* text = std::get_if<std::string>(&word.value);
+    return text != nullptr && text->empty();
+}
+
 }  // namespace
 
 std::string CommandWord::shown() const {
@@ -95,8 +100,12 @@ HostModel::CommandEnd HostModel::end_command() {
     }
     RecordedCommand recorded;
     for (const CommandWord& word : words) recorded.words.push_back(word.shown());
-    if (!cancelled) carry_out(recorded, words);
     const std::string name = keyword(words.front());
+    // Outside an undo group each command is a step of its own that "U" takes back.
+    if (undo_depth_ == 0 && name != "UNDO" && name != "U") {
+        undo_steps_.push_back(drawing_.journal_size());
+    }
+    if (!cancelled) carry_out(recorded, words);
     const bool refused = !recorded.carried_out && (name == "MOVE" || name == "SCALE");
     commands_.push_back(std::move(recorded));
     if (cancelled) return CommandEnd::kCancelled;
@@ -109,7 +118,7 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = dimension_command(words);
     } else if (name == "RENAME") {
         command.carried_out = rename_command(words);
-    } else if (name == "UNDO") {
+    } else if (name == "UNDO" || name == "U") {
         command.carried_out = undo_command(words);
     } else if (name == "LAYER" || name == "LINETYPE") {
         command.carried_out = layer_command(words);
@@ -130,16 +139,30 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
     }
 }
 
+void HostModel::undo_back_to(std::size_t keep) {
+    while (!undo_steps_.empty() && undo_steps_.back() >= keep) undo_steps_.pop_back();
+    while (!undo_marks_.empty() && undo_marks_.back() > keep) undo_marks_.pop_back();
+    drawing_.undo_to(keep);
+}
+
 bool HostModel::undo_command(const std::vector<CommandWord>& words) {
+    if (keyword(words.front()) == "U") {
+        if (undo_steps_.empty()) return false;
+        undo_back_to(undo_steps_.back());
+        return true;
+    }
     if (words.size() < 2) return false;
     if (is_option(words[1], {"BEGIN", "GROUP", "BE", "G"})) {
-        ++undo_depth_;
+        if (undo_depth_++ == 0) undo_steps_.push_back(drawing_.journal_size());
     } else if (is_option(words[1], {"END", "E"})) {
         if (undo_depth_ > 0) --undo_depth_;
     } else if (is_option(words[1], {"MARK", "M"})) {
-        undo_marks_.push_back(commands_.size());
+        undo_marks_.push_back(drawing_.journal_size());
     } else if (is_option(words[1], {"BACK", "B"})) {
+        // Back to the last mark, which goes with it; without one, back to the start.
+        const std::size_t keep = undo_marks_.empty() ? 0 : undo_marks_.back();
         if (!undo_marks_.empty()) undo_marks_.pop_back();
+        undo_back_to(keep);
     } else {
         return false;
     }
@@ -359,17 +382,32 @@ bool HostModel::edit_command(const std::string& name, const std::vector<CommandW
         variables_.update("LASTPOINT", ucs_.from_world(points.back(), false));
         return true;
     }
-    // The objects: a selection set or one entity.
+    // The objects: a selection set or one entity; SELECT takes more of them (a pause answered
+    // with a pick adds the entity), up to an empty word.
     std::vector<EntityRef> objects;
+    const auto add_object = [&objects](EntityRef entity) {
+        if (std::find(objects.begin(), objects.end(), entity) == objects.end()) {
+            objects.push_back(entity);
+        }
+    };
+    const auto add_objects = [&](const CommandWord& word) {
+        if (word.selection_set) {
+            const auto* set = selection_sets_.find(std::get<std::int32_t>(word.value));
+            if (!set) return false;
+            for (EntityRef member : *set) add_object(member);
+            return true;
+        }
+        const auto* entity = std::get_if<EntityRef>(&word.value);
+        if (!entity || !drawing_.get(*entity, {})) return false;
+        add_object(*entity);
+        return true;
+    };
     if (words.size() < 2) return false;
-    if (words[1].selection_set) {
-        const auto* set = selection_sets_.find(std::get<std::int32_t>(words[1].value));
-        if (!set) return false;
-        objects = *set;
-    } else if (const auto* entity = std::get_if<EntityRef>(&words[1].value)) {
-        if (!drawing_.get(*entity, {})) return false;
-        objects.push_back(*entity);
-    } else {
+    if (name == "SELECT") {
+        for (std::size_t i = 1; i < words.size() && !is_empty_word(words[i]); ++i) {
+            if (!add_objects(words[i])) return false;
+        }
+    } else if (!add_objects(words[1])) {
         return false;
     }
     selection_sets_.set_previous(objects);

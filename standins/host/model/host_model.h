@@ -200,10 +200,12 @@ class HostModel {
     // False when none of them exists.
     bool lock_layers(const std::string& names, bool lock);
     bool undo_command(const std::vector<CommandWord>& words);
+    void undo_back_to(std::size_t keep);  // the journal's first `keep` changes kept
     // INSERT name point [x scale [y scale [rotation [attribute values...]]]] (insert_command.cpp):
-    // a block the drawing lacks is defined from "<name>.qdw" on the support path.
+    // a block the drawing lacks is defined from "<name>.qdw" on the support path; "name=file"
+    // defines it anew from the drawing file.
     bool insert_command(const std::vector<CommandWord>& words);
-    bool define_block_from_file(const std::string& name);
+    bool define_block_from_file(const std::string& name, const std::string& file);
     bool edit_command(const std::string& name, const std::vector<CommandWord>& words);
     // The dimensioning command: DIM runs until EXIT, DIM1 takes one subcommand.
     enum class Dimensioning { kOff, kOne, kOn };
@@ -228,7 +230,8 @@ class HostModel {
     std::size_t answered_words_ = 0;  // of open_command_, before the last end_command()
     std::vector<RecordedCommand> commands_;
     int undo_depth_ = 0;
-    std::vector<std::size_t> undo_marks_;  // commands recorded at each mark
+    std::vector<std::size_t> undo_marks_;  // the drawing's journal size at each mark
+    std::vector<std::size_t> undo_steps_;  // the journal size where each step began
     Dimensioning dimensioning_ = Dimensioning::kOff;
 
     std::deque<PromptAnswer> answers_;

@@ -1,6 +1,7 @@
 // The host's INSERT: a block reference at a point of the UCS, with its scales and rotation, and
 // one ATTRIB for each ATTDEF of the block in definition order. A block the drawing lacks is read
-// from the drawing file "<name>.qdw" on the support path, whose entities become its members.
+// from the drawing file "<name>.qdw" on the support path, whose entities become its members;
+// "<name>=<file>" defines it anew from the drawing file <file>.
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -40,15 +41,15 @@ bool inside_limits(const SystemVariables& variables, const Point& point) {
 
 }  // namespace
 
-bool HostModel::define_block_from_file(const std::string& name) {
-    const auto path = locate_file(name + ".qdw");
+bool HostModel::define_block_from_file(const std::string& name, const std::string& file) {
+    const auto path = locate_file(file);
     if (!path) return false;
-    std::ifstream file(platform::native_path(*path), std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream stream(platform::native_path(*path), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     std::string error;
     const auto source = read_drawing(text, error);
     if (!source) {
-        print("\nInvalid drawing file " + name + ".qdw: " + error);
+        print("\nInvalid drawing file " + file + ": " + error);
         return false;
     }
     // The blocks its entities insert come along first, when this drawing lacks them.
@@ -64,6 +65,7 @@ bool HostModel::define_block_from_file(const std::string& name) {
         }
     }
     const Point base = source->variables().point("INSBASE");
+    if (!drawing_.block_members(name).empty()) drawing_.allow_redefinition(upper_name(name));
     const auto made = [this](const GroupList& groups) {
         return make_entity(groups).outcome != Drawing::Made::kRejected;
     };
@@ -80,11 +82,16 @@ bool HostModel::define_block_from_file(const std::string& name) {
 
 bool HostModel::insert_command(const std::vector<CommandWord>& words) {
     if (words.size() < 3) return false;
-    const std::string name = upper_name(text_of(words[1]));
+    // "name=file" defines the block anew from the drawing file, "name" only when it is missing.
+    const std::string word = text_of(words[1]);
+    const std::size_t equals = word.find('=');
+    const std::string name = upper_name(word.substr(0, equals));
+    const std::string file = equals == std::string::npos ? name + ".qdw" : word.substr(equals + 1);
     const auto* at = std::get_if<Point>(&words[2].value);
     if (name.empty() || !at) return false;
-    if (drawing_.block_members(name).empty() && !define_block_from_file(name)) {
-        print("\nCannot find the block or file " + name + ".qdw");
+    if ((equals != std::string::npos || drawing_.block_members(name).empty()) &&
+        !define_block_from_file(name, file)) {
+        print("\nCannot find the block or file " + file);
         return false;
     }
     if (variables_.integer("LIMCHECK") != 0 && !inside_limits(variables_, *at)) {

@@ -124,4 +124,24 @@ __attribute__((visibility("default"))) int quillhost_probe_set_variable(QuillHos
         return 0;
     }
 }
+
+__attribute__((visibility("default"))) void quillhost_probe_set_config(QuillHostProbe* probe,
+                                                                       const char* name,
+                                                                       const char* value) {
+    probe->host->set_config(name, value);
+}
+
+__attribute__((visibility("default"))) void quillhost_probe_answer_pick(QuillHostProbe* probe,
+                                                                        int entity) {
+    using quillhost::model::PromptAnswer;
+    probe->model.add_answer(entity == 0   ? PromptAnswer::empty()
+                            : entity < 0 ? PromptAnswer::cancel()
+                                         : PromptAnswer::of(quillhost::model::EntityRef{
+                                               static_cast<std::uint32_t>(entity)}));
+}
+
+__attribute__((visibility("default"))) void quillhost_probe_break_after(QuillHostProbe* probe,
+                                                                        int polls) {
+    probe->host->break_after_polls(polls);
+}
 }

@@ -43,4 +43,11 @@ int quillhost_probe_undo_depth(QuillHostProbe* probe);  // undo groups open in t
 // Sets a system variable as the host itself does (read-only ones too), its value written as
 // LISP ("(1 2 3)", "2.5", "1"): 1, or 0 for an unknown name or a bad value.
 int quillhost_probe_set_variable(QuillHostProbe* probe, const char* name, const char* value);
+// Sets a configuration value of the host (entry 91).
+void quillhost_probe_set_config(QuillHostProbe* probe, const char* name, const char* value);
+// The next prompt's scripted answer: the entity `entity` picked (0: an empty answer, -1: a
+// cancel).
+void quillhost_probe_answer_pick(QuillHostProbe* probe, int entity);
+// The user's break answers 1 from `polls` more polls of entry 112 on.
+void quillhost_probe_break_after(QuillHostProbe* probe, int polls);
 }

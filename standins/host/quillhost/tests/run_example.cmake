@@ -7,9 +7,10 @@
 # With EXTENSION (a runtime extension library) the run loads it, with the support folders SUPPORT
 # (":" between them); SCRIPT_DIR holds the script and its transcript when they are not in EXAMPLE.
 # quillhost must end with STATUS (default 0; 1 for a script whose failures are the point).
+# With CHECK (a python script) that script reads the written drawing and must end with 0.
 # cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> [-DSCRIPT=<name>] [-DPROGRAMS=<dir>]
 #       [-DDISPLAY=<library>] [-DEXTENSION=<library> -DSUPPORT=<dirs>] [-DSCRIPT_DIR=<dir>]
-#       [-DSTATUS=<status>] -P run_example.cmake
+#       [-DSTATUS=<status>] [-DCHECK=<script>] -P run_example.cmake
 if(NOT SCRIPT)
     set(SCRIPT office)
 endif()
@@ -63,6 +64,13 @@ if(DISPLAY)
             message(FATAL_ERROR "pixel ${x},${y} of ${SCRIPT}.png is '${got}', not ${expected}")
         endif()
     endforeach()
+endif()
+if(CHECK)
+    execute_process(COMMAND /usr/bin/python3 ${CHECK} ${WORK}/office-out.json
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${CHECK} does not accept the written drawing")
+    endif()
 endif()
 file(WRITE ${WORK}/empty.script "")
 execute_process(

@@ -40,12 +40,16 @@ CKuvSqlSrvConnection* DialectTest::Use(bool schema_set) {
 }
 
 EKuvErrorCode DialectTest::Translate(const std::string& sql, CKuvUcStr& printed) {
+    return Translate(CKuvUcStr(sql.c_str()), printed);
+}
+
+EKuvErrorCode DialectTest::Translate(const CKuvUcStr& sql, CKuvUcStr& printed) {
     printed.Free();
     context.DeleteAreas();  // a request's own: the parse names its parameters in a new one
     CKuvParser parser;
     CKuvSqlSrvNodeFactory factory;
     return RaisedBy([&] {
-        parser.SetText(CKuvUcStr(sql.c_str()));
+        parser.SetText(sql);
         parser.Translate(printed, &factory);
     });
 }

@@ -22,6 +22,7 @@ class DialectTest : public SqlSrvTest {
     // `sql` parsed with the back end's factory and printed (CKuvParser::Translate): the code it
     // raised, 0 when it printed.
     EKuvErrorCode Translate(const std::string& sql, CKuvUcStr& printed);
+    EKuvErrorCode Translate(const CKuvUcStr& sql, CKuvUcStr& printed);
     // The printed text as sent, each marker shown as "<?>".
     static std::string Shown(const CKuvUcStr& printed);
     // ExecuteImmediate of a printed text on the current connection: the code raised, 0 if none.

@@ -117,7 +117,7 @@ class DialectGoldens : public DialectTest {
         context.ClearConditions();
         // The next statement runs.
         CKuvUcStr next;
-        ASSERT_EQ(Translate("UPDATE U SET K = 1 WHERE K = 1", next), 0);
+        ASSERT_EQ(Translate(std::string("UPDATE U SET K = 1 WHERE K = 1"), next), 0);
         EXPECT_EQ(ExecutePrinted(next), 0);
     }
 

@@ -67,6 +67,17 @@ int CKuvSqlSrvDerivedTable::PrintSql(CKuvUcStr& out) {
     });
 }
 
+CKuvNode* CKuvSqlSrvAllColumns::Clone() const {
+    return new CKuvSqlSrvAllColumns(*this);
+}
+
+int CKuvSqlSrvAllColumns::PrintSql(CKuvUcStr& out) {
+    return KuvPrintSql(out, [&] {
+        if (GetQualifier()) KuvSqlSrvPrintQualifiedName(out, *GetQualifier(), false);
+        out.Append(".*");
+    });
+}
+
 CKuvNode* CKuvSqlSrvDerivedColumn::Clone() const {
     return new CKuvSqlSrvDerivedColumn(*this);
 }

@@ -27,6 +27,14 @@ class CKuvSqlSrvDerivedTable : public CKuvDerivedTable {
     int PrintSql(CKuvUcStr& out) override;
 };
 
+// qualifier.*: the qualifier in plain form, as a column reference's, since it names a table of
+// the FROM list (a correlation name as well as a table).
+class CKuvSqlSrvAllColumns : public CKuvAllColumns {
+  public:
+    CKuvNode* Clone() const override;
+    int PrintSql(CKuvUcStr& out) override;
+};
+
 // The value, then " AS " and the name when there is one.
 class CKuvSqlSrvDerivedColumn : public CKuvDerivedColumn {
   public:

@@ -62,6 +62,26 @@ CKuvNode* CKuvSqlSrvCreateView::Clone() const {
     return new CKuvSqlSrvCreateView(*this);
 }
 
+int CKuvSqlSrvCreateView::PrintSql(CKuvUcStr& out) {
+    constexpr int kCascaded = 1;
+    return KuvPrintSql(out, [&] {
+        out.Append("CREATE VIEW ");
+        if (GetName()) GetName()->PrintSql(out);
+        if (GetColumns()) {
+            out.Append(" (");
+            KuvSqlSrvPrintNameList(out, GetColumns());
+            out.Append(")");
+        }
+        out.Append(" AS ");
+        if (GetQuery()) GetQuery()->PrintSql(out);
+        if (GetCheckOption() == kCascaded) {
+            out.Append(" WITH CHECK OPTION");
+        } else if (GetCheckOption() != 0) {
+            KuvSqlSrvMarkUnsupported();
+        }
+    });
+}
+
 CKuvNode* CKuvSqlSrvCreateView::PrepareStatement(CKuvPrepareContext&) {
     return Clone();
 }

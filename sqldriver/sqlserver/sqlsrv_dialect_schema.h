@@ -25,10 +25,13 @@ class CKuvSqlSrvAlterTable : public CKuvAlterTable {
     CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
 };
 
-// Printed as the base prints it.
+// "CREATE VIEW ", the name, its columns in parentheses, " AS ", the query, and " WITH CHECK
+// OPTION" for a cascaded check option (Transact-SQL's only kind, written without the word); a
+// LOCAL check option is unsupported.
 class CKuvSqlSrvCreateView : public CKuvCreateView {
   public:
     CKuvNode* Clone() const override;
+    int PrintSql(CKuvUcStr& out) override;
     CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
 };
 

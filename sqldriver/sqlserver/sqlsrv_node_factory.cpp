@@ -28,3 +28,7 @@ KUV_NODE_KINDS(KUV_SQLSRV_FACTORY_DEFINE)
 CKuvNode* CKuvSqlSrvNodeFactory::CreateTableName() {
     return new CKuvSqlSrvTableName;
 }
+
+CKuvNode* CKuvSqlSrvNodeFactory::CreateAllColumns() {
+    return new CKuvSqlSrvAllColumns;
+}

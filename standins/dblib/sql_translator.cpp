@@ -363,7 +363,11 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
                 expect_table = create_index;
             } else if (is_keyword(token, "INDEX")) {
                 expect_index = kw(0, "DROP");
-            } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) {
+            } else if ((is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) ||
+                       (is_keyword(token, "WITH") && kw(0, "CREATE") && kw(1, "VIEW") &&
+                        kw(p + 1, "CHECK") && kw(p + 2, "OPTION") && p + 3 == size())) {
+                // Dropped: the store has no browse mode, and its views take no changes, so a
+                // view's check option has nothing to check.
                 for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
                 break;
             } else {

@@ -86,6 +86,22 @@ CKuvNode* CKuvSqlSrvCreateView::PrepareStatement(CKuvPrepareContext&) {
     return Clone();
 }
 
+CKuvNode* CKuvSqlSrvCreateIndex::Clone() const {
+    return new CKuvSqlSrvCreateIndex(*this);
+}
+
+int CKuvSqlSrvCreateIndex::PrintSql(CKuvUcStr& out) {
+    return KuvPrintSql(out, [&] {
+        out.Append(GetUnique() == 1 ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
+        if (GetName()) KuvSqlSrvPrintQualifiedName(out, *GetName(), false);
+        out.Append(" ON ");
+        if (GetTableName()) GetTableName()->PrintSql(out);
+        out.Append(" (");
+        KuvSqlSrvPrintNameList(out, GetColumns());
+        out.Append(")");
+    });
+}
+
 CKuvNode* CKuvSqlSrvDropBehavior::Clone() const {
     return new CKuvSqlSrvDropBehavior(*this);
 }

@@ -42,6 +42,14 @@ class CKuvSqlSrvDropBehavior : public CKuvDropBehavior {
     int PrintSql(CKuvUcStr& out) override;
 };
 
+// "CREATE [UNIQUE] INDEX ", the index name in plain form (an index is named within its table, so
+// it never takes the current schema), " ON ", the table, and its columns in parentheses.
+class CKuvSqlSrvCreateIndex : public CKuvCreateIndex {
+  public:
+    CKuvNode* Clone() const override;
+    int PrintSql(CKuvUcStr& out) override;
+};
+
 // Printed as the base prints it.
 class CKuvSqlSrvDropView : public CKuvDropView {
   public:

@@ -32,3 +32,7 @@ CKuvNode* CKuvSqlSrvNodeFactory::CreateTableName() {
 CKuvNode* CKuvSqlSrvNodeFactory::CreateAllColumns() {
     return new CKuvSqlSrvAllColumns;
 }
+
+CKuvNode* CKuvSqlSrvNodeFactory::CreateCreateIndex() {
+    return new CKuvSqlSrvCreateIndex;
+}

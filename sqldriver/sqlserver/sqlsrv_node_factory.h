@@ -1,8 +1,9 @@
 // CKuvSqlSrvNodeFactory, the node factory of the SQL Server back end: the plain factory with the
 // create operations of the dialect rows of the node-kind table replaced, so that a parsed tree
-// prints itself as Transact-SQL. Two more are made in the dialect: table names, so that no link
-// name is ever printed, and qualifier.*, whose qualifier must not take the current schema. A
-// connection makes a new one for each translation; the caller owns it.
+// prints itself as Transact-SQL. Three more are made in the dialect: table names, so that no
+// link name is ever printed, and qualifier.* and CREATE INDEX, whose qualifier and index name
+// must not take the current schema. A connection makes a new one for each translation; the
+// caller owns it.
 #pragma once
 
 #include "sqldriver/syntax/node_factory.h"
@@ -21,4 +22,5 @@ class CKuvSqlSrvNodeFactory : public CKuvNodeFactory {
 #undef KUV_SQLSRV_FACTORY_CREATE_0
     CKuvNode* CreateTableName() override;
     CKuvNode* CreateAllColumns() override;
+    CKuvNode* CreateCreateIndex() override;
 };

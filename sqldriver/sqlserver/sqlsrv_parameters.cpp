@@ -2,6 +2,7 @@
 #include "sqldriver/sqlserver/sqlsrv_parameters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,22 +100,24 @@ void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value) {
 }
 
 void KuvSqlSrvAppendMarker(CKuvUcStr& out) {
-    out.AppendStr(KuvSqlSrvMarkerUnits());
+    out.AppendUcs(KuvSqlSrvMarkerUnits(), kKuvSqlSrvMarkerSize);
 }
 
-const CKuvUcStr& KuvSqlSrvMarkerUnits() {
-    static const CKuvUcStr units = [] {
-        CKuvUcStr made;
+const char16_t* KuvSqlSrvMarkerUnits() {
+    // A constant, not a string: connection threads print at once, and strings share bodies
+    // without a lock.
+    static constexpr std::array<char16_t, kKuvSqlSrvMarkerSize + 1> kUnits = [] {
+        std::array<char16_t, kKuvSqlSrvMarkerSize + 1> units{};
         for (int i = 0; i < kKuvSqlSrvMarkerSize; ++i) {
-            made.AppendChar(static_cast<char16_t>(static_cast<unsigned char>(kKuvSqlSrvMarker[i])));
+            units[i] = static_cast<unsigned char>(kKuvSqlSrvMarker[i]);
         }
-        return made;
+        return units;
     }();
-    return units;
+    return kUnits.data();
 }
 
 std::string KuvSqlSrvNativeText(const CKuvUcStr& text) {
-    const char16_t* marker = KuvSqlSrvMarkerUnits().Data();
+    const char16_t* marker = KuvSqlSrvMarkerUnits();
     const char16_t* units = text.Data();
     const int length = text.Length();
     std::string native;

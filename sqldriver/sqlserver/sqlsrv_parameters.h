@@ -11,8 +11,8 @@ class CKuvValue;
 
 // Appends the marker to a statement's 16-bit text, one unit for each of its bytes.
 void KuvSqlSrvAppendMarker(CKuvUcStr& out);
-// The printed marker units, as a string of their own.
-const CKuvUcStr& KuvSqlSrvMarkerUnits();
+// The printed marker units, NUL-terminated.
+const char16_t* KuvSqlSrvMarkerUnits();
 
 // The native text of a printed statement: each printed marker becomes the marker's ten bytes,
 // everything between is converted through the default character set.

@@ -95,8 +95,9 @@ class DialectGoldens : public DialectTest {
         ASSERT_EQ(RaisedBy([&] { tree.reset(parser.Parse()); }), 0);
         ASSERT_TRUE(tree);
         std::unique_ptr<CKuvNode> clone(tree->Clone());
-        tree.reset();  // the clone owns copies of everything it prints
         ASSERT_TRUE(clone);
+        EXPECT_EQ(typeid(*clone).name(), typeid(*tree).name());
+        tree.reset();  // the clone owns copies of everything it prints
         CKuvUcStr text;
         clone->PrintSql(text);
         EXPECT_EQ(Shown(text), printed);

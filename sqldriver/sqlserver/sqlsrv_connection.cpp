@@ -3,7 +3,6 @@
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "sqldriver/runtime/heap.h"

@@ -1,7 +1,6 @@
 // The connection and the names of the dialect's printing.
 #include "sqldriver/sqlserver/sqlsrv_dialect.h"
 
-#include <cstring>
 #include <string>
 
 #include "sqldriver/runtime/identifier.h"

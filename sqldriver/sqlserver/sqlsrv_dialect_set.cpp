@@ -1,6 +1,8 @@
 // The dialect's SET forms.
 #include "sqldriver/sqlserver/sqlsrv_dialect_set.h"
 
+#include <string>
+
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_dialect.h"
 #include "sqldriver/sqlserver/sqlsrv_names.h"

@@ -2,7 +2,6 @@
 // and schema have not changed since Prepare, and running the text by its statement code.
 #include "sqldriver/sqlserver/sqlsrv_statement.h"
 
-#include <cstring>
 
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"

@@ -28,4 +28,16 @@ CommandResult configparser_section(const std::string& ini, const std::string& se
         ini + "' '" + section + "'");
 }
 
+CommandResult read_as_transact_sql(const std::string& list) {
+    return run_command(
+        "/usr/bin/python3 -c \"import sys, sqlglot\n"
+        "for line in open(sys.argv[1]):\n"
+        "    try:\n"
+        "        sqlglot.parse_one(line, read='tsql')\n"
+        "    except Exception as error:\n"
+        "        print('unread:', line.strip(), error)\n"
+        "print('done')\" '" +
+        list + "' 2>&1");
+}
+
 }  // namespace quill::testing

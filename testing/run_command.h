@@ -21,4 +21,9 @@ CommandResult run_command(const std::string& command);
 // written), one "key=value" a line.
 CommandResult configparser_section(const std::string& ini, const std::string& section);
 
+// Reads every line of `list` (a file of statement texts, one a line) with the independent
+// Transact-SQL parser of the system's python3 (sqlglot, dialect "tsql"): "unread: TEXT ERROR" for
+// each line it cannot read, then "done".
+CommandResult read_as_transact_sql(const std::string& list);
+
 }  // namespace quill::testing

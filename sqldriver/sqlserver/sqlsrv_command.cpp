@@ -67,9 +67,7 @@ int CKuvSqlSrvConnection::RunCommand(const CKuvUcStr* command) {
     if (result_pending_) return KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgBusy);
     if (KuvTry([&] {
             ClearColumnCache();
-            std::string text(static_cast<std::size_t>(command->NativeLength()) + 1, '\0');
-            command->ToNative(text.data(), static_cast<int>(text.size()));
-            text.resize(std::strlen(text.c_str()));
+            const std::string text = KuvSqlSrvNative(*command);
             if (IsCreateInformationSchema(text)) {
                 CreateInformationSchema();
             } else {

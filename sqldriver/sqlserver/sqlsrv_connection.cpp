@@ -3,7 +3,6 @@
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "sqldriver/runtime/heap.h"
@@ -14,6 +13,7 @@
 #include "sqldriver/sqlserver/sqlsrv_driver.h"
 #include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
+#include "sqldriver/sqlserver/sqlsrv_node_factory.h"
 #include "sqldriver/sqlserver/sqlsrv_statement.h"
 #include "sqldriver/sqlserver/sqlsrv_table.h"
 
@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::uint32_t kSqlSrvCapabilities = 0xE7181C0F;
 constexpr std::uint32_t kSqlSrvCapInformationSchema = 0x80;
-
-// The connection of the calling thread's request, or null.
-CKuvSqlSrvConnection* CurrentSqlSrvConnection() {
-    CKuvRequestContextBase* context = KuvCurrentContext();
-    return context ? static_cast<CKuvSqlSrvConnection*>(context->BackendData()) : nullptr;
-}
 
 void AddServerCondition(const char* text) {
     CKuvRequestContextBase* context = KuvCurrentContext();
@@ -37,6 +31,11 @@ void AddServerCondition(const char* text) {
 }
 
 }  // namespace
+
+CKuvSqlSrvConnection* KuvSqlSrvCurrentConnection() {
+    CKuvRequestContextBase* context = KuvCurrentContext();
+    return context ? static_cast<CKuvSqlSrvConnection*>(context->BackendData()) : nullptr;
+}
 
 CKuvSqlSrvConnection::CKuvSqlSrvConnection(CKuvSqlSrvDriver* driver) : driver_(driver) {
     driver_->Link(this);
@@ -82,10 +81,12 @@ int CKuvSqlSrvConnection::GetInfo(std::int32_t item, std::int32_t* value) {
     return 1;
 }
 
-int CKuvSqlSrvConnection::SetTargetName(const char* name) {
-    if (!name || std::strlen(name) >= sizeof target_name_) return 0;
-    std::strcpy(target_name_, name);
-    return 1;
+CKuvNodeFactory* CKuvSqlSrvConnection::CreateNodeFactory() {
+    return new CKuvSqlSrvNodeFactory;
+}
+
+void CKuvSqlSrvConnection::SetTargetName(std::string name) {
+    target_name_ = std::move(name);
 }
 
 void CKuvSqlSrvConnection::RecordError(int severity, int number, int os_number, const char* text,
@@ -136,7 +137,7 @@ void CKuvSqlSrvConnection::CheckResult(DbRetCode result) {
 
 int KuvSqlSrvErrorHandler(DbProcess* dbproc, int severity, int db_error, int os_error,
                           const char* db_text, const char* os_text) {
-    CKuvSqlSrvConnection* connection = CurrentSqlSrvConnection();
+    CKuvSqlSrvConnection* connection = KuvSqlSrvCurrentConnection();
     if (!connection) return DB_INT_CANCEL;
     if (db_error == DB_ERR_TIMEOUT) {
         connection->SetTimedOut();
@@ -150,7 +151,7 @@ int KuvSqlSrvErrorHandler(DbProcess* dbproc, int severity, int db_error, int os_
 
 int KuvSqlSrvMessageHandler(DbProcess* dbproc, DbInt number, int state, int severity,
                             const char* text) {
-    CKuvSqlSrvConnection* connection = CurrentSqlSrvConnection();
+    CKuvSqlSrvConnection* connection = KuvSqlSrvCurrentConnection();
     if (dbproc && connection) connection->RecordMessage(number, state, severity, text);
     return 0;
 }

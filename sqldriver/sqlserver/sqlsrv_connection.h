@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sqldriver/driver/connection_base.h"
 #include "sqldriver/runtime/identifier.h"
@@ -84,6 +85,10 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     int FetchRow(CKuvValue** values, int with_context);
     int ResultColumnCount() const { return result_column_count_; }
 
+    // A new CKuvSqlSrvNodeFactory for one translation, owned by the caller: its trees print
+    // themselves as Transact-SQL.
+    CKuvNodeFactory* CreateNodeFactory() override;
+
     // A new statement at the head of the list; message 11 after a fatal error.
     int AllocateStatement(CKuvStatementBase** statement) override;
     int FreeStatement(CKuvStatementBase** statement) override;
@@ -126,11 +131,11 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     void SetTimedOut() { timed_out_ = 1; }
 
     // The dialect's part: the unsupported flag and the target name of SET CATALOG and SET
-    // SCHEMA, set while a statement is printed.
+    // SCHEMA, set while a statement is printed. The name is kept whole (native text), so that
+    // the execution's check refuses a long or malformed one.
     void SetUnsupported() { unsupported_ = 1; }
-    // 0 when `name` is longer than 63 bytes.
-    int SetTargetName(const char* name);
-    const char* PrintedTargetName() const { return target_name_; }
+    void SetTargetName(std::string name);
+    const std::string& PrintedTargetName() const { return target_name_; }
     // The unsupported flag, cleared by the call.
     int TakeUnsupported() {
         const int flag = unsupported_;
@@ -201,7 +206,7 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     char user_name_[kKuvSqlSrvNameMax + 2] = "";
     char current_database_[kKuvSqlSrvNameMax + 2] = "";
     int unsupported_ = 0;
-    char target_name_[64] = "";
+    std::string target_name_;
     int context_counter_ = 0;
     int result_column_count_ = 0;
     DbProcess* process_ = nullptr;
@@ -219,6 +224,9 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     int bracket_opened_ = 0;
     int bracket_owns_transaction_ = 0;
 };
+
+// The connection of the calling thread's request, or null.
+CKuvSqlSrvConnection* KuvSqlSrvCurrentConnection();
 
 // The handlers installed with dberrhandle and dbmsghandle.
 int KuvSqlSrvErrorHandler(DbProcess* dbproc, int severity, int db_error, int os_error,

@@ -136,15 +136,14 @@ std::string TargetName(const char* target, EKuvErrorCode refusal) {
 int CKuvSqlSrvConnection::ExecuteImmediate(const CKuvUcStr* text) {
     if (!KuvRequireArgument(text)) return 0;
     if (TakeUnsupported()) return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvFeatureNotSupported);
-    std::string native(static_cast<std::size_t>(text->NativeLength()) + 1, '\0');
-    text->ToNative(native.data(), static_cast<int>(native.size()));
+    const std::string native = KuvSqlSrvNativeText(*text);
     CKuvRequestContextBase* context = KuvCurrentContext();
     const std::int32_t statement = context ? context->StatementCode() : 0;
     if (statement == kKuvStatementCursorSpec || statement == kKuvStatementSelectInto) {
         return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvCursorNotExecutable);
     }
     const bool named = statement == kKuvStatementSetCatalog || statement == kKuvStatementSetSchema;
-    return Execute(named ? target_name_ : native.c_str(), 0, 1, statement);
+    return Execute(named ? target_name_.c_str() : native.c_str(), 0, 1, statement);
 }
 
 int CKuvSqlSrvConnection::BeginTransaction(std::int32_t, std::int32_t) {

@@ -1,6 +1,17 @@
 // Names and string literals in the back end's own statements.
 #include "sqldriver/sqlserver/sqlsrv_names.h"
 
+#include <cstring>
+
+#include "sqldriver/runtime/ucstr.h"
+
+std::string KuvSqlSrvNative(const CKuvUcStr& text) {
+    std::string native(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
+    text.ToNative(native.data(), static_cast<int>(native.size()));
+    native.resize(std::strlen(native.c_str()));
+    return native;
+}
+
 int KuvSqlSrvIsRegularName(const char* name) {
     if (!name || name[0] < 'A' || name[0] > 'Z') return 0;
     for (const char* p = name; *p; ++p) {

@@ -15,5 +15,10 @@ int KuvSqlSrvIsRegularName(const char* name);
 // doubled.
 void KuvSqlSrvAppendName(std::string& out, const char* name, int delimited);
 
+class CKuvUcStr;
+
+// `text` converted through the default character set, up to its first NUL.
+std::string KuvSqlSrvNative(const CKuvUcStr& text);
+
 // Appends `text` in single quotes, every quote doubled.
 void KuvSqlSrvAppendString(std::string& out, const char* text);

@@ -2,6 +2,7 @@
 #include "sqldriver/sqlserver/sqlsrv_parameters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +28,12 @@ constexpr int kSqlSrvBitText = 2048 / 4 + 8;
 void AppendQuoted(std::string& out, const CKuvValue& value) {
     CKuvUcStr text;
     value.GetString(text);
-    std::string native(static_cast<std::size_t>(text.NativeLength()) + 1, '\0');
-    text.ToNative(native.data(), static_cast<int>(native.size()));
-    KuvSqlSrvAppendString(out, native.c_str());
+    KuvSqlSrvAppendString(out, KuvSqlSrvNative(text).c_str());
 }
 
-void AppendDatetime(std::string& out, const CKuvDatetime& value) {
+}  // namespace
+
+void KuvSqlSrvAppendDatetime(std::string& out, const CKuvDatetime& value) {
     const int kind = KuvDatetimeClass(value);
     int year = 1900, month = 1, day = 1, hour = 0, minute = 0;
     double second = 0;
@@ -54,8 +55,6 @@ void AppendDatetime(std::string& out, const CKuvDatetime& value) {
     out += text;
 }
 
-}  // namespace
-
 void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value) {
     if (!value || value->IsNull()) {
         out += "NULL";
@@ -75,7 +74,7 @@ void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value) {
             return;
         }
         case kKuvTypeDatetime:
-            AppendDatetime(out, static_cast<const CKuvDatetime&>(*value));
+            KuvSqlSrvAppendDatetime(out, static_cast<const CKuvDatetime&>(*value));
             return;
         case kKuvTypeNumeric:
         case kKuvTypeDecimal:
@@ -98,6 +97,48 @@ void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value) {
         default:
             KuvSqlSrvRaiseCondition(kKuvErrSqlSrvNotSupported);
     }
+}
+
+void KuvSqlSrvAppendMarker(CKuvUcStr& out) {
+    out.AppendUcs(KuvSqlSrvMarkerUnits(), kKuvSqlSrvMarkerSize);
+}
+
+const char16_t* KuvSqlSrvMarkerUnits() {
+    // A constant, not a string: connection threads print at once, and strings share bodies
+    // without a lock.
+    static constexpr std::array<char16_t, kKuvSqlSrvMarkerSize + 1> kUnits = [] {
+        std::array<char16_t, kKuvSqlSrvMarkerSize + 1> units{};
+        for (int i = 0; i < kKuvSqlSrvMarkerSize; ++i) {
+            units[i] = static_cast<unsigned char>(kKuvSqlSrvMarker[i]);
+        }
+        return units;
+    }();
+    return kUnits.data();
+}
+
+std::string KuvSqlSrvNativeText(const CKuvUcStr& text) {
+    const char16_t* marker = KuvSqlSrvMarkerUnits();
+    const char16_t* units = text.Data();
+    const int length = text.Length();
+    std::string native;
+    auto append_piece = [&](int from, int to) {
+        CKuvUcStr piece;
+        piece.AppendUcs(units + from, to - from);
+        native += KuvSqlSrvNative(piece);
+    };
+    int start = 0;
+    for (int i = 0; i + kKuvSqlSrvMarkerSize <= length;) {
+        if (!std::equal(marker, marker + kKuvSqlSrvMarkerSize, units + i)) {
+            ++i;
+            continue;
+        }
+        append_piece(start, i);
+        native.append(kKuvSqlSrvMarker, kKuvSqlSrvMarkerSize);
+        i += kKuvSqlSrvMarkerSize;
+        start = i;
+    }
+    append_piece(start, length);
+    return native;
 }
 
 std::string KuvSqlSrvBindParameters(const char* text, CKuvRequestContext& context) {

@@ -4,8 +4,19 @@
 
 #include <string>
 
+class CKuvDatetime;
 class CKuvRequestContext;
+class CKuvUcStr;
 class CKuvValue;
+
+// Appends the marker to a statement's 16-bit text, one unit for each of its bytes.
+void KuvSqlSrvAppendMarker(CKuvUcStr& out);
+// The printed marker units, NUL-terminated.
+const char16_t* KuvSqlSrvMarkerUnits();
+
+// The native text of a printed statement: each printed marker becomes the marker's ten bytes,
+// everything between is converted through the default character set.
+std::string KuvSqlSrvNativeText(const CKuvUcStr& text);
 
 // `text` with its markers replaced by the literals of the values of `context`'s value area, in
 // order. Raises 1793 when the text holds more or fewer markers than there are values, 2560 for
@@ -18,3 +29,7 @@ std::string KuvSqlSrvBindParameters(const char* text, CKuvRequestContext& contex
 // parentheses when negative (so that a minus before it never makes a comment). Raises 2560 for
 // the other types.
 void KuvSqlSrvAppendLiteral(std::string& out, const CKuvValue* value);
+
+// Appends a DATE, TIME or TIMESTAMP as 'yyyymmdd hh:mm:ss.mmm' (a DATE at midnight, a TIME on
+// 1900-01-01, the seconds rounded to milliseconds).
+void KuvSqlSrvAppendDatetime(std::string& out, const CKuvDatetime& value);

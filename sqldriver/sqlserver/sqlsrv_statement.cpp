@@ -2,7 +2,6 @@
 // and schema have not changed since Prepare, and running the text by its statement code.
 #include "sqldriver/sqlserver/sqlsrv_statement.h"
 
-#include <cstring>
 
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
@@ -13,6 +12,7 @@
 #include "sqldriver/sqlserver/sqlsrv_cursor.h"
 #include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
+#include "sqldriver/sqlserver/sqlsrv_parameters.h"
 #include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/types/value.h"
 
@@ -58,13 +58,10 @@ int CKuvSqlSrvStatement::Prepare(const CKuvUcStr* text) {
     }
     CKuvRequestContextBase* context = KuvCurrentContext();
     statement_code_ = context ? context->StatementCode() : 0;
-    std::string native(static_cast<std::size_t>(text->NativeLength()) + 1, '\0');
-    text->ToNative(native.data(), static_cast<int>(native.size()));
-    native.resize(std::strlen(native.c_str()));
-    text_ = std::move(native);
-    target_name_[0] = '\0';
+    text_ = KuvSqlSrvNativeText(*text);
+    target_name_.clear();
     if (statement_code_ == kKuvStatementSetCatalog || statement_code_ == kKuvStatementSetSchema) {
-        std::strcpy(target_name_, connection_->PrintedTargetName());
+        target_name_ = connection_->PrintedTargetName();
     }
     context_counter_ = connection_->ContextCounter();
     return 1;
@@ -97,7 +94,8 @@ int CKuvSqlSrvStatement::Execute() {
             return 1;
         case kKuvStatementSetCatalog:
         case kKuvStatementSetSchema: {
-            const std::string target = target_name_[0] ? target_name_ : TargetFromParameter();
+            const std::string target =
+                target_name_.empty() ? TargetFromParameter() : target_name_;
             return connection_->Execute(target.c_str(), 0, 1, statement_code_);
         }
         case kKuvStatementCommit:

@@ -56,7 +56,7 @@ class CKuvSqlSrvStatement : public CKuvStatementBase {
 
     std::string text_;
     std::int32_t statement_code_ = 0;
-    char target_name_[64] = "";
+    std::string target_name_;
     int context_counter_ = 0;
     CKuvSqlSrvConnection* connection_;
     CKuvSqlSrvCursor* cursors_ = nullptr;

@@ -138,6 +138,10 @@ class Translator {
     // "a.b", "a..b", "a.b.c" from `p`: the parts and the position of the last one.
     std::size_t name_chain(std::size_t p, std::vector<NamePart>& parts) const;
     bool rewrite_names_and_literals(ServerMessage& error);
+    // "(query) [AS] d (c1, c2)" from the "(" at `open`: the store names no columns of a derived
+    // table, so it becomes "(WITH d(c1, c2) AS (query) SELECT * FROM d) d"; `list` and
+    // `list_end` get the positions of the column list, which no longer prints.
+    void name_derived_columns(std::size_t open, std::size_t& list, std::size_t& list_end);
     bool table_name(std::size_t first, std::size_t last, const std::vector<NamePart>& parts,
                     ServerMessage& error);
     // Rewrites the "+" chains of meaningful positions [begin, end); true when the range's value
@@ -335,9 +339,18 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
     bool expect_index = false;  // DROP INDEX table.index
     FromLists in_from_list;
     const bool create_index = kw(0, "CREATE") && (kw(1, "INDEX") || kw(2, "INDEX"));
+    std::size_t column_list = size();  // a derived table's column list, rewritten already
+    std::size_t column_list_end = size();
     for (std::size_t p = 0; p < size(); ++p) {
         const Token& token = at(p);
+        if (p == column_list) {
+            p = column_list_end;
+            continue;
+        }
         if (op(p, "(")) {
+            if (expect_table && kw(p + 1, "SELECT")) {
+                name_derived_columns(p, column_list, column_list_end);
+            }
             in_from_list.open();
             expect_table = false;
         } else if (op(p, ")")) {
@@ -363,7 +376,11 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
                 expect_table = create_index;
             } else if (is_keyword(token, "INDEX")) {
                 expect_index = kw(0, "DROP");
-            } else if (is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) {
+            } else if ((is_keyword(token, "FOR") && kw(p + 1, "BROWSE") && in_from_list.at_top()) ||
+                       (is_keyword(token, "WITH") && kw(0, "CREATE") && kw(1, "VIEW") &&
+                        kw(p + 1, "CHECK") && kw(p + 2, "OPTION") && p + 3 == size())) {
+                // Dropped: the store has no browse mode, and its views take no changes, so a
+                // view's check option has nothing to check.
                 for (std::size_t i = sig_[p]; i < out_.size(); ++i) out_[i] = {};
                 break;
             } else {
@@ -417,6 +434,27 @@ bool Translator::rewrite_names_and_literals(ServerMessage& error) {
         }
     }
     return true;
+}
+
+void Translator::name_derived_columns(std::size_t open, std::size_t& list, std::size_t& list_end) {
+    const std::size_t close = closing(open);
+    std::size_t name = close + 1;
+    if (kw(name, "AS")) ++name;
+    if (close >= size() || !is_name(name) || !op(name + 1, "(")) return;
+    const std::size_t end = closing(name + 1);
+    std::string columns;
+    for (std::size_t p = name + 2; p < end; ++p) {
+        const bool separator = (p - name) % 2 == 1;
+        if (separator ? !op(p, ",") : !is_name(p)) return;  // not a plain list of names
+        columns += separator ? ", " : part_text(p);
+    }
+    if (end >= size() || columns.empty()) return;
+    const std::string alias = part_text(name);
+    set_text(sig_[open], "(WITH " + alias + "(" + columns + ") AS (");
+    set_text(sig_[close], ") SELECT * FROM " + alias + ")");
+    replace(name + 1, end, "");
+    list = name + 1;
+    list_end = end;
 }
 
 bool Translator::rewrite_additions(std::size_t begin, std::size_t end) {

@@ -228,12 +228,11 @@ TEST_F(Execute, ImmediateExecutionRefusesQueriesAndUnsupportedConstructs) {
     EXPECT_EQ(Sqlite("master", "select a from t"), "7\n");
     // SET CATALOG runs the target name the dialect recorded.
     ASSERT_EQ(Run("create database other", 0), 0);
-    ASSERT_TRUE(connection->SetTargetName("other"));
+    connection->SetTargetName("other");
     context.SetStatementCode(kKuvStatementSetCatalog);
     const CKuvUcStr printed("SET CATALOG 'other'");
     EXPECT_EQ(RaisedBy([&] { connection->ExecuteImmediate(&printed); }), 0);
     EXPECT_STREQ(connection->CurrentDatabase(), "other");
-    EXPECT_FALSE(connection->SetTargetName(std::string(64, 'n').c_str()));
 }
 
 TEST_F(Execute, SetCatalogAndSetSchema) {

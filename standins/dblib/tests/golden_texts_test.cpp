@@ -96,16 +96,7 @@ TEST_F(GoldenTexts, TransactSqlParserReadsThem) {
         if (golden.parser_reads) texts += std::string(golden.text) + '\n';
     }
     const std::string list = dir_.write("texts.txt", texts);
-    const std::string command =
-        "/usr/bin/python3 -c \"import sys, sqlglot\n"
-        "for line in open(sys.argv[1]):\n"
-        "    try:\n"
-        "        sqlglot.parse_one(line, read='tsql')\n"
-        "    except Exception as error:\n"
-        "        print('unread:', line.strip(), error)\n"
-        "print('done')\" '" +
-        list + "' 2>&1";
-    EXPECT_EQ(quill::testing::run_command(command).output, "done\n");
+    EXPECT_EQ(quill::testing::read_as_transact_sql(list).output, "done\n");
 }
 
 }  // namespace

@@ -79,6 +79,13 @@ TEST(Translator, RewritesTokensNotText) {
         {"select CHARINDEX('x',c), DATALENGTH (c), DATEPART(year,d), SUBSTRING (c,1,2) from t",
          "select CHARINDEX('x',c), DATALENGTH (c), DATEPART('year',d), SUBSTRING (c,1,2) from t"},
         {"SELECT * FROM t FOR BROWSE OF a, b", "SELECT * FROM t "},
+        {"CREATE VIEW v AS SELECT a FROM t WHERE a > 1 WITH CHECK OPTION",
+         "CREATE VIEW v AS SELECT a FROM t WHERE a > 1 "},
+        {"SELECT a AS [with check option] FROM t", "SELECT a AS \"with check option\" FROM t"},
+        {"SELECT D.M, [e f].n FROM (SELECT K FROM U) D(M), (SELECT 1, 2) AS [e f] ([m], n)",
+         "SELECT D.M, \"e f\".n FROM (WITH D(M) AS (SELECT K FROM U) SELECT * FROM D) D, "
+         "(WITH \"e f\"(\"m\", n) AS (SELECT 1, 2) SELECT * FROM \"e f\") AS \"e f\" "},
+        {"SELECT * FROM (SELECT K FROM U) D", "SELECT * FROM (SELECT K FROM U) D"},
         {"SELECT * FROM master.KUV.t, master..u x, KUV.v WHERE x.a = KUV.v.a",
          "SELECT * FROM t, u x, v WHERE x.a = v.a"},
         {"SELECT * FROM other..t JOIN Other.dbo.u ON t.a = u.a",

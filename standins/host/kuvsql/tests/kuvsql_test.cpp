@@ -201,6 +201,47 @@ TEST_F(KuvsqlProgram, ACommandCreatesTheInformationSchemaViewsWhichTheNextLoginF
     EXPECT_EQ(views.output, "SCHEMATA\nTABLES\nalice\n");
 }
 
+// Every statement goes through the back end's dialect: the tables, the view and the grants
+// land in the server with Transact-SQL types; a CHECK constraint is refused and creates nothing.
+TEST_F(KuvsqlProgram, ADefinitionScriptRunsAsTransactSql) {
+    dir_.write("define.sql",
+               "CREATE TABLE parts (id INTEGER NOT NULL, name CHARACTER VARYING(20), "
+               "code CHARACTER(4), weight FLOAT, ratio REAL, price NUMERIC(9,2), "
+               "share DECIMAL(5,1), mass DOUBLE PRECISION, qty SMALLINT, made TIMESTAMP, "
+               "flags BIT(12), tag BIT VARYING(16));\n"
+               "ALTER TABLE parts ADD COLUMN note CHARACTER VARYING(40);\n"
+               "CREATE VIEW heavy AS SELECT id, name FROM parts WHERE weight > 10;\n"
+               "CREATE VIEW light AS SELECT id FROM parts WHERE weight < 1;\n"
+               "GRANT SELECT, UPDATE (name) ON parts TO PUBLIC;\n"
+               "REVOKE UPDATE ON parts FROM PUBLIC;\n"
+               "DROP VIEW light RESTRICT;\n"
+               "CREATE TABLE checked (k INTEGER CHECK (k > 0));\n");
+    const auto [output, status] = Run("--user alice define.sql");
+    EXPECT_NE(output.find("> CREATE TABLE checked (k INTEGER CHECK (k > 0))\n"
+                          "SQLSTATE 0A000, code 2560: feature not supported\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(status, 1);
+    const std::string master = "sqlite3 " + dir_.path("server/master.db");
+    EXPECT_EQ(quill::testing::run_command(master + " '.schema parts'").output,
+              "CREATE TABLE PARTS(ID int NOT NULL, NAME varchar(20) NULL, CODE char(4) NULL, "
+              "WEIGHT float NULL, RATIO real NULL, PRICE numeric(9,2) NULL, SHARE decimal(5,1) "
+              "NULL, MASS float NULL, QTY smallint NULL, MADE datetime NULL, FLAGS binary(2) "
+              "NULL, TAG varbinary(2) NULL, NOTE varchar(40) NULL);\n");
+    EXPECT_EQ(quill::testing::run_command(master + " \"select name from sqlite_master where "
+                                                   "name in ('HEAVY', 'LIGHT', 'CHECKED'); "
+                                                   "select statement from quill_permissions\"")
+                  .output,
+              "HEAVY\nGRANT SELECT, UPDATE (NAME) ON PARTS TO public\n"
+              "REVOKE UPDATE ON PARTS FROM public\n");
+    dir_.write("drop.sql", "DROP VIEW heavy CASCADE;\nDROP TABLE parts RESTRICT;\n");
+    EXPECT_EQ(Run("--user alice drop.sql").second, 0);
+    EXPECT_EQ(quill::testing::run_command(master + " \"select count(*) from sqlite_master where "
+                                                   "name in ('PARTS', 'HEAVY')\"")
+                  .output,
+              "0\n");
+}
+
 TEST_F(KuvsqlProgram, TheLoginIsRefusedWithTheBackEndsMessage) {
     const auto [output, status] = Run("--user '' < /dev/null");
     EXPECT_EQ(output, "SQLSTATE CF000, code 52992: Invalid user name\n");

@@ -163,11 +163,7 @@ bool build_index(std::int32_t records) {
             new_entry(record, offset);
             if (!skip_object(record)) return false;
         } else if (record.kind == 'O') {
-            const CacheTransform* top = fcache_transform_at(0);
-            if (top != nullptr && top->entity[0] == record.entity[0] &&
-                top->entity[1] == record.entity[1]) {
-                fcache_pop_transform();
-            }
+            fcache_end_insert(record);
         } else if (record.kind == 'U') {
             if ((record.flags & kCacheMatrixFlag) && !cache_read_matrix(state.file, matrix)) {
                 return false;

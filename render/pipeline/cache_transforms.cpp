@@ -44,6 +44,13 @@ void fcache_pop_transform() {
     if (!shared.empty()) shared.erase(shared.begin());
 }
 
+void fcache_end_insert(const CacheRecord& record) {
+    const CacheTransform* top = stack_top();
+    if (top != nullptr && top->entity[0] == record.entity[0] && top->entity[1] == record.entity[1]) {
+        fcache_pop_transform();
+    }
+}
+
 void fcache_clear_transforms() {
     while (stack_top() != nullptr) fcache_pop_transform();
 }

@@ -120,6 +120,8 @@ const CacheTransform* fcache_transform_at(int n);
 void fcache_push_transform(const CacheRecord& record, FacetObject* object,
                            const double (*matrix)[4]);
 void fcache_pop_transform();
+// An 'O' record: pops the stack when its top is the insert the record names, else nothing.
+void fcache_end_insert(const CacheRecord& record);
 void fcache_clear_transforms();
 
 // ---- Reading records, for the reader and the walk (cache_records.cpp) -----------------------

@@ -3,6 +3,7 @@
 // that puts bytes of the test's own in the file the host named, for hostile caches.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

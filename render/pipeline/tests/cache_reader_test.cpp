@@ -8,6 +8,8 @@
 #include <random>
 
 #include "render/pipeline/geometry_cache.h"
+#include "render/pipeline/geometry_stage.h"
+#include "render/pipeline/render_view.h"
 #include "render/pipeline/tests/cache_fixture.h"
 
 namespace {
@@ -28,6 +30,10 @@ class CacheReaderTest : public CacheTest {
         fcache_close();
         return fcache_open(select_all(), kCacheIndexMode, nullptr, nullptr, normals, nullptr);
     }
+    void add_corpus(const std::vector<std::uint8_t>& valid, bool normals,
+                    std::vector<std::vector<std::uint8_t>>& corpus);
+    void run_corpus(const std::vector<std::vector<std::uint8_t>>& corpus);
+
     std::string path_;
 };
 
@@ -151,21 +157,42 @@ TEST_F(CacheReaderTest, BadCachesFailCleanlyWithTheirMessages) {
     }
 }
 
-// A deterministic corpus: every truncation of a valid cache, and every byte of its headers and
-// of its first record set to a seeded set of values. Each case ends in RTFAULT, or in RTNORM
-// with every object loading with its indices in range; the sanitizers watch the rest.
+// Every polygon the walk feeds lies within its record.
+int check_polygon(const GeomPolygon* polygon, const GeomNormals* normals) {
+    EXPECT_GE(polygon->vertex_count, 0);
+    EXPECT_LE(polygon->vertex_count, polygon->capacity);
+    if (normals != nullptr) {
+        EXPECT_LE(normals->count, normals->capacity);
+    }
+    return 0;
+}
+
+// A deterministic corpus: every truncation of a valid cache (with and without normals), and
+// every byte of its headers and of its first record set to a seeded set of values. Each case
+// ends in RTFAULT, or in RTNORM with every object loading with its indices in range, and the
+// smoothing walk over it ends in 0 or 1; the sanitizers watch the rest.
 TEST_F(CacheReaderTest, TruncatedAndCorruptedCachesEndInACleanFailureOrACorrectRead) {
     face(kSquare, 4, 3, "FLOOR");
     face(kTriangle, 3, 5, "ROOF");
-    const std::vector<std::uint8_t> valid = host_cache(true);
-    ASSERT_GT(valid.size(), 100u);
     std::vector<std::vector<std::uint8_t>> corpus;
+    for (bool normals : {true, false}) add_corpus(host_cache(normals), normals, corpus);
+    geom_set_polygon_callback(check_polygon);
+    const RenderView view = render_view();
+    render_view().smooth_shading = 1;
+    run_corpus(corpus);
+    render_view() = view;
+    geom_set_polygon_callback(nullptr);
+}
+
+void CacheReaderTest::add_corpus(const std::vector<std::uint8_t>& valid, bool normals,
+                                 std::vector<std::vector<std::uint8_t>>& corpus) {
+    ASSERT_GT(valid.size(), 100u);
     for (std::size_t length = 0; length < valid.size(); ++length) {
         corpus.emplace_back(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
     }
     std::mt19937 random(49);
     const std::size_t headers = 28 + 32 + 3 + 5 + 1 + 3 + 4 + 1;  // and the string table
-    const std::size_t first_record = headers + 32 + 1 + 4 * 48 + 8 + 4 * 8;
+    const std::size_t first_record = headers + 32 + 1 + 4 * (normals ? 48 : 24) + 8 + 4 * 8;
     for (std::size_t at = 0; at < first_record && at < valid.size(); ++at) {
         for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xff}, std::uint8_t{0x7f},
                                    std::uint8_t{0x80}, static_cast<std::uint8_t>(random())}) {
@@ -175,6 +202,9 @@ TEST_F(CacheReaderTest, TruncatedAndCorruptedCachesEndInACleanFailureOrACorrectR
             corpus.push_back(std::move(changed));
         }
     }
+}
+
+void CacheReaderTest::run_corpus(const std::vector<std::vector<std::uint8_t>>& corpus) {
     for (const auto& bytes : corpus) {
         use_bytes(bytes);
         const int status = fcache_open(select_all(), kCacheIndexMode, nullptr, nullptr, 1, nullptr);
@@ -192,6 +222,14 @@ TEST_F(CacheReaderTest, TruncatedAndCorruptedCachesEndInACleanFailureOrACorrectR
                 }
                 fcache_free_object(object);
             }
+        }
+        fcache_close();
+        CacheInput* file = nullptr;
+        char name[kCacheNameSize];
+        std::uint64_t first = 0;
+        if (fcache_open(select_all(), kCacheOpenMode, &file, name, 0, &first) == RTNORM) {
+            const int walked = geom_walk(file, 0, first);
+            ASSERT_TRUE(walked == 0 || walked == 1);
         }
         fcache_close();
         output();

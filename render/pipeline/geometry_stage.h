@@ -46,10 +46,13 @@ int& geom_material_flags();
 // every face.
 int geom_walk(CacheInput* file, int face_materials, std::uint64_t first_record);
 
-// The direct facet path for the objects of `objects` (which carry invoke data), removed from
-// `render_set` once their function said it was their last batch: the number of objects, −1 (no
-// objects, no shared buffer, a callback failure) or −2 after a user break.
-int geom_direct(const HostName* objects, const HostName* render_set, int face_materials);
+// The direct facet path (geom_direct.cpp) for the objects of `objects` (which carry invoke
+// data), removed from `render_set` once their function said it was their last batch: the
+// number of objects, −1 (no objects, no shared buffer, a callback failure) or −2 after a user
+// break.
+int geom_direct(const HostName* objects, const HostName* render_set);
+// The shared buffer the path's token stands for while the path runs; null for another token.
+void* geom_direct_buffer(std::int32_t token);
 // Ends the direct path's counting of failed calls (prints the repeats of the last one).
 void geom_reset_messages();
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "render/data/xdata_codec.h"
+
 namespace {
 
 const HostFunctionTable*& probe_table() {
@@ -100,4 +102,25 @@ std::vector<std::uint8_t> CacheTest::host_cache(bool normals) {
     std::vector<std::uint8_t> bytes = read_file(path);
     std::remove(path.c_str());
     return bytes;
+}
+
+std::vector<FedPolygon>& fed_polygons() {
+    static std::vector<FedPolygon> polygons;
+    return polygons;
+}
+
+int record_fed_polygon(const GeomPolygon* polygon, const GeomNormals* normals) {
+    FedPolygon copy{{}, {}, polygon->face_flags, polygon->colour, geom_material_flags(),
+                    fcache_insert_stack().size(), 0.0};
+    if (copy.inserts > 0) copy.insert_x = fcache_insert_stack()[0].transform[0][3];
+    for (int i = 0; i < polygon->vertex_count; ++i) {
+        copy.vertices.push_back({polygon->vertices[i][0], polygon->vertices[i][1],
+                                 polygon->vertices[i][2]});
+        if (normals != nullptr) {
+            copy.normals.push_back({normals->normals[i][0], normals->normals[i][1],
+                                    normals->normals[i][2]});
+        }
+    }
+    fed_polygons().push_back(std::move(copy));
+    return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/data/tests/host_fixture.h"
+#include "render/pipeline/geometry_stage.h"
 
 class CacheTest : public HostDataTest {
   protected:
@@ -31,13 +32,29 @@ class CacheTest : public HostDataTest {
 
     static std::optional<std::vector<std::uint8_t>>& replacement();
 
+    HostFunctionTable table_{};  // the bound table: the probe's, with entry 163 replaced
+
   private:
     static int replaced_facetfile(const HostName* set, QelItem** name, int vertex_normals);
 
-    HostFunctionTable table_{};
     HostName set_[2] = {};
     bool selected_ = false;
 };
+
+// What the geometry stage fed: a copy of each polygon, with the material flag word and the
+// insert stack as the material lookup saw them at the time.
+struct FedPolygon {
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::array<double, 3>> normals;  // empty without
+    int face_flags;
+    int colour;
+    int material_flags;
+    std::size_t inserts;  // the insert stack's depth
+    double insert_x;      // the innermost insert's translation in X
+};
+std::vector<FedPolygon>& fed_polygons();
+// A polygon callback that records into fed_polygons() and answers 0.
+int record_fed_polygon(const GeomPolygon* polygon, const GeomNormals* normals);
 
 // The file's bytes; empty when it cannot be read.
 std::vector<std::uint8_t> read_file(const std::string& path);

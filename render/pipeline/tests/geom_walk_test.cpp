@@ -19,37 +19,6 @@ namespace {
 
 using Vector = std::array<double, 3>;
 
-struct FedPolygon {
-    std::vector<Vector> vertices;
-    std::vector<Vector> normals;  // empty without
-    int face_flags;
-    int colour;
-    int material_flags;
-    std::size_t inserts;  // the insert stack's depth as the material lookup sees it
-    double insert_x;      // the innermost insert's translation in X
-};
-
-std::vector<FedPolygon>& fed() {
-    static std::vector<FedPolygon> polygons;
-    return polygons;
-}
-
-int record_polygon(const GeomPolygon* polygon, const GeomNormals* normals) {
-    FedPolygon copy{{}, {}, polygon->face_flags, polygon->colour, geom_material_flags(),
-                    fcache_insert_stack().size(), 0.0};
-    if (copy.inserts > 0) copy.insert_x = fcache_insert_stack()[0].transform[0][3];
-    for (int i = 0; i < polygon->vertex_count; ++i) {
-        copy.vertices.push_back({polygon->vertices[i][0], polygon->vertices[i][1],
-                                 polygon->vertices[i][2]});
-        if (normals != nullptr) {
-            copy.normals.push_back({normals->normals[i][0], normals->normals[i][1],
-                                    normals->normals[i][2]});
-        }
-    }
-    fed().push_back(std::move(copy));
-    return 0;
-}
-
 void expect_near(const Vector& a, const Vector& b, const char* what) {
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(a[axis], b[axis], 1e-9) << what;
 }
@@ -62,8 +31,8 @@ class GeomWalkTest : public CacheTest {
         blk_define("LUC_RENDER");
         rrec_create_defaults();  // the preferences the walk reads
         output();
-        fed().clear();
-        geom_set_polygon_callback(record_polygon);
+        fed_polygons().clear();
+        geom_set_polygon_callback(record_fed_polygon);
     }
     void TearDown() override {
         geom_set_polygon_callback(nullptr);
@@ -75,7 +44,7 @@ class GeomWalkTest : public CacheTest {
     int walk(bool smooth, double angle = 45.0, bool file_normals = false) {
         render_view().smooth_shading = smooth ? 1 : 0;
         render_view().smoothing_angle = angle;
-        fed().clear();
+        fed_polygons().clear();
         CacheInput* file = nullptr;
         char name[kCacheNameSize];
         std::uint64_t first = 0;
@@ -105,30 +74,30 @@ TEST_F(GeomWalkTest, FacesAt30DegreesShareNormalsAt45AndKeepTheirOwnAt20) {
     const Vector shared{-s, 0, c};  // half way between them
 
     ASSERT_EQ(walk(true, 45.0), 0);
-    ASSERT_EQ(fed().size(), 2u);
-    for (const FedPolygon& polygon : fed()) {
+    ASSERT_EQ(fed_polygons().size(), 2u);
+    for (const FedPolygon& polygon : fed_polygons()) {
         ASSERT_EQ(polygon.normals.size(), 4u);
         EXPECT_EQ(polygon.face_flags, 1) << "computed normals go with face flags 1";
     }
-    expect_near(fed()[0].normals[0], up, "the floor's outer edge keeps its own");
-    expect_near(fed()[0].normals[1], shared, "the shared edge on the floor");
-    expect_near(fed()[1].normals[0], shared, "the shared edge on the slope");
-    expect_near(fed()[1].normals[1], tilted, "the slope's outer edge keeps its own");
+    expect_near(fed_polygons()[0].normals[0], up, "the floor's outer edge keeps its own");
+    expect_near(fed_polygons()[0].normals[1], shared, "the shared edge on the floor");
+    expect_near(fed_polygons()[1].normals[0], shared, "the shared edge on the slope");
+    expect_near(fed_polygons()[1].normals[1], tilted, "the slope's outer edge keeps its own");
 
     ASSERT_EQ(walk(true, 20.0), 0);
-    ASSERT_EQ(fed().size(), 2u);
-    expect_near(fed()[0].normals[1], up, "below the angle each face keeps its normal");
-    expect_near(fed()[1].normals[0], tilted, "and so does the slope");
+    ASSERT_EQ(fed_polygons().size(), 2u);
+    expect_near(fed_polygons()[0].normals[1], up, "below the angle each face keeps its normal");
+    expect_near(fed_polygons()[1].normals[0], tilted, "and so does the slope");
 
     ASSERT_EQ(walk(true, 0.0), 0);
     for (int i = 0; i < 4; ++i) {
-        expect_near(fed()[0].normals[static_cast<std::size_t>(i)], up, "angle 0: the face's own");
-        expect_near(fed()[1].normals[static_cast<std::size_t>(i)], tilted, "angle 0: the face's own");
+        expect_near(fed_polygons()[0].normals[static_cast<std::size_t>(i)], up, "angle 0: the face's own");
+        expect_near(fed_polygons()[1].normals[static_cast<std::size_t>(i)], tilted, "angle 0: the face's own");
     }
 
     ASSERT_EQ(walk(false), 0);
-    ASSERT_EQ(fed().size(), 2u);
-    EXPECT_TRUE(fed()[0].normals.empty()) << "flat shading feeds no normals";
+    ASSERT_EQ(fed_polygons().size(), 2u);
+    EXPECT_TRUE(fed_polygons()[0].normals.empty()) << "flat shading feeds no normals";
 }
 
 TEST_F(GeomWalkTest, RepeatsCollinearFacesAndTheFileNormals) {
@@ -137,19 +106,19 @@ TEST_F(GeomWalkTest, RepeatsCollinearFacesAndTheFileNormals) {
     const double collinear[3][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
     face(collinear, 3);
     ASSERT_EQ(walk(true), 0);
-    ASSERT_EQ(fed().size(), 3u);
-    EXPECT_EQ(fed()[0].vertices.size(), 3u) << "a repeated vertex reaches the core once";
-    EXPECT_EQ(fed()[1].vertices.size(), 3u) << "the closing repeat of the first is dropped";
-    EXPECT_EQ(fed()[2].vertices.size(), 3u);
-    EXPECT_TRUE(fed()[2].normals.empty()) << "collinear vertices go without normals";
-    EXPECT_FALSE(fed()[1].normals.empty());
+    ASSERT_EQ(fed_polygons().size(), 3u);
+    EXPECT_EQ(fed_polygons()[0].vertices.size(), 3u) << "a repeated vertex reaches the core once";
+    EXPECT_EQ(fed_polygons()[1].vertices.size(), 3u) << "the closing repeat of the first is dropped";
+    EXPECT_EQ(fed_polygons()[2].vertices.size(), 3u);
+    EXPECT_TRUE(fed_polygons()[2].normals.empty()) << "collinear vertices go without normals";
+    EXPECT_FALSE(fed_polygons()[1].normals.empty());
 
     // The host's own normals when the cache has them.
     ASSERT_EQ(walk(true, 45.0, true), 0);
-    ASSERT_EQ(fed().size(), 3u);
-    ASSERT_EQ(fed()[1].normals.size(), 3u);
-    expect_near(fed()[1].normals[0], {0, 0, 1}, "the file's normal");
-    EXPECT_EQ(fed()[1].face_flags, 0) << "the face's own flags with the file's normals";
+    ASSERT_EQ(fed_polygons().size(), 3u);
+    ASSERT_EQ(fed_polygons()[1].normals.size(), 3u);
+    expect_near(fed_polygons()[1].normals[0], {0, 0, 1}, "the file's normal");
+    EXPECT_EQ(fed_polygons()[1].face_flags, 0) << "the face's own flags with the file's normals";
 }
 
 TEST_F(GeomWalkTest, AMeshOfAlternatingColoursStartsAMaterialAtEveryChange) {
@@ -158,12 +127,12 @@ TEST_F(GeomWalkTest, AMeshOfAlternatingColoursStartsAMaterialAtEveryChange) {
     const double square[4][3] = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
     face(square, 4);
     ASSERT_EQ(walk(false), 0);
-    ASSERT_EQ(fed().size(), 5u);
+    ASSERT_EQ(fed_polygons().size(), 5u);
     const int expected[5] = {kGeomNewMaterial, kGeomNewMaterial | kGeomObjectFed, kGeomObjectFed,
                              kGeomNewMaterial | kGeomObjectFed | kGeomLastFace,
                              kGeomNewMaterial | kGeomLastFace};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(fed()[static_cast<std::size_t>(i)].material_flags, expected[i]) << i;
-    EXPECT_EQ(fed()[1].colour, 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(fed_polygons()[static_cast<std::size_t>(i)].material_flags, expected[i]) << i;
+    EXPECT_EQ(fed_polygons()[1].colour, 2);
 }
 
 TEST_F(GeomWalkTest, TheMaterialLookupSeesTheInsertStack) {
@@ -180,11 +149,11 @@ TEST_F(GeomWalkTest, TheMaterialLookupSeesTheInsertStack) {
     entmake(qel_buildlist(RV_GROUP0, "INSERT", 2, "TILE", 10, at, RTEMPTY));
     face(corners, 4);
     ASSERT_EQ(walk(false), 0);
-    ASSERT_EQ(fed().size(), 2u);
-    EXPECT_EQ(fed()[0].inserts, 1u);
-    EXPECT_EQ(fed()[0].insert_x, 4.0);
-    EXPECT_NEAR(fed()[0].vertices[1][0], 5.0, 1e-12) << "the face in world coordinates";
-    EXPECT_EQ(fed()[1].inserts, 0u) << "the 'O' ended the insert";
+    ASSERT_EQ(fed_polygons().size(), 2u);
+    EXPECT_EQ(fed_polygons()[0].inserts, 1u);
+    EXPECT_EQ(fed_polygons()[0].insert_x, 4.0);
+    EXPECT_NEAR(fed_polygons()[0].vertices[1][0], 5.0, 1e-12) << "the face in world coordinates";
+    EXPECT_EQ(fed_polygons()[1].inserts, 0u) << "the 'O' ended the insert";
     EXPECT_TRUE(fcache_insert_stack().empty());
 }
 
@@ -196,7 +165,7 @@ TEST_F(GeomWalkTest, ABadFaceEndsTheWalkWithItsMessage) {
     EXPECT_EQ(output(), std::string(rnd_message(63, 26)) + "\n");
     use_bytes(read_file(std::string(CACHE_DATA_DIR) + "/unknown_kind.qfc"));
     EXPECT_EQ(walk(false), 0);
-    EXPECT_EQ(fed().size(), 1u) << "an unknown record is passed over";
+    EXPECT_EQ(fed_polygons().size(), 1u) << "an unknown record is passed over";
     output();
 }
 

@@ -5,10 +5,6 @@
 int rnd_render_run(QelItem*) {
     return RTFAULT;
 }
-int stats_command(QelItem*) {
-    return RTFAULT;
-}
-void stats_reset() {}
 void rcmd_unload_reset() {}
 int cmd_rfileopt_args(QelItem*) {
     return RTFAULT;

@@ -176,7 +176,9 @@ struct HostFunctionTable {
     void (*qel_delete)(void* storage);                                                    // 160
     int (*qel_command)(int type, va_list arguments);                                      // 161
     void* (*qel_malloc)(std::size_t size);                                                // 162
-    int (*qel_facetfile)(const HostName* set, char* name, int size, int vertex_normals);  // 163
+    // 163: writes the geometry cache file of the set and hands its name back as a string item,
+    // which the library frees (qel_freelist).
+    int (*qel_facetfile)(const HostName* set, QelItem** name, int vertex_normals);
     int (*qel_objectid)(HostName* id, const HostName* entity);                            // 164
     HostUnusedEntry unused_165;
     int (*qel_help)(const char* file, const char* topic, int mode);  // 166

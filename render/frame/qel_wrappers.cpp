@@ -374,8 +374,8 @@ void qel_delete(void* storage) {
 void* qel_malloc(std::size_t size) {
     return after_host(host().qel_malloc(size));
 }
-int qel_facetfile(const HostName* set, char* name, int size, int vertex_normals) {
-    return after_host(host().qel_facetfile(set, name, size, vertex_normals));
+int qel_facetfile(const HostName* set, QelItem** name, int vertex_normals) {
+    return after_host(host().qel_facetfile(set, name, vertex_normals));
 }
 int qel_objectid(HostName* id, const HostName* entity) {
     return after_host(host().qel_objectid(id, entity));

@@ -213,7 +213,7 @@ void* qel_new(std::size_t size);                                                
 void qel_delete(void* storage);                                                    // 160
 int qel_command(int type, ...);                                                    // 161
 void* qel_malloc(std::size_t size);                                                // 162
-int qel_facetfile(const HostName* set, char* name, int size, int vertex_normals);  // 163
+int qel_facetfile(const HostName* set, QelItem** name, int vertex_normals);         // 163
 int qel_objectid(HostName* id, const HostName* entity);                            // 164
 int qel_help(const char* file, const char* topic, int mode);                       // 166
 std::size_t qel_msize(void* block);                                                // 170

@@ -4,7 +4,7 @@
 
 #include "render/data/host_variables.h"
 #include "render/pipeline/render_view.h"
-#include "render/pipeline/stats_items.h"
+#include "render/pipeline/stats.h"
 
 void crop_to_pixels(const CropWindow& crop, const RenderView& view, int width, int height,
                     double aspect, int pixels[4]) {
@@ -31,8 +31,8 @@ void crop_to_pixels(const CropWindow& crop, const RenderView& view, int width, i
     pixels[1] = std::min(y[0], y[1]);
     pixels[2] = std::max(x[0], x[1]);
     pixels[3] = std::max(y[0], y[1]);
-    stats_add_item(rnd_message(61, 37), kStatsImageKey, "%d, %d %s", pixels[0], pixels[1],
+    stats_add_item(&stats_state().items, rnd_message(61, 37), kStatsImageKey, "%d, %d %s", pixels[0], pixels[1],
                    rnd_message(61, 46));
-    stats_add_item(rnd_message(61, 38), kStatsImageKey, "%d, %d %s", pixels[2], pixels[3],
+    stats_add_item(&stats_state().items, rnd_message(61, 38), kStatsImageKey, "%d, %d %s", pixels[2], pixels[3],
                    rnd_message(61, 46));
 }

@@ -10,6 +10,7 @@
 #include "render/data/scenes.h"
 #include "render/data/tests/light_fixture.h"
 #include "render/pipeline/render_view.h"
+#include "render/pipeline/stats.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ class SceneSetupTest : public LightFixture {
   protected:
     void TearDown() override {
         rset_free_tables();
+        stats_reset();
         LightFixture::TearDown();
     }
 
@@ -177,6 +179,13 @@ TEST_F(SceneSetupTest, TheCropWindowInPixels) {
     EXPECT_EQ(pixels[1], 40);  // 80 - (0.04 + 4) × 10 rounded
     EXPECT_EQ(pixels[2], 50);
     EXPECT_EQ(pixels[3], 60);
+    // Each crop adds its two corners to the statistics, beside the image's size.
+    int items = 0;
+    for (const StatsItem* item = stats_state().items; item != nullptr; item = item->next) {
+        EXPECT_EQ(item->key, kStatsImageKey);
+        ++items;
+    }
+    EXPECT_EQ(items, 4);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "standins/host/extension/extension_host.h"
 #include "standins/host/extension/extension_lists.h"
 #include "standins/host/link/host_char_table.h"
+#include "standins/host/model/geometry_cache.h"
 #include "standins/host/model/selection.h"
 #include "standins/host/model/units.h"
 
@@ -699,7 +700,18 @@ struct ExtensionEntries {
         model().transform_entities(*entities, change);
         return RTNORM;
     }
-    static int facetfile(const HostName*, char*, int, int) { return RTFAULT; }
+    // The geometry cache of the set, written to a new file in the temporary folder.
+    static int facetfile(const HostName* set, QelItem** name, int vertex_normals) {
+        const auto* entities = set_of(set);
+        if (entities == nullptr || name == nullptr) return RTFAULT;
+        const std::string path = model::new_geometry_cache_path();
+        if (path.empty() ||
+            !model::write_geometry_cache(model().drawing(), *entities, vertex_normals != 0, path)) {
+            return RTFAULT;
+        }
+        *name = list_of_lisp(heap(), {model::LispValue::of_string(path)});
+        return *name != nullptr ? RTNORM : RTFAULT;
+    }
     static int not_served() { return RTFAULT; }
 };
 

@@ -46,6 +46,7 @@ bool is_option(const CommandWord& word, std::initializer_list<const char*> names
 // its name alone or once an internal point has been given and confirmed with an Enter.
 bool asks_on(const std::vector<CommandWord>& words, std::size_t answered) {
     const std::string name = keyword(words.front());
+    if (name == "STYLE") return words.size() > 1 && words.size() < kStyleWords;
     if (name != "-BHATCH" && name != "-BOUNDARY") return false;
     if (words.size() == 1) return false;
     const std::size_t last = words.size() - answered;
@@ -85,8 +86,10 @@ HostModel::CommandEnd HostModel::end_command() {
     if (open_command_.empty()) return CommandEnd::kDone;
     if (asks_on(open_command_, answered_words_)) {
         answered_words_ = open_command_.size();
+        if (keyword(open_command_.front()) == "STYLE") variables_.update("CMDACTIVE", std::int32_t{1});
         return CommandEnd::kDone;
     }
+    if (keyword(open_command_.front()) == "STYLE") variables_.update("CMDACTIVE", std::int32_t{0});
     answered_words_ = 0;
     std::vector<CommandWord> words = std::move(open_command_);
     open_command_.clear();
@@ -129,6 +132,10 @@ void HostModel::carry_out(RecordedCommand& command, const std::vector<CommandWor
         command.carried_out = ucs_command(words);
     } else if (name == "VIEW") {
         command.carried_out = view_command(words);
+    } else if (name == "DVIEW") {
+        command.carried_out = dview_command(words);
+    } else if (name == "STYLE") {
+        command.carried_out = style_command(words);
     } else if (name == "INSERT") {
         command.carried_out = insert_command(words);
     } else if (name == "ZOOM" || name == "PAN") {
@@ -299,7 +306,7 @@ constexpr ViewField kViewFields[] = {{10, "VIEWCTR"}, {40, "VIEWSIZE"},   {11, "
 bool HostModel::view_command(const std::vector<CommandWord>& words) {
     if (words.size() < 3) return false;
     const std::string name = text_of(words[2]);
-    if (is_option(words[1], {"SAVE", "S"})) {
+    if (is_option(words[1], {"SAVE", "SA", "S"})) {
         const double height = variables_.real("VIEWSIZE");
         const Point screen = variables_.point("SCREENSIZE");
         GroupList record{{2, upper_name(name)}, {41, height * screen[0] / screen[1]}};

@@ -69,6 +69,9 @@ struct EntityTransform {
     Point apply(const Point& p) const;
 };
 
+// STYLE's words: the name and its eight answers; until the last is given the command is open.
+inline constexpr std::size_t kStyleWords = 9;
+
 // A coordinate system of qel_transform.
 struct CoordinateSystem {
     enum class Kind { kWorld, kUcs, kDisplay, kEntity, kExtrusion };
@@ -193,6 +196,9 @@ class HostModel {
     void carry_out(RecordedCommand& command, const std::vector<CommandWord>& words);
     bool ucs_command(const std::vector<CommandWord>& words);
     bool view_command(const std::vector<CommandWord>& words);
+    // DVIEW and STYLE as the rendering library's set-up sends them (render_setup_commands.cpp).
+    bool dview_command(const std::vector<CommandWord>& words);
+    bool style_command(const std::vector<CommandWord>& words);
     // ZOOM and PAN: the view changed through VIEWCTR and VIEWSIZE (VSMIN and VSMAX follow).
     bool zoom_command(const std::string& name, const std::vector<CommandWord>& words);
     bool layer_command(const std::vector<CommandWord>& words);

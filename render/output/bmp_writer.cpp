@@ -6,6 +6,7 @@
 //   54  the palette: blue, green, red, 0 for each of the 2^depth entries
 // then the rows from the bottom one up, r = ((width x depth + 31) / 32) x 4 bytes each, bits
 // (the first pixel in the most significant bit) or bytes, zero-padded.
+#include <algorithm>
 #include <vector>
 
 #include "render/output/image_writers.h"
@@ -41,17 +42,14 @@ WriterError imgw_bmp(ImgwOutput& out, int depth, int colours, const ImagePalette
         const unsigned char entry[4] = {palette.blue[i], palette.green[i], palette.red[i], 0};
         out.put_bytes(entry, sizeof entry);
     }
-    std::vector<unsigned char> bytes(row_bytes);
+    std::vector<unsigned char> scratch;
     for (int row = fetch.height() - 1; row >= 0 && !out.failed(); --row) {
-        std::fill(bytes.begin(), bytes.end(), 0);
-        if (depth == 1) {
-            imgw_pack_bits(fetch, row, bytes.data(), false);
-        } else {
-            for (int col = 0; col < fetch.width(); ++col) {
-                bytes[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-            }
-        }
-        out.put_bytes(bytes.data(), bytes.size());
+        imgw_put_row(out, row_bytes, scratch, [&](unsigned char* bytes) {
+            const std::size_t used = depth == 1 ? imgw_pack_bits(fetch, row, bytes, false)
+                                                : static_cast<std::size_t>(fetch.width());
+            if (depth == 8) imgw_little_endian_row(fetch, row, 1, bytes);
+            std::fill(bytes + used, bytes + row_bytes, 0);
+        });
     }
     return imgw_finish(out);
 }

@@ -48,9 +48,7 @@ WriterError imgw_fits(ImgwOutput& out, const PixelFetch& fetch) {
     for (int card = 11; card < kCardsInHeader; ++card) put_card(out, "");
     std::vector<unsigned char> bytes(static_cast<std::size_t>(fetch.width()));
     for (int row = 0; row < fetch.height() && !out.failed(); ++row) {
-        for (int col = 0; col < fetch.width(); ++col) {
-            bytes[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-        }
+        imgw_little_endian_row(fetch, row, 1, bytes.data());
         out.put_bytes(bytes.data(), bytes.size());
     }
     const std::size_t data = static_cast<std::size_t>(fetch.width()) * fetch.height();

@@ -20,9 +20,7 @@ WriterError imgw_gif(ImgwOutput& out, bool interlaced, int depth, const ImagePal
     image.blue = palette.blue;
     std::vector<unsigned char> indices(static_cast<std::size_t>(fetch.width()));
     gif_write(out, image, [&](int row) {
-        for (int col = 0; col < fetch.width(); ++col) {
-            indices[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-        }
+        imgw_little_endian_row(fetch, row, 1, indices.data());
         return indices.data();
     });
     return imgw_finish(out);

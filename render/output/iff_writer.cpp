@@ -119,9 +119,7 @@ WriterError imgw_iff(ImgwOutput& out, int depth, int colours, const ImagePalette
         if (ham) {
             ham_row(fetch, row, palette, values);
         } else {
-            for (int col = 0; col < fetch.width(); ++col) {
-                values[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-            }
+            imgw_little_endian_row(fetch, row, 1, values.data());
         }
         for (int plane = 0; plane < planes; ++plane) put_plane(out, values, plane, bytes);
     }

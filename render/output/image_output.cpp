@@ -139,3 +139,29 @@ std::size_t imgw_pack_bits(const PixelFetch& fetch, int row, unsigned char* byte
     if (count > 0) bytes[at++] = static_cast<unsigned char>(bits << (8 - count));
     return at;
 }
+
+void imgw_little_endian_row(const PixelFetch& fetch, int row, int bytes, unsigned char* out) {
+    switch (bytes) {
+        case 1:
+            fetch.for_row(row, [out](int col, std::uint32_t v) { out[col] = static_cast<unsigned char>(v); });
+            break;
+        case 2:
+            fetch.for_row(row, [out](int col, std::uint32_t v) {
+                out[2 * col] = static_cast<unsigned char>(v);
+                out[2 * col + 1] = static_cast<unsigned char>(v >> 8);
+            });
+            break;
+        case 3:
+            imgw_three_byte_row(fetch, row, out, [](std::uint32_t v) { return v; });
+            break;
+        default:
+            fetch.for_row(row, [out](int col, std::uint32_t v) {
+                unsigned char* p = out + 4 * static_cast<std::size_t>(col);
+                p[0] = static_cast<unsigned char>(v);
+                p[1] = static_cast<unsigned char>(v >> 8);
+                p[2] = static_cast<unsigned char>(v >> 16);
+                p[3] = static_cast<unsigned char>(v >> 24);
+            });
+            break;
+    }
+}

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "render/output/image_sink.h"
 
@@ -47,6 +48,35 @@ class PixelFetch {
                 return luminance(word_at(line, col));
         }
         return 0;
+    }
+
+    // visit(col, value) for every pixel of image row `row`, left to right: the kind is looked at
+    // once a row, not once a pixel.
+    template <typename Visit>
+    void for_row(int row, Visit visit) const {
+        // Locals, since the visitor's byte stores could alias the members.
+        const unsigned char* const line =
+            buffer_ + static_cast<std::size_t>(height_ - 1 - row) * stride_;
+        const int width = width_;
+        switch (kind_) {
+            case FetchKind::bit:
+                for (int col = 0; col < width; ++col) visit(col, (line[col >> 3] >> (7 - (col & 7))) & 1u);
+                break;
+            case FetchKind::byte:
+                for (int col = 0; col < width; ++col) visit(col, static_cast<std::uint32_t>(line[col]));
+                break;
+            case FetchKind::word16:
+                for (int col = 0; col < width; ++col) {
+                    visit(col, static_cast<std::uint32_t>(line[2 * col] | line[2 * col + 1] << 8));
+                }
+                break;
+            case FetchKind::word32:
+                for (int col = 0; col < width; ++col) visit(col, word_at(line, col));
+                break;
+            case FetchKind::grey:
+                for (int col = 0; col < width; ++col) visit(col, luminance(word_at(line, col)));
+                break;
+        }
     }
 
     static std::uint32_t luminance(std::uint32_t word) {
@@ -102,6 +132,14 @@ class ImgwOutput final : public ImageSink {
     void put_format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes what is pending; false once the sink has failed.
     bool flush();
+    // `count` bytes (at most kBlockSize) to be filled by the caller in the buffer itself, so a
+    // row is made where it is written.
+    unsigned char* room(std::size_t count) {
+        if (fill_ + count > kBlockSize) flush();
+        unsigned char* at = buffer_ + fill_;
+        fill_ += count;
+        return at;
+    }
     // Replaces bytes already written at offset `at` (pending bytes go out first).
     void write_at(std::size_t at, const void* bytes, std::size_t count);
 
@@ -151,5 +189,31 @@ bool imgw_fetch_fits_depth(FetchKind kind, int depth);
 // One row of 1-bit pixels packed eight a byte, the first in the most significant bit, the last
 // byte filled with zeros on the right, each bit inverted with `invert`; answers the byte count.
 std::size_t imgw_pack_bits(const PixelFetch& fetch, int row, unsigned char* bytes, bool invert);
+// One row of pixels as `bytes` bytes each, the value's lowest byte first (1: the index or level;
+// 2: the 16-bit word; 3: blue, green, red of the 32-bit word; 4: and its fourth byte).
+void imgw_little_endian_row(const PixelFetch& fetch, int row, int bytes, unsigned char* out);
+// A row of `bytes` bytes made by make(row bytes): in the write buffer when it fits one block,
+// else in `scratch` and then written.
+template <typename Make>
+void imgw_put_row(ImgwOutput& out, std::size_t bytes, std::vector<unsigned char>& scratch, Make make) {
+    if (bytes <= ImgwOutput::kBlockSize) {
+        make(out.room(bytes));
+        return;
+    }
+    scratch.resize(bytes);
+    make(scratch.data());
+    out.put_bytes(scratch.data(), bytes);
+}
+// One row of three bytes a pixel, the lowest three of map(value), lowest first.
+template <typename Map>
+void imgw_three_byte_row(const PixelFetch& fetch, int row, unsigned char* out, Map map) {
+    fetch.for_row(row, [out, map](int col, std::uint32_t value) {
+        const std::uint32_t v = map(value);
+        unsigned char* at = out + 3 * static_cast<std::size_t>(col);
+        at[0] = static_cast<unsigned char>(v);
+        at[1] = static_cast<unsigned char>(v >> 8);
+        at[2] = static_cast<unsigned char>(v >> 16);
+    });
+}
 // After the last byte: the write error when the sink failed, else none.
 WriterError imgw_finish(ImgwOutput& out);

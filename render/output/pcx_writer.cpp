@@ -48,9 +48,7 @@ WriterError imgw_pcx(ImgwOutput& out, int depth, const ImagePalette& palette,
         if (depth == 1) {
             imgw_pack_bits(fetch, row, bytes.data(), false);
         } else {
-            for (int col = 0; col < fetch.width(); ++col) {
-                bytes[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-            }
+            imgw_little_endian_row(fetch, row, 1, bytes.data());
         }
         for (std::size_t at = 0; at < line;) {
             std::size_t run = 1;

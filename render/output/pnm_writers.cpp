@@ -84,14 +84,29 @@ WriterError imgw_ppm(ImgwOutput& out, bool raw, int depth, const ImagePalette& p
     const WriterError refused = imgw_check_image(fetch, depth, {8, 24, 32}, depth == 8, palette);
     if (refused != WriterError::none) return refused;
     pnm_header(out, raw ? 6 : 3, fetch, true);
-    std::vector<unsigned char> bytes(3 * static_cast<std::size_t>(fetch.width()));
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(fetch.width());
+    std::vector<unsigned char> scratch;
     for (int row = 0; row < fetch.height() && !out.failed(); ++row) {
-        for (int col = 0; col < fetch.width(); ++col) {
-            unsigned char* rgb = &bytes[3 * static_cast<std::size_t>(col)];
-            pnm_rgb(fetch.pixel(col, row), depth, palette, rgb);
-            if (!raw) out.put_format("%d %d %d\n", rgb[0], rgb[1], rgb[2]);
+        if (!raw) {
+            fetch.for_row(row, [&](int, std::uint32_t value) {
+                unsigned char rgb[3];
+                pnm_rgb(value, depth, palette, rgb);
+                out.put_format("%d %d %d\n", rgb[0], rgb[1], rgb[2]);
+            });
+            continue;
         }
-        if (raw) out.put_bytes(bytes.data(), bytes.size());
+        imgw_put_row(out, row_bytes, scratch, [&](unsigned char* bytes) {
+            if (depth == 8) {
+                fetch.for_row(row, [&](int col, std::uint32_t value) {
+                    pnm_rgb(value, depth, palette, bytes + 3 * static_cast<std::size_t>(col));
+                });
+                return;
+            }
+            // Red, green, blue lowest first: the word's bytes turned round.
+            imgw_three_byte_row(fetch, row, bytes, [](std::uint32_t v) {
+                return (v >> 16 & 0xFFu) | (v & 0xFF00u) | (v & 0xFFu) << 16;
+            });
+        });
     }
     return imgw_finish(out);
 }

@@ -51,9 +51,7 @@ WriterError imgw_x11(ImgwOutput& out, int depth, int colours, const ImagePalette
     }
     std::vector<unsigned char> bytes(width);
     for (int row = 0; row < fetch.height() && !out.failed(); ++row) {
-        for (int col = 0; col < fetch.width(); ++col) {
-            bytes[static_cast<std::size_t>(col)] = static_cast<unsigned char>(fetch.pixel(col, row));
-        }
+        imgw_little_endian_row(fetch, row, 1, bytes.data());
         out.put_bytes(bytes.data(), bytes.size());
     }
     return imgw_finish(out);
@@ -103,12 +101,7 @@ WriterError imgw_sun(ImgwOutput& out, int colours, int depth, const ImagePalette
         if (depth == 1) {
             imgw_pack_bits(fetch, row, bytes.data(), false);
         } else {
-            const int pixel_bytes = depth / 8;
-            for (int col = 0; col < fetch.width(); ++col) {
-                const std::uint32_t value = fetch.pixel(col, row);
-                unsigned char* p = &bytes[static_cast<std::size_t>(col) * pixel_bytes];
-                for (int k = 0; k < pixel_bytes; ++k) p[k] = static_cast<unsigned char>(value >> (8 * k));
-            }
+            imgw_little_endian_row(fetch, row, depth / 8, bytes.data());
         }
         out.put_bytes(bytes.data(), bytes.size());
     }

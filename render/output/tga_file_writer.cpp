@@ -94,19 +94,18 @@ WriterError imgw_tga(ImgwOutput& out, int depth, bool compressed, bool top_first
     }
     const int bytes = depth / 8;
     const int ways = code == 1 ? 2 : code == 2 ? 4 : 1;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(fetch.width()) * bytes);
+    const std::size_t row_bytes = static_cast<std::size_t>(fetch.width()) * bytes;
+    std::vector<unsigned char> pixels(row_bytes);
     for (int k = 0; k < fetch.height() && !out.failed(); ++k) {
         int row = interleaved_row(k, fetch.height(), ways);
         if (!top_first) row = fetch.height() - 1 - row;
-        for (int col = 0; col < fetch.width(); ++col) {
-            const std::uint32_t value = fetch.pixel(col, row);
-            unsigned char* p = &pixels[static_cast<std::size_t>(col) * bytes];
-            for (int b = 0; b < bytes; ++b) p[b] = static_cast<unsigned char>(value >> (8 * b));
-        }
         if (compressed) {
+            imgw_little_endian_row(fetch, row, bytes, pixels.data());
             put_packets(out, pixels.data(), fetch.width(), bytes);
         } else {
-            out.put_bytes(pixels.data(), pixels.size());
+            imgw_put_row(out, row_bytes, pixels, [&](unsigned char* at) {
+                imgw_little_endian_row(fetch, row, bytes, at);
+            });
         }
     }
     return imgw_finish(out);

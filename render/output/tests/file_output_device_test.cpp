@@ -325,6 +325,16 @@ TEST_F(FileOutputTest, ARefusedOrFailedWriteDeletesTheFile) {
     EXPECT_FALSE(std::ifstream(dir_.path("big.tga")).good());
 }
 
+// Every refusal and the failed write have a text naming the file.
+TEST_F(FileOutputTest, EveryWriterErrorHasItsMessage) {
+    for (WriterError error : {WriterError::write, WriterError::size, WriterError::file_too_large,
+                              WriterError::depth, WriterError::fetch, WriterError::colours,
+                              WriterError::palette, WriterError::scale}) {
+        const std::string text = rnd_message(kWriterMessageGroup, static_cast<int>(error));
+        EXPECT_NE(text.find("%s"), std::string::npos) << static_cast<int>(error);
+    }
+}
+
 TEST_F(FileOutputTest, FormatsTheirExtensionsAndLabels) {
     struct Case {
         int format, variant;

@@ -12,7 +12,7 @@
 #include "render/output/image_writers.h"
 
 namespace {
-constexpr int kGreyPerLine = 36;  // two hexadecimal digits each
+constexpr int kGreyPerLine = 36;    // two hexadecimal digits each
 constexpr int kColourPerLine = 13;  // six digits each
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -80,7 +80,8 @@ WriterError imgw_eps(ImgwOutput& out, int depth, bool grey, bool landscape, int 
     std::vector<unsigned char> bits(static_cast<std::size_t>(w + 7) / 8);
     const int per_line = one_channel ? kGreyPerLine : kColourPerLine;
     for (int row = 0; row < h && !out.failed(); ++row) {
-        const int items = depth == 1 ? static_cast<int>(imgw_pack_bits(fetch, row, bits.data(), false)) : w;
+        const int items =
+            depth == 1 ? static_cast<int>(imgw_pack_bits(fetch, row, bits.data(), false)) : w;
         for (int i = 0; i < items; ++i) {
             if (depth == 1) {
                 put_hex(out, bits[static_cast<std::size_t>(i)]);

@@ -14,8 +14,8 @@ struct ImageFileOptions {
     std::int16_t format = 0;  // kFileFormat... below
     std::int16_t reserved = 0;
     std::int32_t width = 0, height = 0;
-    std::int32_t aspect = 0;     // pixel aspect x 10000
-    std::int32_t stored = 0;     // carried with the record, not interpreted
+    std::int32_t aspect = 0;        // pixel aspect x 10000
+    std::int32_t stored = 0;        // carried with the record, not interpreted
     std::int32_t render_depth = 0;  // bits asked of the renderer: 1, 8, 16 or 32
     std::int32_t file_depth = 0;    // bits written: 1, 8, 16, 24 or 32
     std::int32_t grey = 0;          // 1 for "MONO" and "G8"

@@ -24,9 +24,9 @@ struct FormatRow {
     const char* label;
 };
 constexpr FormatRow kFormats[] = {
-    {".nul", "NONE"}, {".gif", "GIF"},  {".x11", "X11"}, {".pbm", "Portable"},
-    {".bmp", "Windows BMP"}, {".tga", "TGA"}, {".pcx", "PCX"}, {".sun", "Sun"},
-    {".fit", "FITS"}, {".eps", "PostScript"}, {".tif", "TIFF"}, {".fax", "Group 3 FAX"},
+    {".nul", "NONE"},          {".gif", "GIF"},        {".x11", "X11"},  {".pbm", "Portable"},
+    {".bmp", "Windows BMP"},   {".tga", "TGA"},        {".pcx", "PCX"},  {".sun", "Sun"},
+    {".fit", "FITS"},          {".eps", "PostScript"}, {".tif", "TIFF"}, {".fax", "Group 3 FAX"},
     {".iff", "Amiga IFF/ILBM"}};
 constexpr int kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
@@ -87,31 +87,41 @@ WriterError run_writer(ImgwOutput& out, const PixelFetch& fetch) {
     const int depth = state.depths.file;
     const int colours = depth <= 8 ? 1 << depth : 0;
     switch (options.format) {
-        case kFileFormatGif: return imgw_gif(out, options.numeric != 0, depth, palette, fetch);
-        case kFileFormatX11: return imgw_x11(out, depth, colours, palette, fetch);
+        case kFileFormatGif:
+            return imgw_gif(out, options.numeric != 0, depth, palette, fetch);
+        case kFileFormatX11:
+            return imgw_x11(out, depth, colours, palette, fetch);
         case kFileFormatPnm: {
             const bool raw = options.pnm_variant % 2 == 0;
-            if (options.pnm_variant == 3 || options.pnm_variant == 4) return imgw_pgm(out, raw, fetch);
+            if (options.pnm_variant == 3 || options.pnm_variant == 4)
+                return imgw_pgm(out, raw, fetch);
             if (options.pnm_variant == 5 || options.pnm_variant == 6) {
                 return imgw_ppm(out, raw, depth, palette, fetch);
             }
             return imgw_pbm(out, options.pnm_variant == 2, fetch);
         }
-        case kFileFormatBmp: return imgw_bmp(out, depth, colours, palette, fetch);
+        case kFileFormatBmp:
+            return imgw_bmp(out, depth, colours, palette, fetch);
         case kFileFormatTga:
             return imgw_tga(out, depth, options.compression != 0, options.layout == 1,
                             options.numeric, palette, fetch);
-        case kFileFormatPcx: return imgw_pcx(out, depth, palette, fetch);
-        case kFileFormatSun: return imgw_sun(out, colours, depth, palette, fetch);
-        case kFileFormatFits: return imgw_fits(out, fetch);
+        case kFileFormatPcx:
+            return imgw_pcx(out, depth, palette, fetch);
+        case kFileFormatSun:
+            return imgw_sun(out, colours, depth, palette, fetch);
+        case kFileFormatFits:
+            return imgw_fits(out, fetch);
         case kFileFormatEps:
             return imgw_eps(out, depth, state.depths.grey, options.layout == 1, options.ps_scale,
                             palette, fetch);
         case kFileFormatTiff:
             return imgw_tiff(out, options.compression != 0, depth, colours, palette, fetch);
-        case kFileFormatFax: return imgw_fax(out, options.layout == 1, fetch);
-        case kFileFormatIff: return imgw_iff(out, depth, colours, palette, fetch);
-        default: return imgw_finish(out);
+        case kFileFormatFax:
+            return imgw_fax(out, options.layout == 1, fetch);
+        case kFileFormatIff:
+            return imgw_iff(out, depth, colours, palette, fetch);
+        default:
+            return imgw_finish(out);
     }
 }
 
@@ -245,27 +255,42 @@ const char* fout_extension() {
 int fout_request(unsigned char* request) {
     FileOutput& out = fout_state();
     switch (drq_word(request, 0)) {
-        case DRQ_OPEN: answer_open(request); break;
-        case DRQ_BEGIN_IMAGE: fout_reset_palette(); break;
-        case DRQ_END_IMAGE: write_file(); break;
+        case DRQ_OPEN:
+            answer_open(request);
+            break;
+        case DRQ_BEGIN_IMAGE:
+            fout_reset_palette();
+            break;
+        case DRQ_END_IMAGE:
+            write_file();
+            break;
         case DRQ_RELEASE:
             out.opened = false;
             close_file(true);
             fout_free_image();
             break;
-        case DRQ_PALETTE_SET: store_palette_entry(request); break;
-        case DRQ_FILE_NAME: answer_file_name(request); break;
+        case DRQ_PALETTE_SET:
+            store_palette_entry(request);
+            break;
+        case DRQ_FILE_NAME:
+            answer_file_name(request);
+            break;
         case DRQ_END_VIEWPORT:
             if (out.buffer != nullptr) std::memset(out.buffer, 0, out.size);
             break;
-        case DRQ_WRITE_LINE: fout_store_run(request); break;
-        case DRQ_PALETTE_GET: answer_palette_get(request); break;
+        case DRQ_WRITE_LINE:
+            fout_store_run(request);
+            break;
+        case DRQ_PALETTE_GET:
+            answer_palette_get(request);
+            break;
         case DRQ_INFO:
             for (std::size_t at : {6u, 10u, 14u}) drq_set_long(request, at, 0);
             drq_set_word(request, 48, 1);
             drq_set_word(request, 50, 0);
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

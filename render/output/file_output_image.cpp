@@ -40,12 +40,17 @@ std::uint64_t row_bytes(int render_depth, int width) {
 // Whether the fetch of the file depth reads what the store of the render depth writes.
 bool depths_agree(const FileDepths& d) {
     switch (d.file) {
-        case 1: return d.render == 1;
-        case 8: return d.grey ? d.render == 32 : d.render == 8;
-        case 16: return d.render == 16;
+        case 1:
+            return d.render == 1;
+        case 8:
+            return d.grey ? d.render == 32 : d.render == 8;
+        case 16:
+            return d.render == 16;
         case 24:
-        case 32: return d.render == 32;
-        default: return false;
+        case 32:
+            return d.render == 32;
+        default:
+            return false;
     }
 }
 
@@ -148,7 +153,8 @@ void fout_store_run(const unsigned char* request) {
         for (int i = 0; i < count; ++i) {
             const long col = start + i;
             if (col >= out.width) break;
-            if (col >= 0) store_pixel(out, line, y, static_cast<int>(col), pixels + i * pixel_bytes);
+            if (col >= 0)
+                store_pixel(out, line, y, static_cast<int>(col), pixels + i * pixel_bytes);
         }
     }
 }

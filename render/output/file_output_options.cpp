@@ -19,10 +19,9 @@ void each_field(ImageFileOptions& o, Visit visit) {
     std::int32_t format = o.format, pnm = o.pnm_variant, stored16 = o.stored16,
                  compression = o.compression, layout = o.layout, numeric = o.numeric,
                  scale = o.ps_scale;
-    std::int32_t* fields[kItemCount] = {&format,      &o.width,  &o.height,     &o.aspect,
-                                        nullptr,      &o.render_depth, &o.file_depth, &o.grey,
-                                        &pnm,         &stored16, &compression,  &layout,
-                                        &numeric,     &scale};
+    std::int32_t* fields[kItemCount] = {
+        &format, &o.width, &o.height, &o.aspect,    nullptr, &o.render_depth, &o.file_depth,
+        &o.grey, &pnm,     &stored16, &compression, &layout, &numeric,        &scale};
     for (int i = 0; i < kItemCount; ++i) {
         if (fields[i] != nullptr) visit(kFormatItem + i, *fields[i]);
     }
@@ -41,7 +40,8 @@ void fout_load_options(const QelItem* list) {
     QelItem* items = const_cast<QelItem*>(list);
     each_field(options, [items](int item, std::int32_t& field) {
         PrefValue value;
-        if (xd_item_rw(items, item, &value, false) == RTNORM && value.code == 1070) field = value.int16;
+        if (xd_item_rw(items, item, &value, false) == RTNORM && value.code == 1070)
+            field = value.int16;
     });
     PrefValue stored;
     if (xd_item_rw(items, kStoredItem, &stored, false) == RTNORM && stored.code == 1070) {

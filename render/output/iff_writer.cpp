@@ -33,7 +33,8 @@ void ham_row(const PixelFetch& fetch, int row, const ImagePalette& palette,
     Rgb4 previous{0, 0, 0};
     for (int col = 0; col < fetch.width(); ++col) {
         const std::uint32_t index = fetch.pixel(col, row) & 0xFF;
-        const int red = palette.red[index], green = palette.green[index], blue = palette.blue[index];
+        const int red = palette.red[index], green = palette.green[index],
+                  blue = palette.blue[index];
         const Rgb4 level{red * 15 / 255, green * 15 / 255, blue * 15 / 255};
         const int grey = static_cast<int>(0.3 * red + 0.59 * green + 0.11 * blue) * 15 / 255;
         unsigned char value = static_cast<unsigned char>(grey);
@@ -68,7 +69,8 @@ void put_plane(ImgwOutput& out, const std::vector<unsigned char>& values, int pl
                std::vector<unsigned char>& bytes) {
     std::fill(bytes.begin(), bytes.end(), 0);
     for (std::size_t col = 0; col < values.size(); ++col) {
-        if ((values[col] >> plane & 1) != 0) bytes[col / 8] |= static_cast<unsigned char>(0x80 >> (col % 8));
+        if ((values[col] >> plane & 1) != 0)
+            bytes[col / 8] |= static_cast<unsigned char>(0x80 >> (col % 8));
     }
     for (std::size_t at = 0; at < bytes.size(); at += kPacketLimit) {
         const std::size_t n = std::min<std::size_t>(kPacketLimit, bytes.size() - at);
@@ -97,11 +99,20 @@ WriterError imgw_iff(ImgwOutput& out, int depth, int colours, const ImagePalette
     out.put_u32_be(static_cast<std::uint32_t>(form));
     out.put_text("ILBMBMHD");
     imgw_put_fields(out, ByteOrder::big,
-                    {{"length", 4, 20},     {"width", 2, width},        {"height", 2, height},
-                     {"x", 2, 0},           {"y", 2, 0},                {"planes", 1, static_cast<std::uint32_t>(planes)},
-                     {"masking", 1, 0},     {"compression", 1, 1},      {"pad", 1, 0},
-                     {"transparent colour", 2, 0}, {"x aspect", 1, 10}, {"y aspect", 1, 10},
-                     {"page width", 2, width}, {"page height", 2, height}});
+                    {{"length", 4, 20},
+                     {"width", 2, width},
+                     {"height", 2, height},
+                     {"x", 2, 0},
+                     {"y", 2, 0},
+                     {"planes", 1, static_cast<std::uint32_t>(planes)},
+                     {"masking", 1, 0},
+                     {"compression", 1, 1},
+                     {"pad", 1, 0},
+                     {"transparent colour", 2, 0},
+                     {"x aspect", 1, 10},
+                     {"y aspect", 1, 10},
+                     {"page width", 2, width},
+                     {"page height", 2, height}});
     out.put_text("CAMG");
     imgw_put_fields(out, ByteOrder::big, {{"length", 4, 4}, {"view modes", 4, ham ? 0x800u : 0u}});
     out.put_text("CMAP");

@@ -64,7 +64,8 @@ void ImgwOutput::put_format(const char* format, ...) {
     va_start(arguments, format);
     const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    if (length > 0) put_bytes(line, static_cast<std::size_t>(length) < sizeof line ? length : kTextLineLimit);
+    if (length > 0)
+        put_bytes(line, static_cast<std::size_t>(length) < sizeof line ? length : kTextLineLimit);
 }
 
 void imgw_put_fields(ImgwOutput& out, ByteOrder order, std::initializer_list<HeaderField> fields) {
@@ -111,7 +112,8 @@ WriterError imgw_finish(ImgwOutput& out) {
 
 WriterError imgw_check_image(const PixelFetch& fetch, int depth, std::initializer_list<int> depths,
                              bool needs_palette, const ImagePalette& palette) {
-    if (imgw_check_size(fetch.width(), fetch.height()) != WriterError::none) return WriterError::size;
+    if (imgw_check_size(fetch.width(), fetch.height()) != WriterError::none)
+        return WriterError::size;
     bool known = false;
     for (int allowed : depths) known = known || allowed == depth;
     if (!known) return WriterError::depth;
@@ -143,7 +145,8 @@ std::size_t imgw_pack_bits(const PixelFetch& fetch, int row, unsigned char* byte
 void imgw_little_endian_row(const PixelFetch& fetch, int row, int bytes, unsigned char* out) {
     switch (bytes) {
         case 1:
-            fetch.for_row(row, [out](int col, std::uint32_t v) { out[col] = static_cast<unsigned char>(v); });
+            fetch.for_row(
+                row, [out](int col, std::uint32_t v) { out[col] = static_cast<unsigned char>(v); });
             break;
         case 2:
             fetch.for_row(row, [out](int col, std::uint32_t v) {

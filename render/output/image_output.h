@@ -60,10 +60,12 @@ class PixelFetch {
         const int width = width_;
         switch (kind_) {
             case FetchKind::bit:
-                for (int col = 0; col < width; ++col) visit(col, (line[col >> 3] >> (7 - (col & 7))) & 1u);
+                for (int col = 0; col < width; ++col)
+                    visit(col, (line[col >> 3] >> (7 - (col & 7))) & 1u);
                 break;
             case FetchKind::byte:
-                for (int col = 0; col < width; ++col) visit(col, static_cast<std::uint32_t>(line[col]));
+                for (int col = 0; col < width; ++col)
+                    visit(col, static_cast<std::uint32_t>(line[col]));
                 break;
             case FetchKind::word16:
                 for (int col = 0; col < width; ++col) {
@@ -170,14 +172,14 @@ void imgw_put_fields(ImgwOutput& out, ByteOrder order, std::initializer_list<Hea
 // (79, number).
 enum class WriterError {
     none = 0,
-    size = 10,          // width or height outside 1..32767
+    size = 10,            // width or height outside 1..32767
     file_too_large = 11,  // a size field of the format cannot hold the file
-    depth = 12,         // a file depth the format does not write
-    fetch = 13,         // the image's pixels are not of the kind the depth needs
-    colours = 14,       // a colour count that does not fit the depth
-    palette = 15,       // a palette image without its palette
-    scale = 16,         // a PostScript scale below -1
-    write = 9,          // the sink failed (a full disk, an I/O error)
+    depth = 12,           // a file depth the format does not write
+    fetch = 13,           // the image's pixels are not of the kind the depth needs
+    colours = 14,         // a colour count that does not fit the depth
+    palette = 15,         // a palette image without its palette
+    scale = 16,           // a PostScript scale below -1
+    write = 9,            // the sink failed (a full disk, an I/O error)
 };
 inline constexpr int kWriterMessageGroup = 79;
 inline constexpr int kImageSizeLimit = 32767;
@@ -195,7 +197,8 @@ void imgw_little_endian_row(const PixelFetch& fetch, int row, int bytes, unsigne
 // A row of `bytes` bytes made by make(row bytes): in the write buffer when it fits one block,
 // else in `scratch` and then written.
 template <typename Make>
-void imgw_put_row(ImgwOutput& out, std::size_t bytes, std::vector<unsigned char>& scratch, Make make) {
+void imgw_put_row(ImgwOutput& out, std::size_t bytes, std::vector<unsigned char>& scratch,
+                  Make make) {
     if (bytes <= ImgwOutput::kBlockSize) {
         make(out.room(bytes));
         return;

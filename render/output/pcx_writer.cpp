@@ -27,10 +27,15 @@ WriterError imgw_pcx(ImgwOutput& out, int depth, const ImagePalette& palette,
     const auto width = static_cast<std::uint32_t>(fetch.width());
     const auto height = static_cast<std::uint32_t>(fetch.height());
     imgw_put_fields(out, ByteOrder::little,
-                    {{"manufacturer", 1, 10}, {"version", 1, 5}, {"encoding", 1, 1},
+                    {{"manufacturer", 1, 10},
+                     {"version", 1, 5},
+                     {"encoding", 1, 1},
                      {"bits per pixel", 1, static_cast<std::uint32_t>(depth)},
-                     {"x min", 2, 0}, {"y min", 2, 0}, {"x max", 2, width - 1},
-                     {"y max", 2, height - 1}, {"x resolution", 2, width},
+                     {"x min", 2, 0},
+                     {"y min", 2, 0},
+                     {"x max", 2, width - 1},
+                     {"y max", 2, height - 1},
+                     {"x resolution", 2, width},
                      {"y resolution", 2, height}});
     for (int i = 0; i < 16; ++i) {
         const int entry = depth == 1 && i > 1 ? -1 : i;
@@ -40,7 +45,8 @@ WriterError imgw_pcx(ImgwOutput& out, int depth, const ImagePalette& palette,
         out.put_byte(depth == 1 ? grey : palette.blue[i]);
     }
     imgw_put_fields(out, ByteOrder::little,
-                    {{"reserved", 1, 0}, {"planes", 1, 1},
+                    {{"reserved", 1, 0},
+                     {"planes", 1, 1},
                      {"bytes per line", 2, static_cast<std::uint32_t>(line)}});
     out.put_zeros(kPcxHeaderSize - 68);
     std::vector<unsigned char> bytes(line);

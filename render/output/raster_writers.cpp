@@ -26,19 +26,30 @@ WriterError imgw_x11(ImgwOutput& out, int depth, int colours, const ImagePalette
     const auto width = static_cast<std::uint32_t>(fetch.width());
     const auto height = static_cast<std::uint32_t>(fetch.height());
     imgw_put_fields(out, ByteOrder::big,
-                    {{"header size", 4, 100},   {"file version", 4, 7},
-                     {"pixmap format", 4, 2},   {"pixmap depth", 4, 8},
-                     {"width", 4, width},       {"height", 4, height},
-                     {"x offset", 4, 0},        {"byte order", 4, 0},
-                     {"bitmap unit", 4, 8},     {"bit order", 4, 0},
-                     {"bitmap pad", 4, 8},      {"bits per pixel", 4, 8},
-                     {"bytes per line", 4, width}, {"visual class", 4, 3},
-                     {"red mask", 4, 0},        {"green mask", 4, 0},
-                     {"blue mask", 4, 0},       {"bits per colour", 4, static_cast<std::uint32_t>(depth)},
+                    {{"header size", 4, 100},
+                     {"file version", 4, 7},
+                     {"pixmap format", 4, 2},
+                     {"pixmap depth", 4, 8},
+                     {"width", 4, width},
+                     {"height", 4, height},
+                     {"x offset", 4, 0},
+                     {"byte order", 4, 0},
+                     {"bitmap unit", 4, 8},
+                     {"bit order", 4, 0},
+                     {"bitmap pad", 4, 8},
+                     {"bits per pixel", 4, 8},
+                     {"bytes per line", 4, width},
+                     {"visual class", 4, 3},
+                     {"red mask", 4, 0},
+                     {"green mask", 4, 0},
+                     {"blue mask", 4, 0},
+                     {"bits per colour", 4, static_cast<std::uint32_t>(depth)},
                      {"colour-map entries", 4, static_cast<std::uint32_t>(colours)},
                      {"colours", 4, static_cast<std::uint32_t>(colours)},
-                     {"window width", 4, width}, {"window height", 4, height},
-                     {"window x", 4, 0},        {"window y", 4, 0},
+                     {"window width", 4, width},
+                     {"window height", 4, height},
+                     {"window x", 4, 0},
+                     {"window y", 4, 0},
                      {"border width", 4, 0}});
     for (int i = 0; i < colours; ++i) {
         imgw_put_fields(out, ByteOrder::big,
@@ -92,7 +103,8 @@ WriterError imgw_sun(ImgwOutput& out, int colours, int depth, const ImagePalette
         }
     } else if (depth == 8) {
         for (const unsigned char* channel : {palette.red, palette.green, palette.blue}) {
-            for (int copy = 0; copy < 256 / colours; ++copy) out.put_bytes(channel, static_cast<std::size_t>(colours));
+            for (int copy = 0; copy < 256 / colours; ++copy)
+                out.put_bytes(channel, static_cast<std::size_t>(colours));
         }
     }
     std::vector<unsigned char> bytes(row_bytes);

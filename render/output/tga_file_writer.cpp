@@ -103,9 +103,8 @@ WriterError imgw_tga(ImgwOutput& out, int depth, bool compressed, bool top_first
             imgw_little_endian_row(fetch, row, bytes, pixels.data());
             put_packets(out, pixels.data(), fetch.width(), bytes);
         } else {
-            imgw_put_row(out, row_bytes, pixels, [&](unsigned char* at) {
-                imgw_little_endian_row(fetch, row, bytes, at);
-            });
+            imgw_put_row(out, row_bytes, pixels,
+                         [&](unsigned char* at) { imgw_little_endian_row(fetch, row, bytes, at); });
         }
     }
     return imgw_finish(out);

@@ -16,7 +16,8 @@ class TiffLzwEncoder {
   public:
     // Appends the codes of one strip of `count` bytes (a clear code first, the end code last,
     // the last byte filled with zero bits) to `out`.
-    void encode_strip(const unsigned char* bytes, std::size_t count, std::vector<unsigned char>& out);
+    void encode_strip(const unsigned char* bytes, std::size_t count,
+                      std::vector<unsigned char>& out);
 
     // The most bytes a strip of `count` input bytes can take.
     static std::size_t worst_case(std::size_t count) { return count + count / 2 + 16; }
@@ -34,8 +35,8 @@ class TiffLzwEncoder {
     int next_ = 258;
     std::uint32_t bits_ = 0;
     int bit_count_ = 0;
-    std::uint64_t in_count_ = 0;   // input bytes since the last start of the table
-    std::uint64_t out_bits_ = 0;   // bits written since then
+    std::uint64_t in_count_ = 0;  // input bytes since the last start of the table
+    std::uint64_t out_bits_ = 0;  // bits written since then
     std::uint64_t check_point_ = 0;
     std::uint64_t ratio_ = 0;
 };

@@ -80,7 +80,8 @@ WriterError imgw_tiff(ImgwOutput& out, bool lzw, int depth, int colours,
     const std::size_t row_bytes = (static_cast<std::size_t>(width) * depth + 31) / 32 * 4;
     const std::uint32_t entries = mapped ? 15 : 14;
     const std::uint32_t extra_at = kDirectoryAt + 2 + 12 * entries + 4;
-    const std::uint32_t extra_bytes = mapped ? 6u * static_cast<std::uint32_t>(colours) : 2u * (depth / 8);
+    const std::uint32_t extra_bytes =
+        mapped ? 6u * static_cast<std::uint32_t>(colours) : 2u * (depth / 8);
     const std::uint32_t offsets_at = extra_at + extra_bytes;
     const std::uint32_t counts_at = offsets_at + 4 * height;
     const std::uint32_t first_strip = counts_at + 4 * height;
@@ -88,18 +89,24 @@ WriterError imgw_tiff(ImgwOutput& out, bool lzw, int depth, int colours,
     if (first_strip + static_cast<std::uint64_t>(strip_room) * height > 0xFFFFFFFFu) {
         return WriterError::file_too_large;
     }
-    std::vector<std::uint32_t> offsets(height), counts(height, static_cast<std::uint32_t>(row_bytes));
-    for (std::uint32_t row = 0; row < height; ++row) offsets[row] = first_strip + row * static_cast<std::uint32_t>(row_bytes);
+    std::vector<std::uint32_t> offsets(height),
+        counts(height, static_cast<std::uint32_t>(row_bytes));
+    for (std::uint32_t row = 0; row < height; ++row)
+        offsets[row] = first_strip + row * static_cast<std::uint32_t>(row_bytes);
 
     imgw_put_fields(out, ByteOrder::little,
-                    {{"byte order", 1, 'I'}, {"byte order", 1, 'I'}, {"magic", 2, 42},
-                     {"directory offset", 4, kDirectoryAt}, {"entry count", 2, entries}});
+                    {{"byte order", 1, 'I'},
+                     {"byte order", 1, 'I'},
+                     {"magic", 2, 42},
+                     {"directory offset", 4, kDirectoryAt},
+                     {"entry count", 2, entries}});
     const std::uint32_t samples = mapped ? 1 : static_cast<std::uint32_t>(depth) / 8;
     const TiffEntry directory[] = {
         {"NewSubfileType", 254, kLong, 1, 0},
         {"ImageWidth", 256, kShort, 1, width},
         {"ImageLength", 257, kShort, 1, height},
-        {"BitsPerSample", 258, kShort, samples, mapped ? static_cast<std::uint32_t>(depth) : extra_at},
+        {"BitsPerSample", 258, kShort, samples,
+         mapped ? static_cast<std::uint32_t>(depth) : extra_at},
         {"Compression", 259, kShort, 1, lzw ? 5u : 1u},
         {"PhotometricInterpretation", 262, kShort, 1, mapped ? 3u : 2u},
         {"StripOffsets", 273, kLong, height, array_field(offsets_at, offsets)},
@@ -121,7 +128,8 @@ WriterError imgw_tiff(ImgwOutput& out, bool lzw, int depth, int colours,
     } else {
         for (std::uint32_t i = 0; i < samples; ++i) out.put_u16_le(8);
     }
-    const std::vector<unsigned char> offset_bytes = le_array(offsets), count_bytes = le_array(counts);
+    const std::vector<unsigned char> offset_bytes = le_array(offsets),
+                                     count_bytes = le_array(counts);
     out.put_bytes(offset_bytes.data(), offset_bytes.size());
     out.put_bytes(count_bytes.data(), count_bytes.size());
 

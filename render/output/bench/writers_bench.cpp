@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "render/output/image_writers.h"
@@ -30,8 +30,9 @@ struct Picture {
     std::vector<unsigned char> words, indices;
     unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
 
-    Picture() : words(4 * static_cast<std::size_t>(kWidth) * (kHeight + 4)),
-                indices(static_cast<std::size_t>(kWidth) * (kHeight + 4)) {
+    Picture()
+        : words(4 * static_cast<std::size_t>(kWidth) * (kHeight + 4)),
+          indices(static_cast<std::size_t>(kWidth) * (kHeight + 4)) {
         for (int i = 0; i < 252; ++i) {
             red[i] = static_cast<unsigned char>(i / 42 * 51);
             green[i] = static_cast<unsigned char>(i / 6 % 7 * 42);
@@ -40,10 +41,13 @@ struct Picture {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 double r = 40 + 60.0 * y / kHeight, g = 50 + 50.0 * y / kHeight, b = 90;
-                for (auto [cx, cy, radius, tint] : {std::tuple{600.0, 500.0, 300.0, 0}, std::tuple{1300.0, 600.0, 250.0, 1}}) {
+                for (auto [cx, cy, radius, tint] :
+                     {std::tuple{600.0, 500.0, 300.0, 0}, std::tuple{1300.0, 600.0, 250.0, 1}}) {
                     const double dx = (x - cx) / radius, dy = (y - cy) / radius;
                     if (dx * dx + dy * dy < 1) {
-                        const double shade = 0.2 + 0.8 * std::max(0.0, std::sqrt(1 - dx * dx - dy * dy) * 0.8 - dx * 0.3 + dy * 0.3);
+                        const double shade =
+                            0.2 + 0.8 * std::max(0.0, std::sqrt(1 - dx * dx - dy * dy) * 0.8 -
+                                                          dx * 0.3 + dy * 0.3);
                         r = 255 * shade * (tint == 0 ? 1.0 : 0.4);
                         g = 255 * shade * 0.6;
                         b = 255 * shade * (tint == 0 ? 0.3 : 1.0);
@@ -54,12 +58,17 @@ struct Picture {
                 p[0] = static_cast<unsigned char>(std::min(255.0, b));
                 p[1] = static_cast<unsigned char>(std::min(255.0, g));
                 p[2] = static_cast<unsigned char>(std::min(255.0, r));
-                indices[at] = static_cast<unsigned char>(p[2] / 51 * 42 + p[1] / 42 * 6 + p[0] / 51);
+                indices[at] =
+                    static_cast<unsigned char>(p[2] / 51 * 42 + p[1] / 42 * 6 + p[0] / 51);
             }
         }
     }
-    PixelFetch rgb() const { return PixelFetch(FetchKind::word32, words.data(), 4 * kWidth, kWidth, kHeight); }
-    PixelFetch bytes() const { return PixelFetch(FetchKind::byte, indices.data(), kWidth, kWidth, kHeight); }
+    PixelFetch rgb() const {
+        return PixelFetch(FetchKind::word32, words.data(), 4 * kWidth, kWidth, kHeight);
+    }
+    PixelFetch bytes() const {
+        return PixelFetch(FetchKind::byte, indices.data(), kWidth, kWidth, kHeight);
+    }
     ImagePalette palette() const { return {red, green, blue}; }
 };
 const Picture& picture() {
@@ -94,16 +103,34 @@ void memcpy_bench(benchmark::State& state, const std::function<WriterError(ImgwO
     }
 }
 
-WriterError ppm(ImgwOutput& out) { return imgw_ppm(out, true, 24, {}, picture().rgb()); }
-WriterError tga24(ImgwOutput& out) { return imgw_tga(out, 24, false, true, 0, {}, picture().rgb()); }
-WriterError bmp8(ImgwOutput& out) { return imgw_bmp(out, 8, 256, picture().palette(), picture().bytes()); }
+WriterError ppm(ImgwOutput& out) {
+    return imgw_ppm(out, true, 24, {}, picture().rgb());
+}
+WriterError tga24(ImgwOutput& out) {
+    return imgw_tga(out, 24, false, true, 0, {}, picture().rgb());
+}
+WriterError bmp8(ImgwOutput& out) {
+    return imgw_bmp(out, 8, 256, picture().palette(), picture().bytes());
+}
 
-void BM_PpmAnchor(benchmark::State& state) { memcpy_bench(state, ppm); }
-void BM_Ppm(benchmark::State& state) { writer_bench(state, ppm); }
-void BM_Tga24Anchor(benchmark::State& state) { memcpy_bench(state, tga24); }
-void BM_Tga24(benchmark::State& state) { writer_bench(state, tga24); }
-void BM_Bmp8Anchor(benchmark::State& state) { memcpy_bench(state, bmp8); }
-void BM_Bmp8(benchmark::State& state) { writer_bench(state, bmp8); }
+void BM_PpmAnchor(benchmark::State& state) {
+    memcpy_bench(state, ppm);
+}
+void BM_Ppm(benchmark::State& state) {
+    writer_bench(state, ppm);
+}
+void BM_Tga24Anchor(benchmark::State& state) {
+    memcpy_bench(state, tga24);
+}
+void BM_Tga24(benchmark::State& state) {
+    writer_bench(state, tga24);
+}
+void BM_Bmp8Anchor(benchmark::State& state) {
+    memcpy_bench(state, bmp8);
+}
+void BM_Bmp8(benchmark::State& state) {
+    writer_bench(state, bmp8);
+}
 BENCHMARK(BM_PpmAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ppm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tga24Anchor)->Unit(benchmark::kMillisecond);
@@ -116,10 +143,13 @@ struct MemoryFile {
     std::vector<unsigned char> bytes;
     toff_t at = 0;
 };
-tsize_t mem_read(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t mem_read(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
 tsize_t mem_write(thandle_t handle, tdata_t data, tsize_t size) {
     auto* file = static_cast<MemoryFile*>(handle);
-    if (file->at + static_cast<toff_t>(size) > file->bytes.size()) file->bytes.resize(file->at + static_cast<toff_t>(size));
+    if (file->at + static_cast<toff_t>(size) > file->bytes.size())
+        file->bytes.resize(file->at + static_cast<toff_t>(size));
     std::memcpy(file->bytes.data() + file->at, data, static_cast<std::size_t>(size));
     file->at += static_cast<toff_t>(size);
     return size;
@@ -131,9 +161,15 @@ toff_t mem_seek(thandle_t handle, toff_t offset, int whence) {
     if (whence == SEEK_END) file->at = file->bytes.size() + offset;
     return file->at;
 }
-int mem_close(thandle_t) { return 0; }
-toff_t mem_size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
-int mem_map(thandle_t, tdata_t*, toff_t*) { return 0; }
+int mem_close(thandle_t) {
+    return 0;
+}
+toff_t mem_size(thandle_t handle) {
+    return static_cast<MemoryFile*>(handle)->bytes.size();
+}
+int mem_map(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
 void mem_unmap(thandle_t, tdata_t, toff_t) {}
 
 void BM_TiffLzwAnchor(benchmark::State& state) {
@@ -166,7 +202,8 @@ void BM_TiffLzwAnchor(benchmark::State& state) {
     }
 }
 void BM_TiffLzw(benchmark::State& state) {
-    writer_bench(state, [](ImgwOutput& out) { return imgw_tiff(out, true, 24, 256, {}, picture().rgb()); });
+    writer_bench(
+        state, [](ImgwOutput& out) { return imgw_tiff(out, true, 24, 256, {}, picture().rgb()); });
 }
 BENCHMARK(BM_TiffLzwAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffLzw)->Unit(benchmark::kMillisecond);
@@ -193,7 +230,8 @@ void BM_GifAnchor(benchmark::State& state) {
         EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
         EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
         for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(fetch.pixel(x, y));
+            for (int x = 0; x < kWidth; ++x)
+                row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(fetch.pixel(x, y));
             EGifPutLine(gif, row.data(), kWidth);
         }
         EGifCloseFile(gif, &error);
@@ -202,7 +240,9 @@ void BM_GifAnchor(benchmark::State& state) {
     }
 }
 void BM_Gif(benchmark::State& state) {
-    writer_bench(state, [](ImgwOutput& out) { return imgw_gif(out, false, 8, picture().palette(), picture().bytes()); });
+    writer_bench(state, [](ImgwOutput& out) {
+        return imgw_gif(out, false, 8, picture().palette(), picture().bytes());
+    });
 }
 BENCHMARK(BM_GifAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif)->Unit(benchmark::kMillisecond);

@@ -83,8 +83,9 @@ class FileOutputTest : public OutputHostTest {
     static std::vector<unsigned char> bgrx_row(int width, int row) {
         std::vector<unsigned char> bytes;
         for (int x = 0; x < width; ++x) {
-            bytes.insert(bytes.end(), {static_cast<unsigned char>(x * 3), static_cast<unsigned char>(row * 9),
-                                       static_cast<unsigned char>(255 - x), 0});
+            bytes.insert(bytes.end(),
+                         {static_cast<unsigned char>(x * 3), static_cast<unsigned char>(row * 9),
+                          static_cast<unsigned char>(255 - x), 0});
         }
         return bytes;
     }
@@ -123,12 +124,13 @@ TEST_F(FileOutputTest, SizesAndDepthsThatCannotBeHadAreRefused) {
     struct Case {
         int width, height, render, file;
         bool grey;
-    } cases[] = {{0, 10, 32, 24, false},      {10, 0, 32, 24, false},  {32768, 10, 32, 24, false},
-                 {10, -5, 32, 24, false},     {32767, 32767, 32, 32, false},  // more than the host has
-                 {10, 10, 8, 24, false},      {10, 10, 32, 8, false},   {10, 10, 1, 8, true},
-                 {10, 10, 16, 24, false},     {10, 10, 4, 8, false}};
+    } cases[] = {{0, 10, 32, 24, false},  {10, 0, 32, 24, false},        {32768, 10, 32, 24, false},
+                 {10, -5, 32, 24, false}, {32767, 32767, 32, 32, false},  // more than the host has
+                 {10, 10, 8, 24, false},  {10, 10, 32, 8, false},        {10, 10, 1, 8, true},
+                 {10, 10, 16, 24, false}, {10, 10, 4, 8, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.render) + "/" + std::to_string(c.file));
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.render) + "/" +
+                     std::to_string(c.file));
         options(kFileFormatTga, c.width, c.height, c.render, c.file, c.grey);
         EXPECT_EQ(fout_setup(), 0);
         EXPECT_EQ(send(DRQ_OPEN) & kDeviceFailed, kDeviceFailed);
@@ -158,11 +160,14 @@ TEST_F(FileOutputTest, RowsAndRunsLandInTheBuffer) {
     FileOutput& out = fout_state();
     const std::vector<unsigned char> pixel = {1, 2, 3, 4};
     write_line(0, 0, pixel);
-    EXPECT_EQ(std::vector<unsigned char>(out.buffer + 479 * out.stride, out.buffer + 479 * out.stride + 4), pixel);
+    EXPECT_EQ(std::vector<unsigned char>(out.buffer + 479 * out.stride,
+                                         out.buffer + 479 * out.stride + 4),
+              pixel);
     std::vector<unsigned char> before(out.buffer, out.buffer + out.size);
     write_line(0, 480, pixel);
     write_line(0, -1, pixel);
-    EXPECT_EQ(std::vector<unsigned char>(out.buffer, out.buffer + out.size), before) << "rows outside are dropped";
+    EXPECT_EQ(std::vector<unsigned char>(out.buffer, out.buffer + out.size), before)
+        << "rows outside are dropped";
 
     // 100 pixels at x = 500, three times: 100 at 500, 40 at 600, then the edge.
     std::vector<unsigned char> run;
@@ -187,7 +192,9 @@ TEST_F(FileOutputTest, StoresByRenderDepth) {
     ASSERT_EQ(fout_setup(), 1);
     for (int y = 0; y < 10; ++y) {
         std::vector<unsigned char> row;
-        for (int x = 0; x < 16; ++x) row.insert(row.end(), {static_cast<unsigned char>(x * 16), static_cast<unsigned char>(y * 25), 128, 0});
+        for (int x = 0; x < 16; ++x)
+            row.insert(row.end(), {static_cast<unsigned char>(x * 16),
+                                   static_cast<unsigned char>(y * 25), 128, 0});
         write_line(0, y, row);
     }
     for (int y = 0; y < 10; ++y) {
@@ -269,7 +276,8 @@ TEST_F(FileOutputTest, FileNameExchange) {
     EXPECT_EQ(name_file(dir_.path("missing/dir")) & 0x10, 0x10);
     char text[200];
     std::snprintf(text, sizeof text, rnd_message(79, 9), dir_.path("missing/dir.pgm").c_str());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request() + 74)), std::string(text).substr(0, 79));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request() + 74)),
+              std::string(text).substr(0, 79));
 }
 
 // The whole cycle as the layer drives it, the file read back by netpbm equal to the rows sent.
@@ -283,7 +291,8 @@ TEST_F(FileOutputTest, EndOfImageWritesTheFile) {
     for (int y = 0; y < 23; ++y) {
         const std::vector<unsigned char> row = bgrx_row(37, y);
         write_line(0, y, row);
-        for (int x = 0; x < 37; ++x) expected.insert(expected.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x]});
+        for (int x = 0; x < 37; ++x)
+            expected.insert(expected.end(), {row[4 * x + 2], row[4 * x + 1], row[4 * x]});
     }
     send(DRQ_END_IMAGE);
     dir_.leave("scene.tga");
@@ -327,9 +336,9 @@ TEST_F(FileOutputTest, ARefusedOrFailedWriteDeletesTheFile) {
 
 // Every refusal and the failed write have a text naming the file.
 TEST_F(FileOutputTest, EveryWriterErrorHasItsMessage) {
-    for (WriterError error : {WriterError::write, WriterError::size, WriterError::file_too_large,
-                              WriterError::depth, WriterError::fetch, WriterError::colours,
-                              WriterError::palette, WriterError::scale}) {
+    for (WriterError error :
+         {WriterError::write, WriterError::size, WriterError::file_too_large, WriterError::depth,
+          WriterError::fetch, WriterError::colours, WriterError::palette, WriterError::scale}) {
         const std::string text = rnd_message(kWriterMessageGroup, static_cast<int>(error));
         EXPECT_NE(text.find("%s"), std::string::npos) << static_cast<int>(error);
     }
@@ -340,10 +349,11 @@ TEST_F(FileOutputTest, FormatsTheirExtensionsAndLabels) {
         int format, variant;
         const char* extension;
         const char* label;
-    } cases[] = {{kFileFormatPnm, 1, ".pbm", "Portable"}, {kFileFormatPnm, 4, ".pgm", "Portable"},
-                 {kFileFormatPnm, 6, ".ppm", "Portable"}, {kFileFormatPnm, 9, ".pbm", "Portable"},
-                 {kFileFormatFits, 0, ".fit", "FITS"},    {kFileFormatFax, 0, ".fax", "Group 3 FAX"},
-                 {kFileFormatIff, 0, ".iff", "Amiga IFF/ILBM"}, {99, 0, ".nul", "NONE"}};
+    } cases[] = {
+        {kFileFormatPnm, 1, ".pbm", "Portable"},       {kFileFormatPnm, 4, ".pgm", "Portable"},
+        {kFileFormatPnm, 6, ".ppm", "Portable"},       {kFileFormatPnm, 9, ".pbm", "Portable"},
+        {kFileFormatFits, 0, ".fit", "FITS"},          {kFileFormatFax, 0, ".fax", "Group 3 FAX"},
+        {kFileFormatIff, 0, ".iff", "Amiga IFF/ILBM"}, {99, 0, ".nul", "NONE"}};
     for (const Case& c : cases) {
         image_file_options().format = static_cast<std::int16_t>(c.format);
         image_file_options().pnm_variant = static_cast<std::int16_t>(c.variant);

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/endian.h"
 #include "render/output/image_sink.h"
 
 enum class FetchKind { bit, byte, word16, word32, grey };
@@ -207,12 +208,18 @@ void imgw_put_row(ImgwOutput& out, std::size_t bytes, std::vector<unsigned char>
     make(scratch.data());
     out.put_bytes(scratch.data(), bytes);
 }
-// One row of three bytes a pixel, the lowest three of map(value), lowest first.
+// One row of three bytes a pixel, the lowest three of map(value), lowest first. Every pixel but
+// the last is stored as four bytes whose fourth the next pixel overwrites: one store, not three.
 template <typename Map>
 void imgw_three_byte_row(const PixelFetch& fetch, int row, unsigned char* out, Map map) {
-    fetch.for_row(row, [out, map](int col, std::uint32_t value) {
+    const int last = fetch.width() - 1;
+    fetch.for_row(row, [out, map, last](int col, std::uint32_t value) {
         const std::uint32_t v = map(value);
         unsigned char* at = out + 3 * static_cast<std::size_t>(col);
+        if (col < last) {
+            platform::store_le32(at, v);
+            return;
+        }
         at[0] = static_cast<unsigned char>(v);
         at[1] = static_cast<unsigned char>(v >> 8);
         at[2] = static_cast<unsigned char>(v >> 16);

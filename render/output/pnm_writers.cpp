@@ -103,9 +103,8 @@ WriterError imgw_ppm(ImgwOutput& out, bool raw, int depth, const ImagePalette& p
                 return;
             }
             // Red, green, blue lowest first: the word's bytes turned round.
-            imgw_three_byte_row(fetch, row, bytes, [](std::uint32_t v) {
-                return (v >> 16 & 0xFFu) | (v & 0xFF00u) | (v & 0xFFu) << 16;
-            });
+            imgw_three_byte_row(fetch, row, bytes,
+                                [](std::uint32_t v) { return __builtin_bswap32(v) >> 8; });
         });
     }
     return imgw_finish(out);

@@ -6,6 +6,7 @@
 #include "render/data/drawing_data.h"
 #include "render/data/pref_records_state.h"
 #include "render/data/pref_setters.h"
+#include "render/output/file_output.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void apply_options(int kind, QelItem* list) {
         (kind <= kRecordRaytraceOptions && pref_settings().renderer == renderer)) {
         opt_apply(renderer, list);
     }
+    if (kind == kRecordFileOptions) fout_load_options(list);
     if (kind == kRecordFogOptions) fog_settings_read(list);
     if (kind == kRecordBackgroundOptions) bg_settings_read(list);
 }

@@ -122,7 +122,7 @@ void put_u16(ImageSink& sink, int value) {
 
 bool gif_image_ok(const GifImage& image) {
     return image.width >= 1 && image.width <= 65535 && image.height >= 1 && image.height <= 65535 &&
-           image.bits >= 2 && image.bits <= 8 && image.red != nullptr && image.green != nullptr &&
+           image.bits >= 1 && image.bits <= 8 && image.red != nullptr && image.green != nullptr &&
            image.blue != nullptr && image.background >= 0 && image.background < (1 << image.bits);
 }
 
@@ -144,8 +144,10 @@ bool gif_write(ImageSink& sink, const GifImage& image, const GifRowSource& rows)
     put_u16(sink, image.width);
     put_u16(sink, image.height);
     sink.put_byte(image.interlaced ? 0x40 : 0);
-    sink.put_byte(bits);
-    auto encoder = std::make_unique<LzwEncoder>(sink, bits);
+    // A code size of at least 2, as the format requires even of a two-colour image.
+    const int code_size = bits < 2 ? 2 : bits;
+    sink.put_byte(code_size);
+    auto encoder = std::make_unique<LzwEncoder>(sink, code_size);
     GifRowOrder order{image.interlaced, image.height, 0, 0};
     for (int row = 0; row >= 0; row = order.next()) {
         const unsigned char* indices = rows(row);

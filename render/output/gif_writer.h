@@ -5,7 +5,7 @@
 //                    (bits-1), background index, aspect 0
 //   colour table     1 << bits entries of red, green, blue
 //   image            ",", left 0, top 0, width, height, packed (0x40 interlaced), code size
-//                    = bits, LZW data in sub-blocks of at most 254 bytes, a 0 terminator
+//                    = max(2, bits), LZW data in sub-blocks of at most 254 bytes, a 0 terminator
 //   ";"
 //
 // Rows come from the caller top row first, as palette indices; the LZW code width grows only
@@ -20,7 +20,7 @@ struct GifImage {
     int width = 0, height = 0;  // 1..65535
     bool interlaced = false;
     int background = 0;
-    int bits = 8;                        // 2..8
+    int bits = 8;                        // 1..8
     const unsigned char* red = nullptr;  // 1 << bits entries each
     const unsigned char* green = nullptr;
     const unsigned char* blue = nullptr;

@@ -18,10 +18,17 @@ class ImageSink {
         const unsigned char byte = static_cast<unsigned char>(value);
         return put(&byte, 1);
     }
+    // Replaces `count` bytes at offset `at` of those already put (a header completed at the
+    // end); a sink that cannot go back fails.
+    bool put_at(std::size_t at, const unsigned char* bytes, std::size_t count) {
+        failed_ = failed_ || !rewrite(at, bytes, count);
+        return !failed_;
+    }
     bool failed() const { return failed_; }
 
   protected:
     virtual bool write(const unsigned char* bytes, std::size_t count) = 0;
+    virtual bool rewrite(std::size_t, const unsigned char*, std::size_t) { return false; }
 
   private:
     bool failed_ = false;
@@ -37,6 +44,10 @@ class FileSink : public ImageSink {
     bool write(const unsigned char* bytes, std::size_t count) override {
         return count == 0 || std::fwrite(bytes, 1, count, file_) == count;
     }
+    bool rewrite(std::size_t at, const unsigned char* bytes, std::size_t count) override {
+        return std::fseek(file_, static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fwrite(bytes, 1, count, file_) == count && std::fseek(file_, 0, SEEK_END) == 0;
+    }
 
   private:
     std::FILE* file_;
@@ -50,6 +61,11 @@ class BufferSink : public ImageSink {
   protected:
     bool write(const unsigned char* data, std::size_t count) override {
         bytes.append(reinterpret_cast<const char*>(data), count);
+        return true;
+    }
+    bool rewrite(std::size_t at, const unsigned char* data, std::size_t count) override {
+        if (at > bytes.size() || count > bytes.size() - at) return false;
+        bytes.replace(at, count, reinterpret_cast<const char*>(data), count);
         return true;
     }
 };

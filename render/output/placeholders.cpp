@@ -1,4 +1,4 @@
-// Placeholders of the render output still to come: file output, the render window,
+// Placeholders of the render output still to come: the render window,
 // and the replay and save-image dialogs (cancelled).
 #include "render/output/rout.h"
 
@@ -6,12 +6,6 @@ int replaydlg_run() {
     return 0;
 }
 int saveimgdlg_run() {
-    return 0;
-}
-bool rdev_file_output_selected() {
-    return false;
-}
-int fout_setup() {
     return 0;
 }
 void rwin_close_all() {}

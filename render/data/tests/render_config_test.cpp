@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/data/render_config.h"
+#include "render/output/file_output.h"
 #include "render/output/tests/output_host.h"
 #include "testing/temp_dir.h"
 
@@ -115,11 +116,13 @@ TEST_F(RenderConfigTest, LoadAsksAgainForADamagedFileAndWritesItAfterTheChoice) 
     EXPECT_EQ(output_host().events, std::vector<std::string>{"[text screen]"});
     EXPECT_NE(host().printed_text().find(rnd_message(62, 36)), std::string::npos);
     EXPECT_EQ(file_bytes(file()), golden_);
-    // The host display path is the display; the render window cannot be the hard copy yet.
+    // The host display path is the display; the render window cannot be the hard copy yet; the
+    // file output makes a second destination.
     EXPECT_TRUE(rdev_host_path());
     EXPECT_EQ(rdev_slot_entry(DeviceSide::hardcopy), nulldev_request);
+    EXPECT_EQ(rdev_slot_entry(DeviceSide::file), fout_request);
     EXPECT_EQ(rdev_current_side(), DeviceSide::display);
-    EXPECT_FALSE(rcfg_destination_choice());
+    EXPECT_TRUE(rcfg_destination_choice());
     rdev_shutdown(1);
     rcfg_unload();
     // A valid file is read without asking.

@@ -8,6 +8,7 @@
 #include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/tests/backend/sqlite_backend.h"
 #include "sqldriver/tests/backend/sqlite_parts.h"
+#include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
 
@@ -28,6 +29,14 @@ std::string native(const CKuvUcStr& text) {
 
 std::optional<std::string> ValueText(const CKuvValue& value) {
     if (value.IsNull()) return std::nullopt;
+    if (const auto* bits = dynamic_cast<const CKuvBitString*>(&value)) {
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(bits->GetActualLength() / 8 + 1));
+        int copied = 0;
+        bits->GetBits(packed.data(), bits->GetActualLength(), &copied);
+        std::string digits;
+        for (int i = 0; i < copied; ++i) digits.push_back(packed[i / 8] & (0x80 >> (i % 8)) ? '1' : '0');
+        return digits;
+    }
     char text[600] = "";
     value.GetText(text, sizeof text);
     return std::string(text);
@@ -153,9 +162,9 @@ int EngineClient::CursorInfo(std::int32_t item) {
     return value;
 }
 
-QueryResult EngineClient::Run(const std::string& sql) {
+QueryResult EngineClient::Run(const std::string& sql, bool on_engine) {
     QueryResult result;
-    if ((result.error = Prepare(sql)) != 0) return result;
+    if ((result.error = Prepare(sql, on_engine)) != 0) return result;
     result.columns = ColumnNames();
     if ((result.error = Allocate()) != 0 || (result.error = Open()) != 0) return result;
     for (;;) {

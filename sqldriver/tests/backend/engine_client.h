@@ -49,8 +49,8 @@ class EngineClient {
     // Frees the statement and its cursor: 0, or the code.
     int Free();
 
-    // Prepares, opens and fetches every row of `sql` with NEXT.
-    QueryResult Run(const std::string& sql);
+    // Prepares (as Prepare), opens and fetches every row of `sql` with NEXT.
+    QueryResult Run(const std::string& sql, bool on_engine = false);
 
     // The names of the prepared query's result columns.
     std::vector<std::string> ColumnNames();
@@ -79,7 +79,8 @@ class EngineClient {
     int connect_error_ = 0;
 };
 
-// The text of a value as the client reads it; nothing for NULL.
+// The text of a value as the client reads it (a bit string as its binary digits); nothing for
+// NULL.
 std::optional<std::string> ValueText(const CKuvValue& value);
 
 }  // namespace kuv_engine_client

@@ -4,12 +4,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/engine/plans/cursor_plan.h"
-#include "sqldriver/engine/plans/engine_planner.h"
-#include "sqldriver/engine/session.h"
-#include "sqldriver/runtime/raise.h"
-#include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/tests/backend/sqlite_trace.h"
 #include "sqldriver/tests/support/postgres_suite.h"
 #include "sqldriver/types/column_desc.h"
@@ -134,21 +129,6 @@ TEST_F(ScrollCursorTest, EveryOrientationAgreesWithPostgres) {
 class CursorRulesTest : public EngineFixture {
   protected:
     CursorRulesTest() : EngineFixture(kRows) {}
-
-    // Runs a plan operation under the cursor's own context, as the engine cursor does: 0 or
-    // the code raised.
-    template <class Call>
-    int OnPlan(Call&& call) {
-        CKuvEngineCursor* cursor = client->Cursor();
-        CKuvEngineStatement* inner = cursor->InnerStatement();
-        CKuvPrepareContext context(inner->Session(), inner, cursor, &inner->RowSources(),
-                                   &KuvEnginePlanner());
-        KuvSetThreadSlot(kKuvSlotContext,
-                         static_cast<CKuvRequestContextBase*>(&client->CursorContext()));
-        const int done = KuvTry([&] { call(*cursor->Plan(), context); });
-        KuvSetThreadSlot(kKuvSlotContext, nullptr);
-        return done ? 0 : KuvErrorCode();
-    }
 
     static int RowsDelivered() {
         int rows = 0;

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sqldriver/engine/engine_statement.h"
+#include "sqldriver/engine/plans/cursor_plan.h"
+#include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/session.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/tests/backend/engine_client.h"
 #include "testing/temp_dir.h"
 
@@ -27,6 +34,21 @@ class EngineFixture : public quill::testing::TempDirTest {
     // The rows of `sql` as "a|b" lines (NULL as "NULL"), or "error <code>".
     std::vector<std::string> Lines(const std::string& sql);
     std::string Sql(const std::string& sql);  // the sqlite3 tool's output
+
+    // Runs `call(plan, context)` on the allocated cursor's plan under the cursor's own context,
+    // as the engine cursor does: 0 or the code raised.
+    template <class Call>
+    int OnPlan(Call&& call) {
+        CKuvEngineCursor* cursor = client->Cursor();
+        CKuvEngineStatement* inner = cursor->InnerStatement();
+        CKuvPrepareContext context(inner->Session(), inner, cursor, &inner->RowSources(),
+                                   &KuvEnginePlanner());
+        KuvSetThreadSlot(kKuvSlotContext,
+                         static_cast<CKuvRequestContextBase*>(&client->CursorContext()));
+        const int done = KuvTry([&] { call(*cursor->Plan(), context); });
+        KuvSetThreadSlot(kKuvSlotContext, nullptr);
+        return done ? 0 : KuvErrorCode();
+    }
 
     std::unique_ptr<EngineClient> client;
     std::string database;

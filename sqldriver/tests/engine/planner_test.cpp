@@ -23,7 +23,9 @@ constexpr const char* kPlannerTables =
     "CREATE INDEX bk ON b (k);"
     "INSERT INTO b VALUES (1, 10), (5, 50), (NULL, 90);"
     "CREATE TABLE g (k INTEGER, n INTEGER);"
-    "INSERT INTO g VALUES (1, 1), (2, 2), (5, 5), (NULL, NULL);";
+    "INSERT INTO g VALUES (1, 1), (2, 2), (5, 5), (NULL, NULL);"
+    "CREATE TABLE [my t] (c INTEGER);"
+    "INSERT INTO [my t] VALUES (8);";
 
 class PlannerTest : public EngineFixture {
   protected:
@@ -151,7 +153,7 @@ TEST_F(PlannerTest, NameResolution) {
     struct Case {
         const char* sql;
         int code;
-        std::vector<std::string> names;  // items 29 to 32 of the condition
+        std::vector<std::string> names;  // items 29 to 32 of the condition, when it has them
     };
     const Case cases[] = {
         {"SELECT a.k FROM a", 0, {}},
@@ -159,6 +161,9 @@ TEST_F(PlannerTest, NameResolution) {
         {"SELECT t.k FROM a AS t", 0, {}},
         {"SELECT d FROM a, b", 0, {}},
         {"SELECT a.k, b.k FROM a, b", 0, {}},
+        // A delimited table name matches its qualifier part by part.
+        {"SELECT \"my t\".c FROM \"my t\"", 0, {}},
+        {"SELECT \"my t\".c, x.c FROM \"my t\", \"my t\" AS x", 0, {}},
         {"SELECT x.k FROM a", 14215, {"", "", "X", ""}},
         {"SELECT a.k FROM a AS t", 14215, {"", "", "A", ""}},
         {"SELECT sch.a.k FROM a", 14215, {"", "SCH", "A", ""}},
@@ -168,10 +173,14 @@ TEST_F(PlannerTest, NameResolution) {
         {"SELECT k FROM a, b", 14217, {"", "", "", "K"}},
         {"SELECT k FROM a, a AS t", 14217, {"", "", "", "K"}},
         {"SELECT c FROM a GROUP BY k", 14225, {"", "", "", "C"}},
+        // Two references that expose one name.
+        {"SELECT a.k FROM a, a", 14214, {}},
+        {"SELECT t.k FROM a AS t, b AS T", 14214, {}},
+        {"SELECT \"my t\".c FROM \"my t\", \"my t\"", 14214, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(client->Prepare(c.sql), c.code) << c.sql;
-        if (c.code == 0) continue;
+        if (c.code == 0 || c.names.empty()) continue;
         std::vector<std::string> names;
         for (int item = 29; item <= 32; ++item) {
             CKuvUcStr text;

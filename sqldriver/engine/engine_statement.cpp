@@ -6,9 +6,10 @@
 #include "sqldriver/driver/connection_base.h"
 #include "sqldriver/driver/driver_parts.h"
 #include "sqldriver/engine/engine_failure.h"
+#include "sqldriver/engine/plans/cursor_plan.h"
+#include "sqldriver/engine/plans/engine_planner.h"
 #include "sqldriver/engine/session.h"
 #include "sqldriver/runtime/raise.h"
-#include "sqldriver/syntax/cursor_plan.h"
 #include "sqldriver/syntax/dynamic_param.h"
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/parser_base.h"
@@ -96,10 +97,13 @@ int CKuvEngineStatement::Prepare(const CKuvUcStr* text) {
     if (NeedsTransaction() && !session_->BeginTransactionIfNeeded()) return 0;
     return KuvEngineRun(
         [&] {
-            CKuvPrepareContext context(session_, this, nullptr, &row_sources_);
+            CKuvPrepareContext context(session_, this, nullptr, &row_sources_, &KuvEnginePlanner());
             prepared_ = tree_->PrepareStatement(context);
         },
-        [&] { parser->Reset(); });
+        [&] {
+            parser->Reset();
+            row_sources_.DeleteAll();
+        });
 }
 
 int CKuvEngineStatement::DescribeParameters() {
@@ -119,7 +123,7 @@ int CKuvEngineStatement::Execute() {
         const int needs_transaction = NeedsTransaction();
         if (needs_transaction) session_->BeginTransactionIfNeeded();
         DescribeParameters();
-        CKuvPrepareContext context(session_, this, nullptr, &row_sources_);
+        CKuvPrepareContext context(session_, this, nullptr, &row_sources_, &KuvEnginePlanner());
         if (needs_transaction) {
             bracketed(Connection(), [&] { return prepared_->Execute(context); });
         } else {
@@ -173,7 +177,8 @@ void CKuvEngineCursor::PreparePlan(std::int32_t scroll, std::int32_t sensitivity
     CKuvSession* session = statement_->Session();
     inner_ = new CKuvEngineStatement(session);
     inner_->SetConnection(statement_->Connection());
-    CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_);
+    CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_,
+                               &KuvEnginePlanner());
     CKuvNode* prepared = statement_->Tree()->PrepareStatement(context);
     plan_ = dynamic_cast<CKuvCursorPlan*>(prepared);
     if (!plan_) {
@@ -223,7 +228,8 @@ int CKuvEngineCursor::RunPlan(Call&& call) {
     int result = 0;
     if (!KuvEngineRun([&] {
             if (!plan_) KuvRaise(kKuvErrInternal);
-            CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_);
+            CKuvPrepareContext context(session, inner_, this, &inner_->row_sources_,
+                               &KuvEnginePlanner());
             result = call(context);
         })) {
         return 0;

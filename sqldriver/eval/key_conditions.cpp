@@ -3,8 +3,6 @@
 
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/node_kinds.h"
-#include "sqldriver/syntax/predicates/comparisons.h"
-#include "sqldriver/types/value.h"
 
 CKuvComparison* KuvNewComparison(int kind) {
     switch (kind) {
@@ -24,14 +22,3 @@ CKuvComparison* KuvNewComparison(int kind) {
             return nullptr;
     }
 }
-
-CKuvCompareOp* KuvNewCompareOp(const CKuvComparison& comparison, const CKuvValue& value) {
-    if (value.IsCharString()) return comparison.CreateCharCompareOp();
-    if (value.IsNumeric()) return comparison.CreateNumericCompareOp();
-    if (value.IsInterval()) return comparison.CreateIntervalCompareOp();
-    if (value.IsDatetime()) return comparison.CreateDatetimeCompareOp();
-    if (value.IsBitString()) return comparison.CreateBitCompareOp();
-    KuvRaise(kKuvErrFeatureNotSupported);
-    return nullptr;
-}
-

@@ -41,7 +41,7 @@ class CKuvPtrVector : public CKuvObject, public CKuvRowSourceAccess {
 
     // Of row source i: its columns, or null without entry i; its correlation and table names
     // (40968 without entry i); the index descriptions of the table behind it, or null.
-    CKuvColumnList* GetColumnsAt(int i) const;
+    CKuvColumnList* GetColumnsAt(int i) const override;
     const CKuvIdentifier* GetCorrelationNameAt(int i) const;
     const CKuvTableName* GetTableNameAt(int i) const;
     CKuvIndexList* GetIndexListAt(int i) const override;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "sqldriver/syntax/query_planner.h"
 #include "sqldriver/syntax/table_name.h"
 
 CKuvColumnRef::CKuvColumnRef(const CKuvColumnRef& other)
@@ -39,4 +40,9 @@ int CKuvResolvedColumnRef::PrintSql(CKuvUcStr& out) {
     char text[32];
     std::snprintf(text, sizeof text, "%d.%d", row_source_, column_index_);
     return KuvPrintSql(out, [&] { out.Append(text); });
+}
+
+CKuvNode* CKuvColumnRef::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                                      CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).ResolveColumn(*this, desc, context, attrs);
 }

@@ -21,6 +21,9 @@ class CKuvColumnRef : public CKuvNode {
     int Kind() const override { return kKuvNodeColumnRef; }
     // The qualifier and "." when there is one, the column name, the COLLATE clause's text.
     int PrintSql(CKuvUcStr& out) override;
+    // Name resolution against the FROM lists in scope (through the context's planner).
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // The setters take the nodes over; the ones held before are not deleted.
     void SetQualifier(CKuvQualifiedName* qualifier) { qualifier_ = qualifier; }
@@ -47,6 +50,10 @@ class CKuvResolvedColumnRef : public CKuvColumnRef {
     // "<row source>.<column>".
     int PrintSql(CKuvUcStr& out) override;
     int TableIndex() const override { return row_source_; }
+    // A copy of itself, with a copy of its column's descriptor.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+
     // The current value of the column in its row source (column_ref_evaluation.cpp).
     CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
     // 4 outside `tables`; else by the indexes of the table behind the row source: 3 when the

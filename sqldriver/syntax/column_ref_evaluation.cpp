@@ -30,3 +30,16 @@ int CKuvResolvedColumnRef::AccessClass(const CKuvIntVector* tables, CKuvPrepareC
     }
     return 1;
 }
+
+CKuvNode* CKuvResolvedColumnRef::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                                              CKuvPrepareAttrs*) {
+    *desc = nullptr;
+    const CKuvRowSourceAccess* sources = context.RowSources();
+    const CKuvColumnList* columns = sources ? sources->GetColumnsAt(row_source_) : nullptr;
+    if (!columns || column_index_ < 0 || column_index_ >= columns->GetCount()) {
+        KuvRaise(kKuvErrInternal);
+        return nullptr;
+    }
+    *desc = columns->GetColumn(column_index_).Clone();
+    return Clone();
+}

@@ -6,6 +6,8 @@
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/syntax/prepare_context.h"
+#include "sqldriver/syntax/query_planner.h"
 #include "sqldriver/types/day_time_interval.h"
 
 namespace {
@@ -51,4 +53,9 @@ int KuvSetDiagnosticNames(const CKuvIdentifier& catalog, const CKuvIdentifier& d
     add_name(*context, kItemTableName, table);
     add_name(*context, kItemColumnName, column);
     return 1;
+}
+
+CKuvQueryPlanner& KuvPlannerOf(CKuvPrepareContext& context) {
+    if (!context.Planner()) KuvRaise(kKuvErrFeatureNotSupported);
+    return *context.Planner();
 }

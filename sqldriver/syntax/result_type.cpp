@@ -4,14 +4,13 @@
 #include <algorithm>
 
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/prepare_errors.h"
 #include "sqldriver/types/decimal.h"
 #include "sqldriver/types/float.h"
 #include "sqldriver/types/interval.h"
 #include "sqldriver/types/numeric.h"
 
 namespace {
-
-constexpr EKuvErrorCode kDataTypesMismatch = 14087;  // 37007
 
 bool is_binary_integer(int type) {
     return type == kKuvTypeInteger || type == kKuvTypeSmallint;
@@ -46,7 +45,7 @@ CKuvValue* exact_common(int ta, const CKuvValue& a, const CKuvValue& b) {
 
 CKuvValue* KuvResultTypeOf(const CKuvValue& a, const CKuvValue& b) {
     if (a.IsComparableWith(&b) != 1) {
-        KuvRaise(kDataTypesMismatch);
+        KuvRaise(kKuvErrDataTypesMismatch);
         return nullptr;
     }
     const int ta = a.GetTypeCode(), tb = b.GetTypeCode();

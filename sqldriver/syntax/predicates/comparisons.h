@@ -1,7 +1,6 @@
 // The comparison predicates > >= = <= < <>. Each class chooses, for a type family of its
 // operands, the operator object of its relation, which a prepared node holds as its extra
-// object; their preparing comes with the search conditions (until then the node default
-// answers 2560).
+// object.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -14,6 +13,12 @@ class CKuvComparison : public CKuvBinaryNode {
     // -1 when an operand is NULL, 0 when one gives no value, else the operator object's answer
     // (predicate_evaluation.cpp).
     int EvaluatePredicate(CKuvPrepareContext& context) override;
+    // The prepared copy with the operator object of the operands' type family; a top-level
+    // conjunct of a column with a column or a constant goes to the innermost FROM list's
+    // restrictions, an equality's column first (predicate_prepare.cpp).
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    // 7 when an operand is a constant, else 100; equality has its own table.
+    int Cost(const CKuvIntVector* tables, CKuvPrepareContext& context) override;
 
     // A new node of the same class without operands.
     virtual CKuvComparison* CreateEmpty() const = 0;
@@ -27,6 +32,10 @@ class CKuvComparison : public CKuvBinaryNode {
   protected:
     virtual const char* OperatorText() const = 0;
 };
+
+// The operator object of `comparison`'s relation for the family of `type` (numeric, character,
+// datetime, interval, bit); 2560 for any other type.
+CKuvCompareOp* KuvNewCompareOp(const CKuvComparison& comparison, const CKuvValue& type);
 
 // The comparison `Self` of kind `KindValue` over relation `R`.
 template <class Self, int KindValue, EKuvRelation R>
@@ -52,6 +61,10 @@ class CKuvGreaterEqual
 };
 
 class CKuvEquals : public CKuvComparisonKind<CKuvEquals, kKuvNodeEquals, kKuvEqual> {
+  public:
+    // By the access classes of both operands (1 to 11, or 100).
+    int Cost(const CKuvIntVector* tables, CKuvPrepareContext& context) override;
+
   protected:
     const char* OperatorText() const override { return "="; }
 };

@@ -11,12 +11,16 @@
 class CKuvNot : public CKuvKindOf<CKuvNot, kKuvNodeNot, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // " NOT (" condition ")"
+    // The prepared copy (predicate_prepare.cpp).
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
 
 class CKuvOr : public CKuvKindOf<CKuvOr, kKuvNodeOr, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left " OR " right
+    // The prepared copy (predicate_prepare.cpp).
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     // The right operand only when the left one is not true.
     int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
@@ -24,6 +28,8 @@ class CKuvOr : public CKuvKindOf<CKuvOr, kKuvNodeOr, CKuvBinaryNode> {
 class CKuvAnd : public CKuvKindOf<CKuvAnd, kKuvNodeAnd, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left " AND " right, an OR operand in parentheses
+    // The prepared copy (predicate_prepare.cpp).
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     // The right operand only when the left one is not false.
     int EvaluatePredicate(CKuvPrepareContext& context) override;
     // A target that is an operand leaves this node: the other operand is answered, both
@@ -59,6 +65,11 @@ class CKuvUniquePredicate
 class CKuvIsNull : public CKuvKindOf<CKuvIsNull, kKuvNodeIsNull, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // value " IS NULL "
+    // The prepared copy, offered to the innermost FROM list as a restriction when it is a
+    // top-level conjunct over a column; 14218 over an untyped parameter.
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    int TableIndex() const override;  // the operand's
+    int Cost(const CKuvIntVector* tables, CKuvPrepareContext& context) override;  // 8
     // 1 when the operand's value is NULL, else 0 (also when it gives none); never unknown.
     int EvaluatePredicate(CKuvPrepareContext& context) override;
 };

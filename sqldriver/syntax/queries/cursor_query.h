@@ -84,6 +84,8 @@ class CKuvCursorSpec : public CKuvKindOf<CKuvCursorSpec, kKuvNodeCursorSpec, CKu
     int IsDataStatement() const override { return 1; }
     // The query expression, then the ORDER BY, then the updatability clause.
     int PrintSql(CKuvUcStr& out) override;
+    // The cursor plan (through the context's planner).
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
 
     // Takes the parts over (either of the last two may be null); the parts held before are not
     // deleted.

@@ -49,6 +49,9 @@ class CKuvQuerySpec : public CKuvKindOf<CKuvQuerySpec, kKuvNodeQuerySpec, CKuvNo
     ~CKuvQuerySpec() override;
     // "SELECT ", "DISTINCT " when distinct, the select list, the table expression.
     int PrintSql(CKuvUcStr& out) override;
+    // The query's plan and its result columns (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes the list and the table expression over; what was held is not deleted.
     void SetParts(int distinct, CKuvSelectList* select_list, CKuvTableExpr* table_expr);
@@ -69,6 +72,9 @@ class CKuvDerivedColumn : public CKuvKindOf<CKuvDerivedColumn, kKuvNodeDerivedCo
     CKuvDerivedColumn(const CKuvDerivedColumn& other);  // clones the value
     ~CKuvDerivedColumn() override;
     int PrintSql(CKuvUcStr& out) override;  // the value, then " AS " and the name when given
+    // The prepared value; its descriptor takes the AS name when there is one.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes `value` over; the value held before is not deleted.
     void SetValue(CKuvNode* value) { value_ = value; }

@@ -41,6 +41,10 @@ class CKuvTableRef : public CKuvKindOf<CKuvTableRef, kKuvNodeTableRef, CKuvCorre
     CKuvTableRef(const CKuvTableRef& other);  // clones the table name
     ~CKuvTableRef() override;
     int PrintSql(CKuvUcStr& out) override;
+    // The table opened through the session, its row source and its columns (through the
+    // context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes `table` and `columns` (either may be null) over; what was held is not deleted.
     void SetParts(CKuvTableName* table, const CKuvIdentifier& correlation,
@@ -91,6 +95,10 @@ class CKuvJoinedTableRef : public CKuvKindOf<CKuvJoinedTableRef, kKuvNodeJoinedT
 class CKuvTableRefList : public CKuvListKind<CKuvTableRefList, kKuvNodeTableRefList> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // The prepared FROM clause and every reference's columns, in FROM order (through the
+    // context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 };
 
 // TABLE name: every column of a base table as a query expression.

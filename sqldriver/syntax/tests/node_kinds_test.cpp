@@ -9,7 +9,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "sqldriver/syntax/cursor_plan.h"
 #include "sqldriver/syntax/node_classes.h"
 #include "sqldriver/syntax/node_factory.h"
 #include "sqldriver/syntax/prepare_attrs.h"
@@ -251,7 +250,6 @@ TEST(StatementNodeTest, StatementClassesAnswerTheirCodes) {
         expect_class_tests(*statement, row.answers, row.value);
     }
     EXPECT_EQ(std::size(kCodeRows), 40u);
-    expect_class_tests(CKuvCursorPlan(), kData, kKuvStatementCursorSpec);
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ std::vector<std::string> TableStatements(const CKuvCreateTable& table) {
     std::string create = "CREATE TABLE " + name + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) create += ", ";
-        create += Quoted(columns[i].name) + " " + columns[i].type;
+        // The type as a string, which SQLite keeps as the declared type: it cannot read the
+        // "TO" of an interval type otherwise.
+        create += Quoted(columns[i].name) + " '" + columns[i].type + "'";
         if (columns[i].not_null) create += " NOT NULL";
         if (!columns[i].default_value.empty()) create += " DEFAULT " + columns[i].default_value;
     }

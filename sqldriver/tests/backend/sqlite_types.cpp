@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/date.h"
+#include "sqldriver/types/day_time_interval.h"
 #include "sqldriver/types/decimal.h"
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/float.h"
@@ -19,6 +22,7 @@
 #include "sqldriver/types/smallint.h"
 #include "sqldriver/types/time_value.h"
 #include "sqldriver/types/timestamp.h"
+#include "sqldriver/types/year_month_interval.h"
 
 namespace {
 
@@ -44,6 +48,63 @@ void Split(const std::string& declared, std::string* words, std::vector<int>* nu
 
 int At(const std::vector<int>& numbers, std::size_t i, int otherwise) {
     return i < numbers.size() ? numbers[i] : otherwise;
+}
+
+// The interval code of the fields after "INTERVAL ", their precisions taken out; 0 for none.
+int IntervalCode(const std::string& fields) {
+    static const std::pair<const char*, int> kCodes[] = {
+        {"YEAR", kKuvYear},
+        {"MONTH", kKuvMonth},
+        {"YEAR TO MONTH", kKuvYearToMonth},
+        {"DAY", kKuvDay},
+        {"HOUR", kKuvHour},
+        {"MINUTE", kKuvMinute},
+        {"SECOND", kKuvSecond},
+        {"DAY TO HOUR", kKuvDayToHour},
+        {"DAY TO MINUTE", kKuvDayToMinute},
+        {"DAY TO SECOND", kKuvDayToSecond},
+        {"HOUR TO MINUTE", kKuvHourToMinute},
+        {"HOUR TO SECOND", kKuvHourToSecond},
+        {"MINUTE TO SECOND", kKuvMinuteToSecond},
+    };
+    for (const auto& [name, code] : kCodes) {
+        if (fields == name) return code;
+    }
+    return 0;
+}
+
+// An interval type: "INTERVAL <fields>", a precision after a field as in "INTERVAL DAY(3) TO
+// SECOND(2)" or "INTERVAL SECOND(4, 3)": the first field's is the leading precision, SECOND's
+// last the fractional one; null when it is none.
+CKuvValue* NewInterval(const std::string& declared) {
+    std::string text;
+    for (char c : declared) {
+        text.push_back(c == '(' || c == ')' || c == ',' ? ' '
+                                                         : static_cast<char>(std::toupper(
+                                                               static_cast<unsigned char>(c))));
+    }
+    std::istringstream words(text);
+    std::string word, fields;
+    if (!(words >> word) || word != "INTERVAL") return nullptr;
+    int leading = 2, fractional = 6;
+    int field_count = 0, numbers_after_field = 0;
+    while (words >> word) {
+        if (!std::isdigit(static_cast<unsigned char>(word[0]))) {
+            fields += (fields.empty() ? "" : " ") + word;
+            ++field_count;
+            numbers_after_field = 0;
+            continue;
+        }
+        const int number = std::atoi(word.c_str());
+        if (field_count == 1 && numbers_after_field++ == 0)
+            leading = number;
+        else
+            fractional = number;
+    }
+    const int code = IntervalCode(fields);
+    if (code == 0) return nullptr;
+    if (KuvIsYearMonthCode(code)) return new CKuvYearMonthInterval(code, leading);
+    return new CKuvDayTimeInterval(code, leading, fields.ends_with("SECOND") ? fractional : 0);
 }
 
 template <class Text>
@@ -88,7 +149,7 @@ CKuvValue* KuvSqliteColumnType(const std::string& declared) {
         stamp->SetWithTimeZone(zone ? 1 : 0);
         return stamp;
     }
-    return nullptr;
+    return NewInterval(declared);
 }
 
 std::string KuvSqliteNative(const CKuvUcStr& text) {

@@ -1,5 +1,5 @@
 // One check of our side that the runner puts every case through, beside PostgreSQL's outcome of
-// the case text: the parser's print now, our engine's result once it runs queries. A check names
+// the case text: the parser's print, our engine's result. A check names
 // itself, so that a known difference can say which check it concerns.
 #pragma once
 
@@ -30,6 +30,11 @@ class CaseCheck {
   public:
     virtual ~CaseCheck() = default;
     virtual std::string_view Name() const = 0;
+    // Loads `script`, a fixture script as PostgreSQL reads it, into the check's own copy of the
+    // database named `database`, for a check that keeps one; "" or what failed.
+    virtual std::string LoadFixture(const std::string& /*database*/, const std::string& /*script*/) {
+        return "";
+    }
     // The outcome of case `c`, which our front end parsed to `parsed`, over `database`.
     virtual CheckOutcome Run(const Case& c, const ParsedText& parsed,
                              FixtureDatabase& database) = 0;

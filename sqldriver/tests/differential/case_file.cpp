@@ -54,8 +54,10 @@ class CaseReader {
 
     const std::string& path_;
     CaseFile& file_;
-    const KnownDifference* deviation_ = nullptr;  // the pending mark for the next case
+    const KnownDifference* deviation_ = nullptr;  // the marks waiting for the next case
     int deviation_line_ = 0;
+    const PendingFamily* pending_ = nullptr;
+    int pending_line_ = 0;
 };
 
 std::string CaseReader::StatementText(const std::vector<SourceLine>& lines, std::size_t& at,
@@ -142,6 +144,8 @@ void CaseReader::AddCase(Case c, int line) {
         }
         deviation_ = nullptr;
     }
+    c.pending = pending_;
+    pending_ = nullptr;
     file_.cases.push_back(std::move(c));
 }
 
@@ -158,6 +162,7 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
         c.where = path_ + ":" + std::to_string(line.number) + bindings;
         if (directive == "foreach") {
             if (deviation_) Fail(deviation_line_, "a deviation marks one case, not a loop");
+            if (pending_) Fail(pending_line_, "a pending mark marks one case, not a loop");
             Loop(lines, at, bindings);
             continue;
         }
@@ -169,6 +174,11 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
             deviation_ = FindKnownDifference(words[1]);
             if (!deviation_) Fail(line.number, "no known difference '" + words[1] + "'");
             deviation_line_ = line.number;
+        } else if (directive == "pending" && words.size() == 2) {
+            if (pending_) Fail(line.number, "two pending marks for one case");
+            pending_ = FindPendingFamily(words[1]);
+            if (!pending_) Fail(line.number, "no pending family '" + words[1] + "'");
+            pending_line_ = line.number;
         } else if (directive == "statement" && words.size() == 2 && words[1] == "ok") {
             c.kind = CaseKind::kStatementOk;
             c.text = StatementText(lines, at, line.number);
@@ -203,6 +213,7 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
         }
     }
     if (deviation_) Fail(deviation_line_, "a deviation without its case");
+    if (pending_) Fail(pending_line_, "a pending mark without its case");
 }
 
 }  // namespace

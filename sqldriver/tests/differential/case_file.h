@@ -11,6 +11,8 @@
 //   SELECT a FROM t UNION ...
 //
 //   deviation <name>                   a known difference (known_differences.h) of the next case
+//   pending <family>                   the next case is of a family our engine does not run
+//                                      yet (pending_families.h); with a deviation or alone
 //   query IT rowsort                   a query: one letter a result column (I integer, R floating
 //   SELECT i, c FROM t                 point, compared as "%.15g", T anything else); rowsort
 //                                      compares the rows as a multiset, nosort by its ORDER BY
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "sqldriver/tests/differential/known_differences.h"
+#include "sqldriver/tests/differential/pending_families.h"
 #include "sqldriver/tests/differential/result_compare.h"
 
 namespace kuv_differential {
@@ -53,6 +56,7 @@ struct Case {
     SortMode sort = SortMode::kRowSort;  // query
     std::optional<ResultRows> expected;  // query: the "----" block, when there is one
     const KnownDifference* deviation = nullptr;
+    const PendingFamily* pending = nullptr;
 };
 
 struct CaseFile {

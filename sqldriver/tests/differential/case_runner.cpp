@@ -20,6 +20,10 @@ std::optional<std::string> file_text(const std::string& path) {
     return text.str();
 }
 
+std::string StalePending(const Case& c, const std::string& who) {
+    return "stale pending " + std::string(c.pending->name) + ": " + who + " runs it";
+}
+
 bool same_name(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -68,6 +72,10 @@ std::string CaseRunner::LoadFixture(const std::string& name) {
             return path + ":" + std::to_string(status.line) + ": PostgreSQL refuses it (" +
                    status.sqlstate + ")";
         }
+        for (CaseCheck* check : checks_) {
+            const std::string failed = check->LoadFixture(database, *text);
+            if (!failed.empty()) return path + ": " + std::string(check->Name()) + ": " + failed;
+        }
     }
     loaded_.insert(name);
     return "";
@@ -92,10 +100,19 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDa
     } else if (!c.deviation && !they_refuse) {
         Fail(c, database.name, "PostgreSQL accepts it");
     }
+    bool awaited = false;  // a check the case waits for, which cannot refuse it yet
     for (CaseCheck* check : checks_) {
         const CheckOutcome ours = check->Run(c, parsed, database);
         for (const std::string& problem : ours.problems) Fail(c, "", problem);
         const std::string who(check->Name());
+        if (c.pending && who == kPendingCheck) {
+            // Not built yet: any outcome but the case's own is expected.
+            const bool as_the_case = c.kind == CaseKind::kStatementOk ? ours.refused == 0
+                                                                      : ours.refused == c.error_code;
+            if (as_the_case) Fail(c, "", StalePending(c, who));
+            awaited = true;
+            continue;
+        }
         if (c.kind == CaseKind::kStatementOk) {
             if (ours.refused) Fail(c, "", who + " refuses it with " + std::to_string(ours.refused));
             continue;
@@ -108,7 +125,7 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDa
         }
         return;
     }
-    if (c.kind == CaseKind::kStatementError)
+    if (c.kind == CaseKind::kStatementError && !awaited)
         Fail(c, "", "accepted; " + std::to_string(c.error_code) + " expected");
 }
 
@@ -179,11 +196,13 @@ void CaseRunner::RunQuery(const Case& c, const ParsedText& parsed, FixtureDataba
         }
         // A refusal is the same over every database.
         const std::string over = ours.refused ? "" : database.name;
-        const bool marked = c.deviation && c.deviation->check == who;
+        const bool pending = c.pending && who == kPendingCheck;
+        const bool marked = pending || (c.deviation && c.deviation->check == who);
         if (marked && difference.empty())
             Fail(c, over,
-                 "stale deviation " + std::string(c.deviation->name) + ": " + who +
-                     " gives PostgreSQL's rows");
+                 pending ? StalePending(c, who)
+                         : "stale deviation " + std::string(c.deviation->name) + ": " + who +
+                               " gives PostgreSQL's rows");
         else if (!marked && !difference.empty())
             Fail(c, over, who + ": " + difference);
     }

@@ -3,7 +3,8 @@
 // Every case runs over two databases of the cluster holding the same fixture tables, one
 // without indexes ("<prefix>_plain") and one with them ("<prefix>_indexed"): the fixture
 // `<name>` is `<fixture directory>/<name>.sql`, and `<name>.indexes.sql`, when there is one,
-// adds the indexes to the second database. A fixture is loaded once, on first use.
+// adds the indexes to the second database. A fixture is loaded once, on first use, into
+// PostgreSQL and into the copies of the checks that keep their own (CaseCheck::LoadFixture).
 //
 // For each case and database:
 // - statement ok: PostgreSQL and every check accept it;
@@ -13,6 +14,9 @@
 //   rows must match them (result_compare.h: by the ORDER BY keys when the case is nosort), and
 //   must differ (or the check refuse the query) when the case is marked with a known difference
 //   of that check.
+// A case marked pending (pending_families.h) must not yet give its own outcome on the engine
+// check: that check must refuse a statement ok, refuse a statement error with another code, or
+// differ from the reference rows; the other checks hold the case to it as usual.
 #pragma once
 
 #include <memory>

@@ -9,8 +9,9 @@
 //   once our engine prepares statements.
 #include "sqldriver/tests/differential/known_differences.h"
 
-#include <algorithm>
 #include <array>
+
+#include "sqldriver/tests/differential/find_named.h"
 
 namespace kuv_differential {
 
@@ -24,6 +25,9 @@ constexpr std::array kDifferences = {
                     "NULL is no value expression: an IN value list cannot hold it (14093)"},
     KnownDifference{"match-only-printed", DifferenceKind::kResult, "engine",
                     "MATCH is printed for the back end only: preparing it raises 2560"},
+    KnownDifference{"truth-test-only-printed", DifferenceKind::kResult, "engine",
+                    "IS TRUE, IS FALSE and IS UNKNOWN are printed for the back end only: preparing "
+                    "them raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
@@ -47,9 +51,7 @@ std::span<const KnownDifference> KnownDifferences() {
 }
 
 const KnownDifference* FindKnownDifference(std::string_view name) {
-    const auto* found = std::find_if(kDifferences.begin(), kDifferences.end(),
-                                     [&](const KnownDifference& d) { return d.name == name; });
-    return found == kDifferences.end() ? nullptr : found;
+    return FindNamed<KnownDifference>(kDifferences, name);
 }
 
 }  // namespace kuv_differential

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sqldriver/eval/row_source.h"
-#include "sqldriver/syntax/cursor_plan.h"
+#include "sqldriver/engine/plans/cursor_plan.h"
 #include "sqldriver/syntax/statement_node.h"
 
 // A row source that counts the live ones.

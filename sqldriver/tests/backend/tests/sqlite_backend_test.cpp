@@ -290,14 +290,16 @@ TEST_F(SqliteBackendTest, SchemaStatementsKeepTypesNullFlagsDefaultsAndKeys) {
                                  "p NUMERIC(9, 2), q DECIMAL(5), f FLOAT, r REAL, "
                                  "d DOUBLE PRECISION DEFAULT NULL, c CHAR(4) DEFAULT 'it''s', "
                                  "v VARCHAR(8) UNIQUE, b BIT(3), bv BIT VARYING(9), dt DATE, "
-                                 "tm TIME(2), ts TIMESTAMP, PRIMARY KEY (k, s))",
+                                 "tm TIME(2), ts TIMESTAMP, iv INTERVAL DAY(3) TO SECOND(2), "
+                                 "PRIMARY KEY (k, s))",
                                  &CKuvConnectionBase::CreateTable, connection),
               0);
     EXPECT_EQ(Sql("SELECT name, type, [notnull], dflt_value FROM pragma_table_info('N')"),
               "K|INTEGER|1|\nS|SMALLINT|1|3\nP|NUMERIC(9,2)|0|\nQ|DECIMAL(5)|0|\n"
               "F|FLOAT|0|\nR|REAL|0|\nD|DOUBLE PRECISION|0|NULL\n"
               "C|CHARACTER(4)|0|'it''s'\nV|CHARACTER VARYING(8)|0|\nB|BIT(3)|0|\n"
-              "BV|BIT VARYING(9)|0|\nDT|DATE|0|\nTM|TIME(2)|0|\nTS|TIMESTAMP|0|\n");
+              "BV|BIT VARYING(9)|0|\nDT|DATE|0|\nTM|TIME(2)|0|\nTS|TIMESTAMP|0|\n"
+              "IV|INTERVAL DAY(3) TO SECOND(2)|0|\n");
     EXPECT_EQ(Sql("SELECT name, [unique] FROM pragma_index_list('N') ORDER BY name"),
               "N_PK2|1\nN_UK1|1\n");
 
@@ -338,7 +340,6 @@ TEST_F(SqliteBackendTest, SchemaStatementsRefuseWhatTheyCannotKeep) {
         "CREATE TABLE x (a INTEGER UNIQUE DEFERRABLE)",
         "CREATE TABLE x (a CHAR(2) COLLATE k)",
         "CREATE TABLE x (a dom)",
-        "CREATE TABLE x (a INTERVAL DAY)",
         "CREATE TABLE x (a CHAR(9) DEFAULT USER)",
         "CREATE TABLE x (a DATE DEFAULT CURRENT_DATE)",
         "CREATE LOCAL TEMPORARY TABLE x (a INTEGER) ON COMMIT DELETE ROWS",

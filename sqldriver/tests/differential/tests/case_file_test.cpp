@@ -38,10 +38,12 @@ const char* const kWellFormed =
     "\n"
     "foreach kind INNER \"LEFT OUTER\"\n"
     "foreach side a b\n"
+    "pending joined-tables\n"
     "query T rowsort\n"
     "SELECT ${side} FROM s ${kind} JOIN u USING (${side})\n"
     "endloop\n"
     "endloop\n"
+    "pending set-operations\n"
     "query I rowsort\n"
     "VALUES (1)\n";
 
@@ -73,18 +75,23 @@ TEST(CaseFileTest, AWellFormedFile) {
     EXPECT_EQ(*golden.expected, rows);
 
     const char* const unrolled[][2] = {
-        {"SELECT a FROM s INNER JOIN u USING (a)", "joins.test:22[kind=INNER][side=a]"},
-        {"SELECT b FROM s INNER JOIN u USING (b)", "joins.test:22[kind=INNER][side=b]"},
-        {"SELECT a FROM s LEFT OUTER JOIN u USING (a)", "joins.test:22[kind=LEFT OUTER][side=a]"},
-        {"SELECT b FROM s LEFT OUTER JOIN u USING (b)", "joins.test:22[kind=LEFT OUTER][side=b]"},
+        {"SELECT a FROM s INNER JOIN u USING (a)", "joins.test:23[kind=INNER][side=a]"},
+        {"SELECT b FROM s INNER JOIN u USING (b)", "joins.test:23[kind=INNER][side=b]"},
+        {"SELECT a FROM s LEFT OUTER JOIN u USING (a)", "joins.test:23[kind=LEFT OUTER][side=a]"},
+        {"SELECT b FROM s LEFT OUTER JOIN u USING (b)", "joins.test:23[kind=LEFT OUTER][side=b]"},
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(file.cases[3 + i].text, unrolled[i][0]);
         EXPECT_EQ(file.cases[3 + i].where, unrolled[i][1]);
         EXPECT_EQ(file.cases[3 + i].sort, SortMode::kRowSort);
         EXPECT_FALSE(file.cases[3 + i].expected);
+        ASSERT_NE(file.cases[3 + i].pending, nullptr);
+        EXPECT_EQ(file.cases[3 + i].pending->name, "joined-tables");
     }
-    EXPECT_EQ(file.cases[7].where, "joins.test:26");
+    EXPECT_EQ(file.cases[2].pending, nullptr);
+    EXPECT_EQ(file.cases[7].where, "joins.test:28");
+    ASSERT_NE(file.cases[7].pending, nullptr);
+    EXPECT_EQ(file.cases[7].pending->name, "set-operations");
 }
 
 TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
@@ -119,6 +126,13 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
         {"# group: x\ndeviation double-arithmetic\nforeach v 1\nquery I rowsort\nVALUES (${v})\n"
          "endloop\n",
          "f.test:2: a deviation marks one case, not a loop"},
+        {"# group: x\npending no-such\n", "f.test:2: no pending family 'no-such'"},
+        {"# group: x\npending expressions\n", "f.test:2: a pending mark without its case"},
+        {"# group: x\npending expressions\npending subqueries\n",
+         "f.test:3: two pending marks for one case"},
+        {"# group: x\npending expressions\nforeach v 1\nquery I rowsort\nVALUES (${v})\n"
+         "endloop\n",
+         "f.test:2: a pending mark marks one case, not a loop"},
         {"# group: x\nendloop\n", "f.test:2: endloop without foreach"},
         {"# group: x\n\nforeach v 1 2\nquery I rowsort\nVALUES (${v})\n",
          "f.test:3: foreach without endloop"},

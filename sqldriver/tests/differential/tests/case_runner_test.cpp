@@ -40,12 +40,12 @@ class FakeEngineCheck : public CaseCheck {
     CheckOutcome Run(const kuv_differential::Case& c, const ParsedText&,
                      kuv_differential::FixtureDatabase& database) override {
         CheckOutcome outcome;
-        if (c.kind != kuv_differential::CaseKind::kQuery) return outcome;
         const auto refusal = refusals.find(c.text);
         if (refusal != refusals.end()) {
             outcome.refused = refusal->second;
             return outcome;
         }
+        if (c.kind != kuv_differential::CaseKind::kQuery) return outcome;
         const auto found = rows.find(c.text);
         outcome.rows = found != rows.end() ? found->second : database.postgres.QueryRows(c.text);
         return outcome;
@@ -236,6 +236,25 @@ TEST_F(CaseRunnerTest, ALaterCheckAndItsStaleDeviations) {
             "_indexed): engine: 1 rows expected, 1 given; missing (4); "
             "unexpected (3.5)",
         "c.test:18: engine: refuses it with 2560",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
+TEST_F(CaseRunnerTest, PendingCasesMustStillFailOnTheEngine) {
+    engine_->refusals["SELECT a FROM t WHERE a = 1"] = 2560;
+    engine_->refusals["SELECT nope FROM t"] = 14220;
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "pending expressions\nquery I rowsort\nSELECT a FROM t WHERE a = 1\n\n"
+            "pending expressions\nquery I rowsort\nSELECT a FROM t WHERE a = 2\n\n"
+            "pending subqueries\nstatement error 14220\nSELECT nope FROM t\n\n"
+            "pending subqueries\nstatement error 14220\nSELECT nope2 FROM t\n",
+            true);
+    const std::string db = "pendingcasesmuststillfailontheengine";
+    const Failures expected = {
+        "c.test:9 (" + db + "_plain): stale pending expressions: engine runs it",
+        "c.test:9 (" + db + "_indexed): stale pending expressions: engine runs it",
+        "c.test:13: stale pending subqueries: engine runs it",
     };
     EXPECT_EQ(failures, expected);
 }

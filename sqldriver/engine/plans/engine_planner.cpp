@@ -1,0 +1,54 @@
+// The engine's planner object and the ways the plans reach the statement from a context.
+#include "sqldriver/engine/plans/engine_planner.h"
+
+#include "sqldriver/driver/session_base.h"
+#include "sqldriver/engine/engine_statement.h"
+#include "sqldriver/engine/plans/from_plan.h"
+#include "sqldriver/eval/ptr_vector.h"
+#include "sqldriver/eval/row_source.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/prepare_context.h"
+
+CKuvEnginePlanner& KuvEnginePlanner() {
+    static CKuvEnginePlanner planner;
+    return planner;
+}
+
+CKuvEngineStatement& KuvStatementOf(CKuvPrepareContext& context) {
+    if (!context.Statement()) KuvRaise(kKuvErrInternal);
+    return *context.Statement();
+}
+
+CKuvPtrVector& KuvRowSourcesOf(CKuvPrepareContext& context) {
+    return KuvStatementOf(context).RowSources();
+}
+
+CKuvRowSource& KuvRowSourceAt(CKuvPrepareContext& context, int i) {
+    CKuvRowSource* source = KuvRowSourcesOf(context).Get(i);
+    if (!source) KuvRaise(kKuvErrInternal);
+    return *source;
+}
+
+CKuvSessionBase& KuvDriverSessionOf(CKuvPrepareContext& context) {
+    auto* session = dynamic_cast<CKuvSessionBase*>(context.Session());
+    if (!session) KuvRaise(kKuvErrInternal);
+    return *session;
+}
+
+CKuvTableRefListPlan* KuvInnermostScope(CKuvPrepareContext& context) {
+    if (!context.Statement()) return nullptr;
+    return static_cast<CKuvTableRefListPlan*>(context.Statement()->Scopes().GetAt(0));
+}
+
+void CKuvEnginePlanner::AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) {
+    if (CKuvTableRefListPlan* from = KuvInnermostScope(context)) from->AddRestriction(predicate);
+}
+
+CKuvScopeEntry::CKuvScopeEntry(CKuvPrepareContext& context, CKuvTableRefListPlan* from)
+    : statement_(KuvStatementOf(context)), from_(from) {
+    if (!statement_.Scopes().AddHead(from_)) KuvRaise(kKuvErrInsufficientMemory);
+}
+
+CKuvScopeEntry::~CKuvScopeEntry() {
+    statement_.Scopes().Detach(from_);
+}

@@ -1,0 +1,327 @@
+// Preparing a query specification: the FROM list and its table references, WHERE, GROUP BY,
+// HAVING and the select list, into the plans of query_plans.h over the statement's row sources.
+#include <memory>
+#include <vector>
+
+#include "sqldriver/driver/session_base.h"
+#include "sqldriver/driver/table_base.h"
+#include "sqldriver/engine/engine_statement.h"
+#include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/from_plan.h"
+#include "sqldriver/engine/plans/query_plans.h"
+#include "sqldriver/engine/plans/table_ref_plan.h"
+#include "sqldriver/eval/group_row_source.h"
+#include "sqldriver/eval/ptr_vector.h"
+#include "sqldriver/eval/table_row_source.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/column_ref.h"
+#include "sqldriver/syntax/list_nodes.h"
+#include "sqldriver/syntax/prepare_attrs.h"
+#include "sqldriver/syntax/prepare_context.h"
+#include "sqldriver/syntax/prepare_errors.h"
+#include "sqldriver/syntax/prepare_helpers.h"
+#include "sqldriver/syntax/queries/select_query.h"
+#include "sqldriver/syntax/queries/table_refs.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/column_list.h"
+
+namespace {
+
+using ColumnsPtr = std::unique_ptr<CKuvColumnList>;
+
+// Passes the outer-reference word of `from` up into `to`.
+void pass_outer(const CKuvPrepareAttrs& from, CKuvPrepareAttrs* to) {
+    if (from[kKuvAttrOuterReference]) (*to)[kKuvAttrOuterReference] = 1;
+}
+
+// 14214 when two table references of `list` expose the same name.
+void check_exposed_names(const CKuvTableRefList& list, CKuvSessionSettings& session) {
+    std::vector<CKuvExposedName> names;
+    for (int i = 0; i < list.Degree(); ++i) {
+        const auto* reference = dynamic_cast<const CKuvTableRef*>(list.GetItem(i));
+        if (!reference) continue;
+        CKuvExposedName name(*reference, session);
+        for (const CKuvExposedName& earlier : names) {
+            if (earlier.Clashes(name)) KuvRaise(kKuvErrAmbiguousTable);
+        }
+        names.push_back(name);
+    }
+}
+
+// The columns of `lists` one after the other, in a new list.
+CKuvColumnList* concatenate(const std::vector<ColumnsPtr>& lists) {
+    int count = 0;
+    for (const ColumnsPtr& list : lists) count += list ? list->GetCount() : 0;
+    auto all = std::make_unique<CKuvColumnList>(count);
+    int at = 0;
+    for (const ColumnsPtr& list : lists) {
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            all->GetColumn(at++).Assign(list->GetColumn(i));
+        }
+    }
+    return all.release();
+}
+
+// The entry of the FROM lists in scope that `qualifier` names, innermost first; null when none.
+const CKuvTableRefPlan* find_qualified(CKuvPrepareContext& context,
+                                       const CKuvQualifiedName& qualifier) {
+    CKuvList& scopes = KuvStatementOf(context).Scopes();
+    for (int s = 0; s < scopes.Count(); ++s) {
+        auto* from = static_cast<CKuvTableRefListPlan*>(scopes.GetAt(s));
+        for (int e = 0; e < from->GetEntryCount(); ++e) {
+            if (from->GetEntry(e)->GetExposedName().IsNamedBy(qualifier)) return from->GetEntry(e);
+        }
+    }
+    return nullptr;
+}
+
+// Appends a derived column for every column of `entry`, qualified by its exposed name.
+void expand_columns(CKuvPrepareContext& context, const CKuvTableRefPlan& entry,
+                    std::vector<std::unique_ptr<CKuvNode>>& items) {
+    const CKuvColumnList* columns = KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
+    for (int i = 0; columns && i < columns->GetCount(); ++i) {
+        auto reference = std::make_unique<CKuvColumnRef>();
+        reference->SetName(entry.GetExposedName().Parts().Clone(), columns->GetColumn(i).GetName());
+        auto item = std::make_unique<CKuvDerivedColumn>();
+        item->SetValue(reference.release());
+        items.push_back(std::move(item));
+    }
+}
+
+// The select list with "*" and qualifier.* expanded.
+std::vector<std::unique_ptr<CKuvNode>> expand_select_list(const CKuvSelectList& list,
+                                                          CKuvPrepareContext& context) {
+    std::vector<std::unique_ptr<CKuvNode>> items;
+    if (list.Degree() == 0) {
+        CKuvTableRefListPlan* from = KuvInnermostScope(context);
+        for (int e = 0; from && e < from->GetEntryCount(); ++e) {
+            expand_columns(context, *from->GetEntry(e), items);
+        }
+        return items;
+    }
+    for (int i = 0; i < list.Degree(); ++i) {
+        auto* item = static_cast<CKuvNode*>(list.GetItem(i));
+        auto* all = dynamic_cast<CKuvAllColumns*>(item);
+        if (!all) {
+            items.emplace_back(item->Clone());
+            continue;
+        }
+        const CKuvQualifiedName& qualifier = *all->GetQualifier();
+        const CKuvTableRefPlan* entry = find_qualified(context, qualifier);
+        if (!entry) {
+            CKuvSessionSettings& session = *context.Session();
+            KuvSetDiagnosticNames(qualifier.GetCatalog(), session.Catalog(), qualifier.GetSchema(),
+                                  session.Schema(), qualifier.GetName(), CKuvIdentifier());
+            KuvRaise(kKuvErrTableUnaccessible);
+        }
+        expand_columns(context, *entry, items);
+    }
+    return items;
+}
+
+// Clears the updatable word when two result columns have the same name.
+void check_result_names(const CKuvColumnList& columns, CKuvPrepareAttrs* attrs) {
+    for (int i = 0; i < columns.GetCount(); ++i) {
+        for (int j = i + 1; j < columns.GetCount(); ++j) {
+            if (columns.GetColumn(i).GetName() == columns.GetColumn(j).GetName()) {
+                (*attrs)[kKuvAttrUpdatable] = 0;
+            }
+        }
+    }
+}
+
+CKuvSelectListPlan* prepare_select_list(const CKuvSelectList& list, CKuvColumnList** columns,
+                                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+    CKuvPrepareAttrs local(*attrs);
+    local[kKuvAttrReferenceRule] = 1;
+    std::vector<std::unique_ptr<CKuvNode>> items = expand_select_list(list, context);
+    auto plan = std::make_unique<CKuvSelectListPlan>();
+    auto result = std::make_unique<CKuvColumnList>(static_cast<int>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        CKuvColumnDesc* raw = nullptr;
+        CKuvNode* prepared = items[i]->PrepareValue(&raw, context, &local);
+        std::unique_ptr<CKuvColumnDesc> desc(raw);
+        plan->Add(prepared);
+        if (prepared->Kind() != kKuvNodeColumnRef) local[kKuvAttrUpdatable] = 0;
+        (*attrs)[kKuvAttrUpdatable] = local[kKuvAttrUpdatable];
+        pass_outer(local, attrs);
+        if (!desc || !desc->GetType()) KuvRaise(kKuvErrParameterMisplaced);
+        result->GetColumn(static_cast<int>(i)).Assign(*desc);
+    }
+    if ((*attrs)[kKuvAttrUpdatable] == 1) check_result_names(*result, attrs);
+    *columns = result.release();
+    return plan.release();
+}
+
+CKuvGroupByListPlan* prepare_group_by(const CKuvGroupByList& list, CKuvPrepareContext& context,
+                                      CKuvTableRefListPlan& from) {
+    CKuvPrepareAttrs local;
+    local[kKuvAttrReferenceRule] = 1;
+    local[kKuvAttrClause] = 5;
+    auto groups = std::make_unique<CKuvGroupRowSource>();
+    from.SetGroupSourceIndex(KuvRowSourcesOf(context).Push(groups.get()));
+    groups.release();
+    auto plan = std::make_unique<CKuvGroupByListPlan>();
+    for (int i = 0; i < list.Degree(); ++i) {
+        CKuvColumnDesc* raw = nullptr;
+        std::unique_ptr<CKuvNode> prepared(
+            static_cast<CKuvNode*>(list.GetItem(i))->PrepareValue(&raw, context, &local));
+        std::unique_ptr<CKuvColumnDesc> desc(raw);
+        auto* column = dynamic_cast<CKuvResolvedColumnRef*>(prepared.get());
+        if (!column || !desc) KuvRaise(kKuvErrInternal);
+        std::unique_ptr<CKuvResolvedColumnRef> value(column->Clone());
+        int added = 0;
+        from.AddGroupValue(value.get(), *desc, &added);
+        if (added) value.release();
+        prepared.release();
+        plan->Add(column);
+    }
+    return plan.release();
+}
+
+CKuvNode* prepare_condition(CKuvNode* condition, CKuvPrepareContext& context,
+                            const CKuvPrepareAttrs& base, CKuvPrepareAttrs* attrs, int clause,
+                            int top) {
+    if (!condition) return nullptr;
+    CKuvPrepareAttrs local(base);
+    local[kKuvAttrClause] = clause;
+    local[kKuvAttrTopConjunct] = top;
+    if (clause == 4) local[kKuvAttrInHaving] = 1;
+    CKuvNode* prepared = condition->PreparePredicate(context, &local);
+    pass_outer(local, attrs);
+    return prepared;
+}
+
+CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList** columns,
+                                      CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+    CKuvPrepareAttrs local(*attrs);
+    std::unique_ptr<CKuvNode> prepared_from(expr.GetFrom()->PrepareTable(columns, context, &local));
+    auto* from = dynamic_cast<CKuvTableRefListPlan*>(prepared_from.get());
+    if (!from) KuvRaise(kKuvErrInternal);
+    int updatable = from->GetEntryCount() == 1 ? local[kKuvAttrUpdatable] : 0;
+    pass_outer(local, attrs);
+    std::unique_ptr<CKuvNode> where, having;
+    std::unique_ptr<CKuvGroupByListPlan> group_by;
+    {
+        CKuvScopeEntry scope(context, from);
+        where.reset(prepare_condition(expr.GetWhere(), context, *attrs, attrs, 3, 1));
+        if (expr.GetGroupBy()) {
+            group_by.reset(prepare_group_by(*expr.GetGroupBy(), context, *from));
+            from->SetGroupByPlan(group_by.get());
+            updatable = 0;
+        }
+        having.reset(prepare_condition(expr.GetHaving(), context, *attrs, attrs, 4, 0));
+    }
+    std::unique_ptr<CKuvTableExprPlan> plan(expr.IsGrouped() ? new CKuvGroupedTableExprPlan
+                                                             : new CKuvTableExprPlan);
+    prepared_from.release();
+    plan->SetParts(from, where.release(), having.release(), group_by.release());
+    plan->SetColumns((*columns)->Clone());
+    plan->SetUpdatable(updatable);
+    return plan.release();
+}
+
+}  // namespace
+
+CKuvNode* CKuvEnginePlanner::PrepareTableRef(const CKuvTableRef& reference, CKuvColumnList** columns,
+                                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+    return KuvPrepareNode(columns, [&](CKuvNode*& made) {
+        CKuvSessionBase& session = KuvDriverSessionOf(context);
+        std::unique_ptr<CKuvTableName> name(KuvCloneNode(reference.GetTableName()));
+        if (!name) KuvRaise(kKuvErrInternal);
+        auto source = std::make_unique<CKuvTableRowSource>();
+        source->SetSession(&session);
+        source->SetTableAccess(session.OpenTable(name.get()));
+        source->GetTable()->DescribeColumns(columns);
+        if (!*columns) KuvRaise(kKuvErrInternal);
+        if (const CKuvColumnNameList* derived = reference.GetDerivedColumns()) {
+            if (derived->Degree() != (*columns)->GetCount()) KuvRaise(kKuvErrDegreeMismatch);
+            for (int i = 0; i < derived->Degree(); ++i) {
+                (*columns)->GetColumn(i).SetName(*derived->GetName(i));
+            }
+        }
+        const CKuvExposedName exposed(reference, session);
+        source->SetCorrelationName(exposed.Name());
+        source->SetTableName(*name);
+        source->AttachColumns((*columns)->Clone());
+        (*attrs)[kKuvAttrUpdatable] = source->IsUpdatable();
+        const int index = KuvRowSourcesOf(context).Push(source.get());
+        source.release();
+        made = new CKuvTableRefPlan(index, exposed);
+    });
+}
+
+CKuvNode* CKuvEnginePlanner::PrepareTableRefList(const CKuvTableRefList& list,
+                                                 CKuvColumnList** columns,
+                                                 CKuvPrepareContext& context,
+                                                 CKuvPrepareAttrs* attrs) {
+    return KuvPrepareNode(columns, [&](CKuvNode*& made) {
+        if (list.Degree() == 0) return;
+        check_exposed_names(list, *context.Session());
+        auto* plan = new CKuvTableRefListPlan;
+        made = plan;
+        std::vector<ColumnsPtr> lists;
+        for (int i = 0; i < list.Degree(); ++i) {
+            CKuvColumnList* raw = nullptr;
+            CKuvNode* prepared =
+                static_cast<CKuvNode*>(list.GetItem(i))->PrepareTable(&raw, context, attrs);
+            lists.emplace_back(raw);
+            auto* entry = dynamic_cast<CKuvTableRefPlan*>(prepared);
+            if (!entry) {
+                delete prepared;
+                KuvRaise(kKuvErrFeatureNotSupported);
+            }
+            plan->AddEntry(entry);
+        }
+        *columns = concatenate(lists);
+    });
+}
+
+CKuvNode* CKuvEnginePlanner::PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
+                                              CKuvPrepareContext& context,
+                                              CKuvPrepareAttrs* attrs) {
+    return KuvPrepareNode(columns, [&](CKuvNode*& made) {
+        CKuvPrepareAttrs local;
+        int updatable = 1;
+        if (query.GetDistinct()) {
+            local[kKuvAttrDistinct] = 1;
+            updatable = 0;
+        }
+        local[kKuvAttrInHaving] = (*attrs)[kKuvAttrInHaving];
+        CKuvColumnList* raw = nullptr;
+        std::unique_ptr<CKuvTableExprPlan> table(
+            prepare_table_expr(*query.GetTableExpr(), &raw, context, &local));
+        delete raw;
+        if (updatable) updatable = table->IsUpdatable();
+        int outer = local[kKuvAttrOuterReference];
+        local[kKuvAttrClause] = 1;
+        local[kKuvAttrUpdatable] = updatable;
+        local[kKuvAttrInHaving] = 0;
+        std::unique_ptr<CKuvSelectListPlan> select;
+        {
+            CKuvScopeEntry scope(context, table->GetFromPlan());
+            select.reset(prepare_select_list(*query.GetSelectList(), columns, context, &local));
+        }
+        updatable = local[kKuvAttrUpdatable];
+        outer |= local[kKuvAttrOuterReference];
+        if (outer) (*attrs)[kKuvAttrOuterReference] = 1;
+        table->GetFromPlan()->AttachGroupColumns(context);
+        std::unique_ptr<CKuvQuerySpecPlan> plan;
+        if (query.GetDistinct()) {
+            auto result = std::make_unique<CKuvSelectRowSource>();
+            result->AttachColumns((*columns)->Clone());
+            result->CreateValues();
+            plan = std::make_unique<CKuvDistinctQuerySpecPlan>(
+                KuvRowSourcesOf(context).Push(result.get()));
+            result.release();
+        } else {
+            plan = std::make_unique<CKuvQuerySpecPlan>();
+        }
+        plan->SetParts(select.release(), table.release());
+        plan->SetResultColumns(*columns);
+        plan->SetUpdatable(updatable);
+        plan->SetOuterReference(outer);
+        (*attrs)[kKuvAttrUpdatable] = updatable;
+        made = plan.release();
+    });
+}

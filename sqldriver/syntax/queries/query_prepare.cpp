@@ -1,0 +1,35 @@
+// Preparing the query nodes: a cursor query, a SELECT, the FROM list and its table references
+// are prepared by the context's planner, which holds the row sources; a select-list item is
+// its value prepared.
+#include "sqldriver/syntax/prepare_context.h"
+#include "sqldriver/syntax/query_planner.h"
+#include "sqldriver/syntax/queries/cursor_query.h"
+#include "sqldriver/syntax/queries/select_query.h"
+#include "sqldriver/syntax/queries/table_refs.h"
+#include "sqldriver/types/column_desc.h"
+
+CKuvNode* CKuvCursorSpec::PrepareStatement(CKuvPrepareContext& context) {
+    return KuvPlannerOf(context).PrepareCursorSpec(*this, context);
+}
+
+CKuvNode* CKuvQuerySpec::PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                      CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareQuerySpec(*this, columns, context, attrs);
+}
+
+CKuvNode* CKuvTableRefList::PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                         CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareTableRefList(*this, columns, context, attrs);
+}
+
+CKuvNode* CKuvTableRef::PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                     CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareTableRef(*this, columns, context, attrs);
+}
+
+CKuvNode* CKuvDerivedColumn::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                                          CKuvPrepareAttrs* attrs) {
+    CKuvNode* prepared = value_->PrepareValue(desc, context, attrs);
+    if (alias_.Text().Length() > 0 && *desc) (*desc)->SetName(alias_);
+    return prepared;
+}

@@ -1,0 +1,54 @@
+// Rewriting fixture scripts for SQLite.
+#include "sqldriver/tests/differential/sqlite_fixture.h"
+
+#include <regex>
+
+namespace kuv_differential {
+
+namespace {
+
+// The fields of an interval type or literal: "DAY", "HOUR(3) TO SECOND(2)", ...
+const std::string kFields =
+    R"((?:YEAR|MONTH|DAY|HOUR|MINUTE|SECOND)(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?)"
+    R"((?:\s+TO\s+(?:MONTH|HOUR|MINUTE|SECOND)(?:\s*\(\s*\d+\s*\))?)?)";
+
+// The hexadecimal digits of binary digits, the last group filled with zeros.
+std::string Hexadecimal(const std::string& bits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t at = 0; at < bits.size(); at += 4) {
+        int nibble = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            nibble = nibble * 2 + (at + i < bits.size() && bits[at + i] == '1' ? 1 : 0);
+        hex.push_back(kDigits[nibble]);
+    }
+    return hex;
+}
+
+}  // namespace
+
+std::string SqliteScript(const std::string& postgres_script) {
+    // A keyword starts after a character that can neither end a text nor a name.
+    static const std::regex interval_literal("([^'\\w])INTERVAL\\s+('[^']*')\\s*" + kFields,
+                                             std::regex::icase);
+    static const std::regex interval_type("([^'\\w])INTERVAL\\s+(" + kFields + ")",
+                                          std::regex::icase);
+    static const std::regex datetime_literal("([^'\\w])(?:DATE|TIME|TIMESTAMP)\\s+'",
+                                             std::regex::icase);
+    static const std::regex bit_literal("([^'\\w])B'([01]*)'", std::regex::icase);
+    std::string text = std::regex_replace(postgres_script, interval_literal, "$1$2");
+    text = std::regex_replace(text, interval_type, "$1'INTERVAL $2'");
+    text = std::regex_replace(text, datetime_literal, "$1'");
+    std::string out;
+    auto rest = text.cbegin();
+    for (std::sregex_iterator bits(text.begin(), text.end(), bit_literal), end; bits != end;
+         ++bits) {
+        out.append(rest, (*bits)[0].first);
+        out += (*bits)[1].str() + "'" + Hexadecimal((*bits)[2].str()) + "'";
+        rest = (*bits)[0].second;
+    }
+    out.append(rest, text.cend());
+    return out;
+}
+
+}  // namespace kuv_differential

@@ -1,0 +1,13 @@
+// A fixture script as PostgreSQL reads it, rewritten for SQLite and the test back end: typed
+// literals become the plain texts the back end reads into the column's type (a bit string
+// literal its hexadecimal digits), and interval types, whose "TO" SQLite cannot read in a
+// type name, are quoted, which SQLite keeps as the declared type.
+#pragma once
+
+#include <string>
+
+namespace kuv_differential {
+
+std::string SqliteScript(const std::string& postgres_script);
+
+}  // namespace kuv_differential

@@ -1,0 +1,27 @@
+// Fixture scripts rewritten for SQLite: typed literals, bit strings and interval types, and the
+// texts and names that only look like them left alone.
+#include <gtest/gtest.h>
+
+#include "sqldriver/tests/differential/sqlite_fixture.h"
+
+namespace {
+
+TEST(SqliteFixtureTest, TypedLiteralsAndIntervalTypes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"VALUES (DATE '2000-01-15', TIME '08:30:00', TIMESTAMP '2000-01-15 08:30:00')",
+         "VALUES ('2000-01-15', '08:30:00', '2000-01-15 08:30:00')"},
+        {"VALUES (INTERVAL '1 02:00:00' DAY TO SECOND, INTERVAL '3' HOUR(2))",
+         "VALUES ('1 02:00:00', '3')"},
+        {"CREATE TABLE t (span INTERVAL DAY TO SECOND, y INTERVAL YEAR(3), born DATE)",
+         "CREATE TABLE t (span 'INTERVAL DAY TO SECOND', y 'INTERVAL YEAR(3)', born DATE)"},
+        {"VALUES (B'1010', B'00011', B'')", "VALUES ('A', '18', '')"},
+        // Texts and names that hold the words stay as they are.
+        {"VALUES ('date', 'AB', 'b', 'x interval ''1'' day')",
+         "VALUES ('date', 'AB', 'b', 'x interval ''1'' day')"},
+        {"SELECT date_col, timestamp FROM sub", "SELECT date_col, timestamp FROM sub"},
+    };
+    for (const auto& [postgres, sqlite] : cases)
+        EXPECT_EQ(kuv_differential::SqliteScript(postgres), sqlite) << postgres;
+}
+
+}  // namespace

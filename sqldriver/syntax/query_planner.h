@@ -18,7 +18,7 @@ class CKuvTableRefList;
 
 class CKuvQueryPlanner {
   public:
-    virtual CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& spec,
+    virtual CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& cursor,
                                         CKuvPrepareContext& context) = 0;
     virtual CKuvNode* PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
                                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;

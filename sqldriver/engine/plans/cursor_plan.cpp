@@ -26,13 +26,13 @@
 namespace {
 
 // The result column a sort key names: by number from 1, or by name; 14229 otherwise.
-int resolve_sort_column(const CKuvSortSpec& spec, const CKuvColumnList& columns) {
-    const int number = spec.GetColumnNumber();
+int resolve_sort_column(const CKuvSortSpec& sort_key, const CKuvColumnList& columns) {
+    const int number = sort_key.GetColumnNumber();
     if (number >= 0) {
         if (number >= 1 && number <= columns.GetCount()) return number - 1;
         return KuvRaise(kKuvErrInvalidOrderBy);
     }
-    const int found = columns.FindColumn(spec.GetColumnName());
+    const int found = columns.FindColumn(sort_key.GetColumnName());
     if (found < 0) KuvRaise(kKuvErrInvalidOrderBy);
     return found;
 }
@@ -40,10 +40,10 @@ int resolve_sort_column(const CKuvSortSpec& spec, const CKuvColumnList& columns)
 CKuvKeySpecArray* build_sort_keys(const CKuvOrderBy& order_by, const CKuvColumnList& columns) {
     auto keys = std::make_unique<CKuvKeySpecArray>(order_by.GetCount());
     for (int i = 0; i < order_by.GetCount(); ++i) {
-        const CKuvSortSpec& spec = *order_by.GetSortSpec(i);
-        const int column = resolve_sort_column(spec, columns);
+        const CKuvSortSpec& sort_key = *order_by.GetSortSpec(i);
+        const int column = resolve_sort_column(sort_key, columns);
         KuvCompareRoutine routine = KuvCompareRoutine::Layout();
-        if (const auto* collate = dynamic_cast<const CKuvCollateClause*>(spec.GetCollate())) {
+        if (const auto* collate = dynamic_cast<const CKuvCollateClause*>(sort_key.GetCollate())) {
             if (!dynamic_cast<const CKuvCharString*>(columns.GetColumn(column).GetType())) {
                 KuvRaise(kKuvErrCollationNotCharacter);
             }
@@ -51,7 +51,7 @@ CKuvKeySpecArray* build_sort_keys(const CKuvOrderBy& order_by, const CKuvColumnL
             if (collate->GetName()) collate->GetName()->GetName().Text().ToNative(name, sizeof name);
             routine = KuvCompareRoutine::Using(KuvGetCollation(name));
         }
-        keys->SetWithCompare(i, column, spec.GetDirection(), routine);
+        keys->SetWithCompare(i, column, sort_key.GetDirection(), routine);
     }
     return keys.release();
 }
@@ -100,26 +100,26 @@ CKuvRequestContextBase& request_context() {
 
 }  // namespace
 
-CKuvNode* CKuvEnginePlanner::PrepareCursorSpec(const CKuvCursorSpec& spec,
+CKuvNode* CKuvEnginePlanner::PrepareCursorSpec(const CKuvCursorSpec& cursor,
                                                CKuvPrepareContext& context) {
     return KuvPrepareNode<CKuvNode>(nullptr, [&](CKuvNode*& made) {
         auto* plan = new CKuvCursorPlan;
         made = plan;
         CKuvPrepareAttrs attrs;
         CKuvColumnList* raw = nullptr;
-        std::unique_ptr<CKuvNode> query(spec.GetQueryExpr()->PrepareTable(&raw, context, &attrs));
+        std::unique_ptr<CKuvNode> query(cursor.GetQueryExpr()->PrepareTable(&raw, context, &attrs));
         std::unique_ptr<CKuvColumnList> columns(raw);
         if (!columns) KuvRaise(kKuvErrInternal);
         int updatable = attrs[kKuvAttrUpdatable];
         std::unique_ptr<CKuvKeySpecArray> keys;
-        if (spec.GetOrderBy()) {
-            keys.reset(build_sort_keys(*spec.GetOrderBy(), *columns));
+        if (cursor.GetOrderBy()) {
+            keys.reset(build_sort_keys(*cursor.GetOrderBy(), *columns));
             updatable = 0;
         }
         std::unique_ptr<CKuvColumnList> update_columns;
-        if (spec.GetUpdatability()) {
+        if (cursor.GetUpdatability()) {
             update_columns.reset(
-                build_update_columns(*spec.GetUpdatability(), *columns, &updatable));
+                build_update_columns(*cursor.GetUpdatability(), *columns, &updatable));
         }
         describe_result(*columns);
         plan->SetParts(query.release(), columns.release(), keys.release(),

@@ -13,7 +13,7 @@ class CKuvTableRefListPlan;
 
 class CKuvEnginePlanner : public CKuvQueryPlanner {
   public:
-    CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& spec, CKuvPrepareContext& context) override;
+    CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& cursor, CKuvPrepareContext& context) override;
     CKuvNode* PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
                                CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     CKuvNode* PrepareTableRefList(const CKuvTableRefList& list, CKuvColumnList** columns,

@@ -45,6 +45,20 @@ bool folds_sign_after(EKuvToken token) {
     }
 }
 
+// The token of a function name found in the keyword table of `kind`.
+EKuvToken function_token(EKuvKeywordKind kind) {
+    switch (kind) {
+        case EKuvKeywordKind::kSetFunction:
+            return kKuvTokenSetFunction;
+        case EKuvKeywordKind::kNumericFunction:
+            return kKuvTokenNumericFunction;
+        case EKuvKeywordKind::kStringFunction:
+            return kKuvTokenStringFunction;
+        default:
+            return kKuvTokenDatetimeFunction;
+    }
+}
+
 }  // namespace
 
 void KuvLexerFail(EKuvErrorCode code) {
@@ -211,39 +225,38 @@ EKuvToken CKuvLexer::ScanToken() {
     }
 }
 
-CKuvUcStr CKuvLexer::ReadWordText() {
+int CKuvLexer::SkipWordUnits() {
     const int start = position_ - 1;
     while (is_word_unit(current_)) NextChar();
+    return start;
+}
+
+CKuvUcStr CKuvLexer::ReadWordText() {
+    const int start = SkipWordUnits();
     CKuvUcStr word;
     word.AssignN(text_.Data() + start, position_ - 1 - start);
     return word;
 }
 
 EKuvToken CKuvLexer::ScanWord() {
-    const CKuvUcStr word = ReadWordText();
-    static constexpr struct {
-        int (*lookup)(const CKuvUcStr&);
-        EKuvToken token;
-    } kFunctionTables[] = {
-        {KuvLookupSetFunction, kKuvTokenSetFunction},
-        {KuvLookupNumericFunction, kKuvTokenNumericFunction},
-        {KuvLookupStringFunction, kKuvTokenStringFunction},
-        {KuvLookupDatetimeFunction, kKuvTokenDatetimeFunction},
-    };
-    for (const auto& table : kFunctionTables) {
-        const int code = table.lookup(word);
-        if (code >= 0) {
-            sub_code_ = code;
-            return table.token;
-        }
-    }
-    const int reserved = KuvLookupReservedWord(word);
-    if (reserved < 0) {
-        identifier_.Clear();
-        identifier_.SetText(word);
+    const int start = SkipWordUnits();
+    const char16_t* units = text_.Data() + start;
+    const int length = position_ - 1 - start;
+    const KuvKeywordMatch match = KuvFindKeyword(units, length);
+    if (match.kind == EKuvKeywordKind::kNone) {
+        // A word that begins with a letter, holds only word units and is no keyword is a
+        // regular identifier: its text is kept in upper case.
+        CKuvUcStr name;
+        name.AssignN(units, length);
+        name.ToUpper();
+        identifier_ = CKuvIdentifier(CKuvUcStr(), name);
         return kKuvTokenIdentifier;
     }
-    const auto keyword = static_cast<EKuvToken>(reserved);
+    if (match.kind != EKuvKeywordKind::kReservedWord) {
+        sub_code_ = match.code;
+        return function_token(match.kind);
+    }
+    const auto keyword = static_cast<EKuvToken>(match.code);
     if (in_qualifier_) return keyword;
     switch (keyword) {
         case kKuvTokenDate:

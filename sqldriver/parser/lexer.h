@@ -121,7 +121,10 @@ class CKuvLexer : public CKuvObject {
     EKuvToken ReadIntroduced();
     EKuvToken ReadCharLiteral(const CKuvUcStr* char_set);
     EKuvToken ReadDelimitedIdentifier(const CKuvUcStr* char_set);
-    // Letters, digits and underscores from the current character on.
+    // Reads past the letters, digits and underscores from the current character on: where
+    // they begin in the text.
+    int SkipWordUnits();
+    // Their text.
     CKuvUcStr ReadWordText();
 
     // ---- Numbers and bit strings (lexer_numbers.cpp) ----

@@ -2,6 +2,7 @@
 // look-ahead attempts with their memo, and the scratch table name's reports.
 #include "sqldriver/parser/node_list.h"
 #include "sqldriver/parser/parser.h"
+#include "sqldriver/parser/query_errors.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/runtime/list.h"
 
@@ -27,7 +28,7 @@ bool CKuvParser::Accept(EKuvToken token) {
 }
 
 CKuvParser::NestingGuard::NestingGuard(CKuvParser& parser) : parser_(parser) {
-    if (parser_.depth_ + 1 >= kKuvMaxRuleNesting) KuvRaise(kKuvErrTryOverflow);
+    if (!parser_.CanNestDeeper()) KuvRaise(kKuvErrTryOverflow);
     ++parser_.depth_;
 }
 
@@ -38,14 +39,40 @@ bool CKuvParser::BeginAttempt(EAlternative alternative) {
 }
 
 void CKuvParser::FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                             std::size_t parameter_count, int table_reports) {
-    const EKuvErrorCode code = KuvErrorCode();
+                             std::size_t parameter_count, int table_reports, EKuvErrorCode code) {
     if (code == kKuvErrTryOverflow || code == kKuvErrInsufficientMemory) KuvRaise(code);
     lexer_ = saved;
     parameters_.resize(parameter_count);
     table_reports_ = table_reports;
     if (table_reports_ == 0) table_name_.Clear();
     memo_.RecordFailure(alternative, position, code);
+}
+
+// Both rule chains pass their first nesting guard before they look at the token (ParseQueryPrimary,
+// ParseFactor), so a level too deep raises 40974 there first.
+bool CKuvParser::RefusesQueryAtOnce() const {
+    switch (lexer_.Token()) {
+        case kKuvTokenLeftParen:
+        case kKuvTokenIdentifier:
+        case kKuvTokenSelect:
+        case kKuvTokenTable:
+        case kKuvTokenValues:
+            return false;
+        default:
+            return CanNestDeeper();
+    }
+}
+
+// SELECT, TABLE and VALUES begin a query and no value expression (ParseValueSpec refuses them).
+bool CKuvParser::RefusesValueAtOnce() const {
+    switch (lexer_.Token()) {
+        case kKuvTokenSelect:
+        case kKuvTokenTable:
+        case kKuvTokenValues:
+            return CanNestDeeper();
+        default:
+            return false;
+    }
 }
 
 void CKuvParser::ReportTable(const CKuvTableName& table) {

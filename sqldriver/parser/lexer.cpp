@@ -66,13 +66,18 @@ void KuvLexerFail(EKuvErrorCode code) {
     throw KuvRaised{code};  // a lexer scans inside a frame of its own: not reached
 }
 
+CKuvLexer::Holders& CKuvLexer::holders() const {
+    if (!holders_) holders_ = std::make_unique<Holders>();
+    return *holders_;
+}
+
 int CKuvLexer::Holders::SlotOf(const CKuvValue* value) const {
     for (int i = 0; i < kSlotCount; ++i)
         if (value && slots[i].get() == value) return i;
     return -1;
 }
 
-CKuvLexer::CKuvLexer() : holders_(std::make_unique<Holders>()) {}
+CKuvLexer::CKuvLexer() = default;
 
 CKuvLexer::CKuvLexer(const CKuvUcStr& text) : CKuvLexer() {
     SetText(text);
@@ -86,11 +91,12 @@ CKuvLexer::~CKuvLexer() = default;
 
 CKuvLexer& CKuvLexer::operator=(const CKuvLexer& other) {
     if (this == &other) return *this;
-    const int slot = other.holders_->SlotOf(other.literal_);
+    const int slot = other.holders_ ? other.holders_->SlotOf(other.literal_) : -1;
     literal_ = nullptr;
     if (slot >= 0) {
-        holders_->slots[slot].reset(other.literal_->Clone());
-        literal_ = holders_->slots[slot].get();
+        Holders& own = holders();
+        own.slots[slot].reset(other.literal_->Clone());
+        literal_ = own.slots[slot].get();
     }
     identifier_ = other.identifier_;
     sub_code_ = other.sub_code_;
@@ -107,7 +113,7 @@ CKuvLexer& CKuvLexer::operator=(const CKuvLexer& other) {
 
 void CKuvLexer::Clear() {
     text_.Free();
-    for (auto& slot : holders_->slots) slot.reset();
+    holders_.reset();
     identifier_.Clear();
     literal_ = nullptr;
     position_ = token_start_ = 0;
@@ -325,6 +331,7 @@ EKuvToken CKuvLexer::ScanOperator() {
 
 void CKuvLexer::ReadQuoted(char16_t quote, CKuvUcStr& out) {
     out.Free();
+    char16_t units[kMaxQuotedLength];
     int length = 0;
     for (;;) {
         NextChar();
@@ -332,11 +339,12 @@ void CKuvLexer::ReadQuoted(char16_t quote, CKuvUcStr& out) {
         RefuseNulUnit();
         if (current_ == quote) {
             NextChar();
-            if (current_ != quote) return;  // the closing quote; the unit after it is current
+            if (current_ != quote) break;  // the closing quote; the unit after it is current
         }
-        if (++length > kMaxQuotedLength) KuvLexerFail(kKuvErrStringTooLong);
-        out.AppendChar(static_cast<char16_t>(current_));
+        if (length == kMaxQuotedLength) KuvLexerFail(kKuvErrStringTooLong);
+        units[length++] = static_cast<char16_t>(current_);
     }
+    out.AssignN(units, length);
 }
 
 EKuvToken CKuvLexer::ReadIntroduced() {
@@ -359,7 +367,7 @@ EKuvToken CKuvLexer::ReadIntroduced() {
 EKuvToken CKuvLexer::ReadCharLiteral(const CKuvUcStr* char_set) {
     CKuvUcStr content;
     ReadQuoted(u'\'', content);
-    CKuvCharString& holder = holders_->Text();
+    CKuvCharString& holder = holders().Text();
     if (char_set) {
         holder.SetCharacterSet(*char_set);  // implicit derivation
     } else {
@@ -384,16 +392,16 @@ EKuvToken CKuvLexer::ReadDelimitedIdentifier(const CKuvUcStr* char_set) {
 // ---- Tests of the current token ----
 
 int CKuvLexer::IsIntegerLiteral() const {
-    return token_ == kKuvTokenLiteral && literal_ == &holders_->Integer();
+    return token_ == kKuvTokenLiteral && literal_ == &holders().Integer();
 }
 
 int CKuvLexer::IsUnsignedIntegerLiteral() const {
-    return IsIntegerLiteral() && holders_->Integer().AsLong() >= 0;
+    return IsIntegerLiteral() && holders().Integer().AsLong() >= 0;
 }
 
 int CKuvLexer::IsIntervalLiteral() const {
     return token_ == kKuvTokenLiteral &&
-           (literal_ == &holders_->YearMonth() || literal_ == &holders_->DayTime());
+           (literal_ == &holders().YearMonth() || literal_ == &holders().DayTime());
 }
 
 int CKuvLexer::IsIntervalField() const {

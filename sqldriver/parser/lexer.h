@@ -142,7 +142,11 @@ class CKuvLexer : public CKuvObject {
     // The units up to the closing quote of a datetime text (14083 when the text ends first).
     CKuvUcStr ReadDatetimeText();
 
-    std::unique_ptr<Holders> holders_;
+    // The literal holders, made on first use: a lexer copied to mark a place in the text makes
+    // them only when its current token is a literal.
+    Holders& holders() const;
+
+    mutable std::unique_ptr<Holders> holders_;
     CKuvValue* literal_ = nullptr;
     CKuvIdentifier identifier_;
     int sub_code_ = 0;

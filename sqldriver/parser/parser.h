@@ -153,9 +153,11 @@ class CKuvParser : public CKuvParserBase {
                      std::size_t parameter_count, int table_reports, EKuvErrorCode code);
     // Whether the rule chain may nest one level deeper here (its guard would let it in).
     bool CanNestDeeper() const { return depth_ + 1 < kKuvMaxRuleNesting; }
-    // Whether a query expression entered at the current token would raise 14127 at once, and a
-    // value expression 14093: a failed attempt can then be told without entering them.
+    // Whether a query expression entered at the current token would raise 14127 at once, a
+    // joined table 14123 and a value expression 14093: a failed attempt can then be told without
+    // entering them.
     bool RefusesQueryAtOnce() const;
+    bool RefusesTableRefAtOnce() const;
     bool RefusesValueAtOnce() const;
     // A plain table reference of a FROM clause reads `table`: the first one is kept as the
     // scratch table name, which a second one leaves out of the recording.

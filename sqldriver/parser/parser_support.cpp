@@ -48,31 +48,31 @@ void CKuvParser::FailAttempt(EAlternative alternative, int position, const CKuvL
     memo_.RecordFailure(alternative, position, code);
 }
 
-// Both rule chains pass their first nesting guard before they look at the token (ParseQueryPrimary,
-// ParseFactor), so a level too deep raises 40974 there first.
-bool CKuvParser::RefusesQueryAtOnce() const {
-    switch (lexer_.Token()) {
-        case kKuvTokenLeftParen:
-        case kKuvTokenIdentifier:
-        case kKuvTokenSelect:
-        case kKuvTokenTable:
-        case kKuvTokenValues:
-            return false;
-        default:
-            return CanNestDeeper();
-    }
+namespace {
+
+// SELECT, TABLE and VALUES begin a query primary, and neither a value expression nor a table
+// reference.
+bool begins_query_word(EKuvToken token) {
+    return token == kKuvTokenSelect || token == kKuvTokenTable || token == kKuvTokenValues;
 }
 
-// SELECT, TABLE and VALUES begin a query and no value expression (ParseValueSpec refuses them).
+}  // namespace
+
+// Each rule chain passes its first nesting guard before it looks at the token (ParseQueryPrimary,
+// ParseTableRef, ParseFactor), so a level too deep raises 40974 there first.
+bool CKuvParser::RefusesQueryAtOnce() const {
+    const EKuvToken token = lexer_.Token();
+    return token != kKuvTokenLeftParen && token != kKuvTokenIdentifier &&
+           !begins_query_word(token) && CanNestDeeper();
+}
+
+bool CKuvParser::RefusesTableRefAtOnce() const {
+    const EKuvToken token = lexer_.Token();
+    return token != kKuvTokenLeftParen && token != kKuvTokenIdentifier && CanNestDeeper();
+}
+
 bool CKuvParser::RefusesValueAtOnce() const {
-    switch (lexer_.Token()) {
-        case kKuvTokenSelect:
-        case kKuvTokenTable:
-        case kKuvTokenValues:
-            return CanNestDeeper();
-        default:
-            return false;
-    }
+    return begins_query_word(lexer_.Token()) && CanNestDeeper();
 }
 
 void CKuvParser::ReportTable(const CKuvTableName& table) {

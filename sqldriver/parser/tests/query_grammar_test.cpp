@@ -454,10 +454,11 @@ TEST(QueryGrammarTest, DeepNestingEndsInTheFrameLimit) {
     for (const auto& text : within) EXPECT_EQ(RunStatement(text).error, 0) << text.substr(0, 40);
 }
 
-// IN's subquery and a parenthesised value are told from a value list and a scalar subquery by
-// the token after the "(", without entering the rule they cannot begin; each attempt still counts
-// and fails as the rule would have failed, so the prints and the attempts are those of a full try.
-TEST(QueryGrammarTest, SubqueriesAreToldFromValuesAtTheirFirstToken) {
+// IN's subquery, a parenthesised value and a parenthesised joined table are told from a value
+// list, a scalar subquery and a derived table by the token after the "(", without entering the
+// rule they cannot begin; each attempt still counts and fails as the rule would have failed, so
+// the prints and the attempts are those of a full try.
+TEST(QueryGrammarTest, SubqueriesAreToldApartAtTheirFirstToken) {
     const struct {
         const char* text;
         const char* sql;  // null: the parse fails with `error`
@@ -480,6 +481,12 @@ TEST(QueryGrammarTest, SubqueriesAreToldFromValuesAtTheirFirstToken) {
         {"SELECT (VALUES 1) FROM t", "SELECT (VALUES (1)) FROM T", 0, 2},
         {"SELECT ((SELECT b FROM u)) FROM t", "SELECT (SELECT B FROM U) FROM T", 0, 2},
         {"SELECT (SELECT FROM u) FROM t", nullptr, 14093, 1},
+        {"SELECT * FROM (SELECT a FROM t) d", "SELECT * FROM (SELECT A FROM T) D", 0, 1},
+        {"SELECT * FROM (TABLE t) d", "SELECT * FROM (TABLE T) D", 0, 1},
+        {"SELECT * FROM (t1 JOIN t2 ON c = 1) j", "SELECT * FROM (T1 INNER JOIN T2 ON C=1) J", 0,
+         3},
+        {"SELECT * FROM ((SELECT a FROM t)) d", "SELECT * FROM (SELECT A FROM T) D", 0, 3},
+        {"SELECT * FROM (1) d", nullptr, 14127, 1},
     };
     for (const auto& c : cases) {
         const Probe::Outcome out = RunStatement(c.text);

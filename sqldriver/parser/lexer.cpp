@@ -45,11 +45,30 @@ bool folds_sign_after(EKuvToken token) {
     }
 }
 
+// The token of a function name found in the keyword table of `kind`.
+EKuvToken function_token(EKuvKeywordKind kind) {
+    switch (kind) {
+        case EKuvKeywordKind::kSetFunction:
+            return kKuvTokenSetFunction;
+        case EKuvKeywordKind::kNumericFunction:
+            return kKuvTokenNumericFunction;
+        case EKuvKeywordKind::kStringFunction:
+            return kKuvTokenStringFunction;
+        default:
+            return kKuvTokenDatetimeFunction;
+    }
+}
+
 }  // namespace
 
 void KuvLexerFail(EKuvErrorCode code) {
     KuvRaise(code);
     throw KuvRaised{code};  // a lexer scans inside a frame of its own: not reached
+}
+
+CKuvLexer::Holders& CKuvLexer::holders() const {
+    if (!holders_) holders_ = std::make_unique<Holders>();
+    return *holders_;
 }
 
 int CKuvLexer::Holders::SlotOf(const CKuvValue* value) const {
@@ -58,7 +77,7 @@ int CKuvLexer::Holders::SlotOf(const CKuvValue* value) const {
     return -1;
 }
 
-CKuvLexer::CKuvLexer() : holders_(std::make_unique<Holders>()) {}
+CKuvLexer::CKuvLexer() = default;
 
 CKuvLexer::CKuvLexer(const CKuvUcStr& text) : CKuvLexer() {
     SetText(text);
@@ -72,11 +91,12 @@ CKuvLexer::~CKuvLexer() = default;
 
 CKuvLexer& CKuvLexer::operator=(const CKuvLexer& other) {
     if (this == &other) return *this;
-    const int slot = other.holders_->SlotOf(other.literal_);
+    const int slot = other.holders_ ? other.holders_->SlotOf(other.literal_) : -1;
     literal_ = nullptr;
     if (slot >= 0) {
-        holders_->slots[slot].reset(other.literal_->Clone());
-        literal_ = holders_->slots[slot].get();
+        Holders& own = holders();
+        own.slots[slot].reset(other.literal_->Clone());
+        literal_ = own.slots[slot].get();
     }
     identifier_ = other.identifier_;
     sub_code_ = other.sub_code_;
@@ -93,7 +113,7 @@ CKuvLexer& CKuvLexer::operator=(const CKuvLexer& other) {
 
 void CKuvLexer::Clear() {
     text_.Free();
-    for (auto& slot : holders_->slots) slot.reset();
+    holders_.reset();
     identifier_.Clear();
     literal_ = nullptr;
     position_ = token_start_ = 0;
@@ -211,39 +231,38 @@ EKuvToken CKuvLexer::ScanToken() {
     }
 }
 
-CKuvUcStr CKuvLexer::ReadWordText() {
+int CKuvLexer::SkipWordUnits() {
     const int start = position_ - 1;
     while (is_word_unit(current_)) NextChar();
+    return start;
+}
+
+CKuvUcStr CKuvLexer::ReadWordText() {
+    const int start = SkipWordUnits();
     CKuvUcStr word;
     word.AssignN(text_.Data() + start, position_ - 1 - start);
     return word;
 }
 
 EKuvToken CKuvLexer::ScanWord() {
-    const CKuvUcStr word = ReadWordText();
-    static constexpr struct {
-        int (*lookup)(const CKuvUcStr&);
-        EKuvToken token;
-    } kFunctionTables[] = {
-        {KuvLookupSetFunction, kKuvTokenSetFunction},
-        {KuvLookupNumericFunction, kKuvTokenNumericFunction},
-        {KuvLookupStringFunction, kKuvTokenStringFunction},
-        {KuvLookupDatetimeFunction, kKuvTokenDatetimeFunction},
-    };
-    for (const auto& table : kFunctionTables) {
-        const int code = table.lookup(word);
-        if (code >= 0) {
-            sub_code_ = code;
-            return table.token;
-        }
-    }
-    const int reserved = KuvLookupReservedWord(word);
-    if (reserved < 0) {
-        identifier_.Clear();
-        identifier_.SetText(word);
+    const int start = SkipWordUnits();
+    const char16_t* units = text_.Data() + start;
+    const int length = position_ - 1 - start;
+    const KuvKeywordMatch match = KuvFindKeyword(units, length);
+    if (match.kind == EKuvKeywordKind::kNone) {
+        // A word that begins with a letter, holds only word units and is no keyword is a
+        // regular identifier: its text is kept in upper case.
+        CKuvUcStr name;
+        name.AssignN(units, length);
+        name.ToUpper();
+        identifier_ = CKuvIdentifier(CKuvUcStr(), name);
         return kKuvTokenIdentifier;
     }
-    const auto keyword = static_cast<EKuvToken>(reserved);
+    if (match.kind != EKuvKeywordKind::kReservedWord) {
+        sub_code_ = match.code;
+        return function_token(match.kind);
+    }
+    const auto keyword = static_cast<EKuvToken>(match.code);
     if (in_qualifier_) return keyword;
     switch (keyword) {
         case kKuvTokenDate:
@@ -312,6 +331,7 @@ EKuvToken CKuvLexer::ScanOperator() {
 
 void CKuvLexer::ReadQuoted(char16_t quote, CKuvUcStr& out) {
     out.Free();
+    char16_t units[kMaxQuotedLength];
     int length = 0;
     for (;;) {
         NextChar();
@@ -319,11 +339,12 @@ void CKuvLexer::ReadQuoted(char16_t quote, CKuvUcStr& out) {
         RefuseNulUnit();
         if (current_ == quote) {
             NextChar();
-            if (current_ != quote) return;  // the closing quote; the unit after it is current
+            if (current_ != quote) break;  // the closing quote; the unit after it is current
         }
-        if (++length > kMaxQuotedLength) KuvLexerFail(kKuvErrStringTooLong);
-        out.AppendChar(static_cast<char16_t>(current_));
+        if (length == kMaxQuotedLength) KuvLexerFail(kKuvErrStringTooLong);
+        units[length++] = static_cast<char16_t>(current_);
     }
+    out.AssignN(units, length);
 }
 
 EKuvToken CKuvLexer::ReadIntroduced() {
@@ -346,7 +367,7 @@ EKuvToken CKuvLexer::ReadIntroduced() {
 EKuvToken CKuvLexer::ReadCharLiteral(const CKuvUcStr* char_set) {
     CKuvUcStr content;
     ReadQuoted(u'\'', content);
-    CKuvCharString& holder = holders_->Text();
+    CKuvCharString& holder = holders().Text();
     if (char_set) {
         holder.SetCharacterSet(*char_set);  // implicit derivation
     } else {
@@ -371,16 +392,16 @@ EKuvToken CKuvLexer::ReadDelimitedIdentifier(const CKuvUcStr* char_set) {
 // ---- Tests of the current token ----
 
 int CKuvLexer::IsIntegerLiteral() const {
-    return token_ == kKuvTokenLiteral && literal_ == &holders_->Integer();
+    return token_ == kKuvTokenLiteral && literal_ == &holders().Integer();
 }
 
 int CKuvLexer::IsUnsignedIntegerLiteral() const {
-    return IsIntegerLiteral() && holders_->Integer().AsLong() >= 0;
+    return IsIntegerLiteral() && holders().Integer().AsLong() >= 0;
 }
 
 int CKuvLexer::IsIntervalLiteral() const {
     return token_ == kKuvTokenLiteral &&
-           (literal_ == &holders_->YearMonth() || literal_ == &holders_->DayTime());
+           (literal_ == &holders().YearMonth() || literal_ == &holders().DayTime());
 }
 
 int CKuvLexer::IsIntervalField() const {

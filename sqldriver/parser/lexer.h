@@ -121,7 +121,10 @@ class CKuvLexer : public CKuvObject {
     EKuvToken ReadIntroduced();
     EKuvToken ReadCharLiteral(const CKuvUcStr* char_set);
     EKuvToken ReadDelimitedIdentifier(const CKuvUcStr* char_set);
-    // Letters, digits and underscores from the current character on.
+    // Reads past the letters, digits and underscores from the current character on: where
+    // they begin in the text.
+    int SkipWordUnits();
+    // Their text.
     CKuvUcStr ReadWordText();
 
     // ---- Numbers and bit strings (lexer_numbers.cpp) ----
@@ -139,7 +142,11 @@ class CKuvLexer : public CKuvObject {
     // The units up to the closing quote of a datetime text (14083 when the text ends first).
     CKuvUcStr ReadDatetimeText();
 
-    std::unique_ptr<Holders> holders_;
+    // The literal holders, made on first use: a lexer copied to mark a place in the text makes
+    // them only when its current token is a literal.
+    Holders& holders() const;
+
+    mutable std::unique_ptr<Holders> holders_;
     CKuvValue* literal_ = nullptr;
     CKuvIdentifier identifier_;
     int sub_code_ = 0;

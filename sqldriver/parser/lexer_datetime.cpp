@@ -206,9 +206,9 @@ EKuvToken CKuvLexer::ReadDateLiteral() {
     DatetimeText text(content);
     const DateFields d = read_date_fields(text);
     expect_text_end(text);
-    holders_->Date().SetFields(static_cast<int>(d.year), static_cast<int>(d.month),
+    holders().Date().SetFields(static_cast<int>(d.year), static_cast<int>(d.month),
                                static_cast<int>(d.day));
-    literal_ = &holders_->Date();
+    literal_ = &holders().Date();
     return kKuvTokenLiteral;
 }
 
@@ -217,7 +217,7 @@ EKuvToken CKuvLexer::ReadTimeLiteral() {
     DatetimeText text(content);
     const TimeFields t = read_time_fields(text);
     expect_text_end(text);
-    CKuvTime& time = holders_->Time();
+    CKuvTime& time = holders().Time();
     time.SetTimeZone(displacement_of(t));
     time.SetWithTimeZone(t.zoned ? 1 : 0);
     time.SetFields(static_cast<int>(t.hour), static_cast<int>(t.minute), t.seconds);
@@ -234,7 +234,7 @@ EKuvToken CKuvLexer::ReadTimestampLiteral() {
         KuvLexerFail(kKuvErrDatetimeFormat);
     const TimeFields t = read_time_fields(text);
     expect_text_end(text);
-    CKuvTimestamp& stamp = holders_->Timestamp();
+    CKuvTimestamp& stamp = holders().Timestamp();
     stamp.SetTimeZone(displacement_of(t));
     stamp.SetWithTimeZone(t.zoned ? 1 : 0);
     stamp.SetFields(static_cast<int>(d.year), static_cast<int>(d.month), static_cast<int>(d.day),
@@ -317,7 +317,7 @@ EKuvToken CKuvLexer::ReadIntervalLiteral() {
     current_ = after.current;
 
     if (KuvIsYearMonthCode(code)) {
-        CKuvYearMonthInterval& holder = holders_->YearMonth();
+        CKuvYearMonthInterval& holder = holders().YearMonth();
         holder.SetIntervalCode(code);
         holder.SetLeadingPrecision(leading);
         holder.SetFields(negative ? 1 : 0, code == kKuvMonth ? 0 : interval_field(t, 0),
@@ -330,7 +330,7 @@ EKuvToken CKuvLexer::ReadIntervalLiteral() {
     static constexpr int kLeadingPart[] = {0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 1, 1, 2};
     const int first = kLeadingPart[code];
     for (int i = 0; first + i < 4; ++i) parts[first + i] = interval_field(t, i);
-    CKuvDayTimeInterval& holder = holders_->DayTime();
+    CKuvDayTimeInterval& holder = holders().DayTime();
     holder.SetIntervalCode(code);
     holder.SetLeadingPrecision(leading);
     holder.SetFractionalPrecision(fractional);
@@ -348,16 +348,16 @@ int CKuvLexer::ReadIntervalQualifier(int* leading, int* fractional) {
 
     // "(" precision [ "," fractional precision ] ")", the latter for SECOND only.
     auto read_precisions = [&](int* first, int first_max, bool may_have_second) {
-        if (!IsUnsignedIntegerLiteral() || holders_->Integer().AsLong() > first_max)
+        if (!IsUnsignedIntegerLiteral() || holders().Integer().AsLong() > first_max)
             KuvLexerFail(kKuvErrIntervalFormat);
-        *first = holders_->Integer().AsLong();
+        *first = holders().Integer().AsLong();
         NextToken();
         if (token_ == kKuvTokenComma) {
             if (!may_have_second) KuvLexerFail(kKuvErrIntervalFormat);
             NextToken();
-            if (!IsUnsignedIntegerLiteral() || holders_->Integer().AsLong() > 8)
+            if (!IsUnsignedIntegerLiteral() || holders().Integer().AsLong() > 8)
                 KuvLexerFail(kKuvErrIntervalFormat);
-            *fractional = holders_->Integer().AsLong();
+            *fractional = holders().Integer().AsLong();
             NextToken();
         }
         if (token_ != kKuvTokenRightParen) KuvLexerFail(kKuvErrIntervalFormat);

@@ -67,13 +67,13 @@ EKuvToken CKuvLexer::ReadNumber(bool negate) {
     if (negate) value = -value;
 
     if (exact_integer && value > -2147483647.0 && value < 2147483647.0) {
-        holders_->Integer().SetLong(static_cast<std::int32_t>(value));
-        literal_ = &holders_->Integer();
-    } else if (!approximate && KuvTry([&] { holders_->Exact().SetDouble(value); })) {
-        literal_ = &holders_->Exact();
+        holders().Integer().SetLong(static_cast<std::int32_t>(value));
+        literal_ = &holders().Integer();
+    } else if (!approximate && KuvTry([&] { holders().Exact().SetDouble(value); })) {
+        literal_ = &holders().Exact();
     } else {
-        holders_->Approx().SetDouble(value);
-        literal_ = &holders_->Approx();
+        holders().Approx().SetDouble(value);
+        literal_ = &holders().Approx();
     }
     return kKuvTokenLiteral;
 }
@@ -91,8 +91,8 @@ EKuvToken CKuvLexer::ReadBitString() {
         ++count;
     }
     NextChar();
-    holders_->Bits().SetBits(buffer.data(), count, nullptr);
-    literal_ = &holders_->Bits();
+    holders().Bits().SetBits(buffer.data(), count, nullptr);
+    literal_ = &holders().Bits();
     return kKuvTokenLiteral;
 }
 
@@ -110,7 +110,7 @@ EKuvToken CKuvLexer::ReadHexString() {
         ++count;
     }
     NextChar();
-    holders_->Bits().SetBits(buffer.data(), count * 4, nullptr);
-    literal_ = &holders_->Bits();
+    holders().Bits().SetBits(buffer.data(), count * 4, nullptr);
+    literal_ = &holders().Bits();
     return kKuvTokenLiteral;
 }

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "sqldriver/parser/expr_info.h"
@@ -140,14 +141,24 @@ class CKuvParser : public CKuvParserBase {
     // Tries `body` as `alternative` at the current token: true when it ran to its end. False
     // when it raised now or at this token before, with the lexer and the parameter list as they
     // were before. Running out of frames or memory is no failed alternative: it is raised on.
+    // A body may return an error code instead of void: a code other than 0 fails the attempt as
+    // a raise of that code would, without the cost of unwinding.
     template <class Body>
     bool TryAlternative(EAlternative alternative, Body&& body);
     // What TryAlternative does around the body: false when the memo knows the attempt failed.
     bool BeginAttempt(EAlternative alternative);
-    // After a failed body: restores `saved`, `parameter_count` and `table_reports`, remembers the
-    // failure unless it is raised on.
+    // After a body failed with `code`: restores `saved`, `parameter_count` and `table_reports`,
+    // remembers the failure unless it is raised on.
     void FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                     std::size_t parameter_count, int table_reports);
+                     std::size_t parameter_count, int table_reports, EKuvErrorCode code);
+    // Whether the rule chain may nest one level deeper here (its guard would let it in).
+    bool CanNestDeeper() const { return depth_ + 1 < kKuvMaxRuleNesting; }
+    // Whether a query expression entered at the current token would raise 14127 at once, a
+    // joined table 14123 and a value expression 14093: a failed attempt can then be told without
+    // entering them.
+    bool RefusesQueryAtOnce() const;
+    bool RefusesTableRefAtOnce() const;
+    bool RefusesValueAtOnce() const;
     // A plain table reference of a FROM clause reads `table`: the first one is kept as the
     // scratch table name, which a second one leaves out of the recording.
     void ReportTable(const CKuvTableName& table);
@@ -283,6 +294,8 @@ class CKuvParser : public CKuvParserBase {
     NodePtr ParseJoin(NodePtr left);
     NodePtr ParseJoinedTableAsQuery(DegreeList& degrees);
     NodePtr ParseSubquery(DegreeList& degrees, ESubqueryKind kind);
+    // The same with its "(" read.
+    NodePtr ParseSubqueryAfterParen(DegreeList& degrees, ESubqueryKind kind);
     std::unique_ptr<CKuvOrderBy> ParseOrderBy();
     NodePtr ParseSortSpec();
     std::unique_ptr<CKuvGroupByList> ParseGroupByList();
@@ -439,7 +452,16 @@ bool CKuvParser::TryAlternative(EAlternative alternative, Body&& body) {
     const CKuvLexer saved(lexer_);
     const std::size_t parameter_count = parameters_.size();
     const int table_reports = table_reports_;
-    if (KuvTry(std::forward<Body>(body))) return true;
-    FailAttempt(alternative, position, saved, parameter_count, table_reports);
+    EKuvErrorCode declined = 0;
+    const bool ran = KuvTry([&] {
+        if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+            body();
+        } else {
+            declined = body();
+        }
+    });
+    if (ran && declined == 0) return true;
+    FailAttempt(alternative, position, saved, parameter_count, table_reports,
+                ran ? declined : KuvErrorCode());
     return false;
 }

@@ -151,8 +151,14 @@ CKuvParser::NodePtr CKuvParser::ParseIn(NodePtr row, const DegreeList& degrees) 
     if (lexer_.Token() != kKuvTokenLeftParen) KuvRaise(kKuvErrLeftParenExpected);
     NodePtr right;
     DegreeList subquery_degrees;
-    if (TryAlternative(kInSubquery,
-                       [&] { right = ParseSubquery(subquery_degrees, kTableSubquery); })) {
+    const bool subquery = TryAlternative(kInSubquery, [&]() -> EKuvErrorCode {
+        lexer_.NextToken();  // "("
+        // IN (1, 2) is told from a subquery at its first value.
+        if (RefusesQueryAtOnce()) return kKuvErrMissingQueryPrimary;
+        right = ParseSubqueryAfterParen(subquery_degrees, kTableSubquery);
+        return 0;
+    });
+    if (subquery) {
         // A subquery of another degree is refused, not read as a value list.
         require_same_degree(degrees, subquery_degrees);
     } else {

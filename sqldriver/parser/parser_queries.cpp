@@ -257,6 +257,10 @@ CKuvParser::NodePtr CKuvParser::ParseSortSpec() {
 
 CKuvParser::NodePtr CKuvParser::ParseSubquery(DegreeList& degrees, ESubqueryKind kind) {
     Expect(kKuvTokenLeftParen, kKuvErrLeftParenExpected);
+    return ParseSubqueryAfterParen(degrees, kind);
+}
+
+CKuvParser::NodePtr CKuvParser::ParseSubqueryAfterParen(DegreeList& degrees, ESubqueryKind kind) {
     NodePtr query = ParseQueryExpr(degrees);
     Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);
     if (kind == kScalarSubquery && degrees.size() > 1) KuvRaise(kKuvErrScalarExpected);

@@ -2,6 +2,7 @@
 // look-ahead attempts with their memo, and the scratch table name's reports.
 #include "sqldriver/parser/node_list.h"
 #include "sqldriver/parser/parser.h"
+#include "sqldriver/parser/query_errors.h"
 #include "sqldriver/parser/value_errors.h"
 #include "sqldriver/runtime/list.h"
 
@@ -27,7 +28,7 @@ bool CKuvParser::Accept(EKuvToken token) {
 }
 
 CKuvParser::NestingGuard::NestingGuard(CKuvParser& parser) : parser_(parser) {
-    if (parser_.depth_ + 1 >= kKuvMaxRuleNesting) KuvRaise(kKuvErrTryOverflow);
+    if (!parser_.CanNestDeeper()) KuvRaise(kKuvErrTryOverflow);
     ++parser_.depth_;
 }
 
@@ -38,14 +39,40 @@ bool CKuvParser::BeginAttempt(EAlternative alternative) {
 }
 
 void CKuvParser::FailAttempt(EAlternative alternative, int position, const CKuvLexer& saved,
-                             std::size_t parameter_count, int table_reports) {
-    const EKuvErrorCode code = KuvErrorCode();
+                             std::size_t parameter_count, int table_reports, EKuvErrorCode code) {
     if (code == kKuvErrTryOverflow || code == kKuvErrInsufficientMemory) KuvRaise(code);
     lexer_ = saved;
     parameters_.resize(parameter_count);
     table_reports_ = table_reports;
     if (table_reports_ == 0) table_name_.Clear();
     memo_.RecordFailure(alternative, position, code);
+}
+
+namespace {
+
+// SELECT, TABLE and VALUES begin a query primary, and neither a value expression nor a table
+// reference.
+bool begins_query_word(EKuvToken token) {
+    return token == kKuvTokenSelect || token == kKuvTokenTable || token == kKuvTokenValues;
+}
+
+}  // namespace
+
+// Each rule chain passes its first nesting guard before it looks at the token (ParseQueryPrimary,
+// ParseTableRef, ParseFactor), so a level too deep raises 40974 there first.
+bool CKuvParser::RefusesQueryAtOnce() const {
+    const EKuvToken token = lexer_.Token();
+    return token != kKuvTokenLeftParen && token != kKuvTokenIdentifier &&
+           !begins_query_word(token) && CanNestDeeper();
+}
+
+bool CKuvParser::RefusesTableRefAtOnce() const {
+    const EKuvToken token = lexer_.Token();
+    return token != kKuvTokenLeftParen && token != kKuvTokenIdentifier && CanNestDeeper();
+}
+
+bool CKuvParser::RefusesValueAtOnce() const {
+    return begins_query_word(lexer_.Token()) && CanNestDeeper();
 }
 
 void CKuvParser::ReportTable(const CKuvTableName& table) {

@@ -61,12 +61,15 @@ CKuvParser::NodePtr CKuvParser::ParseTableRef(CKuvExprInfo& info) {
 
     // "(" joined-table ")" when what the parentheses hold joins tables, else a table subquery.
     NodePtr inner;
-    const bool joined = TryAlternative(kParenthesisedJoin, [&] {
+    const bool joined = TryAlternative(kParenthesisedJoin, [&]() -> EKuvErrorCode {
         lexer_.NextToken();
+        // A derived table is told at its first word.
+        if (RefusesTableRefAtOnce()) return kKuvErrWrongTableSpec;
         CKuvExprInfo inner_info;
         inner = ParseJoinedTable(inner_info);
         if (inner_info.TableRefForm() != CKuvExprInfo::kJoinedTable)
             KuvRaise(kKuvErrWrongTableSpec);
+        return 0;
     });
     if (joined) {
         Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);

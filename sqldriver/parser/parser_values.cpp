@@ -211,9 +211,12 @@ CKuvParser::NodePtr CKuvParser::ParsePrimary(CKuvExprInfo& info) {
         }
         case kKuvTokenLeftParen: {
             NodePtr inner;
-            const bool value = TryAlternative(kParenthesisedValue, [&] {
+            const bool value = TryAlternative(kParenthesisedValue, [&]() -> EKuvErrorCode {
                 lexer_.NextToken();
+                // A scalar subquery is told at its first word.
+                if (RefusesValueAtOnce()) return kKuvErrExpressionExpected;
                 inner = ParseValueExpr(info);
+                return 0;
             });
             if (value) {
                 Expect(kKuvTokenRightParen, kKuvErrUnbalancedParen);

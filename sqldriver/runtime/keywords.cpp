@@ -1,6 +1,7 @@
 // The keyword tables and their case-blind binary search.
 #include "sqldriver/runtime/keywords.h"
 
+#include <cstdint>
 #include <iterator>
 
 #include "sqldriver/runtime/ucstr.h"
@@ -246,6 +247,109 @@ int lookup(const CKuvUcStr& text, const KuvKeyword (&table)[N], int missing) {
     return index < 0 ? missing : table[index].code;
 }
 
+// ---- One index over the five tables ----
+//
+// An open-addressing hash table built at compile time from the five tables in the lexer's order
+// of search, so a word found in two tables would keep the first (none is). Words of ASCII units
+// are looked up by their text folded to upper case, which is what the searches give for them.
+
+struct KeywordTable {
+    const KuvKeyword* entries;
+    int count;
+    EKuvKeywordKind kind;
+};
+
+constexpr KeywordTable kKeywordTables[] = {
+    {kSetFunctions, static_cast<int>(std::size(kSetFunctions)), EKuvKeywordKind::kSetFunction},
+    {kNumericFunctions, static_cast<int>(std::size(kNumericFunctions)),
+     EKuvKeywordKind::kNumericFunction},
+    {kStringFunctions, static_cast<int>(std::size(kStringFunctions)),
+     EKuvKeywordKind::kStringFunction},
+    {kDatetimeFunctions, static_cast<int>(std::size(kDatetimeFunctions)),
+     EKuvKeywordKind::kDatetimeFunction},
+    {kReservedWords, static_cast<int>(std::size(kReservedWords)), EKuvKeywordKind::kReservedWord},
+};
+
+// The longest keyword (CURRENT_TIMESTAMP, TIMEZONE_MINUTE): a longer word is none.
+constexpr int kLongestKeyword = 17;
+constexpr int kIndexSlots = 1024;  // a power of two, over four times the keywords
+
+struct IndexSlot {
+    const char* text = nullptr;  // null: an empty slot
+    int length = 0;
+    EKuvKeywordKind kind = EKuvKeywordKind::kNone;
+    int code = 0;
+};
+
+struct KeywordIndex {
+    IndexSlot slots[kIndexSlots];
+};
+
+constexpr std::uint32_t text_hash(const char* text, int length) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (int i = 0; i < length; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    }
+    return hash;
+}
+
+constexpr bool same_text(const char* a, const char* b, int length) {
+    for (int i = 0; i < length; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+constexpr int text_length(const char* text) {
+    int length = 0;
+    while (text[length]) ++length;
+    return length;
+}
+
+// The slot of `text`, or the empty slot where it would go.
+constexpr int slot_of(const KeywordIndex& index, const char* text, int length) {
+    int slot = static_cast<int>(text_hash(text, length) & (kIndexSlots - 1));
+    while (index.slots[slot].text && (index.slots[slot].length != length ||
+                                      !same_text(index.slots[slot].text, text, length))) {
+        slot = (slot + 1) & (kIndexSlots - 1);
+    }
+    return slot;
+}
+
+constexpr KeywordIndex build_index() {
+    KeywordIndex index;
+    for (const KeywordTable& table : kKeywordTables) {
+        for (int i = 0; i < table.count; ++i) {
+            const KuvKeyword& keyword = table.entries[i];
+            const int length = text_length(keyword.text);
+            IndexSlot& slot = index.slots[slot_of(index, keyword.text, length)];
+            if (slot.text) continue;
+            slot = IndexSlot{keyword.text, length, table.kind, keyword.code};
+        }
+    }
+    return index;
+}
+
+constexpr KeywordIndex kKeywordIndex = build_index();
+
+constexpr bool longest_keyword_is(int longest) {
+    int found = 0;
+    for (const IndexSlot& slot : kKeywordIndex.slots) found = slot.length > found ? slot.length : found;
+    return found == longest;
+}
+static_assert(longest_keyword_is(kLongestKeyword));
+
+// The five searches one after the other, for a word with units beyond ASCII.
+KuvKeywordMatch search_each_table(const char16_t* units, int length) {
+    CKuvUcStr text;
+    text.AssignN(units, length);
+    for (const KeywordTable& table : kKeywordTables) {
+        const int index = KuvKeywordSearch(text, table.entries, table.count);
+        if (index >= 0) return {table.kind, table.entries[index].code};
+    }
+    return {EKuvKeywordKind::kNone, 0};
+}
+
 // A word to look up: its units are read once, and whether they are all ASCII (NUL aside).
 struct SearchedWord {
     const CKuvUcStr& text;
@@ -296,6 +400,21 @@ int KuvKeywordSearch(const CKuvUcStr& text, const KuvKeyword* table, int count) 
     return order == 0 ? middle : -1;
 }
 
+KuvKeywordMatch KuvFindKeyword(const char16_t* units, int length) {
+    char folded[kLongestKeyword];
+    for (int i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit == 0 || unit >= 0x80) return search_each_table(units, length);
+        if (i < kLongestKeyword) {
+            folded[i] = static_cast<char>(unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit);
+        }
+    }
+    if (length > kLongestKeyword) return {EKuvKeywordKind::kNone, 0};
+    const IndexSlot& slot = kKeywordIndex.slots[slot_of(kKeywordIndex, folded, length)];
+    if (!slot.text) return {EKuvKeywordKind::kNone, 0};
+    return {slot.kind, slot.code};
+}
+
 int KuvLookupSetFunction(const CKuvUcStr& text) {
     return lookup(text, kSetFunctions, -1);
 }
@@ -325,7 +444,5 @@ bool KuvNeedsDelimiting(const CKuvUcStr& text) {
     for (int i = 1; i < text.Length(); ++i) {
         if (!is_identifier_part(units[i])) return true;
     }
-    return KuvLookupSetFunction(text) >= 0 || KuvLookupNumericFunction(text) >= 0 ||
-           KuvLookupStringFunction(text) >= 0 || KuvLookupDatetimeFunction(text) >= 0 ||
-           KuvLookupReservedWord(text) != kNoReservedWord;
+    return KuvFindKeyword(units, text.Length()).kind != EKuvKeywordKind::kNone;
 }

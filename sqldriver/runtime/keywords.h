@@ -16,6 +16,26 @@ struct KuvKeyword {
 // The index of `text` in `table` of `count` entries (case-blind binary search), or -1.
 int KuvKeywordSearch(const CKuvUcStr& text, const KuvKeyword* table, int count);
 
+// The table a word is found in by KuvFindKeyword.
+enum class EKuvKeywordKind {
+    kNone,
+    kSetFunction,
+    kNumericFunction,
+    kStringFunction,
+    kDatetimeFunction,
+    kReservedWord,
+};
+
+struct KuvKeywordMatch {
+    EKuvKeywordKind kind;
+    int code;  // the entry's code; 0 for kNone
+};
+
+// The five tables searched at once for the `length` units at `units`, case-blind as the
+// KuvLookup functions below search, the function tables before the reserved words: one hash
+// look-up for a word of ASCII units, the five searches for any other word.
+KuvKeywordMatch KuvFindKeyword(const char16_t* units, int length);
+
 // The entry's code, or -1 (the reserved words: -3).
 int KuvLookupSetFunction(const CKuvUcStr& text);
 int KuvLookupNumericFunction(const CKuvUcStr& text);

@@ -24,11 +24,6 @@ int capacity_for(int length) {
     return (length + 1 + 7) / 8 * 8;
 }
 
-char16_t* new_buffer(int length) {
-    return static_cast<char16_t*>(
-        KuvMemAlloc(static_cast<std::uint32_t>(capacity_for(length)) * sizeof(char16_t)));
-}
-
 int raise_invalid() {
     KuvRaise(kKuvErrInvalidArguments);
     return 0;
@@ -45,11 +40,24 @@ const KuvCharSet* KuvSetRef::Resolve() const {
 
 // ---- Bodies ----------------------------------------------------------------------------------
 
+CKuvUcStr::Body* CKuvUcStr::NewBody(int length) {
+    const std::size_t bytes =
+        sizeof(Body) + static_cast<std::size_t>(capacity_for(length)) * sizeof(char16_t);
+    if (bytes > UINT32_MAX) {
+        KuvRaise(kKuvErrInsufficientMemory);
+        return nullptr;
+    }
+    auto* body = static_cast<Body*>(KuvMemAlloc(static_cast<std::uint32_t>(bytes)));
+    if (!body) return nullptr;
+    body->buffer = reinterpret_cast<char16_t*>(body + 1);
+    body->refs = 1;
+    return body;
+}
+
 void CKuvUcStr::ReleaseBody() {
     Body* body = body_;
     body_ = nullptr;
     if (!body || --body->refs > 0) return;
-    KuvMemFree(body->buffer);
     KuvMemFree(body);
 }
 
@@ -59,27 +67,13 @@ int CKuvUcStr::AssignUnits(int d, Fill&& fill) {
         ReleaseBody();
         return 1;
     }
-    const bool sole_owner = body_ && body_->refs == 1;
+    // A body of its own that is big enough is reused; anything else is replaced.
+    const bool reusable = body_ && body_->refs == 1 && capacity_for(d) <= capacity_for(body_->length);
     try {
-        if (!sole_owner) {
+        if (!reusable) {
             ReleaseBody();
-            auto* body = static_cast<Body*>(KuvMemAlloc(sizeof(Body)));
-            if (!body) return 0;
-            body_ = body;
-            body->refs = 1;
-            body->buffer = new_buffer(d);
-            if (!body->buffer) {
-                ReleaseBody();
-                return 0;
-            }
-        } else if (capacity_for(body_->length) < capacity_for(d)) {
-            KuvMemFree(body_->buffer);
-            body_->buffer = nullptr;
-            body_->buffer = new_buffer(d);
-            if (!body_->buffer) {
-                ReleaseBody();
-                return 0;
-            }
+            body_ = NewBody(d);
+            if (!body_) return 0;
         }
         fill(body_->buffer);
         body_->buffer[d] = 0;
@@ -96,31 +90,12 @@ int CKuvUcStr::AppendUnits(int d, Fill&& fill) {
     if (d <= 0) return 1;
     if (!body_) return AssignUnits(d, fill);
     const int length = body_->length;
-    if (body_->refs > 1) {
-        auto* body = static_cast<Body*>(KuvMemAlloc(sizeof(Body)));
+    if (body_->refs > 1 || capacity_for(length) < capacity_for(length + d)) {
+        Body* body = NewBody(length + d);
         if (!body) return 0;
-        body->buffer = nullptr;
-        try {
-            body->buffer = new_buffer(length + d);
-        } catch (...) {
-            KuvMemFree(body);
-            throw;
-        }
-        if (!body->buffer) {
-            KuvMemFree(body);
-            return 0;
-        }
         std::memcpy(body->buffer, body_->buffer, length * sizeof(char16_t));
-        body->refs = 1;
-        body->length = length;
-        --body_->refs;
+        ReleaseBody();
         body_ = body;
-    } else if (capacity_for(length) < capacity_for(length + d)) {
-        char16_t* buffer = new_buffer(length + d);
-        if (!buffer) return 0;
-        std::memcpy(buffer, body_->buffer, length * sizeof(char16_t));
-        KuvMemFree(body_->buffer);
-        body_->buffer = buffer;
     }
     fill(body_->buffer + length);
     body_->length = length + d;

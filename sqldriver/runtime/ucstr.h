@@ -152,12 +152,15 @@ class CKuvUcStr {
     static void operator delete(void* pointer);
 
   private:
+    // A body and its buffer are one block of the own heap, the buffer right behind the body.
     struct Body {
         char16_t* buffer;     // length units and a 0
         std::int32_t refs;    // strings sharing the body
         std::int32_t length;  // >= 1
     };
 
+    // A body with room for `length` units (and the 0), shared by no other string yet.
+    static Body* NewBody(int length);
     void ReleaseBody();
     // Sets the text to `d` units written by `fill` into the new buffer (steps of assignment).
     template <class Fill>

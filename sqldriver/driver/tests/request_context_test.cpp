@@ -123,10 +123,18 @@ TEST(RequestContextTest, ABodyThatCannotBeHadLeavesNoConditionArrayBehind) {
     KuvTry([] {});  // the thread's frame stack exists before the heap is full
     KuvSetHeapPages(&refused);
     std::vector<void*> held;
-    for (std::uint32_t size : {array, 8u}) {
+    auto fill = [&](std::uint32_t size) {
         void* block = nullptr;
         while (KuvTry([&] { block = KuvMemAlloc(size); })) held.push_back(block);
-    }
+    };
+    fill(array);
+    fill(8);
+    // A search goes on from the last block taken: after a free it starts at the first chunk
+    // again, so the small blocks also fill the holes the large ones passed by.
+    ASSERT_GE(held.size(), 2u);
+    KuvMemFree(held.back());
+    held.pop_back();
+    fill(8);
     KuvMemFree(held.front());
     held.erase(held.begin());
     const std::int32_t blocks = KuvMemBlockCount();

@@ -454,6 +454,51 @@ TEST(QueryGrammarTest, DeepNestingEndsInTheFrameLimit) {
     for (const auto& text : within) EXPECT_EQ(RunStatement(text).error, 0) << text.substr(0, 40);
 }
 
+// IN's subquery, a parenthesised value and a parenthesised joined table are told from a value
+// list, a scalar subquery and a derived table by the token after the "(", without entering the
+// rule they cannot begin; each attempt still counts and fails as the rule would have failed, so
+// the prints and the attempts are those of a full try.
+TEST(QueryGrammarTest, SubqueriesAreToldApartAtTheirFirstToken) {
+    const struct {
+        const char* text;
+        const char* sql;  // null: the parse fails with `error`
+        EKuvErrorCode error;
+        int attempts;
+    } cases[] = {
+        {"SELECT a FROM t WHERE a IN (1, 2)", "SELECT A FROM T WHERE A IN (1, 2)", 0, 2},
+        {"SELECT a FROM t WHERE a IN (?, :p)", "SELECT A FROM T WHERE A IN (?, ?)", 0, 2},
+        {"SELECT a FROM t WHERE a IN (b, c)", "SELECT A FROM T WHERE A IN (B, C)", 0, 2},
+        {"SELECT a FROM t WHERE a IN (SELECT b FROM u)",
+         "SELECT A FROM T WHERE A IN (SELECT B FROM U)", 0, 2},
+        {"SELECT a FROM t WHERE a IN (TABLE u)", "SELECT A FROM T WHERE A IN (TABLE U)", 0, 2},
+        {"SELECT a FROM t WHERE a IN (VALUES 1, 2)",
+         "SELECT A FROM T WHERE A IN (VALUES (1), (2))", 0, 4},
+        {"SELECT a FROM t WHERE a IN ((SELECT b FROM u))",
+         "SELECT A FROM T WHERE A IN (SELECT B FROM U)", 0, 3},
+        {"SELECT a FROM t WHERE a IN ()", nullptr, 14093, 2},
+        {"SELECT (SELECT 1 FROM u) FROM t", "SELECT (SELECT 1 FROM U) FROM T", 0, 1},
+        {"SELECT (TABLE u) FROM t", "SELECT (TABLE U) FROM T", 0, 1},
+        {"SELECT (VALUES 1) FROM t", "SELECT (VALUES (1)) FROM T", 0, 2},
+        {"SELECT ((SELECT b FROM u)) FROM t", "SELECT (SELECT B FROM U) FROM T", 0, 2},
+        {"SELECT (SELECT FROM u) FROM t", nullptr, 14093, 1},
+        {"SELECT * FROM (SELECT a FROM t) d", "SELECT * FROM (SELECT A FROM T) D", 0, 1},
+        {"SELECT * FROM (TABLE t) d", "SELECT * FROM (TABLE T) D", 0, 1},
+        {"SELECT * FROM (t1 JOIN t2 ON c = 1) j", "SELECT * FROM (T1 INNER JOIN T2 ON C=1) J", 0,
+         3},
+        {"SELECT * FROM ((SELECT a FROM t)) d", "SELECT * FROM (SELECT A FROM T) D", 0, 3},
+        {"SELECT * FROM (1) d", nullptr, 14127, 1},
+    };
+    for (const auto& c : cases) {
+        const Probe::Outcome out = RunStatement(c.text);
+        EXPECT_EQ(out.error, c.error) << c.text;
+        EXPECT_EQ(out.attempts, c.attempts) << c.text;
+        if (c.sql) {
+            ASSERT_NE(out.tree, nullptr) << c.text;
+            EXPECT_EQ(SqlOf(*out.tree), c.sql) << c.text;
+        }
+    }
+}
+
 // The look-ahead texts whose innermost primary fails, wrapped in queries: each alternative is
 // tried at each token position at most once, so the attempts grow with the depth, one per level.
 TEST(QueryGrammarTest, FailedAttemptsAreNotRepeatedInQueries) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sqldriver/runtime/charset.h"
@@ -74,6 +75,62 @@ TEST(KeywordTest, FunctionNamesAreFoundCaseBlind) {
         {KuvLookupDatetimeFunction, "current_day", -1},
     };
     for (const auto& [lookup, text, code] : cases) EXPECT_EQ(lookup(CKuvUcStr(text)), code) << text;
+}
+
+// What the five searches give for `text`, in the lexer's order (function tables first).
+KuvKeywordMatch searched_one_by_one(const CKuvUcStr& text) {
+    const std::pair<int (*)(const CKuvUcStr&), EKuvKeywordKind> functions[] = {
+        {KuvLookupSetFunction, EKuvKeywordKind::kSetFunction},
+        {KuvLookupNumericFunction, EKuvKeywordKind::kNumericFunction},
+        {KuvLookupStringFunction, EKuvKeywordKind::kStringFunction},
+        {KuvLookupDatetimeFunction, EKuvKeywordKind::kDatetimeFunction},
+    };
+    for (const auto& [lookup, kind] : functions) {
+        const int code = lookup(text);
+        if (code >= 0) return {kind, code};
+    }
+    const int reserved = KuvLookupReservedWord(text);
+    if (reserved >= 0) return {EKuvKeywordKind::kReservedWord, reserved};
+    return {EKuvKeywordKind::kNone, 0};
+}
+
+void expect_index_agrees(const CKuvUcStr& text, const std::string& shown) {
+    const KuvKeywordMatch expected = searched_one_by_one(text);
+    const KuvKeywordMatch found = KuvFindKeyword(text.Data(), text.Length());
+    EXPECT_EQ(found.kind, expected.kind) << shown;
+    EXPECT_EQ(found.code, expected.code) << shown;
+}
+
+TEST(KeywordTest, TheIndexFindsWhatTheFiveSearchesFind) {
+    std::vector<std::string> words = {
+        "avg",        "COUNT",       "Max",          "min",          "sum",
+        "bit_length", "character_length", "CHAR_LENGTH", "extract",  "octet_length",
+        "position",   "convert",     "lower",        "substring",    "translate",
+        "trim",       "upper",       "current_date", "current_time", "current_timestamp",
+        "",           "a",           "current",      "current_day",  "current_timestamps",
+        "timezone_minutes", "sumx",  "_sum",         "zzzz",         "customer",
+    };
+    for (int i = 0; i < KuvReservedWordCount(); ++i) {
+        const std::string word = KuvReservedWords()[i].text;
+        words.push_back(lower(word));
+        words.push_back(word + "S");
+        words.push_back(word.substr(0, word.size() - 1));
+    }
+    for (const std::string& word : words) expect_index_agrees(CKuvUcStr(word.c_str()), word);
+    // Words beyond ASCII go through the searches themselves, under either state of the tables,
+    // and a NUL unit is part of the word.
+    const std::u16string others[] = {
+        u"s\u00e9lect", u"\u017Fum", u"\u0131n", u"fr\u00f6m", u"a\u00f1o", u"\u00c9nd",
+        std::u16string(u"in\0", 3), std::u16string(u"\0in", 3),
+    };
+    for (bool loaded : {false, true}) {
+        const kuv_text_test::UnicodeTablesState tables(loaded);
+        for (const std::u16string& word : others) {
+            CKuvUcStr text;
+            text.AssignN(word.data(), static_cast<int>(word.size()));
+            expect_index_agrees(text, native(text));
+        }
+    }
 }
 
 struct TextCase {

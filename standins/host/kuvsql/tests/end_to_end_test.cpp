@@ -30,7 +30,7 @@ namespace {
 struct Road {
     const char* name;         // of the test instance and the CTest entry
     const char* environment;  // of the kuv.ini the tests write
-    const char* program;      // the driver program, which names the golden transcripts
+    const char* transcript;   // the golden transcript of the query script
     bool engine;              // kuvsql --engine
 };
 
@@ -41,11 +41,17 @@ void PrintTo(const Road& road, std::ostream* out) {
 constexpr const char* kStore = "store";        // querrin on the DB-Library stand-in's store
 constexpr const char* kTestFile = "testfile";  // querrin_sqlite on a file of the test back end
 
+// The query script's transcripts differ by the cursor that answers \fetch and by the end of
+// the session. querrin without --engine fetches through the SQL Server back end's own scroll
+// cursor, which answers a row number out of range with 512 "no data"; on the engine's cursor
+// that is 515 or 516, by the side it ran off. The test back end's connection has explicit
+// transactions, so its session ends with a transaction open, which querrin's environment
+// (AUTOCOMMIT = ON) never has.
 constexpr Road kRoads[] = {
-    {"querrin", kStore, "querrin", false},
-    {"querrin_engine", kStore, "querrin", true},
-    {"sqlite", kTestFile, "querrin_sqlite", false},
-    {"sqlite_engine", kTestFile, "querrin_sqlite", true},
+    {"querrin", kStore, "queries.querrin.transcript", false},
+    {"querrin_engine", kStore, "queries.querrin_engine.transcript", true},
+    {"sqlite", kTestFile, "queries.querrin_sqlite.transcript", false},
+    {"sqlite_engine", kTestFile, "queries.querrin_sqlite.transcript", true},
 };
 
 std::string ReadFile(const std::string& path) {
@@ -86,13 +92,15 @@ class KuvsqlRoads {
             quill::testing::run_command("sqlite3 '" + File(environment) + "' < '" + script + "'");
         ASSERT_EQ(made.status, 0) << made.output;
     }
-    // kuvsql's output and exit status for the script file `script` on `road`.
+    // kuvsql's output and exit status for the script file `script` on `road`, logged in as
+    // the database's owner "dbo", who owns what the sqlite3 tool made there: the SQL Server
+    // back end describes an unqualified table as one of the user's own.
     std::pair<std::string, int> RunKuvsql(const Road& road, const std::string& script) {
         const std::string command = "cd " + dir_.path() + " && KUV=" + dir_.path() +
                                     " XDG_DATA_HOME=" + dir_.path("server") +
                                     " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " --env " +
-                                    road.environment + (road.engine ? " --engine " : " ") + script +
-                                    " 2>&1";
+                                    road.environment + " --user dbo" +
+                                    (road.engine ? " --engine " : " ") + script + " 2>&1";
         const auto result = quill::testing::run_command(command);
         return {result.output, result.status};
     }
@@ -193,7 +201,7 @@ TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
     const std::string script = ReadFile(CaseFile("queries.sql"));
     // The exit status is left to the transcript, which shows every condition.
     const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("queries.sql")).first;
-    ExpectTranscript(transcript, std::string("queries.") + GetParam().program + ".transcript");
+    ExpectTranscript(transcript, GetParam().transcript);
 
     for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
         if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||

@@ -2,6 +2,7 @@
 #include "sqldriver/service/ipc/server/listener.h"
 
 #include <atomic>
+#include <memory>
 
 #include "platform/endian.h"
 #include "platform/wait.h"
@@ -184,8 +185,13 @@ bool Listener::Run() {
 
 std::uint32_t ListenerThread(void* argument) {
     Listener listener;
-    listener.state = *static_cast<std::shared_ptr<KuvListenerState>*>(argument);
-    // From here the starter's copy may go: the starter waits for the units released below.
+    // The starter hands over a share of its own: it may return before this thread runs (an
+    // attachment semaphore left by an earlier listener of the name can wake it at once).
+    {
+        const std::unique_ptr<std::shared_ptr<KuvListenerState>> handed(
+            static_cast<std::shared_ptr<KuvListenerState>*>(argument));
+        listener.state = std::move(*handed);
+    }
     bool idle = false;
     const int result = KuvRunThreadBody([&] { idle = listener.Run(); });
     // The listener's share of the channel goes before the window is told to end: the process's
@@ -225,8 +231,12 @@ void KuvStartListener(KuvChannel& channel) {
             platform::current_process_id());
         auto state = std::make_shared<KuvListenerState>();
         state->channel = KuvShareChannel(&channel);
-        auto thread = platform::Thread::start(ListenerThread, &state);
-        if (!thread) KuvRaise(kKuvErrCommBuffer);
+        auto* handed_over = new std::shared_ptr<KuvListenerState>(state);
+        auto thread = platform::Thread::start(ListenerThread, handed_over);
+        if (!thread) {
+            delete handed_over;
+            KuvRaise(kKuvErrCommBuffer);
+        }
         const Waitable started[] = {channel.attach, *thread};
         auto fired = platform::wait_any(started, platform::kInfinite);
         if (!fired) KuvRaise(kKuvErrOperatingSystem);

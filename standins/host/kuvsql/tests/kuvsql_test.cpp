@@ -327,7 +327,11 @@ class UnopenableQueries : public KuvConnectionService {
 class KuvsqlClientTest : public quill::testing::TempDirTest {
   protected:
     void SetUp() override {
-        const std::string name = "Kuvsql" + std::to_string(platform::current_process_id());
+        // A server name of its own per test: the channel objects of the previous test's
+        // server may still be going away.
+        static int servers = 0;
+        const std::string name = "Kuvsql" + std::to_string(platform::current_process_id()) +
+                                 "_" + std::to_string(++servers);
         dir_.write(name, "");
         dir_.write("kuv.ini", "[default]\nDriver = FAKE\n[FAKE]\nPath = " + dir_.path(name) + "\n");
         setenv("KUV", dir_.path().c_str(), 1);

@@ -17,6 +17,8 @@ struct DeviceRows {
     std::vector<unsigned char> pixels;   // the image row, blue, green, red and a mark byte
     std::vector<unsigned char> indices;  // palette indices of a dithered row
     std::vector<unsigned char> device;   // one device row
+    // The colour cube, which the dithering reads while the rows go out.
+    unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
 };
 
 DeviceRows& rows() {
@@ -31,7 +33,9 @@ void fill_background(const ScanImage& image) {
 
 // The colour cube as the device palette, and dithering to it.
 int prepare_palette(int width) {
-    unsigned char red[256], green[256], blue[256];
+    unsigned char* red = rows().red;
+    unsigned char* green = rows().green;
+    unsigned char* blue = rows().blue;
     pal_load_cube(red, green, blue);
     const DeviceInfo* info = rdev_current_info();
     const int m = info->max_value;

@@ -1,0 +1,95 @@
+// The render-data initialisation of a drawing: the records, lights, scenes and finishes it
+// builds, the lights' data brought to the current version, the icon scale of a drawing whose
+// lights came before its preferences, and a second run that changes nothing.
+#include <gtest/gtest.h>
+
+#include "render/data/finishes.h"
+#include "render/data/lights.h"
+#include "render/data/pref_records_state.h"
+#include "render/data/rdata.h"
+#include "render/data/render_records.h"
+#include "render/data/scenes.h"
+#include "render/data/tests/light_fixture.h"
+
+namespace {
+
+constexpr int kLightFlagItem = 9;
+
+class RenderDataInitTest : public LightFixture {
+  protected:
+    // The preference record erased and the lists emptied, as in a drawing made before it.
+    static void forget_preferences() {
+        HostName entity[2] = {}, set[2] = {};
+        ASSERT_NE(rrec_find(1, entity, set), 0);
+        qel_ssrelease(set);
+        ASSERT_EQ(qel_entdel(entity), RTNORM);
+        rnd_reset_lists();
+    }
+
+    static int light_flags(const HostName* reference) {
+        QelItem* data = qel_entgetx(reference, rnd_app_names());
+        PrefValue flags;
+        EXPECT_EQ(xd_item_rw(data, kLightFlagItem, &flags, false), RTNORM);
+        qel_freelist(data);
+        return flags.int16;
+    }
+};
+
+TEST_F(RenderDataInitTest, AnEmptyDrawingGetsTheDefaultsNoLightTheNoneSceneAndTheGlobalFinish) {
+    EXPECT_EQ(light_names(), "");
+    const QelItem* scenes = scene_state().list;
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_NE(scenes->next, nullptr);
+    EXPECT_STREQ(scenes->value.string, "");
+    EXPECT_STREQ(scenes->next->value.string, "");
+    EXPECT_EQ(scenes->next->next, nullptr) << "the none-entry alone";
+    EXPECT_NE(fin_global(), nullptr);
+    HostName entity[2] = {}, set[2] = {};
+    EXPECT_NE(rrec_find(1, entity, set), 0) << "the preference record";
+    qel_ssrelease(set);
+    EXPECT_EQ(tbl_exists("STYLE", "UMBREL"), 1);
+}
+
+TEST_F(RenderDataInitTest, ASecondRunPrintsThatTheDataIsSetUpAndChangesNothing) {
+    const double position[3] = {0, 0, 5}, target[3] = {0, 0, 0};
+    insert_light("OVERHEAD", "LATE", position, target);
+    pref_settings().icon_scale = 3.0;
+    const std::string before = light_names();
+    output();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTFAULT);
+    EXPECT_EQ(output(), std::string(rnd_message(97, 4)) + "\n");
+    EXPECT_EQ(light_names(), before);
+    EXPECT_EQ(pref_settings().icon_scale, 3.0) << "nothing applied again";
+}
+
+TEST_F(RenderDataInitTest, WithoutPreferencesTheFirstLightsXScaleBecomesTheIconScale) {
+    const double position[3] = {1, 2, 5}, target[3] = {1, 2, 0};
+    insert_light("OVERHEAD", "FIRST", position, target);  // at the fixture's icon scale 2
+    forget_preferences();
+    pref_settings().icon_scale = 1.0;
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    EXPECT_EQ(light_names(), "FIRST");
+    EXPECT_DOUBLE_EQ(pref_settings().icon_scale, 2.0);
+    PrefValue scale;
+    ASSERT_EQ(pref_get(13, &scale), RTNORM);
+    EXPECT_DOUBLE_EQ(scale.real, 2.0);
+}
+
+TEST_F(RenderDataInitTest, LightDataOfVersionZeroTakesTheAttenuationModeAndVersionOne) {
+    const double position[3] = {0, 0, 5}, target[3] = {0, 0, 0};
+    const HostName light = insert_light("OVERHEAD", "OLD", position, target);
+    HostName reference[2] = {light, 0};
+    QelItem* data = qel_entgetx(reference, rnd_app_names());
+    PrefValue flags;
+    flags.int16 = 0x5C;  // version 0, bits 2-4 and 6 set, no attenuation
+    ASSERT_EQ(xd_item_rw(data, kLightFlagItem, &flags, true), RTNORM);
+    ASSERT_EQ(qel_entmod(data), RTNORM);
+    qel_freelist(data);
+    rnd_reset_lists();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    // Version 1 (bit 9), bit 5, the default mode's inverse distance (bits 7-8 = 1).
+    EXPECT_EQ(light_flags(reference), 0x200 | 0x20 | 0x80);
+    EXPECT_EQ(light_names(), "OLD");
+}
+
+}  // namespace

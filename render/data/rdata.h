@@ -22,9 +22,6 @@ int cmd_showmat(QelItem* arguments);
 // RTFAULT when the preference record is already known (message (97,4)) or the text style
 // cannot be made.
 int cmd_convert_old_blocks(QelItem* arguments);
-// The text style "UMBREL" of the render blocks' attributes, made when missing: 1, or 0 after
-// message (97,18) or (97,19).
-int style_ensure();
 
 // The render record of `kind` (1 preferences) in the drawing: its entity into `entity` and the
 // selection set it was found in into `set` (release it); 0 when there is none.

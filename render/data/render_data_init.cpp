@@ -1,8 +1,8 @@
 // Dispatch code 120's render-data initialisation, once per drawing: the text style, handles,
 // the applications, the render records made or upgraded, the lights brought to the current
-// data version and listed, the older clapper blocks erased, the scene list, the finishes, the
-// block references with their reactor, and the icon scale of a drawing whose lights came before
-// its preferences; and the reset of the module's lists.
+// data version and listed, the older cameras made named views and the clapper blocks erased,
+// the scene list, the finishes, the block references with their reactor, and the icon scale of
+// a drawing whose lights came before its preferences; and the reset of the module's lists.
 #include "render/data/block_reactor.h"
 #include "render/data/finishes.h"
 #include "render/data/host_variables.h"
@@ -10,6 +10,7 @@
 #include "render/data/pref_records_state.h"
 #include "render/data/pref_setters.h"
 #include "render/data/rdata.h"
+#include "render/data/render_data_init.h"
 #include "render/data/render_records.h"
 #include "render/data/scenes.h"
 
@@ -38,6 +39,18 @@ void lights_build(bool new_preferences) {
         if (new_preferences) say(8);
     }
     light_state().current = light_state().list;
+}
+
+// The older program's cameras become named views, in model space.
+void cameras_convert() {
+    HostName set[2] = {};
+    if (!blk_select_inserts("CAMERA", set)) return;
+    say(5);
+    QelItem* tilemode = var_short("TILEMODE") == 0 ? sysvar_push("TILEMODE", 1) : nullptr;
+    camera_convert(set);
+    if (tilemode != nullptr) sysvar_pop("TILEMODE", tilemode);
+    qel_ssrelease(set);
+    say(8);
 }
 
 // The older program's clapper references go.
@@ -83,6 +96,7 @@ int cmd_convert_old_blocks(QelItem*) {
     rnd_reset_lists();
     const bool new_preferences = rrec_create_defaults() == 0;
     lights_build(new_preferences);
+    cameras_convert();
     clapper_erase();
     scene_list_build();
     fin_init_drawing();

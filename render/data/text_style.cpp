@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/data/host_variables.h"
-#include "render/data/rdata.h"
+#include "render/data/render_data_init.h"
 #include "render/frame/rnd.h"
 
 namespace {

@@ -3,6 +3,8 @@
 // lights came before its preferences, and a second run that changes nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "render/data/finishes.h"
 #include "render/data/lights.h"
 #include "render/data/pref_records_state.h"
@@ -24,6 +26,29 @@ class RenderDataInitTest : public LightFixture {
         qel_ssrelease(set);
         ASSERT_EQ(qel_entdel(entity), RTNORM);
         rnd_reset_lists();
+    }
+
+    // The older program's camera block: its name, target, lens, clipping offsets, twist, view
+    // mode and "aspect height" as attributes, written beside the drawing for INSERT to read.
+    void write_camera_block() {
+        std::ofstream block(dir_.path("CAMERA.qdw"));
+        block << R"({"format": "quill-drawing", "version": 1, "entities": [)";
+        const char* tags[] = {"NAME", "TX", "TY", "TZ", "LENS", "FRONT", "BACK", "TWIST", "MODE",
+                              "SHAPE"};
+        for (int n = 0; n < 10; ++n) {
+            block << (n > 0 ? "," : "") << R"({"handle": ")" << 20 + n
+                  << R"(", "groups": [[0, "ATTDEF"], [8, "0"], [10, [0, 0, 0]], [40, 0.1], [1, ""], )"
+                  << R"([2, ")" << tags[n] << R"("], [3, ")" << tags[n] << R"("], [70, 0]]})";
+        }
+        block << "]}\n";
+        dir_.leave("CAMERA.qdw");
+    }
+
+    static void insert_camera(const double* position, const char* name, const char* target) {
+        qel_command(RV_STRING, "_.INSERT", RV_STRING, "CAMERA", RV_POINT3D, position, RV_REAL,
+                    1.0, RV_REAL, 1.0, RV_REAL, 0.0, RV_STRING, name, RV_STRING, target,
+                    RV_STRING, target, RV_STRING, target, RV_STRING, "35", RV_STRING, "0",
+                    RV_STRING, "0", RV_STRING, "0", RV_STRING, "1", RV_STRING, "1.3 8.0", 0);
     }
 
     static int light_flags(const HostName* reference) {
@@ -90,6 +115,42 @@ TEST_F(RenderDataInitTest, LightDataOfVersionZeroTakesTheAttenuationModeAndVersi
     // Version 1 (bit 9), bit 5, the default mode's inverse distance (bits 7-8 = 1).
     EXPECT_EQ(light_flags(reference), 0x200 | 0x20 | 0x80);
     EXPECT_EQ(light_names(), "OLD");
+}
+
+TEST_F(RenderDataInitTest, ACameraBecomesANamedViewAndAnUnsafeNameLeavesItUnnamed) {
+    write_camera_block();
+    const double first[3] = {2, 3, 7}, second[3] = {5, 5, 5};
+    insert_camera(first, "cam1", "2");      // its target (2, 2, 2)
+    insert_camera(second, "A;B \"C", "5");  // its target is its position
+    HostName set[2] = {};
+    ASSERT_EQ(blk_select_inserts("CAMERA", set), 1);
+    qel_ssrelease(set);
+    forget_preferences();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    const std::string printed = output();
+    EXPECT_NE(printed.find(rnd_message(97, 14)), std::string::npos) << printed;
+    EXPECT_EQ(blk_select_inserts("CAMERA", set), 0) << "the camera references are erased";
+
+    struct Expected {
+        const char* name;
+        double target[3];
+        double direction[3];
+    };
+    const Expected views[] = {{"CAM1", {2, 2, 2}, {0, 1, 5}}, {"NAME__ME", {5, 5, 4}, {0, 0, 1}}};
+    for (const Expected& view : views) {
+        QelItem* record = qel_tablefind("VIEW", view.name, 0);
+        ASSERT_NE(record, nullptr) << view.name;
+        const QelItem* target = gtval(12, record);
+        const QelItem* direction = gtval(11, record);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(direction, nullptr);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(target->value.point[axis], view.target[axis], 1e-9) << view.name;
+            EXPECT_NEAR(direction->value.point[axis], view.direction[axis], 1e-9) << view.name;
+        }
+        qel_freelist(record);
+    }
+    EXPECT_EQ(qel_tablefind("VIEW", "TEMPVIEW", 0), nullptr);
 }
 
 }  // namespace

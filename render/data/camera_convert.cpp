@@ -34,36 +34,12 @@ void camera_rec_init(CameraRecord& camera) {
     std::snprintf(camera.name, sizeof camera.name, "%s", kUnnamedCamera);
 }
 
-// The texts of the attributes that follow a reference, in order.
-std::vector<std::string> attribute_texts(const HostName* reference) {
-    std::vector<std::string> texts;
-    HostName at[2] = {reference[0], reference[1]};
-    for (HostName next[2] = {}; qel_nextentity(at, next) == RTNORM;) {
-        QelItem* data = qel_entget(next);
-        const QelItem* type = data != nullptr ? gtval(0, data) : nullptr;
-        const bool attribute = type != nullptr && std::strcmp(type->value.string, "ATTRIB") == 0;
-        const QelItem* text = attribute ? gtval(1, data) : nullptr;
-        if (attribute) texts.emplace_back(text != nullptr ? text->value.string : "");
-        qel_freelist(data);
-        if (!attribute) break;
-        at[0] = next[0];
-        at[1] = next[1];
-    }
-    return texts;
-}
-
-double real_text(const std::string& text, double fallback) {
-    double value = fallback;
-    std::sscanf(text.c_str(), "%lf", &value);
-    return value;
-}
-
 void read_camera(const HostName* reference, CameraRecord& camera) {
     QelItem* data = qel_entget(reference);
     const QelItem* insertion = data != nullptr ? gtval(10, data) : nullptr;
     if (insertion != nullptr) ref_point_to_world(reference, insertion->value.point, camera.position);
     qel_freelist(data);
-    const std::vector<std::string> texts = attribute_texts(reference);
+    const std::vector<std::string> texts = ref_attribute_texts(reference);
     // A name the host's command line could misread keeps the camera unnamed.
     if (!texts.empty()) {
         char name[256];
@@ -71,12 +47,12 @@ void read_camera(const HostName* reference, CameraRecord& camera) {
         if (name_valid8(name)) std::snprintf(camera.name, sizeof camera.name, "%.8s", name);
     }
     for (std::size_t axis = 0; axis < 3 && axis + 1 < texts.size(); ++axis) {
-        camera.target[axis] = real_text(texts[axis + 1], camera.target[axis]);
+        camera.target[axis] = attribute_real(texts[axis + 1], camera.target[axis]);
     }
     if (texts.size() > 4) {
         double* values[] = {&camera.lens, &camera.front, &camera.back, &camera.twist};
         for (std::size_t k = 0; k < 4 && k + 4 < texts.size(); ++k) {
-            *values[k] = real_text(texts[k + 4], *values[k]);
+            *values[k] = attribute_real(texts[k + 4], *values[k]);
         }
         if (texts.size() > 8) std::sscanf(texts[8].c_str(), "%hd", &camera.mode);
         if (texts.size() > 9) {

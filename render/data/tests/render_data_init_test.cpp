@@ -1,6 +1,7 @@
 // The render-data initialisation of a drawing: the records, lights, scenes and finishes it
-// builds, the lights' data brought to the current version, the icon scale of a drawing whose
-// lights came before its preferences, and a second run that changes nothing.
+// builds, the lights' data brought to the current version or read from an older light's
+// attributes, older cameras as views, the icon scale of a drawing whose lights came before its
+// preferences, and a second run that changes nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,6 +43,21 @@ class RenderDataInitTest : public LightFixture {
         }
         block << "]}\n";
         dir_.leave("CAMERA.qdw");
+    }
+
+    // The older program's spot light block: its 14 attributes in their order.
+    void write_older_spot_block() {
+        std::ofstream block(dir_.path("SH_SPOT.qdw"));
+        block << R"({"format": "quill-drawing", "version": 1, "entities": [)";
+        const char* tags[] = {"SNAME",   "GNAME",   "LAX",    "LAY",    "LAZ",
+                              "INTENSITY", "COLOR", "ZSIZE",  "BIASMIN", "BIASMAX",
+                              "CONEAN",  "CONEDE",  "BEAMDI", "LFXYZ"};
+        for (int n = 0; n < 14; ++n) {
+            block << (n > 0 ? "," : "") << R"({"handle": ")" << 40 + n
+                  << R"(", "groups": [[0, "ATTDEF"], [8, "0"], [10, [0, 0, 0]], [40, 0.1], [1, ""], )"
+                  << R"([2, ")" << tags[n] << R"("], [3, ")" << tags[n] << R"("], [70, 0]]})";
+        }
+        block << "]}\n";
     }
 
     static void insert_camera(const double* position, const char* name, const char* target) {
@@ -115,6 +131,26 @@ TEST_F(RenderDataInitTest, LightDataOfVersionZeroTakesTheAttenuationModeAndVersi
     // Version 1 (bit 9), bit 5, the default mode's inverse distance (bits 7-8 = 1).
     EXPECT_EQ(light_flags(reference), 0x200 | 0x20 | 0x80);
     EXPECT_EQ(light_names(), "OLD");
+}
+
+TEST_F(RenderDataInitTest, AnOlderSpotLightsAttributesBecomeItsLightData) {
+    write_older_spot_block();
+    const double position[3] = {4, 4, 6};
+    qel_command(RV_STRING, "_.INSERT", RV_STRING, "SH_SPOT", RV_POINT3D, position, RV_REAL, 1.0,
+                RV_REAL, 1.0, RV_REAL, 0.0, RV_STRING, "spot1", RV_STRING, "", RV_STRING, "1",
+                RV_STRING, "2", RV_STRING, "0", RV_STRING, "3.5", RV_STRING, "1,0.5,0.25",
+                RV_STRING, "256.7", RV_STRING, "", RV_STRING, "", RV_STRING, "30", RV_STRING, "5",
+                RV_STRING, "0.5", RV_STRING, "4,4,6", 0);
+    forget_preferences();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    ASSERT_EQ(light_names(), "SPOT1");
+    HostName reference[2] = {};
+    ASSERT_EQ(qel_handletoentity(light_handle("SPOT1").c_str(), reference), RTNORM);
+    QelItem* data = qel_entgetx(reference, rnd_app_names());
+    EXPECT_EQ(describe(gtval(-3, data)),
+              "-3 1001:LUC_RENDER 1002:{ 1070:0 1000:SPOT1 1011:1,2,0 1041:3.5 1010:1,0.5,0.25 "
+              "1002:{ 1070:672 1070:256 1040:30 1040:5 1040:0.5 1002:} 1002:}");
+    qel_freelist(data);
 }
 
 TEST_F(RenderDataInitTest, ACameraBecomesANamedViewAndAnUnsafeNameLeavesItUnnamed) {

@@ -1,8 +1,9 @@
 // Dispatch code 120's render-data initialisation, once per drawing: the text style, handles,
 // the applications, the render records made or upgraded, the lights brought to the current
-// data version and listed, the older cameras made named views and the clapper blocks erased,
-// the scene list, the finishes, the block references with their reactor, and the icon scale of
-// a drawing whose lights came before its preferences; and the reset of the module's lists.
+// data version and listed, the older cameras made named views, the clapper blocks erased and
+// the shots made scenes, the scene list, the finishes, the block references with their reactor,
+// and the icon scale of a drawing whose lights came before its preferences; and the reset of
+// the module's lists.
 #include "render/data/block_reactor.h"
 #include "render/data/finishes.h"
 #include "render/data/host_variables.h"
@@ -53,6 +54,16 @@ void cameras_convert() {
     say(8);
 }
 
+// The older program's shots become scenes.
+void shots_convert() {
+    HostName set[2] = {};
+    if (!blk_select_inserts("SHOT", set)) return;
+    say(7);
+    shot_convert(set);
+    qel_ssrelease(set);
+    say(8);
+}
+
 // The older program's clapper references go.
 void clapper_erase() {
     HostName set[2] = {};
@@ -98,6 +109,7 @@ int cmd_convert_old_blocks(QelItem*) {
     lights_build(new_preferences);
     cameras_convert();
     clapper_erase();
+    shots_convert();
     scene_list_build();
     fin_init_drawing();
     blkref_scan_drawing();

@@ -11,6 +11,8 @@
 int style_ensure();
 // The older CAMERA references of `set` turned into named views and erased: RTNORM.
 int camera_convert(const HostName* set);
+// The older SHOT references of `set` made scene records and erased.
+void shot_convert(const HostName* set);
 // The texts of the attributes that follow a reference, in order.
 std::vector<std::string> ref_attribute_texts(const HostName* reference);
 // A text's number as "%lf" reads it, else `fallback`.

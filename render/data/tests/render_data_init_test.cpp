@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "render/data/finishes.h"
 #include "render/data/lights.h"
@@ -29,35 +31,41 @@ class RenderDataInitTest : public LightFixture {
         rnd_reset_lists();
     }
 
-    // The older program's camera block: its name, target, lens, clipping offsets, twist, view
-    // mode and "aspect height" as attributes, written beside the drawing for INSERT to read.
-    void write_camera_block() {
-        std::ofstream block(dir_.path("CAMERA.qdw"));
+    // A block of the older shading program beside the drawing, for INSERT to read: one
+    // attribute definition a tag, in order.
+    void write_attribute_block(const char* file, const std::vector<const char*>& tags) {
+        std::ofstream block(dir_.path(file));
         block << R"({"format": "quill-drawing", "version": 1, "entities": [)";
-        const char* tags[] = {"NAME", "TX", "TY", "TZ", "LENS", "FRONT", "BACK", "TWIST", "MODE",
-                              "SHAPE"};
-        for (int n = 0; n < 10; ++n) {
+        for (std::size_t n = 0; n < tags.size(); ++n) {
             block << (n > 0 ? "," : "") << R"({"handle": ")" << 20 + n
                   << R"(", "groups": [[0, "ATTDEF"], [8, "0"], [10, [0, 0, 0]], [40, 0.1], [1, ""], )"
                   << R"([2, ")" << tags[n] << R"("], [3, ")" << tags[n] << R"("], [70, 0]]})";
         }
         block << "]}\n";
+    }
+    // The camera: its name, target, lens, clipping offsets, twist, view mode, "aspect height".
+    void write_camera_block() {
+        write_attribute_block("CAMERA.qdw", {"NAME", "TX", "TY", "TZ", "LENS", "FRONT", "BACK",
+                                             "TWIST", "MODE", "SHAPE"});
         dir_.leave("CAMERA.qdw");
     }
-
-    // The older program's spot light block: its 14 attributes in their order.
+    // The spot light, replacing the fixture's: its 14 attributes.
     void write_older_spot_block() {
-        std::ofstream block(dir_.path("SH_SPOT.qdw"));
-        block << R"({"format": "quill-drawing", "version": 1, "entities": [)";
-        const char* tags[] = {"SNAME",   "GNAME",   "LAX",    "LAY",    "LAZ",
-                              "INTENSITY", "COLOR", "ZSIZE",  "BIASMIN", "BIASMAX",
-                              "CONEAN",  "CONEDE",  "BEAMDI", "LFXYZ"};
-        for (int n = 0; n < 14; ++n) {
-            block << (n > 0 ? "," : "") << R"({"handle": ")" << 40 + n
-                  << R"(", "groups": [[0, "ATTDEF"], [8, "0"], [10, [0, 0, 0]], [40, 0.1], [1, ""], )"
-                  << R"([2, ")" << tags[n] << R"("], [3, ")" << tags[n] << R"("], [70, 0]]})";
-        }
-        block << "]}\n";
+        write_attribute_block("SH_SPOT.qdw",
+                              {"SNAME", "GNAME", "LAX", "LAY", "LAZ", "INTENSITY", "COLOR", "ZSIZE",
+                               "BIASMIN", "BIASMAX", "CONEAN", "CONEDE", "BEAMDI", "LFXYZ"});
+    }
+    // The shot: the object's kind and name and the shot's name.
+    void write_shot_block() {
+        write_attribute_block("SHOT.qdw", {"KIND", "OBJECT", "SHOT"});
+        dir_.leave("SHOT.qdw");
+    }
+
+    static void insert_shot(const char* kind, const char* object, const char* shot) {
+        const double origin[3] = {0, 0, 0};
+        qel_command(RV_STRING, "_.INSERT", RV_STRING, "SHOT", RV_POINT3D, origin, RV_REAL, 1.0,
+                    RV_REAL, 1.0, RV_REAL, 0.0, RV_STRING, kind, RV_STRING, object, RV_STRING,
+                    shot, 0);
     }
 
     static void insert_camera(const double* position, const char* name, const char* target) {
@@ -151,6 +159,33 @@ TEST_F(RenderDataInitTest, AnOlderSpotLightsAttributesBecomeItsLightData) {
               "-3 1001:LUC_RENDER 1002:{ 1070:0 1000:SPOT1 1011:1,2,0 1041:3.5 1010:1,0.5,0.25 "
               "1002:{ 1070:672 1070:256 1040:30 1040:5 1040:0.5 1002:} 1002:}");
     qel_freelist(data);
+}
+
+TEST_F(RenderDataInitTest, AShotOfACameraAndTwoLightsBecomesOneSceneWithThatViewAndTwoHandles) {
+    write_camera_block();
+    write_shot_block();
+    const double eye[3] = {0, -5, 5}, target[3] = {0, 0, 0};
+    insert_camera(eye, "cam", "0");
+    insert_light("OVERHEAD", "LEFT", eye, target);
+    insert_light("DIRECT", "RIGHT", eye, target);
+    insert_shot("C", "cam", "FRONT");
+    insert_shot("L", "left", "FRONT");
+    insert_shot("L", "right", "FRONT");
+    rnd_reset_lists();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    HostName set[2] = {};
+    EXPECT_EQ(blk_select_inserts("SHOT", set), 0) << "the shot references are erased";
+    ASSERT_EQ(scene_select("FRONT"), 1);
+    const QelItem* data = scene_state().data;
+    EXPECT_STREQ(scene_view_name(data), "CAM");
+    EXPECT_EQ(scene_light_mode(data), 0);
+    std::string handles;
+    for (const QelItem* item = rrec_item(const_cast<QelItem*>(data), 8);
+         item != nullptr && item->type == 1005; item = item->next) {
+        handles += std::string(item->value.string) + " ";
+    }
+    EXPECT_EQ(handles, light_handle("RIGHT") + " " + light_handle("LEFT") + " ")
+        << "the shots read from the last";
 }
 
 TEST_F(RenderDataInitTest, ACameraBecomesANamedViewAndAnUnsafeNameLeavesItUnnamed) {

@@ -24,7 +24,7 @@ build: setup
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # What examples/run-demo.sh runs, and nothing more (no test programs).
-DEMO_TARGETS := xmf_demo quillhost calvex querrin kuvsql brisca vexlist render
+DEMO_TARGETS := xmf_demo quillhost calvex querrin kuvsql brisca vexlist plainda render
 
 demo: setup
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release

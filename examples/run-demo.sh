@@ -43,6 +43,12 @@ rm -f "$build/render.cfg"
     --display "$build/drivers/brisca/libbrisca.so" --config "RENDERCFG=$build/" \
     --support "$build/render:$(dirname "$0")/../standins/host/support" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/render/render_frame.script"
+echo "== quillhost: the example scene rendered by the render command into the viewport of plainda"
+rm -f "$build/render.cfg"
+"$build/standins/host/quillhost/quillhost" --extension "$build/render/librender.so" \
+    --display "$build/drivers/plainda/libplainda.so" --display-png "$build/scene.png" \
+    --config "RENDERCFG=$build/" --support "$build/render:$(dirname "$0")/../standins/host/support" \
+    "$(dirname "$0")/render/scene.json" "$(dirname "$0")/render/scene.script"
 
 echo "== the files the demo wrote"
 while read -r file; do

@@ -59,6 +59,8 @@ int light_orient_icon(const HostName* reference);  // RTNORM
 void ref_point_to_world(const HostName* entity, const double* point, double* world);
 
 // The default intensity of new lights for the attenuation mode, from the drawing's extents.
+// The light references of `set` brought to light-data version 1 (render-data initialisation).
+void light_convert(const HostName* set);
 void light_default_intensity(int mode);
 void limcheck_off();
 void limcheck_restore();

@@ -18,8 +18,9 @@ int cmd_rpref_text(QelItem* arguments);
 int cmd_finish(QelItem* arguments);
 int cmd_rmat(QelItem* arguments);
 int cmd_showmat(QelItem* arguments);
-// Render-data initialisation and conversion of older shading data (dispatch code 120): so far
-// the lists built from the drawing and the reactor attached (render_data_init.cpp), RTNORM.
+// Render-data initialisation (dispatch code 120, render_data_init.cpp): RTEMPTY when done,
+// RTFAULT when the preference record is already known (message (97,4)) or the text style
+// cannot be made.
 int cmd_convert_old_blocks(QelItem* arguments);
 
 // The render record of `kind` (1 preferences) in the drawing: its entity into `entity` and the

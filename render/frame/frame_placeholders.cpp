@@ -1,18 +1,11 @@
-// Placeholders of what the frame calls of the pipeline, of its own image file options, of the
-// render dialogs and of the model exchange, until their own routines replace them.
+// Placeholders of what the frame calls of its own image file options, of the render dialogs
+// and of the model exchange, until their own routines replace them.
 #include "render/frame/rnd.h"
 
-int rnd_render_run(QelItem*) {
-    return RTFAULT;
-}
-void rcmd_unload_reset() {}
 int cmd_rfileopt_args(QelItem*) {
     return RTFAULT;
 }
 int rprefdlg_run() {
-    return RTCANCEL;
-}
-int rprefdlg_run_if_needed() {
     return RTCANCEL;
 }
 int matlibdlg_command(QelItem*) {

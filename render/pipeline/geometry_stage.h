@@ -78,8 +78,8 @@ bool geom_finishes_on();
 // lookup by entity, enclosing inserts, colour index, layer and flag-4 bit.
 const Material* geom_object_material(bool finishes, const HostName* entity, int colour,
                                      const char* layer, int flag4);
-// The two lookups of the render data it stands on (object_material_placeholder.cpp until the
-// finishes are built).
+// The two lookups of the render data it stands on: mat_for_entity and the global finish's
+// material.
 const Material* geom_material_lookup(const HostName* entity, int colour, const char* layer,
                                      int flag4);
 const Material* geom_global_material();

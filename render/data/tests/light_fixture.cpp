@@ -14,7 +14,7 @@ void LightFixture::SetUp() {
         std::filesystem::copy_file(std::filesystem::path(HOST_SUPPORT) / block, dir_.path(block));
         dir_.leave(block);
     }
-    ASSERT_EQ(cmd_convert_old_blocks(nullptr), RTNORM);
+    ASSERT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
     // The routines run as inside one of the library's commands: the reactor is off.
     dbreactor_enable(0);
     pref_set_icon_scale(2.0, true);

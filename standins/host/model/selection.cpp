@@ -144,9 +144,23 @@ bool matches_wildcard(const std::string& text, const std::string& pattern) {
     return matched != negate;
 }
 
+// One plain test of a filter: the entity's group of the code holds the value.
+bool passes_group(const Entity& entity, const Group& wanted) {
+    if (wanted.code == 0 && entity.type().empty()) return false;
+    const Group* actual = find_group(entity.data, wanted.code);
+    // An entity without a layer group is on layer "0".
+    if (!actual) return wanted.code == 8 && matches_value(wanted, Group{8, std::string("0")});
+    return matches_value(wanted, *actual);
+}
+
+bool is_grouping(const Group& group, const char* word) {
+    return group.code == -4 && platform::equal_case_blind(group.text(), word);
+}
+
 bool passes_filter(const Entity& entity, const GroupList& filter) {
     bool extended = false;
-    for (const Group& wanted : filter) {
+    for (std::size_t n = 0; n < filter.size(); ++n) {
+        const Group& wanted = filter[n];
         if (wanted.code == -3) {
             extended = true;
             continue;
@@ -155,19 +169,18 @@ bool passes_filter(const Entity& entity, const GroupList& filter) {
             if (wanted.code == 1001 && !has_application(entity, wanted.text())) return false;
             continue;
         }
-        // An "<AND" ... "AND>" grouping asks what the plain list asks.
-        if (wanted.code == -4 && (wanted.text() == "<AND" || wanted.text() == "AND>")) continue;
-        if (wanted.code == 0 && entity.type().empty()) return false;
-        const Group* actual = find_group(entity.data, wanted.code);
-        if (!actual) {
-            // An entity without a layer group is on layer "0".
-            if (wanted.code == 8) {
-                if (!matches_value(wanted, Group{8, std::string("0")})) return false;
-                continue;
+        // An "<AND" ... "AND>" grouping asks what the plain list asks; an "<OR" ... "OR>"
+        // grouping of plain tests asks that one of them holds.
+        if (is_grouping(wanted, "<AND") || is_grouping(wanted, "AND>")) continue;
+        if (is_grouping(wanted, "<OR")) {
+            bool any = false;
+            for (++n; n < filter.size() && !is_grouping(filter[n], "OR>"); ++n) {
+                any = any || passes_group(entity, filter[n]);
             }
-            return false;
+            if (!any) return false;
+            continue;
         }
-        if (!matches_value(wanted, *actual)) return false;
+        if (!passes_group(entity, wanted)) return false;
     }
     return true;
 }

@@ -1,0 +1,124 @@
+// The core's finished rows onto the output device: red and blue swapped into the device's
+// order, dithered to the colour cube on a palette device, each pixel and row repeated by the
+// sub-sampling factor, and the progress printed every 16th row.
+#include <algorithm>
+#include <vector>
+
+#include "render/output/device_layer.h"
+#include "render/pipeline/render_front.h"
+
+namespace {
+constexpr int kDitherClamp = 127;
+constexpr int kBlueGreenRed = 1;
+constexpr int kProgressEvery = 16;
+
+struct DeviceRows {
+    int bytes = 0;  // of a device pixel: 1, 3 or 4
+    std::vector<unsigned char> pixels;   // the image row, blue, green, red and a mark byte
+    std::vector<unsigned char> indices;  // palette indices of a dithered row
+    std::vector<unsigned char> device;   // one device row
+    // The colour cube, which the dithering reads while the rows go out.
+    unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
+};
+
+DeviceRows& rows() {
+    static DeviceRows state;
+    return state;
+}
+
+void fill_background(const ScanImage& image) {
+    const FrontState& state = front_state();
+    std::fill(state.row, state.row + image.width, state.background);
+}
+
+// The colour cube as the device palette, and dithering to it.
+int prepare_palette(int width) {
+    unsigned char* red = rows().red;
+    unsigned char* green = rows().green;
+    unsigned char* blue = rows().blue;
+    pal_load_cube(red, green, blue);
+    const DeviceInfo* info = rdev_current_info();
+    const int m = info->max_value;
+    rdev_palette_begin();
+    for (int i = 0; i < 256; ++i) {
+        rdev_palette_set(i, pal_cube_device_level(0, red[i], m),
+                         pal_cube_device_level(1, green[i], m),
+                         pal_cube_device_level(2, blue[i], m));
+    }
+    rdev_palette_end();
+    return dith_prepare(256, width, red, green, blue, kDitherClamp, kBlueGreenRed, true, nullptr,
+                        false);
+}
+
+void print_progress(int percent, int row, int total) {
+    qel_printf(rnd_message(20, 1), front_spin(), percent, row, total);
+}
+}  // namespace
+
+int front_open_rows(ScanImage* image) {
+    DeviceRows& state = rows();
+    const DeviceInfo* info = rdev_current_info();
+    state.bytes = info != nullptr ? rdev_pixel_bytes(info->flags) : 0;
+    if (state.bytes == 0) return -1;
+    const int factor = front_state().subsample;
+    state.pixels.assign(static_cast<std::size_t>(image->width) * 4, 0);
+    state.indices.assign(image->width, 0);
+    state.device.assign(static_cast<std::size_t>(image->width) * factor * state.bytes, 0);
+    rdev_close();
+    rdev_release_viewport();
+    if (state.bytes == 1 && prepare_palette(image->width) == 0) return -1;
+    fill_background(*image);
+    return 0;
+}
+
+int front_put_row(ScanImage* image, int row, int height) {
+    DeviceRows& state = rows();
+    const FrontState& front = front_state();
+    const int width = image->width;
+    const int factor = front.subsample;
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = front.row[x];
+        unsigned char* out = &state.pixels[static_cast<std::size_t>(x) * 4];
+        out[0] = static_cast<unsigned char>(pixel >> 16);
+        out[1] = static_cast<unsigned char>(pixel >> 8);
+        out[2] = static_cast<unsigned char>(pixel);
+        out[3] = 0;
+    }
+    const unsigned char* source = state.pixels.data();
+    int source_bytes = 4;
+    if (state.bytes == 1) {
+        dith_map_row(state.pixels.data(), state.indices.data(), width);
+        source = state.indices.data();
+        source_bytes = 1;
+    }
+    const DeviceInfo* info = rdev_current_info();
+    const int shown = std::min(width * factor, static_cast<int>(info->width));
+    for (int x = 0; x < shown; ++x) {
+        const unsigned char* from = source + static_cast<std::ptrdiff_t>(x / factor) * source_bytes;
+        std::copy(from, from + state.bytes, &state.device[static_cast<std::size_t>(x) * state.bytes]);
+    }
+    for (int k = 0; k < factor; ++k) {
+        const int device_row = (height - row) * factor + k;
+        if (device_row < info->height) {
+            rdev_write_row(0, device_row, 1, shown * state.bytes, state.device.data(),
+                           state.bytes == 1);
+        }
+    }
+    if (row % kProgressEvery == 0) {
+        print_progress(100 - (height - row) * 100 / height, row, height);
+    }
+    if (row == height) return 0;
+    if (rnd_user_break() != 0) return -1;
+    fill_background(*image);
+    return 0;
+}
+
+int front_close_rows(ScanImage* image) {
+    rdev_end_image(false);
+    print_progress(100, image->height, image->height);
+    qel_printf("\n");
+    DeviceRows& state = rows();
+    if (state.bytes == 1) dith_free();
+    state = DeviceRows{};
+    return 0;
+}

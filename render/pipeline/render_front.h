@@ -1,0 +1,41 @@
+// The render command's front end: it times the phases of a rendering, prepares the output
+// device, turns the render view and the scene lights into the scan-line core's records, selects
+// the objects, has the geometry stage feed their polygons into the core, and writes the image
+// through the device rows.
+#pragma once
+
+#include <cstdint>
+
+#include "render/pipeline/geometry_stage.h"
+#include "render/pipeline/scan.h"
+
+// The front end's module state, one rendering at a time.
+struct FrontState {
+    long polygons = 0;
+    ScanMaterialHandle material = nullptr;  // the current one
+    ScanMaterialHandle default_material = nullptr;
+    ScanView view{};
+    ScanImage image{};
+    ScanOptions options{};
+    std::uint32_t background = 0;  // red, green, blue bytes and a 0 mark byte
+    std::uint32_t* row = nullptr;  // one pixel per image column
+    int subsample = 1;
+    int spinner = 0;               // 0..3 into "|/-\\"
+    bool rendering = false;        // the render-busy flag
+    HostName remembered[2] = {};   // the empty selection of the last rendering
+};
+FrontState& front_state();
+
+// The render command (dispatch code 1004 with the scan-line renderer): reports by messages.
+void feed_render();
+// The geometry stage's polygon callback: the core's result (0, or -1 to stop).
+int feed_polygon(const GeomPolygon* polygon, const GeomNormals* normals);
+// Prepares a rendering of renderer kind `kind`: 0, or -5001 after its message.
+int front_prepare(int kind);
+// The next spinner character.
+char front_spin();
+
+// The device path's output callbacks (render_device_rows.cpp).
+int front_open_rows(ScanImage* image);
+int front_put_row(ScanImage* image, int row, int height);
+int front_close_rows(ScanImage* image);

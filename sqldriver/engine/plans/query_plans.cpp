@@ -1,4 +1,4 @@
-// The plans of a query specification and its table expression.
+// The plans of a SELECT query and its table expression.
 #include "sqldriver/engine/plans/query_plans.h"
 
 #include <memory>

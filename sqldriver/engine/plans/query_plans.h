@@ -1,6 +1,6 @@
-// The plans of a query specification: the select list and GROUP BY containers, the table
+// The plans of a SELECT query: the select list and GROUP BY containers, the table
 // expression (FROM, WHERE, and for a grouped query the groups through HAVING), and the query
-// specification itself with its DISTINCT variant. Plans are nodes that are never printed; the
+// itself with its DISTINCT variant. Plans are nodes that are never printed; the
 // cursor plan and enclosing nodes drive them through Open, Fetch and Close, or materialise
 // them through EvaluateTable.
 #pragma once

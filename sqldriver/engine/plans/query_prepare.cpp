@@ -1,4 +1,4 @@
-// Preparing a query specification: the FROM list and its table references, WHERE, GROUP BY,
+// Preparing a SELECT query: the FROM list and its table references, WHERE, GROUP BY,
 // HAVING and the select list, into the plans of query_plans.h over the statement's row sources.
 #include <memory>
 #include <vector>

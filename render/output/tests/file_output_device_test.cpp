@@ -5,9 +5,6 @@
 // options read from the drawing's record.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "render/output/file_output_state.h"
 #include "render/output/tests/output_host.h"
 #include "render/output/tests/picture_device.h"
+#include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -320,15 +318,10 @@ TEST_F(FileOutputTest, ARefusedOrFailedWriteDeletesTheFile) {
     image_file_options().compression = 0;
     ASSERT_EQ(send(DRQ_OPEN) & kDeviceFailed, 0);
     ASSERT_EQ(name_file(dir_.path("big")) & 0x10, 0);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    send(DRQ_END_IMAGE);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        const quill::testing::FileSizeLimit limit(1000);
+        send(DRQ_END_IMAGE);
+    }
     std::snprintf(text, sizeof text, rnd_message(79, 9), dir_.path("big.tga").c_str());
     EXPECT_EQ(host().alerts, std::vector<std::string>{text});
     EXPECT_FALSE(std::ifstream(dir_.path("big.tga")).good());

@@ -4,10 +4,7 @@
 // options; a failed write that deletes its file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "render/output/tests/picture_device.h"
+#include "testing/file_size_limit.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
@@ -189,15 +187,11 @@ TEST_F(SaveImageTest, OtherDevicesAndAFailedWrite) {
     EXPECT_EQ(host().alerts, std::vector<std::string>{rnd_message(87, 1)});
     // A file that cannot grow past 1000 bytes: the write fails and the file is deleted.
     open_picture(3);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const int result = save({dir_.path("big"), std::string("tga")});
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    int result = 0;
+    {
+        const quill::testing::FileSizeLimit limit(1000);
+        result = save({dir_.path("big"), std::string("tga")});
+    }
     EXPECT_EQ(result, RV_TRUE);
     EXPECT_EQ(host().alerts, std::vector<std::string>{rnd_message(87, 52)});
     EXPECT_FALSE(std::ifstream(dir_.path("big.tga")).good()) << "the partial file is deleted";

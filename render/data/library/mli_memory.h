@@ -1,0 +1,14 @@
+// What the library records' files share: allocation that ends the command with message (73,1)
+// when the heap refuses, new maps with their defaults, and the procedural blocks of a record.
+#pragma once
+
+#include <cstddef>
+
+#include "render/data/library/mli.h"
+
+void* mli_alloc(std::size_t size);  // zeroed
+MliMap* mli_map_new();              // with mli_map_defaults
+// The record's block of the kind (kMatGranite, kMatMarble or kMatWood), allocated zeroed with
+// its holder when missing.
+unsigned char* mli_procedural_block(MliRecord* record, int kind);
+std::size_t mli_procedural_size(int kind);

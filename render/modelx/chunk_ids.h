@@ -71,32 +71,33 @@ inline constexpr std::uint16_t kChunkMaskSpecular = 0xA348;
 inline constexpr std::uint16_t kChunkMaskSelfIllum = 0xA34A;
 inline constexpr std::uint16_t kChunkMaskReflection = 0xA34C;
 // Map sub-chunks.
-inline constexpr std::uint16_t kChunkMapFileName = 0xA300;  // text, at most 13 characters
+inline constexpr std::uint16_t kChunkMapFileName = 0xA300;     // text, at most 13 characters
 inline constexpr std::uint16_t kChunkAutoReflection = 0xA310;  // u8, u8, u16, u32, u32
-inline constexpr std::uint16_t kChunkMapTiling = 0xA351;    // u16 flags
-inline constexpr std::uint16_t kChunkMapBlur = 0xA353;      // f32
-inline constexpr std::uint16_t kChunkMapUScale = 0xA354;    // f32
-inline constexpr std::uint16_t kChunkMapVScale = 0xA356;    // f32
-inline constexpr std::uint16_t kChunkMapUOffset = 0xA358;   // f32
-inline constexpr std::uint16_t kChunkMapVOffset = 0xA35A;   // f32
-inline constexpr std::uint16_t kChunkMapRotation = 0xA35C;  // f32
-inline constexpr std::uint16_t kChunkMapTint1 = 0xA360;     // rgb24
-inline constexpr std::uint16_t kChunkMapTint2 = 0xA362;     // rgb24
-inline constexpr std::uint16_t kChunkMapTintRed = 0xA364;   // rgb24
-inline constexpr std::uint16_t kChunkMapTintGreen = 0xA366; // rgb24
-inline constexpr std::uint16_t kChunkMapTintBlue = 0xA368;  // rgb24
+inline constexpr std::uint16_t kChunkMapTiling = 0xA351;       // u16 flags
+inline constexpr std::uint16_t kChunkMapBlur = 0xA353;         // f32
+inline constexpr std::uint16_t kChunkMapUScale = 0xA354;       // f32
+inline constexpr std::uint16_t kChunkMapVScale = 0xA356;       // f32
+inline constexpr std::uint16_t kChunkMapUOffset = 0xA358;      // f32
+inline constexpr std::uint16_t kChunkMapVOffset = 0xA35A;      // f32
+inline constexpr std::uint16_t kChunkMapRotation = 0xA35C;     // f32
+inline constexpr std::uint16_t kChunkMapTint1 = 0xA360;        // rgb24
+inline constexpr std::uint16_t kChunkMapTint2 = 0xA362;        // rgb24
+inline constexpr std::uint16_t kChunkMapTintRed = 0xA364;      // rgb24
+inline constexpr std::uint16_t kChunkMapTintGreen = 0xA366;    // rgb24
+inline constexpr std::uint16_t kChunkMapTintBlue = 0xA368;     // rgb24
 
-// ---- Procedural data: raw bytes, the chunk's body ------------------------------------------------
+// ---- Procedural data: raw bytes, the chunk's body
+// ------------------------------------------------
 
-inline constexpr std::uint16_t kChunkProceduralData[15] = {
-    0xA320, 0xA32A, 0xA321, 0xA32C, 0xA322, 0xA32E, 0xA324, 0xA330,
-    0xA325, 0xA332, 0xA326, 0xA334, 0xA328, 0xA336, 0xA338};
+inline constexpr std::uint16_t kChunkProceduralData[15] = {0xA320, 0xA32A, 0xA321, 0xA32C, 0xA322,
+                                                           0xA32E, 0xA324, 0xA330, 0xA325, 0xA332,
+                                                           0xA326, 0xA334, 0xA328, 0xA336, 0xA338};
 
 // ---- The rendering library's private block ------------------------------------------------------
 
-inline constexpr std::uint16_t kChunkPrivate = 0x8000;       // container
-inline constexpr std::uint16_t kChunkPrivateBlock = 0x8001;  // an application's block
-inline constexpr std::uint16_t kChunkPrivateOwner = 0x8002;  // text: the owning application
+inline constexpr std::uint16_t kChunkPrivate = 0x8000;            // container
+inline constexpr std::uint16_t kChunkPrivateBlock = 0x8001;       // an application's block
+inline constexpr std::uint16_t kChunkPrivateOwner = 0x8002;       // text: the owning application
 inline constexpr std::uint16_t kChunkPrivateProperties = 0x80F9;  // 8 × f32
 inline constexpr std::uint16_t kChunkPrivateLockFlags = 0x80FA;   // u32
 inline constexpr std::uint16_t kChunkPrivateReflFlags = 0x80FB;   // u32

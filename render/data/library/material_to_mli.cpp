@@ -2,7 +2,6 @@
 // of the channels' first map slots, the automatic reflection out of the named list "KBMR3", the
 // shading and the procedural block.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "render/data/library/mli_memory.h"
@@ -12,16 +11,6 @@ namespace {
 
 // The library's colour of a channel without object colour: (0.13, 0.7, 0.1) × 255.
 constexpr std::uint8_t kNoObjectColour[3] = {33, 178, 25};
-
-// The integer part of `value`, 0 for what is not a number, clamped far outside every field.
-long long integer_part(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<long long>(std::clamp(std::trunc(value), -1e15, 1e15));
-}
-
-std::int16_t percent_of(double fraction) {
-    return static_cast<std::int16_t>(std::clamp(integer_part(fraction * 100.0), -32768LL, 32767LL));
-}
 
 void set_bytes(MliColour* colour, const std::uint8_t bytes[3]) {
     *colour = {};
@@ -34,8 +23,8 @@ void colour_from(const ColorChannel& channel, MliColour* colour) {
     for (int i = 0; i < 3; ++i) {
         bytes[i] = channel.value > 0.0f
                        ? static_cast<std::uint8_t>(
-                             integer_part(static_cast<double>(channel.colour[i]) * channel.value *
-                                          255.0) &
+                             mli_integer_part(static_cast<double>(channel.colour[i]) *
+                                              channel.value * 255.0) &
                              0xFF)
                        : kNoObjectColour[i];
     }
@@ -58,7 +47,7 @@ void follow_index(const ColorChannel& channel, int aci, MliRecord* record, MliCo
     const double components[3] = {index.red, index.green, index.blue};
     std::uint8_t bytes[3];
     for (int i = 0; i < 3; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(integer_part(components[i] * 255.0) & 0xFF);
+        bytes[i] = static_cast<std::uint8_t>(mli_integer_part(components[i] * 255.0) & 0xFF);
     }
     set_bytes(colour, bytes);
 }
@@ -91,7 +80,7 @@ void maps_from(const MapSlot* slot, float amount, MliRecord* record, int index) 
         return;
     }
     record->maps[index] = static_cast<MliMap*>(mli_alloc(sizeof(MliMap)));
-    map_from(slot->map, percent_of(amount), record->maps[index]);
+    map_from(slot->map, mli_percent(amount), record->maps[index]);
     if (slot->mask != nullptr) {
         record->maps[index + 1] = static_cast<MliMap*>(mli_alloc(sizeof(MliMap)));
         map_from(*slot->mask, 100, record->maps[index + 1]);
@@ -132,7 +121,8 @@ void automatic_reflection_from(const MapSlot* slot, MliRecord* record) {
 void procedural_from(const Material* material, MliRecord* record) {
     const int kind = mat_kind(material);
     const char* names[] = {nullptr, "GRANITE", "MARBLE", "WOOD"};
-    const unsigned char* block = kind_find_chunk(material->diffuse.map, "ZRL_MATERIAL", names[kind]);
+    const unsigned char* block =
+        kind_find_chunk(material->diffuse.map, "ZRL_MATERIAL", names[kind]);
     if (block != nullptr) {
         std::memcpy(mli_procedural_block(record, kind), block, mli_procedural_size(kind));
     }
@@ -169,28 +159,27 @@ MliRecord* material_to_mli(const Material* material, int aci) {
         const TransparencyBlock& transparency = m.transparency;
         if (transparency.opacity.kind == kChannelScalar) {
             const ScalarChannel& opacity = transparency.opacity.scalar;
-            record->transparency = percent_of(1.0 - opacity.value);
+            record->transparency = mli_percent(1.0 - opacity.value);
             maps_from(opacity.map, opacity.map_amount, record, kMliOpacity);
         }
         if (transparency.falloff_on == 1) {
             record->use_falloff = 1;
             record->falloff_in = transparency.falloff_out >= transparency.falloff_in ? 0 : 1;
-            record->falloff = percent_of(transparency.falloff);
+            record->falloff = mli_percent(transparency.falloff);
         }
     }
     if ((m.flags & kMatRoughness) != 0) {
-        record->shininess = percent_of(1.0 - m.roughness.value);
+        record->shininess = mli_percent(1.0 - m.roughness.value);
     }
     if ((m.flags & kMatBump) != 0) {
         record->bump_pct = static_cast<std::int16_t>(
-            std::clamp(integer_part(m.bump.amount * 4.0), -32768LL, 32767LL));
+            std::clamp(mli_integer_part(m.bump.amount * 4.0), -32768LL, 32767LL));
         maps_from(m.bump.map, m.bump.amount, record, kMliBump);
     }
     if ((m.flags & kMatSelfIllum) != 0) {
         record->self_illum = 1;
-        record->self_illum_pct = percent_of(m.self_illum.amount);
-        maps_from(m.self_illum.channel.map, m.self_illum.channel.map_amount, record,
-                  kMliSelfIllum);
+        record->self_illum_pct = mli_percent(m.self_illum.amount);
+        maps_from(m.self_illum.channel.map, m.self_illum.channel.map_amount, record, kMliSelfIllum);
     }
     if ((m.flags & kMatReflection) != 0) {
         const ReflectionBlock& reflection = m.reflection;

@@ -5,7 +5,6 @@
 // after that chunk.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -21,34 +20,37 @@ constexpr float kDefaultProperties[kMatProperties] = {8030.0f, 190.3f, 0.305f, 2
                                                       545.0f,  14.0f,  17.4f,  0.456f};
 
 constexpr std::uint16_t kMapIds[kMliMapCount] = {
-    kChunkMapTexture,    kChunkMaskTexture,    kChunkMapTexture2,   kChunkMaskTexture2,
-    kChunkMapOpacity,    kChunkMaskOpacity,    kChunkMapReflection, kChunkMaskReflection,
-    kChunkMapBump,       kChunkMaskBump,       kChunkMapShininess,  kChunkMaskShininess,
-    kChunkMapSelfIllum,  kChunkMaskSelfIllum,  kChunkMapSpecular,   kChunkMaskSpecular};
+    kChunkMapTexture,   kChunkMaskTexture,   kChunkMapTexture2,   kChunkMaskTexture2,
+    kChunkMapOpacity,   kChunkMaskOpacity,   kChunkMapReflection, kChunkMaskReflection,
+    kChunkMapBump,      kChunkMaskBump,      kChunkMapShininess,  kChunkMaskShininess,
+    kChunkMapSelfIllum, kChunkMaskSelfIllum, kChunkMapSpecular,   kChunkMaskSpecular};
 
 struct FlagChunk {
     std::uint16_t id;
     std::uint32_t MliRecord::*field;
 };
-constexpr FlagChunk kFlags[] = {
-    {kChunkMatUseFalloff, &MliRecord::use_falloff}, {kChunkMatFalloffIn, &MliRecord::falloff_in},
-    {kChunkMatUseReflBlur, &MliRecord::use_refl_blur}, {kChunkMatTwoSided, &MliRecord::two_sided},
-    {kChunkMatSelfIllum, &MliRecord::self_illum},   {kChunkMatDecal, &MliRecord::decal},
-    {kChunkMatAdditive, &MliRecord::additive},       {kChunkMatWire, &MliRecord::wire},
-    {kChunkMatSoften, &MliRecord::soften},           {kChunkMatFaceMap, &MliRecord::face_map},
-    {kChunkMatSupersample, &MliRecord::supersample}};
+constexpr FlagChunk kFlags[] = {{kChunkMatUseFalloff, &MliRecord::use_falloff},
+                                {kChunkMatFalloffIn, &MliRecord::falloff_in},
+                                {kChunkMatUseReflBlur, &MliRecord::use_refl_blur},
+                                {kChunkMatTwoSided, &MliRecord::two_sided},
+                                {kChunkMatSelfIllum, &MliRecord::self_illum},
+                                {kChunkMatDecal, &MliRecord::decal},
+                                {kChunkMatAdditive, &MliRecord::additive},
+                                {kChunkMatWire, &MliRecord::wire},
+                                {kChunkMatSoften, &MliRecord::soften},
+                                {kChunkMatFaceMap, &MliRecord::face_map},
+                                {kChunkMatSupersample, &MliRecord::supersample}};
 
 struct PercentChunk {
     std::uint16_t id;
     std::int16_t MliRecord::*field;
 };
-constexpr PercentChunk kPercents[] = {
-    {kChunkMatShininess, &MliRecord::shininess},
-    {kChunkMatShinStrength, &MliRecord::shin_strength},
-    {kChunkMatTransparency, &MliRecord::transparency},
-    {kChunkMatFalloff, &MliRecord::falloff},
-    {kChunkMatReflBlur, &MliRecord::refl_blur},
-    {kChunkMatSelfIllumPct, &MliRecord::self_illum_pct}};
+constexpr PercentChunk kPercents[] = {{kChunkMatShininess, &MliRecord::shininess},
+                                      {kChunkMatShinStrength, &MliRecord::shin_strength},
+                                      {kChunkMatTransparency, &MliRecord::transparency},
+                                      {kChunkMatFalloff, &MliRecord::falloff},
+                                      {kChunkMatReflBlur, &MliRecord::refl_blur},
+                                      {kChunkMatSelfIllumPct, &MliRecord::self_illum_pct}};
 
 // The float parameters of a map, with the chunk of each.
 struct MapRealChunk {
@@ -56,18 +58,19 @@ struct MapRealChunk {
     float MliMap::*field;
 };
 constexpr MapRealChunk kMapReals[] = {
-    {kChunkMapBlur, &MliMap::blur},         {kChunkMapUScale, &MliMap::u_scale},
-    {kChunkMapVScale, &MliMap::v_scale},    {kChunkMapUOffset, &MliMap::u_offset},
-    {kChunkMapVOffset, &MliMap::v_offset},  {kChunkMapRotation, &MliMap::rotation}};
+    {kChunkMapBlur, &MliMap::blur},        {kChunkMapUScale, &MliMap::u_scale},
+    {kChunkMapVScale, &MliMap::v_scale},   {kChunkMapUOffset, &MliMap::u_offset},
+    {kChunkMapVOffset, &MliMap::v_offset}, {kChunkMapRotation, &MliMap::rotation}};
 
 struct MapTintChunk {
     std::uint16_t id;
     MliColour MliMap::*field;
 };
-constexpr MapTintChunk kMapTints[] = {
-    {kChunkMapTint1, &MliMap::tint1},         {kChunkMapTint2, &MliMap::tint2},
-    {kChunkMapTintRed, &MliMap::tint_red},    {kChunkMapTintGreen, &MliMap::tint_green},
-    {kChunkMapTintBlue, &MliMap::tint_blue}};
+constexpr MapTintChunk kMapTints[] = {{kChunkMapTint1, &MliMap::tint1},
+                                      {kChunkMapTint2, &MliMap::tint2},
+                                      {kChunkMapTintRed, &MliMap::tint_red},
+                                      {kChunkMapTintGreen, &MliMap::tint_green},
+                                      {kChunkMapTintBlue, &MliMap::tint_blue}};
 
 // A procedural block's payload: runs of f32 (stored as doubles, 8 bytes apart) or u32 (stored
 // as they are, 4 bytes apart) at their offsets in the block.
@@ -91,8 +94,10 @@ struct ProceduralChunk {
 };
 constexpr ProceduralChunk kProcedurals[] = {
     {kChunkPrivateGranite, kMatGranite, {{0, 24, true}, {192, 1, false}}, 2},
-    {kChunkPrivateMarble, kMatMarble,
-     {{0, 8, true}, {64, 2, false}, {72, 4, true}, {104, 1, false}}, 4},
+    {kChunkPrivateMarble,
+     kMatMarble,
+     {{0, 8, true}, {64, 2, false}, {72, 4, true}, {104, 1, false}},
+     4},
     {kChunkPrivateWood, kMatWood, {{0, 18, true}, {144, 2, false}}, 2}};
 
 struct OpenChunk {
@@ -143,8 +148,8 @@ class ChunkStream {
         while (!open_.empty() && open_.back().start >= chunk.start) {
             open_.pop_back();
         }
-        return static_cast<bool>(file_.seek(static_cast<std::int64_t>(chunk.end),
-                                            platform::SeekOrigin::kBegin));
+        return static_cast<bool>(
+            file_.seek(static_cast<std::int64_t>(chunk.end), platform::SeekOrigin::kBegin));
     }
 
     bool is_open(const OpenChunk& chunk) const {
@@ -162,12 +167,6 @@ class ChunkStream {
 
 float real_at(const unsigned char* bytes) {
     return std::bit_cast<float>(platform::load_le32(bytes));
-}
-
-std::int16_t percent_of(float fraction) {
-    const double percent = static_cast<double>(fraction) * 100.0;
-    if (!std::isfinite(percent)) return 0;
-    return static_cast<std::int16_t>(std::clamp(std::trunc(percent), -32768.0, 32767.0));
 }
 
 // The record being filled and what its next sub-chunks fill.
@@ -208,14 +207,16 @@ class EntryReader {
                 return read_colour(chunk.id);
             case kChunkPercentShort:
                 return read_fixed(2, [this](const unsigned char* bytes) {
-                    if (at_.percent) *at_.percent = static_cast<std::int16_t>(platform::load_le16(bytes));
+                    if (at_.percent)
+                        *at_.percent = static_cast<std::int16_t>(platform::load_le16(bytes));
                 });
             case kChunkPercentReal:
                 return read_fixed(4, [this](const unsigned char* bytes) {
-                    if (at_.percent) *at_.percent = percent_of(real_at(bytes));
+                    if (at_.percent) *at_.percent = mli_percent(real_at(bytes));
                 });
             case kChunkMatWireSize:
-                return read_fixed(4, [&](const unsigned char* b) { record.wire_size = real_at(b); });
+                return read_fixed(4,
+                                  [&](const unsigned char* b) { record.wire_size = real_at(b); });
             case kChunkMatShading:
                 return read_short(&record.shading);
             case kChunkMatBumpPct:
@@ -252,13 +253,11 @@ class EntryReader {
                     }
                 });
             case kChunkPrivateLockFlags:
-                return read_fixed(4, [&](const unsigned char* b) {
-                    record.lock_flags = platform::load_le32(b);
-                });
+                return read_fixed(
+                    4, [&](const unsigned char* b) { record.lock_flags = platform::load_le32(b); });
             case kChunkPrivateReflFlags:
-                return read_fixed(4, [&](const unsigned char* b) {
-                    record.refl_flags = platform::load_le32(b);
-                });
+                return read_fixed(
+                    4, [&](const unsigned char* b) { record.refl_flags = platform::load_le32(b); });
             case kChunkPrivateByAci:
                 return read_fixed(2, [&](const unsigned char* b) {
                     record.by_aci = static_cast<std::uint32_t>(
@@ -379,8 +378,8 @@ class EntryReader {
         if (!stream_.read(owner, count)) {
             return stream_.skip(chunk_);
         }
-        if (std::strncmp(owner, kPrivateOwnerName, kOwnerCompared) != 0 &&
-            at_.has_private_block && stream_.is_open(at_.private_block)) {
+        if (std::strncmp(owner, kPrivateOwnerName, kOwnerCompared) != 0 && at_.has_private_block &&
+            stream_.is_open(at_.private_block)) {
             return stream_.skip(at_.private_block);
         }
         return stream_.skip(chunk_);
@@ -413,9 +412,9 @@ class EntryReader {
                 const PayloadRun& run = entry.runs[r];
                 for (std::size_t i = 0; i < run.count; ++i, bytes += 4) {
                     if (run.reals) {
-                        platform::store_le64(block + run.offset + 8 * i,
-                                             std::bit_cast<std::uint64_t>(
-                                                 static_cast<double>(real_at(bytes))));
+                        platform::store_le64(
+                            block + run.offset + 8 * i,
+                            std::bit_cast<std::uint64_t>(static_cast<double>(real_at(bytes))));
                     } else {
                         std::memcpy(block + run.offset + 4 * i, bytes, 4);
                     }

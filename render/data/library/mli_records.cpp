@@ -9,7 +9,9 @@
 //  20 i16 tiling (2 bytes pad)
 //  24 f32 blur, u scale, v scale, u offset, v offset, rotation (to 48)
 //  48, 76, 104, 132, 160: tint1, tint2, red, green and blue tints
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/endian.h"
@@ -79,7 +81,7 @@ void set_tint(MliColour* tint, std::uint8_t red, std::uint8_t green, std::uint8_
 }
 
 constexpr MliColour MliMap::*kTints[5] = {&MliMap::tint1, &MliMap::tint2, &MliMap::tint_red,
-                                           &MliMap::tint_green, &MliMap::tint_blue};
+                                          &MliMap::tint_green, &MliMap::tint_blue};
 
 }  // namespace
 
@@ -91,6 +93,16 @@ void* mli_alloc(std::size_t size) {
     }
     std::memset(block, 0, size);
     return block;
+}
+
+long long mli_integer_part(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<long long>(std::clamp(std::trunc(value), -1e15, 1e15));
+}
+
+std::int16_t mli_percent(double fraction) {
+    return static_cast<std::int16_t>(
+        std::clamp(mli_integer_part(fraction * 100.0), -32768LL, 32767LL));
 }
 
 void mli_map_defaults(MliMap* map) {

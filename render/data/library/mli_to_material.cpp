@@ -31,8 +31,8 @@ void colour_of(const MliColour& colour, float rgb[3]) {
 void map_ref_from(const MliMap& map, MapRef* ref) {
     map_set_file(ref, map.file_name, (map.tiling & kMliSummedArea) != 0 ? 3 : 1, 3, 0);
     const std::uint32_t tiling = (map.tiling & kMliNoTiling) != 0 ? 2 : 1;
-    ref->file.transform = {map.u_scale, map.u_offset, tiling,      map.v_scale,
-                           map.v_offset, tiling,      map.rotation};
+    ref->file.transform = {map.u_scale,  map.u_offset, tiling,      map.v_scale,
+                           map.v_offset, tiling,       map.rotation};
 }
 
 // The slot of a library map and its mask; null without a map.
@@ -57,9 +57,9 @@ void set_reflection(const MliRecord& record, Material* material, const float spe
     const MliMap* map = record.maps[kMliReflection];
     const MliMap* mask = record.maps[kMliReflectionMask];
     ReflectionBlock& reflection = material->reflection;
-    const float value = map != nullptr                   ? amount_of(map)
+    const float value = map != nullptr                 ? amount_of(map)
                         : (record.refl_flags & 4) != 0 ? specular_value
-                                                         : 0.0f;
+                                                       : 0.0f;
     chvalue_set(&reflection.value, value, 1.0f, kChannelScalar);
     reflection.flags = record.refl_flags;
     if (record.auto_cubic != nullptr) {
@@ -93,9 +93,9 @@ void set_reflection(const MliRecord& record, Material* material, const float spe
 void set_options(const MliRecord& record, ShadingOptions* options) {
     options->lock_flags = record.lock_flags;
     options->render_mode = record.wire != 0 ? 1 : 3;
-    options->shading.model = record.shading == 1                         ? 0
+    options->shading.model = record.shading == 1                          ? 0
                              : record.shading == 3 || record.shading == 4 ? 2
-                                                                           : 1;
+                                                                          : 1;
     options->shading.smooth = record.shading != 1 ? 1 : 0;
     options->sides = record.two_sided != 0 ? 2 : 0;
 }

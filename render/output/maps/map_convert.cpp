@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kBreakTestMs = 333;
-constexpr void (*kReaderTable[])(MapReaderOps&) = {redir_init, bmp_init, fli_init,
+constexpr void (*kReaderTable[])(MapReaderOps&) = {redir_init, bmp_init,  fli_init,
                                                    gif_init,   tiff_init, tga_init};
 constexpr std::size_t kFliReader = 2;
 
@@ -51,18 +51,19 @@ void show_progress(int number, const char* name) {
 }
 
 // Reports the code being unwound; true when it was 50, whose result stands.
-bool report(Conversion& state, ErrorFrame& frame) {
+bool report(Conversion& state, ErrorFrame& frame, const char* name) {
     const char* text = xch_last_text() != nullptr ? xch_last_text() : "";
+    const char* map = state.source.name != nullptr ? state.source.name : name;
     switch (xch_last_code()) {
         case kMapNotValid:
         case kMapCompression:
-            show_progress(5, state.source.name);
+            show_progress(5, map);
             break;
         case kMapNotMine:
-            show_progress(4, state.source.name);
+            show_progress(4, map);
             break;
         case kMapUnsupported:
-            show_progress(6, state.source.name);
+            show_progress(6, map);
             break;
         case kXchNotOpenedWrite:
             show_progress(3, text);
@@ -147,14 +148,14 @@ void imgr_open_writer(MapReader& source, MapReader& output) {
         output.extension[-1] = '\0';
     }
     const std::size_t length = std::strlen(output.path);
-    std::snprintf(output.path + length, sizeof output.path - length, ".%s",
-                  rnd_message(121, 7));
+    std::snprintf(output.path + length, sizeof output.path - length, ".%s", rnd_message(121, 7));
     map_set_names(output, static_cast<std::size_t>(source.name - source.path));
     tga_writer_init(source, output);
 }
 
 void imgr_copy_rows(MapReader& source, MapReader& output) {
-    auto* row = static_cast<unsigned char*>(map_alloc(static_cast<std::size_t>(source.info.row_bytes)));
+    auto* row =
+        static_cast<unsigned char*>(map_alloc(static_cast<std::size_t>(source.info.row_bytes)));
     XchBlock row_owner;
     *row_owner.slot() = row;
     XchBlock palette_owner;
@@ -224,7 +225,7 @@ const char* imgr_convert_map(const char* name) {
             result = state.result;
         },
         [&](ErrorFrame& frame) {
-            if (report(state, frame)) {
+            if (report(state, frame, name)) {
                 result = state.result;
             }
             close_reader(state.source);

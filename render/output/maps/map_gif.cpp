@@ -34,16 +34,15 @@ enum GifMessage {
     kGifImageSize,
     kGifLast = kGifImageSize
 };
-const char* const kGifMessages[] = {
-    "Not a GIF file",
-    "Premature EOF in GIF file",
-    "Too few images in GIF file",
-    "Bogus codesize %d",
-    "Warning: unexpected GIF version number '%c%c%c'",
-    "Ignoring GIF extension block of type 0x%02x",
-    "Ignoring bogus byte 0x%02x in GIF file",
-    "%ux%u GIF image",
-    nullptr};
+const char* const kGifMessages[] = {"Not a GIF file",
+                                    "Premature EOF in GIF file",
+                                    "Too few images in GIF file",
+                                    "Bogus codesize %d",
+                                    "Warning: unexpected GIF version number '%c%c%c'",
+                                    "Ignoring GIF extension block of type 0x%02x",
+                                    "Ignoring bogus byte 0x%02x in GIF file",
+                                    "%ux%u GIF image",
+                                    nullptr};
 
 struct GifErrorManager {
     jpeg_error_mgr pub;
@@ -110,8 +109,8 @@ void gif_in_start(j_compress_ptr cinfo, std::FILE* file, GifImage* image) {
     }
     unsigned char screen[7];
     read_exactly(cinfo, file, screen, sizeof screen, kGifPrematureEof);
-    JSAMPARRAY colour_map = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                        JPOOL_IMAGE, 256, 3);
+    JSAMPARRAY colour_map =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, 256, 3);
     if ((screen[4] & 0x80) != 0) read_colour_table(cinfo, file, screen[4], colour_map);
     for (;;) {
         const int c = read_byte(cinfo, file);

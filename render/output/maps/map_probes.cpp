@@ -103,11 +103,11 @@ int tiff_map_probe(MapReader& reader) {
     TIFFClose(tiff);
 
     const bool rgb = f.photometric == PHOTOMETRIC_RGB && f.samples == 3 && f.bits == 8;
-    const bool grey = (f.photometric == PHOTOMETRIC_MINISWHITE ||
-                       f.photometric == PHOTOMETRIC_MINISBLACK) &&
-                      f.samples == 1 && (f.bits == 1 || f.bits == 4 || f.bits == 8);
-    const bool palette = f.photometric == PHOTOMETRIC_PALETTE && f.samples == 1 && f.bits == 8 &&
-                         f.has_map;
+    const bool grey =
+        (f.photometric == PHOTOMETRIC_MINISWHITE || f.photometric == PHOTOMETRIC_MINISBLACK) &&
+        f.samples == 1 && (f.bits == 1 || f.bits == 4 || f.bits == 8);
+    const bool palette =
+        f.photometric == PHOTOMETRIC_PALETTE && f.samples == 1 && f.bits == 8 && f.has_map;
     if (f.orientation != ORIENTATION_TOPLEFT || f.planar != PLANARCONFIG_CONTIG ||
         !(rgb || grey || palette) || f.width == 0 || f.width > 0xFFFF || f.height == 0 ||
         f.height > 0xFFFF) {

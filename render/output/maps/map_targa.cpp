@@ -73,13 +73,24 @@ struct TgaWriter {
 void tga_writer_start(MapReader& output) {
     const MapImageInfo& info = output.info;
     bin_seek(output.file, 0, SEEK_SET);
-    const unsigned char header[kHeaderSize] = {
-        0, 0, 2, 0, 0, 0, 0, 0,
-        static_cast<unsigned char>(info.x_origin), static_cast<unsigned char>(info.x_origin >> 8),
-        static_cast<unsigned char>(info.y_origin), static_cast<unsigned char>(info.y_origin >> 8),
-        static_cast<unsigned char>(info.width), static_cast<unsigned char>(info.width >> 8),
-        static_cast<unsigned char>(info.height), static_cast<unsigned char>(info.height >> 8),
-        24, 0};
+    const unsigned char header[kHeaderSize] = {0,
+                                               0,
+                                               2,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               0,
+                                               static_cast<unsigned char>(info.x_origin),
+                                               static_cast<unsigned char>(info.x_origin >> 8),
+                                               static_cast<unsigned char>(info.y_origin),
+                                               static_cast<unsigned char>(info.y_origin >> 8),
+                                               static_cast<unsigned char>(info.width),
+                                               static_cast<unsigned char>(info.width >> 8),
+                                               static_cast<unsigned char>(info.height),
+                                               static_cast<unsigned char>(info.height >> 8),
+                                               24,
+                                               0};
     bin_write_bytes(output.file, header, sizeof header);
     // One block holds the writer and its row, so that the context's data frees both.
     auto* writer = static_cast<TgaWriter*>(

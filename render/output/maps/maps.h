@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 
-inline constexpr int kMapNotValid = 48;       // not valid for the reader
-inline constexpr int kMapNotMine = 49;        // not the reader's (by extension)
-inline constexpr int kMapNothingToDo = 50;    // nothing to convert
-inline constexpr int kMapUnsupported = 51;    // a variant not taken, or a decoder's failure
-inline constexpr int kMapCompression = 52;    // a compression not taken
+inline constexpr int kMapNotValid = 48;     // not valid for the reader
+inline constexpr int kMapNotMine = 49;      // not the reader's (by extension)
+inline constexpr int kMapNothingToDo = 50;  // nothing to convert
+inline constexpr int kMapUnsupported = 51;  // a variant not taken, or a decoder's failure
+inline constexpr int kMapCompression = 52;  // a compression not taken
 inline constexpr std::size_t kMapPathSize = 512;
 inline constexpr std::size_t kMapFileBuffer = 10240;
 

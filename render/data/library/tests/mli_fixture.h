@@ -20,9 +20,8 @@ class MliTest : public MessageFileHostTest {
     int load(const std::string& bytes, int* count) {
         mli_free(&library_);
         const std::string path = dir_.write("render.mlb", bytes);
-        platform::Result<platform::File> file =
-            platform::File::open(path, platform::FileAccess::kRead,
-                                 platform::Disposition::kOpenExisting);
+        platform::Result<platform::File> file = platform::File::open(
+            path, platform::FileAccess::kRead, platform::Disposition::kOpenExisting);
         EXPECT_TRUE(file);
         return mli_load(&library_, count, *file);
     }

@@ -143,8 +143,8 @@ TEST_F(MliParseTest, ShortAndOverlongChunksEndTheParse) {
         const char* what;
         std::uint32_t length;
     };
-    for (const Case c : {Case{"empty", 0}, Case{"below its header", 5},
-                         Case{"past its parent", 4000}}) {
+    for (const Case c :
+         {Case{"empty", 0}, Case{"below its header", 5}, Case{"past its parent", 4000}}) {
         ChunkBuilder b;
         b.begin(kChunkMaterialLibrary).begin(kChunkMaterialEntry);
         b.begin(kChunkMatName).text("KEPT").end();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/syscalls.h"
 #include "render/modelx/xch.h"
 #include "render/output/maps/maps.h"
 #include "render/output/maps/tests/map_files.h"
@@ -51,8 +52,9 @@ TEST_F(MapConvertTest, AnimationsAndCelsBecomeTargaFilesBesideThem) {
         EXPECT_EQ(bytes[17], 0);
         EXPECT_EQ(static_cast<unsigned char>(bytes[8]) | bytes[9] << 8, c.x_origin) << c.name;
         EXPECT_EQ(static_cast<unsigned char>(bytes[10]) | bytes[11] << 8, c.y_origin) << c.name;
-        const std::size_t row = c.expected.size() / (c.name == "glass.cel" ? 21 : c.name ==
-                                                     "fire.fli" ? 200 : 480);
+        const std::size_t row = c.expected.size() / (c.name == "glass.cel"  ? 21
+                                                     : c.name == "fire.fli" ? 200
+                                                                            : 480);
         const std::string bottom = c.expected.substr(c.expected.size() - row);
         std::string stored = bytes.substr(18, row);
         for (std::size_t i = 0; i + 2 < stored.size(); i += 3) std::swap(stored[i], stored[i + 2]);
@@ -66,8 +68,8 @@ TEST_F(MapConvertTest, AnimationsAndCelsBecomeTargaFilesBesideThem) {
 }
 
 TEST_F(MapConvertTest, MapsOfTheProbingReadersKeepTheirNames) {
-    const std::string ppm = dir_.write("pixels.ppm", std::string("P6 4 2 255\n") +
-                                                         std::string(24, '\x40'));
+    const std::string ppm =
+        dir_.write("pixels.ppm", std::string("P6 4 2 255\n") + std::string(24, '\x40'));
     struct Case {
         const char* name;
         std::string command;
@@ -79,8 +81,8 @@ TEST_F(MapConvertTest, MapsOfTheProbingReadersKeepTheirNames) {
         {"sky.tga", "pamtotga -rgb '" + ppm + "'"},
     };
     for (const Case& c : cases) {
-        const quill::testing::CommandResult made = quill::testing::run_command(c.command +
-                                                                               " 2>/dev/null");
+        const quill::testing::CommandResult made =
+            quill::testing::run_command(c.command + " 2>/dev/null");
         ASSERT_EQ(made.status, 0) << c.command;
         write_map(c.name, made.output);
         int code = 0;
@@ -161,6 +163,32 @@ TEST_F(MapConvertTest, ABadMapIsReportedAndPassedOn) {
             EXPECT_NE(host().printed_text().find(expected), std::string::npos) << c.name;
         }
     }
+}
+
+// A clock that moves 100 ms at every reading, driven through the platform's call table.
+std::uint64_t& clock_ms() {
+    static std::uint64_t now = 0;
+    return now;
+}
+
+TEST_F(MapConvertTest, AUserBreakDuringTheCopyEndsItQuietly) {
+    write_map("fire.fli", fli_map(test_image(320, 200, 6)));
+    clock_ms() = 5000;
+    platform::syscalls().clock_gettime = [](clockid_t, struct timespec* time) {
+        clock_ms() += 100;
+        time->tv_sec = static_cast<time_t>(clock_ms() / 1000);
+        time->tv_nsec = static_cast<long>(clock_ms() % 1000 * 1'000'000);
+        return 0;
+    };
+    host().break_answers = {0, 1};
+    int code = 0;
+    EXPECT_EQ(convert("fire.fli", &code), "");
+    platform::restore_syscalls();
+    EXPECT_EQ(code, kXchCancel);
+    EXPECT_EQ(host().break_polls, 2);
+    EXPECT_TRUE(host().alerts.empty());
+    EXPECT_FALSE(std::filesystem::exists(map_path("fire.tga")));
+    xch_spinner(nullptr, true);
 }
 
 }  // namespace

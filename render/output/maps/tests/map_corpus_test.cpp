@@ -18,8 +18,9 @@
 
 namespace {
 
-const std::set<int> kCodes = {0,  kXchMapFile, kXchSeek,         kXchReadWrite,    kMapNotValid,
-                              kMapNotMine,     kMapUnsupported,  kMapCompression,  kXchNotOpenedRead};
+const std::set<int> kCodes = {
+    0,           kXchMapFile,     kXchSeek,        kXchReadWrite,    kMapNotValid,
+    kMapNotMine, kMapUnsupported, kMapCompression, kXchNotOpenedRead};
 
 class MapCorpusTest : public MapTest {
   protected:
@@ -63,8 +64,8 @@ class MapCorpusTest : public MapTest {
         std::mt19937 random(static_cast<unsigned>(bytes.size()));
         for (int round = 0; round < rounds; ++round) {
             std::string changed = bytes;
-            const std::size_t span = round % 2 == 0 ? std::min<std::size_t>(160, bytes.size())
-                                                    : bytes.size();
+            const std::size_t span =
+                round % 2 == 0 ? std::min<std::size_t>(160, bytes.size()) : bytes.size();
             for (int i = 0, n = 1 + static_cast<int>(random() % 3); i < n; ++i) {
                 changed[random() % span] = static_cast<char>(random());
             }

@@ -176,9 +176,9 @@ std::string tga_pixels(const std::string& path) {
 }
 
 std::string ffmpeg_pixels(const std::string& path) {
-    const quill::testing::CommandResult result = quill::testing::run_command(
-        "ffmpeg -loglevel error -i '" + path +
-        "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+    const quill::testing::CommandResult result =
+        quill::testing::run_command("ffmpeg -loglevel error -i '" + path +
+                                    "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
     return result.status == 0 ? result.output : "";
 }
 

@@ -56,7 +56,8 @@ class MapProbesTest : public MapTest {
   private:
     static std::string two_colour_ppm() {
         std::string ppm = "P6 7 5 255\n";
-        for (int i = 0; i < 35; ++i) ppm += i % 3 == 0 ? std::string(3, '\xff') : std::string(3, '\0');
+        for (int i = 0; i < 35; ++i)
+            ppm += i % 3 == 0 ? std::string(3, '\xff') : std::string(3, '\0');
         return ppm;
     }
 };
@@ -77,10 +78,14 @@ TEST_F(MapProbesTest, Bitmaps) {
         int bits;
     };
     const Case cases[] = {
-        {"ppmtobmp -windows -bpp 1 %s", 0, 1}, {"ppmtobmp -windows -bpp 4 %s", 0, 4},
-        {"ppmtobmp -windows -bpp 8 %s", 0, 8}, {"ppmtobmp -windows -bpp 24 %s", 0, 24},
-        {"ppmtobmp -os2 -bpp 1 %s", 0, 1},     {"ppmtobmp -os2 -bpp 4 %s", 0, 4},
-        {"ppmtobmp -os2 -bpp 8 %s", 0, 8},     {"ppmtobmp -os2 -bpp 24 %s", 0, 24},
+        {"ppmtobmp -windows -bpp 1 %s", 0, 1},
+        {"ppmtobmp -windows -bpp 4 %s", 0, 4},
+        {"ppmtobmp -windows -bpp 8 %s", 0, 8},
+        {"ppmtobmp -windows -bpp 24 %s", 0, 24},
+        {"ppmtobmp -os2 -bpp 1 %s", 0, 1},
+        {"ppmtobmp -os2 -bpp 4 %s", 0, 4},
+        {"ppmtobmp -os2 -bpp 8 %s", 0, 8},
+        {"ppmtobmp -os2 -bpp 24 %s", 0, 24},
         {"convert %s -type Palette -compress RLE bmp3:-", 0, 8},
     };
     for (const Case& c : cases) {
@@ -104,8 +109,9 @@ TEST_F(MapProbesTest, Bitmaps) {
 
 TEST_F(MapProbesTest, Gifs) {
     const std::string gif = tool("pamtogif %s");
-    const std::string with_control = quill::testing::run_command(
-        "pamtogif '" + ppm_ + "' 2>/dev/null | gifsicle --delay 10").output;
+    const std::string with_control =
+        quill::testing::run_command("pamtogif '" + ppm_ + "' 2>/dev/null | gifsicle --delay 10")
+            .output;
     ASSERT_NE(with_control.find("\x21\xF9"), std::string::npos) << "no graphic control extension";
     EXPECT_EQ(probe(gif_init, "leaf.gif", with_control), 0);
     EXPECT_EQ(info_.width, 7);
@@ -133,10 +139,14 @@ TEST_F(MapProbesTest, TiffsLeaveNoFileOpen) {
     const std::string bottom_up = dir_.write("o.tif", rgb);
     ASSERT_EQ(quill::testing::run_command("tiffset -s 274 4 '" + bottom_up + "'").status, 0);
     ASSERT_EQ(quill::testing::run_command("tiffcp -p separate '" + path + "' '" +
-                                          dir_.path("s.tif") + "'").status, 0);
+                                          dir_.path("s.tif") + "'")
+                  .status,
+              0);
     dir_.leave("s.tif");
-    ASSERT_EQ(quill::testing::run_command("convert '" + ppm_ + "' -depth 16 '" +
-                                          dir_.path("d.tif") + "'").status, 0);
+    ASSERT_EQ(
+        quill::testing::run_command("convert '" + ppm_ + "' -depth 16 '" + dir_.path("d.tif") + "'")
+            .status,
+        0);
     dir_.leave("d.tif");
     const int before = open_descriptors();
     EXPECT_EQ(probe(tiff_init, "a.tif", rgb), 0);

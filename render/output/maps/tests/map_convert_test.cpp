@@ -9,6 +9,7 @@
 #include "render/modelx/xch.h"
 #include "render/output/maps/maps.h"
 #include "render/output/maps/tests/map_files.h"
+#include "testing/run_command.h"
 
 namespace {
 

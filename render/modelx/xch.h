@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -173,6 +174,21 @@ int bin_write_short(platform::File& file, unsigned value);         // the low 16
 int bin_write_long(platform::File& file, std::uint32_t value);     // 4
 int bin_write_float(platform::File& file, double value);           // as single precision: 4
 int bin_write_point3(platform::File& file, const float point[3]);  // 12
+
+// The same on a C stream (the map readers' buffered files), with its seek (21 on failure) and
+// whole byte runs.
+std::uint64_t bin_file_size(std::FILE* file);
+void bin_seek(std::FILE* file, long offset, int origin);
+std::uint8_t bin_read_byte(std::FILE* file);
+std::int16_t bin_read_short(std::FILE* file);
+std::uint16_t bin_read_ushort(std::FILE* file);
+std::int32_t bin_read_long(std::FILE* file);
+std::uint32_t bin_read_ulong(std::FILE* file);
+void bin_read_bytes(std::FILE* file, unsigned char* bytes, std::size_t count);
+int bin_write_byte(std::FILE* file, unsigned value);
+int bin_write_short(std::FILE* file, unsigned value);
+int bin_write_long(std::FILE* file, std::uint32_t value);
+void bin_write_bytes(std::FILE* file, const unsigned char* bytes, std::size_t count);
 
 // ---- Vector math: vectors of three doubles, 3x3 frames (rows: the x, y, z axes), 4x4 matrices
 // mapping the column (x, y, z, 1) --------------------------------------------------------------

@@ -251,8 +251,9 @@ int CKuvEngineCursor::Close() {
     return RunPlan([&](CKuvPrepareContext& context) {
         const int closed =
             bracketed(statement_->Connection(), [&] { return plan_->Close(context); });
+        // Copies, groups and cached subquery results are made again by the next execution.
         CKuvPtrVector& sources = inner_->RowSources();
-        if (sources.HasSelectSource()) sources.DeleteAll();
+        if (sources.HasSelectSource() || sources.HasSubquerySource()) sources.DeleteAll();
         return closed;
     });
 }

@@ -43,7 +43,10 @@ int CKuvGroupRowSource::First() {
     first_ = 0;
     last_ = table->GetRowCount() - 1;
     if (keys_) table->NextGroup(&first_, &last_);
-    return SeekGroupStart();
+    const int found = SeekGroupStart();
+    // Without keys the whole input is one group, also when it holds no row: set functions
+    // over an empty input still give their one row.
+    return keys_ ? found : 1;
 }
 
 int CKuvGroupRowSource::Next() {

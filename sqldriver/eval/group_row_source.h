@@ -1,7 +1,7 @@
 // CKuvGroupRowSource, the groups of a result table sorted by the grouping keys: each fetch
 // positions on the first row of the next group, and the set functions walk or aggregate the
 // rows of the current group. Without a table (no grouped columns) there is exactly one group
-// of no rows; without keys the whole table is one group.
+// of no rows; without keys the whole table is one group, an empty one when it holds no row.
 #pragma once
 
 #include "sqldriver/eval/select_row_source.h"

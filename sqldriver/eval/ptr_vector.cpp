@@ -59,11 +59,19 @@ void CKuvPtrVector::DuplicateAll(const CKuvPtrVector& other) {
     }
 }
 
-int CKuvPtrVector::HasSelectSource() const {
+int CKuvPtrVector::HasSourceOfKind(int kind) const {
     for (int i = 0; i < count_; ++i) {
-        if (entries_[i] && entries_[i]->SourceKind() == kKuvSourceSelect) return 1;
+        if (entries_[i] && entries_[i]->SourceKind() == kind) return 1;
     }
     return 0;
+}
+
+int CKuvPtrVector::HasSelectSource() const {
+    return HasSourceOfKind(kKuvSourceSelect);
+}
+
+int CKuvPtrVector::HasSubquerySource() const {
+    return HasSourceOfKind(kKuvSourceSubquery);
 }
 
 CKuvColumnList* CKuvPtrVector::GetColumnsAt(int i) const {

@@ -36,8 +36,9 @@ class CKuvPtrVector : public CKuvObject, public CKuvRowSourceAccess {
     // This vector becomes, entry for entry, fresh duplicates of `other`'s row sources (its own
     // entries deleted first): how the row sources of an execution are made from the templates.
     void DuplicateAll(const CKuvPtrVector& other);
-    // 1 when an entry is a select row source.
+    // 1 when an entry is a select row source; a subquery row source (a cached value).
     int HasSelectSource() const;
+    int HasSubquerySource() const;
 
     // Of row source i: its columns, or null without entry i; its correlation and table names
     // (40968 without entry i); the index descriptions of the table behind it, or null.
@@ -51,6 +52,8 @@ class CKuvPtrVector : public CKuvObject, public CKuvRowSourceAccess {
     CKuvValue* GetColumnValueAt(int source, int column) const override;
 
   private:
+    int HasSourceOfKind(int kind) const;
+
     CKuvRowSource* entries_[kCapacity] = {};
     int count_ = 0;
 };

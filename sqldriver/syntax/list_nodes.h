@@ -92,6 +92,9 @@ class CKuvSelectList : public CKuvListKind<CKuvSelectList, kKuvNodeSelectList> {
 class CKuvInValueList : public CKuvListKind<CKuvInValueList, kKuvNodeInValueList> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // One row per value in one column (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 };
 
 // A row of values: "(1, 'a')".
@@ -99,6 +102,9 @@ class CKuvRowValueConstructor
     : public CKuvListKind<CKuvRowValueConstructor, kKuvNodeRowValueConstructor> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // A CKuvRowValueConstructorPlan (values/row_values.h); DEFAULT only in an INSERT (14233).
+    CKuvNode* PrepareAsRow(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 };
 
 // "VALUES " and the rows joined by ", "; a row given as a single literal, "?", user value or
@@ -107,6 +113,9 @@ class CKuvTableValueConstructor
     : public CKuvListKind<CKuvTableValueConstructor, kKuvNodeTableValueConstructor> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // Its rows (through the context's planner); rows of different degree raise 8448.
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
   protected:
     void PrintItem(CKuvUcStr& out, CKuvObject* item, int index) override;

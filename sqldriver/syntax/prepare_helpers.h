@@ -36,3 +36,18 @@ int KuvSetTimeZoneInterval(CKuvValue* interval);
 int KuvSetDiagnosticNames(const CKuvIdentifier& catalog, const CKuvIdentifier& default_catalog,
                           const CKuvIdentifier& schema, const CKuvIdentifier& default_schema,
                           const CKuvIdentifier& table, const CKuvIdentifier& column);
+
+// Opens the prepared table `rows`, runs `read()` and closes `rows` again, also when `read`
+// raised (then the same code is raised again after the close). Answers what `read` answered.
+template <class Read>
+int KuvReadOpened(CKuvNode& rows, CKuvPrepareContext& context, Read&& read) {
+    rows.Open(context);
+    int result = 0;
+    if (!KuvTry([&] { result = read(); })) {
+        const EKuvErrorCode code = KuvErrorCode();
+        KuvTry([&] { rows.Close(context); });
+        return KuvRaise(code);
+    }
+    rows.Close(context);
+    return result;
+}

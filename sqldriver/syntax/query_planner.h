@@ -12,7 +12,10 @@ class CKuvCursorSpec;
 class CKuvNode;
 class CKuvPrepareAttrs;
 class CKuvPrepareContext;
+class CKuvListNode;
 class CKuvQuerySpec;
+class CKuvSetFunction;
+class CKuvSubquery;
 class CKuvTableRef;
 class CKuvTableRefList;
 
@@ -33,6 +36,30 @@ class CKuvQueryPlanner {
     // Appends `predicate` (not owned) to the restriction list of the innermost FROM list being
     // prepared; nothing when no FROM list is.
     virtual void AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) = 0;
+
+    // A subquery as a value (its first column's descriptor), as a row and as a table (its
+    // columns). One that makes no outer reference is evaluated once per execution.
+    virtual CKuvNode* PrepareScalarSubquery(const CKuvSubquery& subquery, CKuvColumnDesc** desc,
+                                            CKuvPrepareContext& context,
+                                            CKuvPrepareAttrs* attrs) = 0;
+    virtual CKuvNode* PrepareRowSubquery(const CKuvSubquery& subquery, CKuvColumnList** columns,
+                                         CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    virtual CKuvNode* PrepareTableSubquery(const CKuvSubquery& subquery, CKuvColumnList** columns,
+                                           CKuvPrepareContext& context,
+                                           CKuvPrepareAttrs* attrs) = 0;
+    // VALUES (`rows` of row values or single values) and the values of IN (one column).
+    virtual CKuvNode* PrepareTableValueConstructor(const CKuvListNode& rows,
+                                                   CKuvColumnList** columns,
+                                                   CKuvPrepareContext& context,
+                                                   CKuvPrepareAttrs* attrs) = 0;
+    virtual CKuvNode* PrepareInValueList(const CKuvListNode& values, CKuvColumnList** columns,
+                                         CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // A set function bound to the grouping row source of the innermost query.
+    virtual CKuvNode* PrepareSetFunction(const CKuvSetFunction& function, CKuvColumnDesc** desc,
+                                         CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // UNIQUE: 1 when no two rows of the prepared table subquery without NULLs are equal (also
+    // when it yields no row), else 0.
+    virtual int RowsAreDistinct(CKuvNode& subquery, CKuvPrepareContext& context) = 0;
 
   protected:
     ~CKuvQueryPlanner() = default;

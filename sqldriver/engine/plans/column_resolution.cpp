@@ -8,7 +8,6 @@
 #include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/table_ref_plan.h"
 #include "sqldriver/eval/ptr_vector.h"
-#include "sqldriver/eval/group_row_source.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/raise.h"
@@ -157,11 +156,7 @@ CKuvNode* CKuvEnginePlanner::ResolveColumn(const CKuvColumnRef& reference, CKuvC
                 raise_named(context, reference.GetQualifier(), reference.GetColumnName(),
                             kKuvErrColumnNotGrouped);
             }
-            if (from.GetGroupSourceIndex() < 0) {
-                auto groups = std::make_unique<CKuvGroupRowSource>();
-                from.SetGroupSourceIndex(KuvRowSourcesOf(context).Push(groups.get()));
-                groups.release();
-            }
+            from.MakeGroupSource(context);
             std::unique_ptr<CKuvResolvedColumnRef> value(resolved->Clone());
             int added = 0;
             const int position = from.AddGroupValue(value.get(), **desc, &added);

@@ -23,6 +23,23 @@ class CKuvEnginePlanner : public CKuvQueryPlanner {
     CKuvNode* ResolveColumn(const CKuvColumnRef& reference, CKuvColumnDesc** desc,
                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     void AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) override;
+    // subquery_plans.cpp
+    CKuvNode* PrepareScalarSubquery(const CKuvSubquery& subquery, CKuvColumnDesc** desc,
+                                    CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareRowSubquery(const CKuvSubquery& subquery, CKuvColumnList** columns,
+                                 CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareTableSubquery(const CKuvSubquery& subquery, CKuvColumnList** columns,
+                                   CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    int RowsAreDistinct(CKuvNode& subquery, CKuvPrepareContext& context) override;
+    // value_constructor_plans.cpp
+    CKuvNode* PrepareTableValueConstructor(const CKuvListNode& rows, CKuvColumnList** columns,
+                                           CKuvPrepareContext& context,
+                                           CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareInValueList(const CKuvListNode& values, CKuvColumnList** columns,
+                                 CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    // set_function_plans.cpp
+    CKuvNode* PrepareSetFunction(const CKuvSetFunction& function, CKuvColumnDesc** desc,
+                                 CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
 };
 
 // The one planner the engine's statements hand their contexts.

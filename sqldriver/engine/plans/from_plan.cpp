@@ -1,9 +1,13 @@
 // The prepared FROM clause: its nested loops and its grouping values.
 #include "sqldriver/engine/plans/from_plan.h"
 
+#include <memory>
+
 #include "sqldriver/engine/plans/engine_planner.h"
 #include "sqldriver/engine/plans/join_planner.h"
 #include "sqldriver/engine/plans/table_ref_plan.h"
+#include "sqldriver/eval/group_row_source.h"
+#include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/column_ref.h"
@@ -99,4 +103,13 @@ int CKuvTableRefListPlan::EntryOf(int source) const {
         if (entries_[static_cast<std::size_t>(i)]->GetRowSourceIndex() == source) return i;
     }
     return -1;
+}
+
+int CKuvTableRefListPlan::MakeGroupSource(CKuvPrepareContext& context) {
+    if (group_source_ < 0) {
+        auto groups = std::make_unique<CKuvGroupRowSource>();
+        group_source_ = KuvRowSourcesOf(context).Push(groups.get());
+        groups.release();
+    }
+    return group_source_;
 }

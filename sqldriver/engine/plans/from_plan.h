@@ -53,6 +53,9 @@ class CKuvTableRefListPlan : public CKuvNode {
     CKuvGroupByListPlan* GetGroupByPlan() const { return group_by_; }
     void SetGroupSourceIndex(int index) { group_source_ = index; }
     int GetGroupSourceIndex() const { return group_source_; }
+    // The index of the group row source, added to the statement's row sources when there is
+    // none yet.
+    int MakeGroupSource(CKuvPrepareContext& context);
     // The position of an equal value (the caller keeps `value`), or the position where
     // `value` (taken over) was appended with a copy of `desc`; *added tells which.
     int AddGroupValue(CKuvResolvedColumnRef* value, const CKuvColumnDesc& desc, int* added);

@@ -11,6 +11,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/column_ref.h"
 #include "sqldriver/types/column_list.h"
+#include "sqldriver/types/double.h"
 #include "sqldriver/types/row.h"
 
 CKuvSelectListPlan::~CKuvSelectListPlan() {
@@ -19,6 +20,10 @@ CKuvSelectListPlan::~CKuvSelectListPlan() {
 
 CKuvGroupByListPlan::~CKuvGroupByListPlan() {
     for (CKuvResolvedColumnRef* column : columns_) delete column;
+}
+
+int CKuvSelectListPlan::IsCountAllOnly() const {
+    return GetCount() == 1 && items_[0]->Kind() == kKuvNodeCountAll;
 }
 
 int CKuvGroupByListPlan::Contains(int source, int column) const {
@@ -164,25 +169,57 @@ int CKuvQuerySpecPlan::Close(CKuvPrepareContext& context) {
     return table_->Close(context);
 }
 
-CKuvTempTable* CKuvQuerySpecPlan::EvaluateTable(CKuvPrepareContext& context) {
+CKuvTempTable* KuvLoadTempTable(CKuvNode& plan, const CKuvColumnList& columns,
+                                CKuvPrepareContext& context) {
     std::unique_ptr<CKuvTempTable> table;
     const int loaded = KuvTry([&] {
-        Open(context);
-        CKuvRow row(columns_->GetCount());
+        plan.Open(context);
+        CKuvRow row(columns.GetCount());
         table = std::make_unique<CKuvTempTable>();
-        table->DefineColumns(CKuvUcStr("T1"), *columns_);
+        table->DefineColumns(CKuvUcStr("T1"), columns);
         table->BeginLoad();
-        while (Fetch(context, &row)) table->InsertRow(row);
+        while (plan.Fetch(context, &row)) table->InsertRow(row);
         table->EndLoad();
     });
     if (!loaded) {
         const EKuvErrorCode code = KuvErrorCode();
-        KuvTry([&] { Close(context); });
+        KuvTry([&] { plan.Close(context); });
         KuvRaise(code);
         return nullptr;
     }
-    Close(context);
+    plan.Close(context);
     return table.release();
+}
+
+CKuvTempTable* CKuvQuerySpecPlan::EvaluateTable(CKuvPrepareContext& context) {
+    return KuvLoadTempTable(*this, *columns_, context);
+}
+
+CKuvCountAllQuerySpecPlan::CKuvCountAllQuerySpecPlan() {
+    auto* count = new CKuvDouble;
+    count->SetLong(0);
+    SetResultValue(count);
+}
+
+int CKuvCountAllQuerySpecPlan::Open(CKuvPrepareContext& context) {
+    pending_ = 1;
+    return CKuvQuerySpecPlan::Open(context);
+}
+
+int CKuvCountAllQuerySpecPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
+    if (pending_ != 1) return 0;
+    pending_ = 0;
+    if (row) {
+        auto* count = static_cast<CKuvDouble*>(GetResultValue());
+        count->SetLong(GetTablePlan()->CountRows(context));
+        row->SetValue(0, count);
+    }
+    return 1;
+}
+
+int CKuvCountAllQuerySpecPlan::Close(CKuvPrepareContext& context) {
+    pending_ = 1;
+    return CKuvQuerySpecPlan::Close(context);
 }
 
 int CKuvDistinctQuerySpecPlan::Open(CKuvPrepareContext& context) {

@@ -26,6 +26,8 @@ class CKuvSelectListPlan : public CKuvNode {
     void Add(CKuvNode* item) { items_.push_back(item); }  // taken over
     int GetCount() const { return static_cast<int>(items_.size()); }
     CKuvNode* GetItem(int i) const { return items_[static_cast<std::size_t>(i)]; }
+    // 1 when the only item is COUNT(*).
+    int IsCountAllOnly() const;
 
   private:
     std::vector<CKuvNode*> items_;
@@ -97,6 +99,11 @@ class CKuvGroupedTableExprPlan : public CKuvTableExprPlan {
     int Close(CKuvPrepareContext& context) override;
 };
 
+// Opens `plan`, loads every row it fetches into a new temp table "T1" over `columns` (the
+// caller owns it) and closes it; on a failure the plan is closed and the code raised again.
+CKuvTempTable* KuvLoadTempTable(CKuvNode& plan, const CKuvColumnList& columns,
+                                CKuvPrepareContext& context);
+
 class CKuvQuerySpecPlan : public CKuvNode {
   public:
     CKuvQuerySpecPlan() = default;
@@ -132,6 +139,21 @@ class CKuvQuerySpecPlan : public CKuvNode {
     CKuvColumnList* columns_ = nullptr;
     CKuvSelectListPlan* select_ = nullptr;
     CKuvTableExprPlan* table_ = nullptr;
+};
+
+// SELECT COUNT(*) without GROUP BY and HAVING: one row, the number of rows of the table
+// expression.
+class CKuvCountAllQuerySpecPlan : public CKuvQuerySpecPlan {
+  public:
+    CKuvCountAllQuerySpecPlan();
+
+    int Open(CKuvPrepareContext& context) override;
+    // Once per Open: counts the remaining rows into slot 0 when a row is given.
+    int Fetch(CKuvPrepareContext& context, CKuvRow* row) override;
+    int Close(CKuvPrepareContext& context) override;
+
+  private:
+    int pending_ = 1;
 };
 
 // SELECT DISTINCT: Open loads the result into its select row source and drops duplicate rows;

@@ -158,9 +158,7 @@ CKuvGroupByListPlan* prepare_group_by(const CKuvGroupByList& list, CKuvPrepareCo
     CKuvPrepareAttrs local;
     local[kKuvAttrReferenceRule] = 1;
     local[kKuvAttrClause] = 5;
-    auto groups = std::make_unique<CKuvGroupRowSource>();
-    from.SetGroupSourceIndex(KuvRowSourcesOf(context).Push(groups.get()));
-    groups.release();
+    from.MakeGroupSource(context);
     auto plan = std::make_unique<CKuvGroupByListPlan>();
     for (int i = 0; i < list.Degree(); ++i) {
         CKuvColumnDesc* raw = nullptr;
@@ -307,7 +305,9 @@ CKuvNode* CKuvEnginePlanner::PrepareQuerySpec(const CKuvQuerySpec& query, CKuvCo
         if (outer) (*attrs)[kKuvAttrOuterReference] = 1;
         table->GetFromPlan()->AttachGroupColumns(context);
         std::unique_ptr<CKuvQuerySpecPlan> plan;
-        if (query.GetDistinct()) {
+        if (select->IsCountAllOnly() && !table->GetHaving() && !table->GetGroupByPlan()) {
+            plan = std::make_unique<CKuvCountAllQuerySpecPlan>();
+        } else if (query.GetDistinct()) {
             auto result = std::make_unique<CKuvSelectRowSource>();
             result->AttachColumns((*columns)->Clone());
             result->CreateValues();

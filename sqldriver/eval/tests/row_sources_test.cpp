@@ -136,13 +136,28 @@ TEST(RowSourcesTest, GroupRowSourcesWalkGroupsAndAggregate) {
     EXPECT_EQ(last, 0);
     EXPECT_EQ(no_table.Fetch(), 0);
 
-    CKuvGroupRowSource empty;
-    empty.AttachColumns(IntegerColumns(1));
-    empty.CreateTempTable();
-    empty.BeginLoad();
-    empty.EndLoad();
-    empty.SetKeySpecs(nullptr);
-    EXPECT_EQ(empty.Fetch(), 0);
+    // An empty table: one group of no rows without keys (the set functions' one row), no
+    // group with keys.
+    for (const bool keyed : {false, true}) {
+        CKuvGroupRowSource empty;
+        empty.AttachColumns(IntegerColumns(1));
+        empty.CreateTempTable();
+        empty.BeginLoad();
+        empty.EndLoad();
+        auto empty_keys = std::make_unique<CKuvKeySpecArray>(1);
+        empty_keys->Set(0, 0, 1);
+        empty.SetKeySpecs(keyed ? empty_keys.release() : nullptr);
+        if (!keyed) {
+            EXPECT_EQ(empty.Fetch(), 1);
+            empty.GetLimits(&first, &last);
+            EXPECT_EQ(last - first + 1, 0);
+            CKuvInteger count;
+            int null_met = 0;
+            empty.Count(&count, 0, 1, &null_met);
+            EXPECT_EQ(Number(&count), 0);
+        }
+        EXPECT_EQ(empty.Fetch(), 0) << (keyed ? "keyed" : "no keys");
+    }
 
     CKuvGroupRowSource groups;
     groups.AttachColumns(IntegerColumns(2));

@@ -7,7 +7,29 @@
 #include "sqldriver/syntax/values/kind_of.h"
 #include "sqldriver/types/compare_ops.h"
 
-class CKuvComparison : public CKuvBinaryNode {
+// Makes the operator objects of one relation, one for each family of operand types.
+class CKuvCompareOpMaker {
+  public:
+    virtual ~CKuvCompareOpMaker() = default;
+    virtual CKuvCompareOp* CreateNumericCompareOp() const = 0;
+    virtual CKuvCompareOp* CreateCharCompareOp() const = 0;
+    virtual CKuvCompareOp* CreateDatetimeCompareOp() const = 0;
+    virtual CKuvCompareOp* CreateIntervalCompareOp() const = 0;
+    virtual CKuvCompareOp* CreateBitCompareOp() const = 0;
+};
+
+// The operator objects of relation `R` for a `Base` that is a CKuvCompareOpMaker.
+template <EKuvRelation R, class Base>
+class CKuvRelationOps : public Base {
+  public:
+    CKuvCompareOp* CreateNumericCompareOp() const override { return new CKuvNumericCompareOp<R>; }
+    CKuvCompareOp* CreateCharCompareOp() const override { return new CKuvCharCompareOp<R>; }
+    CKuvCompareOp* CreateDatetimeCompareOp() const override { return new CKuvDatetimeCompareOp<R>; }
+    CKuvCompareOp* CreateIntervalCompareOp() const override { return new CKuvIntervalCompareOp<R>; }
+    CKuvCompareOp* CreateBitCompareOp() const override { return new CKuvBitCompareOp<R>; }
+};
+
+class CKuvComparison : public CKuvBinaryNode, public CKuvCompareOpMaker {
   public:
     int PrintSql(CKuvUcStr& out) override;  // left, the operator, right; no blanks
     // -1 when an operand is NULL, 0 when one gives no value, else the operator object's answer
@@ -22,31 +44,20 @@ class CKuvComparison : public CKuvBinaryNode {
 
     // A new node of the same class without operands.
     virtual CKuvComparison* CreateEmpty() const = 0;
-    // New operator objects of this class's relation, for each family of operand types.
-    virtual CKuvCompareOp* CreateNumericCompareOp() const = 0;
-    virtual CKuvCompareOp* CreateCharCompareOp() const = 0;
-    virtual CKuvCompareOp* CreateDatetimeCompareOp() const = 0;
-    virtual CKuvCompareOp* CreateIntervalCompareOp() const = 0;
-    virtual CKuvCompareOp* CreateBitCompareOp() const = 0;
 
   protected:
     virtual const char* OperatorText() const = 0;
 };
 
-// The operator object of `comparison`'s relation for the family of `type` (numeric, character,
+// The operator object of `maker`'s relation for the family of `type` (numeric, character,
 // datetime, interval, bit); 2560 for any other type.
-CKuvCompareOp* KuvNewCompareOp(const CKuvComparison& comparison, const CKuvValue& type);
+CKuvCompareOp* KuvNewCompareOp(const CKuvCompareOpMaker& maker, const CKuvValue& type);
 
 // The comparison `Self` of kind `KindValue` over relation `R`.
 template <class Self, int KindValue, EKuvRelation R>
-class CKuvComparisonKind : public CKuvKindOf<Self, KindValue, CKuvComparison> {
+class CKuvComparisonKind : public CKuvRelationOps<R, CKuvKindOf<Self, KindValue, CKuvComparison>> {
   public:
     CKuvComparison* CreateEmpty() const override { return new Self; }
-    CKuvCompareOp* CreateNumericCompareOp() const override { return new CKuvNumericCompareOp<R>; }
-    CKuvCompareOp* CreateCharCompareOp() const override { return new CKuvCharCompareOp<R>; }
-    CKuvCompareOp* CreateDatetimeCompareOp() const override { return new CKuvDatetimeCompareOp<R>; }
-    CKuvCompareOp* CreateIntervalCompareOp() const override { return new CKuvIntervalCompareOp<R>; }
-    CKuvCompareOp* CreateBitCompareOp() const override { return new CKuvBitCompareOp<R>; }
 };
 
 class CKuvGreater : public CKuvComparisonKind<CKuvGreater, kKuvNodeGreater, kKuvGreater> {

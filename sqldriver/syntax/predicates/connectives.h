@@ -1,8 +1,8 @@
 // The connectives NOT, OR and AND, the truth test IS TRUE / FALSE / UNKNOWN, EXISTS, UNIQUE and
 // IS NULL. The negated forms (IS NOT NULL and the like) are a NOT over the positive one. They
-// print themselves; NOT, OR, AND and IS NULL evaluate in three-valued logic (1 true, 0 false,
-// -1 unknown; predicate_evaluation.cpp); their preparing, and EXISTS and UNIQUE, come with the
-// search conditions (until then the node defaults answer 2560).
+// print themselves and evaluate in three-valued logic (1 true, 0 false, -1 unknown;
+// predicate_evaluation.cpp, subquery_predicates.cpp); IS TRUE / FALSE / UNKNOWN is only
+// printed (preparing it answers 2560).
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -54,12 +54,20 @@ class CKuvIsTruth : public CKuvKindOf<CKuvIsTruth, kKuvNodeIsTruth, CKuvUnaryNod
 class CKuvExists : public CKuvKindOf<CKuvExists, kKuvNodeExists, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // " EXISTS " subquery
+    // The subquery prepared as a table of any degree; an outer reference in it is passed up.
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    // 1 when the subquery yields a row, else 0; never unknown.
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
 
 class CKuvUniquePredicate
     : public CKuvKindOf<CKuvUniquePredicate, kKuvNodeUniquePredicate, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // " UNIQUE " subquery
+    // The subquery prepared as a table; an outer reference in it is passed up.
+    CKuvNode* PreparePredicate(CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    // 1 when no two rows without NULLs are equal (also over no row), else 0; never unknown.
+    int EvaluatePredicate(CKuvPrepareContext& context) override;
 };
 
 class CKuvIsNull : public CKuvKindOf<CKuvIsNull, kKuvNodeIsNull, CKuvUnaryNode> {

@@ -88,12 +88,12 @@ void offer_comparison(CKuvComparison& node, CKuvPrepareContext& context) {
 
 }  // namespace
 
-CKuvCompareOp* KuvNewCompareOp(const CKuvComparison& comparison, const CKuvValue& type) {
-    if (type.IsNumeric()) return comparison.CreateNumericCompareOp();
-    if (type.IsCharString()) return comparison.CreateCharCompareOp();
-    if (type.IsDatetime()) return comparison.CreateDatetimeCompareOp();
-    if (type.IsInterval()) return comparison.CreateIntervalCompareOp();
-    if (type.IsBitString()) return comparison.CreateBitCompareOp();
+CKuvCompareOp* KuvNewCompareOp(const CKuvCompareOpMaker& maker, const CKuvValue& type) {
+    if (type.IsNumeric()) return maker.CreateNumericCompareOp();
+    if (type.IsCharString()) return maker.CreateCharCompareOp();
+    if (type.IsDatetime()) return maker.CreateDatetimeCompareOp();
+    if (type.IsInterval()) return maker.CreateIntervalCompareOp();
+    if (type.IsBitString()) return maker.CreateBitCompareOp();
     KuvRaise(kKuvErrFeatureNotSupported);
     return nullptr;
 }

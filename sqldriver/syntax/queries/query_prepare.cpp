@@ -1,6 +1,6 @@
 // Preparing the query nodes: a cursor query, a SELECT, the FROM list and its table references
-// are prepared by the context's planner, which holds the row sources; a select-list item is
-// its value prepared.
+// and subqueries are prepared by the context's planner, which holds the row sources; a
+// select-list item is its value prepared.
 #include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/syntax/query_planner.h"
 #include "sqldriver/syntax/queries/cursor_query.h"
@@ -25,6 +25,21 @@ CKuvNode* CKuvTableRefList::PrepareTable(CKuvColumnList** columns, CKuvPrepareCo
 CKuvNode* CKuvTableRef::PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
                                      CKuvPrepareAttrs* attrs) {
     return KuvPlannerOf(context).PrepareTableRef(*this, columns, context, attrs);
+}
+
+CKuvNode* CKuvSubquery::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                                     CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareScalarSubquery(*this, desc, context, attrs);
+}
+
+CKuvNode* CKuvSubquery::PrepareAsRow(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                     CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareRowSubquery(*this, columns, context, attrs);
+}
+
+CKuvNode* CKuvSubquery::PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                     CKuvPrepareAttrs* attrs) {
+    return KuvPlannerOf(context).PrepareTableSubquery(*this, columns, context, attrs);
 }
 
 CKuvNode* CKuvDerivedColumn::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,

@@ -107,4 +107,11 @@ class CKuvAllColumns : public CKuvKindOf<CKuvAllColumns, kKuvNodeAllColumns, CKu
 class CKuvSubquery : public CKuvKindOf<CKuvSubquery, kKuvNodeSubquery, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // "(" query ")"
+    // As a value, a row and a table, through the context's planner.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareAsRow(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 };

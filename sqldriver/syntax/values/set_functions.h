@@ -1,5 +1,6 @@
-// The set functions COUNT(*), COUNT, MAX, MIN, AVG and SUM. Their preparing and evaluation over
-// groups come with grouping (until then the node defaults answer 2560).
+// The set functions COUNT(*), COUNT, MAX, MIN, AVG and SUM. They are prepared by the context's
+// planner, which binds them to the grouping row source of their query and evaluates them over
+// its groups.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -9,6 +10,8 @@
 class CKuvSetFunction : public CKuvUnaryNode {
   public:
     int PrintSql(CKuvUcStr& out) override;  // OpenText(), "DISTINCT " when set, argument, ")"
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
     // A new node of the same class with no argument, quantifier 0 and group index -1.
     virtual CKuvSetFunction* NewEmpty() const = 0;
 

@@ -1,7 +1,8 @@
 // Queries on the engine, in process through the driver entry over the SQLite test back end,
 // beside SQLite on the same database file in the same run: the parse and prepare of a one-table
 // and a three-table query beside sqlite3_prepare_v2 of the same texts, and a filtered scan of
-// 10^5 rows opened and fetched beside sqlite3_step of the same SELECT. Ours report
+// 10^5 rows and a GROUP BY on a key of 1,000 values with COUNT, SUM and AVG over them, each
+// opened and fetched beside sqlite3_step of the same SELECT. Ours report
 // ratio = our time / SQLite's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -40,8 +41,12 @@ const char* const kQueries[] = {
     "ORDER BY 1, 2",
 };
 
-// Half the rows pass the filter.
-const char* const kScan = "SELECT id, reading, label FROM readings WHERE sensor < 50";
+// The filtered scan (half the rows pass) and the grouping of every row; the first three
+// columns of each are an integer, a DOUBLE PRECISION and a text.
+const char* const kScans[] = {
+    "SELECT id, reading, label FROM readings WHERE sensor < 50",
+    "SELECT COUNT(*), SUM(reading), label, AVG(reading) FROM readings GROUP BY label",
+};
 
 // A directory with the database file and the kuv.ini that names it, removed at the end.
 class Database {
@@ -121,7 +126,7 @@ void BM_EnginePrepare(benchmark::State& state) {
 void BM_SqliteScan(benchmark::State& state) {
     sqlite3* db = Shared().Handle();
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, kScan, -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, kScans[state.range(0)], -1, &statement, nullptr);
     std::int64_t rows = 0;
     for (auto _ : state) {
         sqlite3_reset(statement);
@@ -138,7 +143,7 @@ void BM_SqliteScan(benchmark::State& state) {
 
 void BM_EngineScan(benchmark::State& state) {
     kuv_engine_client::EngineClient& client = Shared().Client();
-    int error = client.Prepare(kScan, true);
+    int error = client.Prepare(kScans[state.range(0)], true);
     if (error == 0) error = client.Allocate();
     if (error != 0) {
         state.SkipWithError(("the scan raised " + std::to_string(error)).c_str());
@@ -157,8 +162,8 @@ void BM_EngineScan(benchmark::State& state) {
 
 BENCHMARK(BM_SqlitePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnginePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

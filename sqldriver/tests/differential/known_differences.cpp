@@ -42,6 +42,15 @@ constexpr std::array kDifferences = {
                     "EXTRACT gives a DOUBLE PRECISION value"},
     KnownDifference{"avg-exact-type", DifferenceKind::kResult, "engine",
                     "AVG of an exact numeric type keeps the argument's type"},
+    KnownDifference{"computed-numeric-text", DifferenceKind::kResult, "engine",
+                    "an exact number the engine computes prints its significant digits only "
+                    "(10 for 10.00)"},
+    KnownDifference{"one-distinct-set-function", DifferenceKind::kResult, "engine",
+                    "a SELECT holds at most one DISTINCT: a second DISTINCT set function raises "
+                    "14221"},
+    KnownDifference{"row-values-not-compared", DifferenceKind::kResult, "engine",
+                    "row values are not compared: a comparison, IN or IS NULL of rows raises "
+                    "2560"},
 };
 
 }  // namespace

@@ -12,10 +12,7 @@ namespace {
 constexpr std::array kFamilies = {
     PendingFamily{"expressions", 34,
                   "arithmetic, concatenation, CASE, COALESCE, NULLIF, CAST and the functions"},
-    PendingFamily{"subqueries", 35,
-                  "subqueries, IN, quantified comparisons, EXISTS, UNIQUE, LIKE, OVERLAPS, VALUES "
-                  "and derived tables"},
-    PendingFamily{"set-functions", 35, "COUNT, SUM, AVG, MIN and MAX"},
+    PendingFamily{"derived-tables", 36, "a subquery or VALUES in FROM"},
     PendingFamily{"joined-tables", 36, "JOIN in FROM: inner, outer, natural and cross joins"},
     PendingFamily{"set-operations", 36, "UNION, EXCEPT and INTERSECT"},
 };

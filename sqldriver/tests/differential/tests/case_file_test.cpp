@@ -128,7 +128,7 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
          "f.test:2: a deviation marks one case, not a loop"},
         {"# group: x\npending no-such\n", "f.test:2: no pending family 'no-such'"},
         {"# group: x\npending expressions\n", "f.test:2: a pending mark without its case"},
-        {"# group: x\npending expressions\npending subqueries\n",
+        {"# group: x\npending expressions\npending derived-tables\n",
          "f.test:3: two pending marks for one case"},
         {"# group: x\npending expressions\nforeach v 1\nquery I rowsort\nVALUES (${v})\n"
          "endloop\n",

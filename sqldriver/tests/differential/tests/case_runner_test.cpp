@@ -247,14 +247,14 @@ TEST_F(CaseRunnerTest, PendingCasesMustStillFailOnTheEngine) {
         Run("# group: x\nfixture small\n\n"
             "pending expressions\nquery I rowsort\nSELECT a FROM t WHERE a = 1\n\n"
             "pending expressions\nquery I rowsort\nSELECT a FROM t WHERE a = 2\n\n"
-            "pending subqueries\nstatement error 14220\nSELECT nope FROM t\n\n"
-            "pending subqueries\nstatement error 14220\nSELECT nope2 FROM t\n",
+            "pending derived-tables\nstatement error 14220\nSELECT nope FROM t\n\n"
+            "pending derived-tables\nstatement error 14220\nSELECT nope2 FROM t\n",
             true);
     const std::string db = "pendingcasesmuststillfailontheengine";
     const Failures expected = {
         "c.test:9 (" + db + "_plain): stale pending expressions: engine runs it",
         "c.test:9 (" + db + "_indexed): stale pending expressions: engine runs it",
-        "c.test:13: stale pending subqueries: engine runs it",
+        "c.test:13: stale pending derived-tables: engine runs it",
     };
     EXPECT_EQ(failures, expected);
 }

@@ -53,6 +53,8 @@ constexpr Road kRoads[] = {
     {"sqlite", kTestFile, "queries.querrin_sqlite.transcript", false},
     {"sqlite_engine", kTestFile, "queries.querrin_sqlite.transcript", true},
 };
+constexpr const Road& kTestBackEnd = kRoads[2];
+constexpr const Road& kEngineOnTestBackEnd = kRoads[3];
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -194,21 +196,15 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
     KuvsqlRoads roads_;
 };
 
-// Every query of the script gives PostgreSQL's rows, in the order ORDER BY gives; the scroll cursor
-// fetches as PostgreSQL's does; the transcript is the back end's golden file, with and without
-// --engine.
-TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
-    const std::string script = ReadFile(CaseFile("queries.sql"));
-    // The exit status is left to the transcript, which shows every condition.
-    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("queries.sql")).first;
-    ExpectTranscript(transcript, GetParam().transcript);
-
+// Every query of `transcript` printed as a table gives PostgreSQL's rows, in the order ORDER BY
+// gives.
+void ExpectPostgresRows(PostgresCluster& cluster, const std::string& transcript) {
     for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
         if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||
             block.lines.back().rfind("(", 0) != 0) {
             continue;  // not a query printed as a table (the \scroll query stays open)
         }
-        const PostgresRows expected = Cluster().QueryRows(block.statement);
+        const PostgresRows expected = cluster.QueryRows(block.statement);
         ASSERT_EQ(expected.sqlstate, "") << block.statement;
         std::vector<std::string> rows;
         for (const auto& row : expected.rows) {
@@ -220,9 +216,31 @@ TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
         }
         EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << block.statement;
     }
+}
+
+// Every query of the script gives PostgreSQL's rows; the scroll cursor fetches as
+// PostgreSQL's does; the transcript is the back end's golden file, with and without --engine.
+TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
+    const std::string script = ReadFile(CaseFile("queries.sql"));
+    // The exit status is left to the transcript, which shows every condition.
+    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("queries.sql")).first;
+    ExpectTranscript(transcript, GetParam().transcript);
+    ExpectPostgresRows(Cluster(), transcript);
     const std::vector<FetchSequence> sequences =
         ScrollSequences(KuvSplitStatements(script), {"pno", "pname"});
     ExpectSameFetches(FetchedRows(transcript), PostgresFetches(Cluster(), sequences), sequences);
+}
+
+// Correlated subqueries, IN, ALL and ANY, EXISTS, LIKE with ESCAPE and every set function
+// under GROUP BY and HAVING, on the engine over the test back end: PostgreSQL's rows and the
+// golden transcript.
+TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
+    if (std::string(GetParam().name) != kEngineOnTestBackEnd.name) {
+        GTEST_SKIP() << "the script is for the engine on the test back end";
+    }
+    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("subqueries.sql")).first;
+    ExpectTranscript(transcript, "subqueries.querrin_sqlite.transcript");
+    ExpectPostgresRows(Cluster(), transcript);
 }
 
 // Every orientation from before the first row, on a row and after the last, over results of
@@ -258,7 +276,6 @@ TEST_P(KuvsqlEndToEnd, ScrollCursorsFetchAsPostgresDoes) {
     ExpectSameFetches(FetchedRows(transcript), PostgresFetches(Cluster(), sequences), sequences);
 }
 
-constexpr const Road& kTestBackEnd = kRoads[2];
 
 INSTANTIATE_TEST_SUITE_P(Roads, KuvsqlEndToEnd, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) {

@@ -129,6 +129,9 @@ void rdev_end_image(bool wait);
 void rdev_close();
 void rdev_release_viewport();
 void rdev_show_last_image();  // function code 131
+// The output file name of a hard-copy device into `result` (kDeviceFileNameSize bytes, may be
+// null): 1 when a name was settled, 0 when the device reported an error or the user declined.
+inline constexpr std::size_t kDeviceFileNameSize = 70;
 int rdev_ask_file_name(char* result);
 void rdev_preset_file_name(const char* name);  // the command's LISP argument, used once
 void rdev_toggle_option();                     // dispatch code 1003

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/data/render_config.h"
 #include "render/output/device_layer.h"
 #include "render/pipeline/render_front.h"
 
@@ -104,7 +105,7 @@ int front_put_row(ScanImage* image, int row, int height) {
                            state.bytes == 1);
         }
     }
-    if (row % kProgressEvery == 0) {
+    if (row % kProgressEvery == 0 && !rcfg_progress_quiet()) {
         print_progress(100 - (height - row) * 100 / height, row, height);
     }
     if (row == height) return 0;
@@ -115,8 +116,10 @@ int front_put_row(ScanImage* image, int row, int height) {
 
 int front_close_rows(ScanImage* image) {
     rdev_end_image(false);
-    print_progress(100, image->height, image->height);
-    qel_printf("\n");
+    if (!rcfg_progress_quiet()) {
+        print_progress(100, image->height, image->height);
+        qel_printf("\n");
+    }
     DeviceRows& state = rows();
     if (state.bytes == 1) dith_free();
     state = DeviceRows{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "render/data/host_variables.h"
 #include "render/data/material.h"
@@ -335,6 +336,24 @@ int timed_phase(int label, Phase phase) {
     return result;
 }
 
+// A hard-copy device asks for its output file with the timers stopped: 0, or -5001 when it was
+// refused. The name given is recorded among the statistics.
+int ask_output_file() {
+    StatsState& stats = stats_state();
+    stats_stop_timer(stats.overall);
+    stats_stop_timer(stats.phase);
+    char name[kDeviceFileNameSize] = {};
+    const bool named = rdev_ask_file_name(name) != 0;
+    if (named && name[0] != '\0') {
+        stats_add_item(&stats.items, rnd_message(64, 25), kStatsImageKey, "%s", name);
+    }
+    const std::time_t now = std::time(nullptr);
+    for (StatsItem* timer : {stats.overall, stats.phase}) {
+        if (timer != nullptr) timer->started = now;
+    }
+    return named ? 0 : kFrontFailed;
+}
+
 void finish_phase(FrontState& state, int result) {
     scan_end();
     rnd_free_ptr(reinterpret_cast<void**>(&state.row));
@@ -382,7 +401,7 @@ int front_prepare(int kind) {
     stats_state().renderer_kind = kind;
     if (device != nullptr && (device->flags & 0x40) != 0) rdev_query_size();
     if (view_setup(rv) == 0 || rnd_user_break() != 0) return kFrontFailed;
-    return 0;
+    return kind == 2 || kind == 3 || (kind >= 5 && kind <= 7) ? ask_output_file() : 0;
 }
 
 void feed_render() {

@@ -30,6 +30,10 @@ FrontState& front_state();
 void feed_render();
 // The geometry stage's polygon callback: the core's result (0, or -1 to stop).
 int feed_polygon(const GeomPolygon* polygon, const GeomNormals* normals);
+// The polygon vertex that goes to the core at position `k` of `n`: in order (a strip of more
+// than four as n-1, 0, n-2, 1, …) with the winding flag clear, reversed (strips 0, n-1, 1,
+// n-2, …) with it set.
+int feed_source_vertex(int k, int n, bool reversed);
 // Prepares a rendering of renderer kind `kind`: 0, or -5001 after its message.
 int front_prepare(int kind);
 // The next spinner character.

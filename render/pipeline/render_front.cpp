@@ -119,21 +119,6 @@ void build_view(ScanView& view) {
     to_core(up, view.up);
 }
 
-// The core's record of a material; the default when `material` is null or has none.
-ScanMaterialHandle register_material(const Material* material, const double* colour) {
-    SurfaceRecord record{};
-    if (material == nullptr ||
-        mat_shader_record(material, colour[0], colour[1], colour[2], &record) != 0) {
-        mat_shader_default(&record);
-    }
-    ScanMaterial core{};
-    std::memcpy(core.ambient, record.ambient, sizeof core.ambient);
-    std::memcpy(core.diffuse, record.diffuse, sizeof core.diffuse);
-    std::memcpy(core.specular, record.specular, sizeof core.specular);
-    core.roughness = record.roughness;
-    return scan_add_material(&core);
-}
-
 int add_scene_lights() {
     const RenderView& rv = render_view();
     ScanLight ambient{};
@@ -201,13 +186,7 @@ int setup_phase(FrontState& state) {
     if (prepared != 0) return prepared;
     const DeviceInfo* device = rdev_current_info();
     if (device == nullptr || device->width <= 0 || device->height <= 0) return -1;
-    int index = 0, red = 0, green = 0, blue = 0;
-    rdev_get_background(&index, &red, &green, &blue);
-    const double scale = device->max_value > 0 ? 255.0 / device->max_value : 1.0;
-    auto byte = [scale](int c) {
-        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(scale * c), 0, 255));
-    };
-    state.background = byte(red) | byte(green) << 8 | byte(blue) << 16;
+    state.background = front_background_pixel(*device);
     if (image_setup(state, *device) != 0) return -1;
     build_view(state.view);
     const RenderView& rv = render_view();
@@ -218,7 +197,7 @@ int setup_phase(FrontState& state) {
     scan_set_abort(answer_no_abort);
     const int begun = scan_begin(&state.view, &state.image, &state.options);
     if (begun != 0) return begun;
-    state.default_material = register_material(nullptr, nullptr);
+    state.default_material = front_register_material(nullptr, nullptr);
     state.material = state.default_material;
     if (state.default_material == nullptr) return -1;
     return add_scene_lights();
@@ -354,7 +333,25 @@ int ask_output_file() {
     return named ? 0 : kFrontFailed;
 }
 
-void finish_phase(FrontState& state, int result) {
+}  // namespace
+
+ScanMaterialHandle front_register_material(const Material* material, const double* colour) {
+    static constexpr double kNoColour[3] = {-1.0, -1.0, -1.0};
+    if (colour == nullptr) colour = kNoColour;
+    SurfaceRecord record{};
+    if (material == nullptr ||
+        mat_shader_record(material, colour[0], colour[1], colour[2], &record) != 0) {
+        mat_shader_default(&record);
+    }
+    ScanMaterial core{};
+    std::memcpy(core.ambient, record.ambient, sizeof core.ambient);
+    std::memcpy(core.diffuse, record.diffuse, sizeof core.diffuse);
+    std::memcpy(core.specular, record.specular, sizeof core.specular);
+    core.roughness = record.roughness;
+    return scan_add_material(&core);
+}
+
+void front_finish(FrontState& state, int result) {
     scan_end();
     rnd_free_ptr(reinterpret_cast<void**>(&state.row));
     state.image.row_buffer = nullptr;
@@ -369,7 +366,15 @@ void finish_phase(FrontState& state, int result) {
         print_message(20, 7);
     }
 }
-}  // namespace
+std::uint32_t front_background_pixel(const DeviceInfo& device) {
+    int index = 0, red = 0, green = 0, blue = 0;
+    rdev_get_background(&index, &red, &green, &blue);
+    const double scale = device.max_value > 0 ? 255.0 / device.max_value : 1.0;
+    auto byte = [scale](int c) {
+        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(scale * c), 0, 255));
+    };
+    return byte(red) | byte(green) << 8 | byte(blue) << 16;
+}
 
 FrontState& front_state() {
     static FrontState state;
@@ -418,7 +423,7 @@ void feed_render() {
         stats_timer_start();
     }
     timed_phase(12, [&state, result] {
-        finish_phase(state, result);
+        front_finish(state, result);
         return 0;
     });
 }

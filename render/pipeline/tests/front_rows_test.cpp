@@ -1,9 +1,12 @@
 // The front end's rows on a recording display: each rendered pixel repeated by the sub-sampling
 // factor across and down, red and blue in the device's order, the progress lines and the
-// quiet-display word; and the vertex order a polygon reaches the core in.
+// quiet-display word; the vertex order a polygon reaches the core in; and the material preview
+// painted into a dialog's image tile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,88 @@ TEST(FrontFeed, PolygonsReachTheCoreInStripOrder) {
         for (int k = 0; k < c.count; ++k) order.push_back(feed_source_vertex(k, c.count, c.reversed));
         EXPECT_EQ(order, c.order) << c.count << (c.reversed ? " reversed" : "");
     }
+}
+
+// The image tile "sample" of dialog 7, 48 x 40, as colour numbers; -1 where nothing was drawn.
+struct SampleTile {
+    std::vector<int> raster = std::vector<int>(48 * 40, -1);
+    std::vector<std::string> error_texts;  // what tile "error" was set to
+    bool drawing = false;
+};
+SampleTile& sample_tile() {
+    static SampleTile tile;
+    return tile;
+}
+
+class SampleTileTest : public FrontRowsTest {
+  protected:
+    void SetUp() override {
+        FrontRowsTest::SetUp();
+        sample_tile() = SampleTile{};
+        table_ = *rnd_host_table();
+        table_.qel_dlg_tile_size = [](QelDialog dialog, const char* key, int* width, int* height) {
+            if (dialog != 7 || std::string(key) != "sample") return RTFAULT;
+            *width = 48;
+            *height = 40;
+            return RTNORM;
+        };
+        table_.qel_dlg_image_start = [](QelDialog dialog, const char* key) {
+            sample_tile().drawing = dialog == 7 && std::string(key) == "sample";
+            return RTNORM;
+        };
+        table_.qel_dlg_image_fill = [](int x, int y, int width, int height, int colour) {
+            SampleTile& tile = sample_tile();
+            EXPECT_TRUE(tile.drawing);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= 48 && y + height <= 40);
+            for (int row = y; row < y + height; ++row) {
+                for (int col = x; col < x + width; ++col) {
+                    tile.raster[static_cast<std::size_t>(row * 48 + col)] = colour;
+                }
+            }
+            return RTNORM;
+        };
+        table_.qel_dlg_image_end = [] {
+            sample_tile().drawing = false;
+            return RTNORM;
+        };
+        table_.qel_dlg_set_tile = [](QelDialog dialog, const char* key, const char* text) {
+            if (dialog != 7 || std::string(key) != "error") return RTFAULT;
+            sample_tile().error_texts.emplace_back(text);
+            return RTNORM;
+        };
+        rnd_bind_host_table(&table_);
+    }
+    HostFunctionTable table_{};
+};
+
+TEST_F(SampleTileTest, TheSampleSpherePaintsItsDiscIntoTheTile) {
+    picture_device() = PictureDevice{};
+    picture_device().open();
+    Material* material = mat_init(mat_new_zeroed());
+    const float red[3] = {0.9F, 0.2F, 0.1F};
+    mat_set_diffuse(material, red, 0.8F);
+    feed_render_sample(material, 7, "sample");
+    mat_free(&material);
+    const SampleTile& tile = sample_tile();
+    const auto at = [&tile](int x, int y) { return tile.raster[static_cast<std::size_t>(y * 48 + x)]; };
+    ASSERT_NE(std::count(tile.raster.begin(), tile.raster.end(), -1), 48 * 40) << "nothing drawn";
+    EXPECT_EQ(std::count(tile.raster.begin(), tile.raster.end(), -1), 0) << "every row drawn whole";
+    const int background = at(0, 0);
+    for (const auto& [x, y] : {std::pair{47, 0}, std::pair{0, 39}, std::pair{47, 39}}) {
+        EXPECT_EQ(at(x, y), background) << "corner " << x << "," << y;
+    }
+    // The disc: its centre and points halfway to its edge are shaded, not the background.
+    for (const auto& [x, y] : {std::pair{24, 20}, std::pair{18, 20}, std::pair{30, 20},
+                               std::pair{24, 14}, std::pair{24, 26}}) {
+        EXPECT_NE(at(x, y), background) << x << "," << y;
+    }
+    std::map<int, int> shades;
+    for (int x = 12; x < 36; ++x) ++shades[at(x, 20)];
+    EXPECT_GE(shades.size(), 3u) << "a lit sphere is shaded across";
+    ASSERT_GE(tile.error_texts.size(), 3u);
+    EXPECT_NE(tile.error_texts[0].find("25%"), std::string::npos) << tile.error_texts[0];
+    EXPECT_EQ(tile.error_texts[tile.error_texts.size() - 2], "Sample of 40 rows done.");
+    EXPECT_EQ(tile.error_texts.back(), "") << "the progress is cleared at the end";
 }
 
 }  // namespace

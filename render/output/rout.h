@@ -84,6 +84,9 @@ struct RowBuffer {
 RowBuffer* rdev_rowbuf_new(int count, unsigned char* pixels, const unsigned char* red,
                            const unsigned char* green, const unsigned char* blue);
 void rdev_rowbuf_free(RowBuffer* buffer);
+// The current device's palette (2016) scaled to 0..`scale` into arrays of 256 entries; answers
+// the count of entries read, 0 when the device has none.
+int rdev_palette_read(int scale, int* red, int* green, int* blue);
 
 // The request block the frame allocated at start-up; every request of the library uses it.
 // Attaching it installs libtiff's handlers, attaching null removes them.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/data/pref_items.h"
 #include "render/data/render_config.h"
 #include "render/output/tests/picture_device.h"
 #include "render/pipeline/render_front.h"
@@ -22,10 +23,12 @@ class FrontRowsTest : public OutputHostTest {
     // (red, green, blue bytes from the low end) onto a 24-bit display of 8 x 6.
     template <typename Pixel>
     void put_image(int width, int height, int factor, Pixel pixel) {
-        picture_device() = PictureDevice{};
-        picture_device().width = 8;
-        picture_device().height = 6;
-        picture_device().open();
+        if (!shown_) {
+            picture_device() = PictureDevice{};
+            picture_device().width = 8;
+            picture_device().height = 6;
+            picture_device().open();
+        }
         FrontState& front = front_state();
         front.subsample = factor;
         row_.assign(static_cast<std::size_t>(width), 0);
@@ -35,15 +38,48 @@ class FrontRowsTest : public OutputHostTest {
         image_.height = static_cast<std::uint16_t>(height);
         ASSERT_EQ(front_open_rows(&image_), 0);
         for (int r = 1; r <= height; ++r) {
-            for (int x = 0; x < width; ++x) row_[static_cast<std::size_t>(x)] = pixel(x, r - 1);
+            // As the core leaves it: rendered pixels over what the row was prepared with.
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t value = pixel(x, r - 1);
+                if (value != kNothingRendered) row_[static_cast<std::size_t>(x)] = value;
+            }
             ASSERT_EQ(front_put_row(&image_, r, height), 0);
         }
         front_close_rows(&image_);
         front.row = nullptr;
         front.subsample = 1;
     }
+    // Shows a picture on an 8 x 6 display of `bytes` a pixel behind the host display path, for
+    // put_image to render over: pixel (x, y) of device row y (0 the bottom) is shown(x, y).
+    template <typename Shown>
+    void show_picture(int bytes, Shown shown) {
+        picture_device() = PictureDevice{};
+        picture_device().width = 8;
+        picture_device().height = 6;
+        picture_device().bytes = bytes;
+        lend_display_buffer(4000);
+        picture_device().open_viewport();
+        PictureDevice& d = picture_device();
+        for (int i = 0; i < 256; ++i) d.palette[i] = {i, 255 - i, (i * 3) % 256};
+        for (int y = 0; y < d.height; ++y) {
+            for (int x = 0; x < d.width; ++x) {
+                const std::uint32_t rgb = shown(x, y);
+                unsigned char* p = &d.pixels[(static_cast<std::size_t>(y) * d.width + x) * bytes];
+                if (bytes == 1) {
+                    p[0] = static_cast<unsigned char>(rgb);  // an index
+                } else {
+                    p[0] = static_cast<unsigned char>(rgb >> 16);  // blue first
+                    p[1] = static_cast<unsigned char>(rgb >> 8);
+                    p[2] = static_cast<unsigned char>(rgb);
+                }
+            }
+        }
+        shown_ = true;
+    }
+    static constexpr std::uint32_t kNothingRendered = 0xFFFFFFFF;
     std::vector<std::uint32_t> row_;
     ScanImage image_{};
+    bool shown_ = false;
 };
 
 std::uint32_t pixel_of(int x, int y) {
@@ -64,6 +100,28 @@ TEST_F(FrontRowsTest, ASubsamplingFactorOfTwoCoversTwoByTwoDevicePixels) {
         }
     }
     EXPECT_EQ(picture_device().outside, 0);
+}
+
+TEST_F(FrontRowsTest, UnderMergeTheImageShownIsTheBackground) {
+    // Rendered pixels on the diagonal only; the rest of each row keeps what the display showed,
+    // without MERGE the background (black).
+    auto diagonal = [](int x, int y) { return x == y ? pixel_of(x, y) : kNothingRendered; };
+    auto shown = [](int x, int y) { return static_cast<std::uint32_t>(0x102030 + 0x010101 * (x + 8 * y)); };
+    for (const int merge : {1, 0}) {
+        pref_set_short(8, merge);
+        show_picture(3, shown);
+        put_image(8, 6, 1, diagonal);
+        const std::vector<unsigned char> after = picture_device().rgb(0, 0, 8, 6);  // top first
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t expected = x == y ? pixel_of(x, y) : merge ? shown(x, 5 - y) : 0;
+                const unsigned char* p = &after[static_cast<std::size_t>(y * 8 + x) * 3];
+                const std::uint32_t got = p[0] | p[1] << 8 | p[2] << 16;
+                EXPECT_EQ(got, expected) << "merge " << merge << " at " << x << "," << y;
+            }
+        }
+    }
+    pref_set_short(8, 0);
 }
 
 TEST_F(FrontRowsTest, ProgressIsPrintedUnlessTheDisplayIsQuiet) {

@@ -102,6 +102,17 @@ void print_progress(int percent, int row, int total) {
 }
 }  // namespace
 
+void front_device_order(const std::uint32_t* row, int width, unsigned char* pixels) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = row[x];
+        unsigned char* out = pixels + static_cast<std::size_t>(x) * 4;
+        out[0] = static_cast<unsigned char>(pixel >> 16);
+        out[1] = static_cast<unsigned char>(pixel >> 8);
+        out[2] = static_cast<unsigned char>(pixel);
+        out[3] = 0;
+    }
+}
+
 int front_open_rows(ScanImage* image) {
     DeviceRows& state = rows();
     const DeviceInfo* info = rdev_current_info();
@@ -130,14 +141,7 @@ int front_put_row(ScanImage* image, int row, int height) {
     const FrontState& front = front_state();
     const int width = image->width;
     const int factor = front.subsample;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = front.row[x];
-        unsigned char* out = &state.pixels[static_cast<std::size_t>(x) * 4];
-        out[0] = static_cast<unsigned char>(pixel >> 16);
-        out[1] = static_cast<unsigned char>(pixel >> 8);
-        out[2] = static_cast<unsigned char>(pixel);
-        out[3] = 0;
-    }
+    front_device_order(front.row, width, state.pixels.data());
     const unsigned char* source = state.pixels.data();
     int source_bytes = 4;
     if (state.bytes == 1) {

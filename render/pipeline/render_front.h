@@ -56,6 +56,9 @@ int front_prepare(int kind);
 // The next spinner character.
 char front_spin();
 
+// A row of pixels (red, green, blue and a mark from the low byte) as the devices take them:
+// blue, green, red and a 0 byte each.
+void front_device_order(const std::uint32_t* row, int width, unsigned char* pixels);
 // The device path's output callbacks (render_device_rows.cpp).
 int front_open_rows(ScanImage* image);
 int front_put_row(ScanImage* image, int row, int height);

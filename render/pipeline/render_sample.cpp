@@ -98,14 +98,7 @@ int tile_put_row(ScanImage* image, int row, int height) {
     TileRows& rows = tile_rows();
     FrontState& front = front_state();
     const int width = image->width;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = front.row[x];
-        unsigned char* out = &rows.pixels[static_cast<std::size_t>(x) * 4];
-        out[0] = static_cast<unsigned char>(pixel >> 16);
-        out[1] = static_cast<unsigned char>(pixel >> 8);
-        out[2] = static_cast<unsigned char>(pixel);
-        out[3] = 0;
-    }
+    front_device_order(front.row, width, rows.pixels.data());
     dith_map_row(rows.pixels.data(), rows.indices.data(), width);
     qel_dlg_image_start(front.preview_dialog, front.preview_tile);
     for (int x = 0; x < width;) {

@@ -36,19 +36,18 @@ void three_bytes_each(const unsigned char* words, int first, int count, unsigned
 // The four pixels of 32-bit words at `words` as their 12 bytes in `order`, the last four bytes
 // of the register zero.
 __attribute__((target("ssse3"))) inline __m128i shuffled_four(const unsigned char* words,
-                                                             __m128i order) {
+                                                              __m128i order) {
     return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), order);
 }
 
 // Pixels of 32-bit words to three bytes each by byte shuffles: sixteen pixels make three whole
 // 16-byte stores; then four at a time, each 16-byte store's last four bytes overwritten by the
 // next, while 18 bytes of the row are left. Answers the pixels done.
-__attribute__((target("ssse3"))) int three_bytes_by_shuffles(const unsigned char* words,
-                                                             int count, unsigned char* out,
-                                                             bool red_first) {
-    const __m128i order = red_first
-                              ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
-                              : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+__attribute__((target("ssse3"))) int three_bytes_by_shuffles(const unsigned char* words, int count,
+                                                             unsigned char* out, bool red_first) {
+    const __m128i order =
+        red_first ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                  : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int col = 0;
     for (; col + 16 <= count; col += 16) {
         const unsigned char* from = words + 4 * static_cast<std::size_t>(col);

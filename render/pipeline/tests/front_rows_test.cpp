@@ -106,7 +106,9 @@ TEST_F(FrontRowsTest, UnderMergeTheImageShownIsTheBackground) {
     // Rendered pixels on the diagonal only; the rest of each row keeps what the display showed,
     // without MERGE the background (black).
     auto diagonal = [](int x, int y) { return x == y ? pixel_of(x, y) : kNothingRendered; };
-    auto shown = [](int x, int y) { return static_cast<std::uint32_t>(0x102030 + 0x010101 * (x + 8 * y)); };
+    auto shown = [](int x, int y) {
+        return static_cast<std::uint32_t>(0x102030 + 0x010101 * (x + 8 * y));
+    };
     for (const int merge : {1, 0}) {
         pref_set_short(8, merge);
         show_picture(3, shown);
@@ -114,7 +116,9 @@ TEST_F(FrontRowsTest, UnderMergeTheImageShownIsTheBackground) {
         const std::vector<unsigned char> after = picture_device().rgb(0, 0, 8, 6);  // top first
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 8; ++x) {
-                const std::uint32_t expected = x == y ? pixel_of(x, y) : merge ? shown(x, 5 - y) : 0;
+                const std::uint32_t expected = x == y  ? pixel_of(x, y)
+                                               : merge ? shown(x, 5 - y)
+                                                       : 0;
                 const unsigned char* p = &after[static_cast<std::size_t>(y * 8 + x) * 3];
                 const std::uint32_t got = p[0] | p[1] << 8 | p[2] << 16;
                 EXPECT_EQ(got, expected) << "merge " << merge << " at " << x << "," << y;
@@ -150,13 +154,13 @@ TEST(FrontFeed, PolygonsReachTheCoreInStripOrder) {
         std::vector<int> order;
     };
     const Case cases[] = {
-        {5, false, {4, 0, 3, 1, 2}}, {5, true, {0, 4, 1, 3, 2}},
-        {6, false, {5, 0, 4, 1, 3, 2}}, {4, false, {0, 1, 2, 3}},
-        {4, true, {3, 2, 1, 0}},     {3, true, {2, 1, 0}},
+        {5, false, {4, 0, 3, 1, 2}}, {5, true, {0, 4, 1, 3, 2}}, {6, false, {5, 0, 4, 1, 3, 2}},
+        {4, false, {0, 1, 2, 3}},    {4, true, {3, 2, 1, 0}},    {3, true, {2, 1, 0}},
     };
     for (const Case& c : cases) {
         std::vector<int> order;
-        for (int k = 0; k < c.count; ++k) order.push_back(feed_source_vertex(k, c.count, c.reversed));
+        for (int k = 0; k < c.count; ++k)
+            order.push_back(feed_source_vertex(k, c.count, c.reversed));
         EXPECT_EQ(order, c.order) << c.count << (c.reversed ? " reversed" : "");
     }
 }
@@ -222,7 +226,9 @@ TEST_F(SampleTileTest, TheSampleSpherePaintsItsDiscIntoTheTile) {
     feed_render_sample(material, 7, "sample");
     mat_free(&material);
     const SampleTile& tile = sample_tile();
-    const auto at = [&tile](int x, int y) { return tile.raster[static_cast<std::size_t>(y * 48 + x)]; };
+    const auto at = [&tile](int x, int y) {
+        return tile.raster[static_cast<std::size_t>(y * 48 + x)];
+    };
     ASSERT_NE(std::count(tile.raster.begin(), tile.raster.end(), -1), 48 * 40) << "nothing drawn";
     EXPECT_EQ(std::count(tile.raster.begin(), tile.raster.end(), -1), 0) << "every row drawn whole";
     const int background = at(0, 0);

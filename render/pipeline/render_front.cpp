@@ -315,9 +315,9 @@ int timed_phase(int label, Phase phase) {
     return result;
 }
 
-// A hard-copy device asks for its output file with the timers stopped: 0, or -5001 when it was
-// refused. The name given is recorded among the statistics.
-int ask_output_file() {
+}  // namespace
+
+int front_ask_output_file() {
     StatsState& stats = stats_state();
     stats_stop_timer(stats.overall);
     stats_stop_timer(stats.phase);
@@ -332,8 +332,6 @@ int ask_output_file() {
     }
     return named ? 0 : kFrontFailed;
 }
-
-}  // namespace
 
 ScanMaterialHandle front_register_material(const Material* material, const double* colour) {
     static constexpr double kNoColour[3] = {-1.0, -1.0, -1.0};
@@ -406,7 +404,7 @@ int front_prepare(int kind) {
     stats_state().renderer_kind = kind;
     if (device != nullptr && (device->flags & 0x40) != 0) rdev_query_size();
     if (view_setup(rv) == 0 || rnd_user_break() != 0) return kFrontFailed;
-    return kind == 2 || kind == 3 || (kind >= 5 && kind <= 7) ? ask_output_file() : 0;
+    return kind == 2 || kind == 3 || (kind >= 5 && kind <= 7) ? front_ask_output_file() : 0;
 }
 
 void feed_render() {

@@ -51,6 +51,9 @@ std::uint32_t front_background_pixel(const DeviceInfo& device);
 // The finish of a rendering: the core ended, the row buffer freed, the break state cleared and
 // the ending message of `result`.
 void front_finish(FrontState& state, int result);
+// A hard-copy device asks for its output file with the timers stopped: 0, or -5001 when it was
+// refused. The name given is recorded among the statistics, labelled (64,25).
+int front_ask_output_file();
 // Prepares a rendering of renderer kind `kind`: 0, or -5001 after its message.
 int front_prepare(int kind);
 // The next spinner character.

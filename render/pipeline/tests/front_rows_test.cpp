@@ -14,6 +14,7 @@
 #include "render/data/render_config.h"
 #include "render/output/tests/picture_device.h"
 #include "render/pipeline/render_front.h"
+#include "render/pipeline/stats.h"
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST_F(FrontRowsTest, ProgressIsPrintedUnlessTheDisplayIsQuiet) {
             EXPECT_NE(printed.find("100%"), std::string::npos) << printed;
         }
     }
+}
+
+TEST_F(FrontRowsTest, TheOutputFileAskedForIsRecordedAmongTheStatistics) {
+    rdev_select_file();
+    rdev_set_slot_entry(DeviceSide::file, recording_device);
+    host().variables["DWGNAME"] = {RV_STRING, 0, "office.json"};
+    StatsState& stats = stats_state();
+    stats_free_list(&stats.items);
+    stats.overall = stats_add_timer(&stats.items, "Total Time:", 2);
+    stats.overall->started -= 100;  // running for 100 seconds
+    EXPECT_EQ(front_ask_output_file(), 0);
+    EXPECT_GE(stats.overall->seconds, 100.0) << "stopped while the name was asked for";
+    std::string found;
+    for (const StatsItem* item = stats.items; item != nullptr; item = item->next) {
+        if (std::string(item->label) == rnd_message(64, 25)) found = item->text;
+    }
+    EXPECT_EQ(found, "office");
+    // A device that asks again, and the user declines the file dialog: the render stops.
+    output_host().device_reply = [](unsigned char* request) {
+        if (drq_word(request, 2) == 1) drq_set_word(request, 2, 8);
+    };
+    EXPECT_EQ(front_ask_output_file(), -5001);
+    stats_free_list(&stats.items);
+    stats.overall = nullptr;
+    host().variables.erase("DWGNAME");
 }
 
 TEST(FrontFeed, PolygonsReachTheCoreInStripOrder) {

@@ -44,11 +44,13 @@ rm -f "$build/render.cfg"
     --support "$build/render:$(dirname "$0")/../standins/host/support" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/render/render_frame.script"
 echo "== quillhost: the example scene rendered by the render command into the viewport of plainda"
-rm -f "$build/render.cfg"
-"$build/standins/host/quillhost/quillhost" --extension "$build/render/librender.so" \
-    --display "$build/drivers/plainda/libplainda.so" --display-png "$build/scene.png" \
-    --config "RENDERCFG=$build/" --support "$build/render:$(dirname "$0")/../standins/host/support" \
-    "$(dirname "$0")/render/scene.json" "$(dirname "$0")/render/scene.script"
+# It runs in the build directory, where the script saves the statistics report scene-stats.txt.
+rm -f "$build/render.cfg" "$build/scene-stats.txt"
+examples=$(cd "$(dirname "$0")" && pwd)
+(cd "$build" && ./standins/host/quillhost/quillhost --extension render/librender.so \
+    --display drivers/plainda/libplainda.so --display-png scene.png --config "RENDERCFG=./" \
+    --support "render:$examples/../standins/host/support" \
+    "$examples/render/scene.json" "$examples/render/scene.script")
 
 echo "== the files the demo wrote"
 while read -r file; do

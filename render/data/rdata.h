@@ -36,3 +36,4 @@ void rcfg_reset_to_loaded();  // the current render configuration back to the on
 void rcfg_load();             // reads render.cfg
 void fin_global_defaults();   // the render view's and the global finish's defaults, at load
 void rcfg_unload();           // frees the configuration record and the block it carries
+void rcfg_forget_drawing();   // frees the drawing name the configuration record carries

@@ -12,12 +12,6 @@ namespace {
 constexpr std::size_t kDisplayTextAt = 120, kHardcopyTextAt = 794;
 constexpr std::size_t kDeviceTextLength = 59;
 
-// The configuration record the entry point keeps: the drawing name the render-data
-// initialisation stores, and two words cleared here.
-struct RenderConfigRecord {
-    char* drawing_name;
-    std::int32_t words[2];
-};
 RenderConfigRecord* loaded_record = nullptr;
 RenderConfigRecord* current_record = nullptr;
 
@@ -235,7 +229,7 @@ void rcfg_load() {
     rcfg_open_file_side();
     rcfg_pick_side();
     auto* record = static_cast<RenderConfigRecord*>(rnd_alloc(sizeof(RenderConfigRecord)));
-    *record = RenderConfigRecord{nullptr, {0, 0}};
+    *record = RenderConfigRecord{nullptr, 0, 0};
     loaded_record = current_record = record;
 }
 
@@ -249,4 +243,29 @@ void rcfg_unload() {
         rnd_free_ptr(reinterpret_cast<void**>(&loaded_record));
     }
     current_record = nullptr;
+}
+
+RenderConfigRecord*& rcfg_record() {
+    return current_record;
+}
+
+void rcfg_store_drawing_name(const char* name) {
+    if (current_record != nullptr && current_record->drawing_name == nullptr) {
+        current_record->drawing_name = rnd_strdup(name);
+    }
+}
+
+void rcfg_forget_drawing() {
+    if (current_record != nullptr) {
+        rnd_free_ptr(reinterpret_cast<void**>(&current_record->drawing_name));
+    }
+}
+
+void rcfg_clear_loaded() {
+    if (current_record != nullptr) current_record->loaded = 0;
+}
+
+bool rcfg_progress_quiet() {
+    return current_record != nullptr && current_record->quiet_display != 0 &&
+           rdev_current_side() == DeviceSide::display;
 }

@@ -57,3 +57,16 @@ bool rcfg_describe(char* display_name, char* display_text, char* hardcopy_name,
 int rcfg_yes_no(const char* answer);  // 0 no, 1 yes, 2 invalid, 3 empty
 void rcfg_wait_return();              // prompt (62,40)
 bool rcfg_destination_choice();
+
+// The configuration record the entry point keeps from load to unload: the drawing name the
+// render-data initialisation stores, the loaded flag and the quiet-display word.
+struct RenderConfigRecord {
+    char* drawing_name;
+    std::int32_t loaded;
+    std::int32_t quiet_display;  // while set, display output prints no progress
+};
+RenderConfigRecord*& rcfg_record();  // the current one; null before load and after unload
+void rcfg_store_drawing_name(const char* name);  // only when it holds none yet
+void rcfg_clear_loaded();
+// Whether progress goes unprinted: output to the display while the quiet-display word is set.
+bool rcfg_progress_quiet();

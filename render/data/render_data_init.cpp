@@ -12,6 +12,7 @@
 #include "render/data/pref_setters.h"
 #include "render/data/rdata.h"
 #include "render/data/render_data_init.h"
+#include "render/data/render_config.h"
 #include "render/data/render_records.h"
 #include "render/data/scenes.h"
 
@@ -115,6 +116,7 @@ int cmd_convert_old_blocks(QelItem*) {
     blkref_scan_drawing();
     dbreactor_attach();
     if (new_preferences) icon_scale_from_first_light();
+    rcfg_store_drawing_name(sysvar_text("DWGNAME").c_str());
     return RTEMPTY;
 }
 

@@ -46,17 +46,6 @@ bool take_if_exists(const std::string& path, char* result, std::size_t size) {
     return true;
 }
 
-std::string string_variable(const char* name) {
-    QelItem value{};
-    std::string text;
-    if (qel_getvar(name, &value) == RTNORM && value.type == RV_STRING &&
-        value.value.string != nullptr) {
-        text = value.value.string;
-        qel_free(value.value.string);
-    }
-    return text;
-}
-
 std::string current_directory() {
     char directory[4096];
     return getcwd(directory, sizeof directory) != nullptr ? directory : "";
@@ -91,6 +80,17 @@ bool find_on_path_file(const char* name, char* result, std::size_t size) {
     return found;
 }
 }  // namespace
+
+std::string sysvar_text(const char* name) {
+    QelItem value{};
+    std::string text;
+    if (qel_getvar(name, &value) == RTNORM && value.type == RV_STRING &&
+        value.value.string != nullptr) {
+        text = value.value.string;
+        qel_free(value.value.string);
+    }
+    return text;
+}
 
 int blk_available(const char* name) {
     if (tbl_exists("BLOCK", name)) {
@@ -204,7 +204,7 @@ int map_find_on_paths(const char* name, const char* paths, char* result, std::si
         }
         return 0;
     }
-    const std::string drawing_folder = string_variable("DWGPREFIX");
+    const std::string drawing_folder = sysvar_text("DWGPREFIX");
     if (!drawing_folder.empty() &&
         take_if_exists(join_folder(drawing_folder.c_str(), name), result, size)) {
         return 1;

@@ -196,6 +196,7 @@ void rnd_drawing_reset() {
     }
     rst_begin();
     rst_set(4);
+    rcfg_forget_drawing();
 }
 
 std::string rnd_scratch_face_name(const char* directory) {

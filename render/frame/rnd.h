@@ -406,6 +406,9 @@ QelItem* layer_filter_usable(QelItem** list);
 const char* ent_text1(const HostName* entity);                // group 1 in the shared text
 int ent_set_text1(const HostName* entity, const char* text);  // qel_entmod's answer
 
+// A system variable's text; empty when it is missing or no text.
+std::string sysvar_text(const char* name);
+
 // Host configuration values and the search of files along path lists.
 const char* host_getenv_str(const char* name);  // a static copy; null when missing or empty
 // Finds `name`: itself, in the drawing's folder (DWGPREFIX), in each folder of the

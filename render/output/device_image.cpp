@@ -8,7 +8,7 @@
 
 namespace {
 constexpr std::size_t kFileNameAt = 4;
-constexpr std::size_t kFileNameSize = 70;  // +4 up to the error text at +74
+constexpr std::size_t kFileNameSize = kDeviceFileNameSize;  // +4 up to the error text at +74
 constexpr std::size_t kErrorTextAt = 74;
 constexpr std::size_t kDialogTextAt = 154;
 constexpr std::size_t kDialogTextLimit = 70;

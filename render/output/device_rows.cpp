@@ -145,3 +145,22 @@ int rdev_read_rows(int y, RowBuffer* row, const DeviceInfo* info, bool quiet) {
     }
     return 1;
 }
+
+int rdev_palette_read(int scale, int* red, int* green, int* blue) {
+    unsigned char* request = rdev_request();
+    drq_set_word(request, 2, -1);
+    drq_set_word(request, 10, 2);
+    rdev_send(DRQ_PALETTE_GET, true);
+    const int count = std::min<int>(drq_word(request, 4), 256);
+    const DeviceInfo* info = rdev_current_info();
+    const int m = info != nullptr && info->max_value > 0 ? info->max_value : 255;
+    for (int i = 0; i < count; ++i) {
+        drq_set_word(request, 2, i);
+        drq_set_word(request, 10, 2);
+        rdev_send(DRQ_PALETTE_GET, true);
+        red[i] = std::clamp(drq_word(request, 4) * scale / m, 0, scale);
+        green[i] = std::clamp(drq_word(request, 6) * scale / m, 0, scale);
+        blue[i] = std::clamp(drq_word(request, 8) * scale / m, 0, scale);
+    }
+    return std::max(count, 0);
+}

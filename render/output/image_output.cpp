@@ -5,11 +5,91 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "render/output/image_writers.h"
 
 namespace {
 constexpr std::size_t kTextLineLimit = 330;
+
+// Pixels of 32-bit words to three bytes each, one at a time from `first` on. Every pixel but the
+// last is stored as four bytes whose fourth the next pixel overwrites: one store, not three.
+void three_bytes_each(const unsigned char* words, int first, int count, unsigned char* out,
+                      bool red_first) {
+    for (int col = first; col < count; ++col) {
+        std::uint32_t v = platform::load_le32(words + 4 * static_cast<std::size_t>(col));
+        if (red_first) v = __builtin_bswap32(v) >> 8;
+        unsigned char* at = out + 3 * static_cast<std::size_t>(col);
+        if (col + 1 < count) {
+            platform::store_le32(at, v);
+            continue;
+        }
+        at[0] = static_cast<unsigned char>(v);
+        at[1] = static_cast<unsigned char>(v >> 8);
+        at[2] = static_cast<unsigned char>(v >> 16);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The four pixels of 32-bit words at `words` as their 12 bytes in `order`, the last four bytes
+// of the register zero.
+__attribute__((target("ssse3"))) inline __m128i shuffled_four(const unsigned char* words,
+                                                              __m128i order) {
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), order);
+}
+
+// Pixels of 32-bit words to three bytes each by byte shuffles: sixteen pixels make three whole
+// 16-byte stores; then four at a time, each 16-byte store's last four bytes overwritten by the
+// next, while 18 bytes of the row are left. Answers the pixels done.
+__attribute__((target("ssse3"))) int three_bytes_by_shuffles(const unsigned char* words, int count,
+                                                             unsigned char* out, bool red_first) {
+    const __m128i order =
+        red_first ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                  : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int col = 0;
+    for (; col + 16 <= count; col += 16) {
+        const unsigned char* from = words + 4 * static_cast<std::size_t>(col);
+        const __m128i a = shuffled_four(from, order), b = shuffled_four(from + 16, order);
+        const __m128i c = shuffled_four(from + 32, order), d = shuffled_four(from + 48, order);
+        auto* to = reinterpret_cast<__m128i*>(out + 3 * static_cast<std::size_t>(col));
+        _mm_storeu_si128(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    for (; col + 6 <= count; col += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * static_cast<std::size_t>(col)),
+                         shuffled_four(words + 4 * static_cast<std::size_t>(col), order));
+    }
+    return col;
+}
+
+bool shuffles_available() {
+    static const bool available = __builtin_cpu_supports("ssse3") != 0;
+    return available;
+}
+#endif
 }  // namespace
+
+void imgw_three_byte_row(const PixelFetch& fetch, int row, unsigned char* out, bool red_first) {
+    if (fetch.kind() != FetchKind::word32) {
+        fetch.for_row(row, [out, red_first](int col, std::uint32_t v) {
+            if (red_first) v = __builtin_bswap32(v) >> 8;
+            unsigned char* at = out + 3 * static_cast<std::size_t>(col);
+            at[0] = static_cast<unsigned char>(v);
+            at[1] = static_cast<unsigned char>(v >> 8);
+            at[2] = static_cast<unsigned char>(v >> 16);
+        });
+        return;
+    }
+    const unsigned char* words = fetch.line(row);
+    int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (shuffles_available()) done = three_bytes_by_shuffles(words, fetch.width(), out, red_first);
+#endif
+    three_bytes_each(words, done, fetch.width(), out, red_first);
+}
 
 void ImgwOutput::put_bytes(const void* bytes, std::size_t count) {
     const auto* from = static_cast<const unsigned char*>(bytes);
@@ -155,7 +235,7 @@ void imgw_little_endian_row(const PixelFetch& fetch, int row, int bytes, unsigne
             });
             break;
         case 3:
-            imgw_three_byte_row(fetch, row, out, [](std::uint32_t v) { return v; });
+            imgw_three_byte_row(fetch, row, out, false);
             break;
         default:
             fetch.for_row(row, [out](int col, std::uint32_t v) {

@@ -33,9 +33,13 @@ class PixelFetch {
     FetchKind kind() const { return kind_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The buffer's bytes of image row `row`.
+    const unsigned char* line(int row) const {
+        return buffer_ + static_cast<std::size_t>(height_ - 1 - row) * stride_;
+    }
 
     std::uint32_t pixel(int col, int row) const {
-        const unsigned char* line = buffer_ + static_cast<std::size_t>(height_ - 1 - row) * stride_;
+        const unsigned char* const line = this->line(row);
         switch (kind_) {
             case FetchKind::bit:
                 return (line[col >> 3] >> (7 - (col & 7))) & 1u;
@@ -56,8 +60,7 @@ class PixelFetch {
     template <typename Visit>
     void for_row(int row, Visit visit) const {
         // Locals, since the visitor's byte stores could alias the members.
-        const unsigned char* const line =
-            buffer_ + static_cast<std::size_t>(height_ - 1 - row) * stride_;
+        const unsigned char* const line = this->line(row);
         const int width = width_;
         switch (kind_) {
             case FetchKind::bit:
@@ -208,22 +211,8 @@ void imgw_put_row(ImgwOutput& out, std::size_t bytes, std::vector<unsigned char>
     make(scratch.data());
     out.put_bytes(scratch.data(), bytes);
 }
-// One row of three bytes a pixel, the lowest three of map(value), lowest first. Every pixel but
-// the last is stored as four bytes whose fourth the next pixel overwrites: one store, not three.
-template <typename Map>
-void imgw_three_byte_row(const PixelFetch& fetch, int row, unsigned char* out, Map map) {
-    const int last = fetch.width() - 1;
-    fetch.for_row(row, [out, map, last](int col, std::uint32_t value) {
-        const std::uint32_t v = map(value);
-        unsigned char* at = out + 3 * static_cast<std::size_t>(col);
-        if (col < last) {
-            platform::store_le32(at, v);
-            return;
-        }
-        at[0] = static_cast<unsigned char>(v);
-        at[1] = static_cast<unsigned char>(v >> 8);
-        at[2] = static_cast<unsigned char>(v >> 16);
-    });
-}
+// One row of three bytes a pixel: the value's lowest three bytes lowest first (blue, green, red
+// of a 32-bit word), or with `red_first` turned round (red, green, blue).
+void imgw_three_byte_row(const PixelFetch& fetch, int row, unsigned char* out, bool red_first);
 // After the last byte: the write error when the sink failed, else none.
 WriterError imgw_finish(ImgwOutput& out);

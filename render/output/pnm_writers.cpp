@@ -102,9 +102,7 @@ WriterError imgw_ppm(ImgwOutput& out, bool raw, int depth, const ImagePalette& p
                 });
                 return;
             }
-            // Red, green, blue lowest first: the word's bytes turned round.
-            imgw_three_byte_row(fetch, row, bytes,
-                                [](std::uint32_t v) { return __builtin_bswap32(v) >> 8; });
+            imgw_three_byte_row(fetch, row, bytes, true);
         });
     }
     return imgw_finish(out);

@@ -84,6 +84,9 @@ struct RowBuffer {
 RowBuffer* rdev_rowbuf_new(int count, unsigned char* pixels, const unsigned char* red,
                            const unsigned char* green, const unsigned char* blue);
 void rdev_rowbuf_free(RowBuffer* buffer);
+// The current device's palette (2016) scaled to 0..`scale` into arrays of 256 entries; answers
+// the count of entries read, 0 when the device has none.
+int rdev_palette_read(int scale, int* red, int* green, int* blue);
 
 // The request block the frame allocated at start-up; every request of the library uses it.
 // Attaching it installs libtiff's handlers, attaching null removes them.
@@ -129,6 +132,9 @@ void rdev_end_image(bool wait);
 void rdev_close();
 void rdev_release_viewport();
 void rdev_show_last_image();  // function code 131
+// The output file name of a hard-copy device into `result` (kDeviceFileNameSize bytes, may be
+// null): 1 when a name was settled, 0 when the device reported an error or the user declined.
+inline constexpr std::size_t kDeviceFileNameSize = 70;
 int rdev_ask_file_name(char* result);
 void rdev_preset_file_name(const char* name);  // the command's LISP argument, used once
 void rdev_toggle_option();                     // dispatch code 1003

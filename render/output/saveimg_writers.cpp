@@ -38,11 +38,6 @@ int device_bytes() {
     return rdev_pixel_bytes(rdev_current_info()->flags);
 }
 
-int device_max_value() {
-    const int m = rdev_current_info()->max_value;
-    return m > 0 ? m : 255;
-}
-
 // Row y (device coordinates) of `width` pixels from x, in device form, into `out`.
 void read_device_row(int x, int y, int width, int bytes, unsigned char* out) {
     unsigned char* request = rdev_request();
@@ -65,25 +60,9 @@ void read_device_row(int x, int y, int width, int bytes, unsigned char* out) {
 // The device palette's entries scaled to 0..`scale`; their count, 0 after `message`.
 int read_device_palette(int scale, std::vector<int>& red, std::vector<int>& green,
                         std::vector<int>& blue, int message) {
-    unsigned char* request = rdev_request();
-    drq_set_word(request, 2, -1);
-    drq_set_word(request, 10, 2);
-    rdev_send(DRQ_PALETTE_GET, true);
-    const int count = std::min<int>(drq_word(request, 4), 256);
-    if (count < 1) {
-        set_failed(message);
-        return 0;
-    }
-    const int m = device_max_value();
     red.assign(256, 0), green.assign(256, 0), blue.assign(256, 0);
-    for (int i = 0; i < count; ++i) {
-        drq_set_word(request, 2, i);
-        drq_set_word(request, 10, 2);
-        rdev_send(DRQ_PALETTE_GET, true);
-        red[i] = std::clamp(drq_word(request, 4) * scale / m, 0, scale);
-        green[i] = std::clamp(drq_word(request, 6) * scale / m, 0, scale);
-        blue[i] = std::clamp(drq_word(request, 8) * scale / m, 0, scale);
-    }
+    const int count = rdev_palette_read(scale, red.data(), green.data(), blue.data());
+    if (count < 1) set_failed(message);
     return count;
 }
 

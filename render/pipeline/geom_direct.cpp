@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/endian.h"
+#include "render/data/render_config.h"
 #include "render/pipeline/geometry_stage.h"
 #include "render/pipeline/render_view.h"
 
@@ -304,7 +305,7 @@ int geom_direct(const HostName* objects, const HostName* render_set) {
             continue;
         }
         result = draw_object(object, render_set);
-        qel_printf("\n");
+        if (!rcfg_progress_quiet()) qel_printf("\n");
     }
     geom_release_records();
     give_buffer_back();

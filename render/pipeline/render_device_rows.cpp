@@ -1,9 +1,12 @@
 // The core's finished rows onto the output device: red and blue swapped into the device's
 // order, dithered to the colour cube on a palette device, each pixel and row repeated by the
-// sub-sampling factor, and the progress printed every 16th row.
+// sub-sampling factor, and the progress printed every 16th row. Under the MERGE preference the
+// image shown serves as background: each row starts as the device's row beneath it.
 #include <algorithm>
 #include <vector>
 
+#include "render/data/pref_items.h"
+#include "render/data/render_config.h"
 #include "render/output/device_layer.h"
 #include "render/pipeline/render_front.h"
 
@@ -11,6 +14,7 @@ namespace {
 constexpr int kDitherClamp = 127;
 constexpr int kBlueGreenRed = 1;
 constexpr int kProgressEvery = 16;
+constexpr int kMergeItem = 8;
 
 struct DeviceRows {
     int bytes = 0;  // of a device pixel: 1, 3 or 4
@@ -19,6 +23,11 @@ struct DeviceRows {
     std::vector<unsigned char> device;   // one device row
     // The colour cube, which the dithering reads while the rows go out.
     unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
+    // While the image shown serves as background: the device row read back (four bytes a
+    // pixel in the device's order, blue first) and the device palette in that order.
+    RowBuffer* read_back = nullptr;
+    std::vector<unsigned char> shown;
+    unsigned char shown_palette[3][256] = {};
 };
 
 DeviceRows& rows() {
@@ -26,9 +35,47 @@ DeviceRows& rows() {
     return state;
 }
 
-void fill_background(const ScanImage& image) {
-    const FrontState& state = front_state();
-    std::fill(state.row, state.row + image.width, state.background);
+// The image shown as the background of the rows: the row source over the device palette,
+// blue first as the device's own rows are.
+void read_back_open(int width) {
+    DeviceRows& state = rows();
+    int red[256] = {}, green[256] = {}, blue[256] = {};
+    rdev_palette_read(255, red, green, blue);
+    for (int i = 0; i < 256; ++i) {
+        state.shown_palette[0][i] = static_cast<unsigned char>(blue[i]);
+        state.shown_palette[1][i] = static_cast<unsigned char>(green[i]);
+        state.shown_palette[2][i] = static_cast<unsigned char>(red[i]);
+    }
+    state.shown.assign(static_cast<std::size_t>(width) * 4, 0);
+    state.read_back = rdev_rowbuf_new(width, state.shown.data(), state.shown_palette[0],
+                                      state.shown_palette[1], state.shown_palette[2]);
+}
+
+void read_back_close() {
+    DeviceRows& state = rows();
+    if (state.read_back != nullptr) rdev_rowbuf_free(state.read_back);
+    state.read_back = nullptr;
+}
+
+// The row buffer before image row `row` (1 the top) is rendered: the background pixel, or the
+// device's row beneath it while the image shown serves as background (after one failed read,
+// the background pixel from then on).
+void prepare_row(const ScanImage& image, int row) {
+    DeviceRows& state = rows();
+    const FrontState& front = front_state();
+    if (state.read_back != nullptr) {
+        const int factor = front.subsample;
+        if (rdev_read_rows((image.height - row) * factor, state.read_back, rdev_current_info(),
+                           true) != 0) {
+            for (int x = 0; x < image.width; ++x) {
+                const unsigned char* p = &state.shown[static_cast<std::size_t>(x) * factor * 4];
+                front.row[x] = static_cast<std::uint32_t>(p[2]) | p[1] << 8 | p[0] << 16;
+            }
+            return;
+        }
+        read_back_close();
+    }
+    std::fill(front.row, front.row + image.width, front.background);
 }
 
 // The colour cube as the device palette, and dithering to it.
@@ -55,6 +102,17 @@ void print_progress(int percent, int row, int total) {
 }
 }  // namespace
 
+void front_device_order(const std::uint32_t* row, int width, unsigned char* pixels) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = row[x];
+        unsigned char* out = pixels + static_cast<std::size_t>(x) * 4;
+        out[0] = static_cast<unsigned char>(pixel >> 16);
+        out[1] = static_cast<unsigned char>(pixel >> 8);
+        out[2] = static_cast<unsigned char>(pixel);
+        out[3] = 0;
+    }
+}
+
 int front_open_rows(ScanImage* image) {
     DeviceRows& state = rows();
     const DeviceInfo* info = rdev_current_info();
@@ -65,9 +123,16 @@ int front_open_rows(ScanImage* image) {
     state.indices.assign(image->width, 0);
     state.device.assign(static_cast<std::size_t>(image->width) * factor * state.bytes, 0);
     rdev_close();
-    rdev_release_viewport();
-    if (state.bytes == 1 && prepare_palette(image->width) == 0) return -1;
-    fill_background(*image);
+    if (pref_short(kMergeItem) != 0) {
+        read_back_open(image->width * factor);
+    } else {
+        rdev_release_viewport();
+    }
+    if (state.bytes == 1 && prepare_palette(image->width) == 0) {
+        read_back_close();
+        return -1;
+    }
+    prepare_row(*image, 1);
     return 0;
 }
 
@@ -76,14 +141,7 @@ int front_put_row(ScanImage* image, int row, int height) {
     const FrontState& front = front_state();
     const int width = image->width;
     const int factor = front.subsample;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = front.row[x];
-        unsigned char* out = &state.pixels[static_cast<std::size_t>(x) * 4];
-        out[0] = static_cast<unsigned char>(pixel >> 16);
-        out[1] = static_cast<unsigned char>(pixel >> 8);
-        out[2] = static_cast<unsigned char>(pixel);
-        out[3] = 0;
-    }
+    front_device_order(front.row, width, state.pixels.data());
     const unsigned char* source = state.pixels.data();
     int source_bytes = 4;
     if (state.bytes == 1) {
@@ -104,21 +162,24 @@ int front_put_row(ScanImage* image, int row, int height) {
                            state.bytes == 1);
         }
     }
-    if (row % kProgressEvery == 0) {
+    if (row % kProgressEvery == 0 && !rcfg_progress_quiet()) {
         print_progress(100 - (height - row) * 100 / height, row, height);
     }
     if (row == height) return 0;
     if (rnd_user_break() != 0) return -1;
-    fill_background(*image);
+    prepare_row(*image, row + 1);
     return 0;
 }
 
 int front_close_rows(ScanImage* image) {
     rdev_end_image(false);
-    print_progress(100, image->height, image->height);
-    qel_printf("\n");
+    if (!rcfg_progress_quiet()) {
+        print_progress(100, image->height, image->height);
+        qel_printf("\n");
+    }
     DeviceRows& state = rows();
     if (state.bytes == 1) dith_free();
+    read_back_close();
     state = DeviceRows{};
     return 0;
 }

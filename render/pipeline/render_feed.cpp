@@ -47,15 +47,14 @@ ScanMaterialHandle polygon_material(const GeomPolygon& polygon) {
     return handle != nullptr ? handle : state.default_material;
 }
 
-// The source vertex of position k: as given (strips n-1, 0, n-2, 1, …) with the winding flag
-// clear, reversed (strips 0, n-1, 1, n-2, …) with it set.
-int source_vertex(int k, int n, bool reversed) {
+}  // namespace
+
+int feed_source_vertex(int k, int n, bool reversed) {
     if (n <= 4) return reversed ? n - 1 - k : k;
     const int half = k / 2;
     const bool from_end = (k % 2 == 0) != reversed;
     return from_end ? n - 1 - half : half;
 }
-}  // namespace
 
 int feed_polygon(const GeomPolygon* polygon, const GeomNormals* normals) {
     FrontState& state = front_state();
@@ -95,7 +94,7 @@ int feed_polygon(const GeomPolygon* polygon, const GeomNormals* normals) {
     ++stats.polygons;
     const bool reversed = rv.winding != 0;
     for (int k = 0; k < n; ++k) {
-        const int from = source_vertex(k, n, reversed);
+        const int from = feed_source_vertex(k, n, reversed);
         const double* v = polygon->vertices[from];
         positions[3 * k] = static_cast<float>(v[0]);
         positions[3 * k + 1] = static_cast<float>(v[1]);

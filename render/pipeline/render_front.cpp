@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "render/data/host_variables.h"
 #include "render/data/material.h"
@@ -118,21 +119,6 @@ void build_view(ScanView& view) {
     to_core(up, view.up);
 }
 
-// The core's record of a material; the default when `material` is null or has none.
-ScanMaterialHandle register_material(const Material* material, const double* colour) {
-    SurfaceRecord record{};
-    if (material == nullptr ||
-        mat_shader_record(material, colour[0], colour[1], colour[2], &record) != 0) {
-        mat_shader_default(&record);
-    }
-    ScanMaterial core{};
-    std::memcpy(core.ambient, record.ambient, sizeof core.ambient);
-    std::memcpy(core.diffuse, record.diffuse, sizeof core.diffuse);
-    std::memcpy(core.specular, record.specular, sizeof core.specular);
-    core.roughness = record.roughness;
-    return scan_add_material(&core);
-}
-
 int add_scene_lights() {
     const RenderView& rv = render_view();
     ScanLight ambient{};
@@ -200,13 +186,7 @@ int setup_phase(FrontState& state) {
     if (prepared != 0) return prepared;
     const DeviceInfo* device = rdev_current_info();
     if (device == nullptr || device->width <= 0 || device->height <= 0) return -1;
-    int index = 0, red = 0, green = 0, blue = 0;
-    rdev_get_background(&index, &red, &green, &blue);
-    const double scale = device->max_value > 0 ? 255.0 / device->max_value : 1.0;
-    auto byte = [scale](int c) {
-        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(scale * c), 0, 255));
-    };
-    state.background = byte(red) | byte(green) << 8 | byte(blue) << 16;
+    state.background = front_background_pixel(*device);
     if (image_setup(state, *device) != 0) return -1;
     build_view(state.view);
     const RenderView& rv = render_view();
@@ -217,7 +197,7 @@ int setup_phase(FrontState& state) {
     scan_set_abort(answer_no_abort);
     const int begun = scan_begin(&state.view, &state.image, &state.options);
     if (begun != 0) return begun;
-    state.default_material = register_material(nullptr, nullptr);
+    state.default_material = front_register_material(nullptr, nullptr);
     state.material = state.default_material;
     if (state.default_material == nullptr) return -1;
     return add_scene_lights();
@@ -335,7 +315,41 @@ int timed_phase(int label, Phase phase) {
     return result;
 }
 
-void finish_phase(FrontState& state, int result) {
+}  // namespace
+
+int front_ask_output_file() {
+    StatsState& stats = stats_state();
+    stats_stop_timer(stats.overall);
+    stats_stop_timer(stats.phase);
+    char name[kDeviceFileNameSize] = {};
+    const bool named = rdev_ask_file_name(name) != 0;
+    if (named && name[0] != '\0') {
+        stats_add_item(&stats.items, rnd_message(64, 25), kStatsImageKey, "%s", name);
+    }
+    const std::time_t now = std::time(nullptr);
+    for (StatsItem* timer : {stats.overall, stats.phase}) {
+        if (timer != nullptr) timer->started = now;
+    }
+    return named ? 0 : kFrontFailed;
+}
+
+ScanMaterialHandle front_register_material(const Material* material, const double* colour) {
+    static constexpr double kNoColour[3] = {-1.0, -1.0, -1.0};
+    if (colour == nullptr) colour = kNoColour;
+    SurfaceRecord record{};
+    if (material == nullptr ||
+        mat_shader_record(material, colour[0], colour[1], colour[2], &record) != 0) {
+        mat_shader_default(&record);
+    }
+    ScanMaterial core{};
+    std::memcpy(core.ambient, record.ambient, sizeof core.ambient);
+    std::memcpy(core.diffuse, record.diffuse, sizeof core.diffuse);
+    std::memcpy(core.specular, record.specular, sizeof core.specular);
+    core.roughness = record.roughness;
+    return scan_add_material(&core);
+}
+
+void front_finish(FrontState& state, int result) {
     scan_end();
     rnd_free_ptr(reinterpret_cast<void**>(&state.row));
     state.image.row_buffer = nullptr;
@@ -350,7 +364,15 @@ void finish_phase(FrontState& state, int result) {
         print_message(20, 7);
     }
 }
-}  // namespace
+std::uint32_t front_background_pixel(const DeviceInfo& device) {
+    int index = 0, red = 0, green = 0, blue = 0;
+    rdev_get_background(&index, &red, &green, &blue);
+    const double scale = device.max_value > 0 ? 255.0 / device.max_value : 1.0;
+    auto byte = [scale](int c) {
+        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(scale * c), 0, 255));
+    };
+    return byte(red) | byte(green) << 8 | byte(blue) << 16;
+}
 
 FrontState& front_state() {
     static FrontState state;
@@ -382,7 +404,7 @@ int front_prepare(int kind) {
     stats_state().renderer_kind = kind;
     if (device != nullptr && (device->flags & 0x40) != 0) rdev_query_size();
     if (view_setup(rv) == 0 || rnd_user_break() != 0) return kFrontFailed;
-    return 0;
+    return kind == 2 || kind == 3 || (kind >= 5 && kind <= 7) ? front_ask_output_file() : 0;
 }
 
 void feed_render() {
@@ -399,7 +421,7 @@ void feed_render() {
         stats_timer_start();
     }
     timed_phase(12, [&state, result] {
-        finish_phase(state, result);
+        front_finish(state, result);
         return 0;
     });
 }

@@ -2,6 +2,7 @@
 // scene loaded into the renderer, the rendering by the preferences' renderer kind, and the
 // report of the statistics.
 #include "render/data/pref_setters.h"
+#include "render/data/render_config.h"
 #include "render/output/device_layer.h"
 #include "render/pipeline/render_front.h"
 #include "render/pipeline/render_view.h"
@@ -82,6 +83,7 @@ int rnd_render_run(QelItem* arguments) {
 }
 
 void rcmd_unload_reset() {
+    rcfg_clear_loaded();
     rnd_user_break_reset();
     FrontState& front = front_state();
     if (front.remembered[0] != 0) qel_ssrelease(front.remembered);

@@ -12,6 +12,7 @@
 #include "render/data/lights.h"
 #include "render/data/pref_records_state.h"
 #include "render/data/rdata.h"
+#include "render/data/render_config.h"
 #include "render/data/render_records.h"
 #include "render/data/scenes.h"
 #include "render/data/tests/light_fixture.h"
@@ -222,6 +223,31 @@ TEST_F(RenderDataInitTest, ACameraBecomesANamedViewAndAnUnsafeNameLeavesItUnname
         qel_freelist(record);
     }
     EXPECT_EQ(qel_tablefind("VIEW", "TEMPVIEW", 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration record takes a copy of DWGNAME at the first set-up of a drawing and keeps
+// the name it holds on later ones.
+TEST_F(RenderDataInitTest, TheConfigurationRecordKeepsTheFirstDrawingName) {
+    RenderConfigRecord record{nullptr, 0, 0};
+    ASSERT_EQ(rcfg_record(), nullptr) << "no configuration is loaded in these tests";
+    rcfg_record() = &record;
+    forget_preferences();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    ASSERT_NE(record.drawing_name, nullptr);
+    const std::string first = record.drawing_name;
+    EXPECT_EQ(first, sysvar_text("DWGNAME"));
+    EXPECT_FALSE(first.empty());
+    char* kept = record.drawing_name;
+    forget_preferences();
+    EXPECT_EQ(cmd_convert_old_blocks(nullptr), RTEMPTY);
+    EXPECT_EQ(record.drawing_name, kept) << "a name held is kept";
+    rcfg_forget_drawing();
+    EXPECT_EQ(record.drawing_name, nullptr);
+    rcfg_record() = nullptr;
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ void rcfg_unload() {
     routine("rcfg_unload");
 }
 
+void rcfg_forget_drawing() {
+    routine("rcfg_forget_drawing");
+}
+
 int replay_command(QelItem*) {
     return handler("replay_command");
 }

@@ -448,3 +448,33 @@ TEST(FileWriterLayoutsTest, AFailingSinkStopsEveryWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three bytes a pixel, as raw PPM (red first) and 24-bit Targa (blue first) write them, at
+// every width up to 40: the rows made sixteen and four pixels at a time end with the pixels made
+// one at a time, and no byte outside the row is touched.
+TEST(FileWriterLayoutsTest, ThreeByteRowsAtEveryWidth) {
+    for (int width = 1; width <= 40; ++width) {
+        const WriterImage image = writer_image(FetchKind::word32, width, 2, [](int col, int row) {
+            return static_cast<std::uint32_t>(0x5A000000u | (col * 7 + row) << 16 |
+                                              (col * 3 + 100) << 8 | (250 - col));
+        });
+        for (const bool red_first : {true, false}) {
+            std::vector<unsigned char> row(3 * static_cast<std::size_t>(width) + 8, 0xEE);
+            imgw_three_byte_row(image.fetch(), 1, row.data(), red_first);
+            for (int col = 0; col < width; ++col) {
+                const std::uint32_t v = image.fetch().pixel(col, 1);
+                const unsigned char red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
+                const unsigned char* p = &row[3 * static_cast<std::size_t>(col)];
+                EXPECT_EQ(p[0], red_first ? red : blue) << width << " at " << col;
+                EXPECT_EQ(p[1], green) << width << " at " << col;
+                EXPECT_EQ(p[2], red_first ? blue : red) << width << " at " << col;
+            }
+            for (std::size_t at = 3 * static_cast<std::size_t>(width); at < row.size(); ++at)
+                EXPECT_EQ(row[at], 0xEE) << width << ": byte " << at << " past the row";
+        }
+    }
+}
+
+}  // namespace

@@ -4,13 +4,14 @@
 #    each in a session of its own: the window's PNG, as netpbm reads it, holds the picture (the
 #    GIF's own decode for the GIF); on 8 bits, through the palette strategies, with a PSNR of
 #    at least 20 dB.
-# 2. The replayed Targa is saved with c:saveimg as Targa (plain and run-length), TIFF (LZW and
-#    pac) and GIF; netpbm, libtiff's tools and gifsicle read every file, the Targa ends with its
-#    footer, and the Targa and TIFF pixels are the window's (GIF: at least 20 dB).
+# 2. The example scene (SCENE/scene.json rendered by SCENE/scene.script into viewport 1) is
+#    saved with c:saveimg as Targa (plain and run-length), TIFF (LZW and pac) and GIF; netpbm,
+#    libtiff's tools and gifsicle read every file, the Targa ends with its footer, and the Targa
+#    and TIFF pixels are the window's (GIF: at least 20 dB).
 # 3. Each saved file is replayed in a fresh session: the window holds the saved pixels (the
 #    GIF's decode), on 8 bits with at least 20 dB.
 # cmake -DQUILLHOST=<exe> -DEXTENSION=<librender.so> -DSUPPORT=<dirs> -DDISPLAY=<driver>
-#       -DDEPTH=24|8 -DWORK=<dir> -P run_replay_pictures.cmake
+#       -DDEPTH=24|8 -DWORK=<dir> -DSCENE=<examples/render> -P run_replay_pictures.cmake
 
 cmake_policy(SET CMP0057 NEW)
 
@@ -50,22 +51,37 @@ run_tool(${WORK}/source.gif pnmquant 256 ${WORK}/source.ppm | pamtogif)
 run_tool(${WORK}/source-gif.ppm giftopnm ${WORK}/source.gif)
 
 # One session: quillhost runs `forms` (one a line) and writes the window; each form must answer
-# T. The bottom left `w` x `h` pixels of the window go to <name>.ppm.
+# T. The bottom left `w` x `h` pixels of the window go to <name>.ppm. Given a drawing and a
+# script after them, the session opens that drawing and runs that script's lines first.
 function(run_session name forms w h)
-    file(WRITE ${WORK}/${name}.script "${forms}")
+    set(drawing ${WORK}/empty.json)
+    set(prelude "")
+    if(ARGC GREATER 4)
+        set(drawing ${ARGV4})
+        file(READ ${ARGV5} prelude)
+        string(APPEND prelude "\n")
+    endif()
+    file(WRITE ${WORK}/${name}.script "${prelude}${forms}")
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env QUILL_SCREEN_DEPTH=${DEPTH} ${QUILLHOST}
                 --display ${DISPLAY} --display-png ${WORK}/${name}.png
                 --extension ${EXTENSION} --support ${SUPPORT} --config RENDERCFG=${WORK}/
-                --transcript ${WORK}/${name}.transcript ${WORK}/empty.json ${WORK}/${name}.script
+                --transcript ${WORK}/${name}.transcript ${drawing} ${WORK}/${name}.script
+        WORKING_DIRECTORY ${WORK}
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "quillhost ended with ${status} on ${name}")
     endif()
+    # The answers of `forms` are the last ones of the transcript.
     file(STRINGS ${WORK}/${name}.transcript answers REGEX "^(T|nil)$")
     string(REGEX MATCHALL "\n" lines "${forms}")
     list(LENGTH lines expected)
     list(LENGTH answers got)
+    if(got GREATER_EQUAL expected)
+        math(EXPR first "${got} - ${expected}")
+        list(SUBLIST answers ${first} ${expected} answers)
+        set(got ${expected})
+    endif()
     if(NOT got EQUAL expected OR "nil" IN_LIST answers)
         file(READ ${WORK}/${name}.transcript transcript)
         message(FATAL_ERROR "${name}: not every form answered T:\n${transcript}")
@@ -120,20 +136,20 @@ foreach(kind tga tif gif)
     expect_picture(${WORK}/replay-${kind}.ppm ${expected} 20)
 endforeach()
 
-# 2. The replayed Targa saved in every form.
+# 2. The example scene saved in every form.
 set(saves
     "plain tga"
     "packed tga \"A\" nil nil nil nil \"rle\""
     "lzw tif \"A\" nil nil nil nil \"lzw\""
     "pac tif \"A\" nil nil nil nil \"pac\""
     "plain gif")
-set(forms "(c:replay \"${WORK}/source\" \"tga\")\n")
+set(forms "")
 foreach(save IN LISTS saves)
     string(REGEX REPLACE "^([a-z]+) ([a-z]+)(.*)$" "(c:saveimg \"${WORK}/\\1\" \"\\2\"\\3)\n"
            form "${save}")
     string(APPEND forms "${form}")
 endforeach()
-run_session(save "${forms}" ${width} ${height})
+run_session(save "${forms}" ${width} ${height} ${SCENE}/scene.json ${SCENE}/scene.script)
 
 set(saved plain.tga packed.tga lzw.tif pac.tif plain.gif)
 foreach(file IN LISTS saved)

@@ -49,6 +49,18 @@ rm -f "$build/render.cfg"
     --display "$build/drivers/plainda/libplainda.so" --display-png "$build/scene.png" \
     --config "RENDERCFG=$build/" --support "$build/render:$(dirname "$0")/../standins/host/support" \
     "$(dirname "$0")/render/scene.json" "$(dirname "$0")/render/scene.script"
+echo "== quillhost: the example scene rendered into image files of the fourteen formats"
+# Each file is read back by an independent decoder and gets a PNG beside it.
+images="$(realpath "$build")/image-files"
+examples="$(realpath "$(dirname "$0")")"
+rm -rf "$images"
+mkdir -p "$images"
+(cd "$images" &&
+    "../standins/host/quillhost/quillhost" --extension "../render/librender.so" \
+        --config "RENDERCFG=$images/" --support "../render:$examples/../standins/host/support" \
+        "$examples/render/scene.json" "$examples/render/files.script" > files.transcript &&
+    /usr/bin/python3 "$examples/render/files_check.py" . --png) ||
+    echo "(image files: exit status $?)"
 
 echo "== the files the demo wrote"
 while read -r file; do

@@ -51,6 +51,17 @@ examples=$(cd "$(dirname "$0")" && pwd)
     --display drivers/plainda/libplainda.so --display-png scene.png --config "RENDERCFG=./" \
     --support "render:$examples/../standins/host/support" \
     "$examples/render/scene.json" "$examples/render/scene.script")
+echo "== quillhost: the example scene rendered into image files of the fourteen formats"
+# Each file is read back by an independent decoder and gets a PNG beside it.
+images="$(realpath "$build")/image-files"
+rm -rf "$images"
+mkdir -p "$images"
+(cd "$images" &&
+    "../standins/host/quillhost/quillhost" --extension "../render/librender.so" \
+        --config "RENDERCFG=$images/" --support "../render:$examples/../standins/host/support" \
+        "$examples/render/scene.json" "$examples/render/files.script" > files.transcript &&
+    /usr/bin/python3 "$examples/render/files_check.py" . --png) ||
+    echo "(image files: exit status $?)"
 
 echo "== the files the demo wrote"
 while read -r file; do

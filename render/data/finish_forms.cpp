@@ -1,13 +1,6 @@
-// Placeholders of the LISP forms of finish and rmat and of the materials dialog, until their own
-// issues replace them: the forms answer nil, the dialog as cancelled.
+// Placeholder of the materials dialog, until its own issue replaces it: it answers as cancelled.
 #include "render/data/finishes.h"
 
-int lsp_finish(QelItem*) {
-    return RV_NIL;
-}
-int lsp_rmat(QelItem*) {
-    return RV_NIL;
-}
 int rmatdlg_run() {
     return RTCANCEL;
 }

@@ -4,43 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/path.h"
+#include "render/data/shader_paths.h"
 #include "render/data/shaders.h"
 
-namespace {
-
-constexpr std::size_t kShownPathWidth = 48;
-
-std::string join_backslash(const std::string& folder, const char* name) {
-    return folder + '\\' + name;
-}
-
-std::FILE* open_for_reading(const std::string& path) {
-    return std::fopen(platform::native_path(path).c_str(), "r");
-}
-
-// A place looked in, as the alert shows it: shortened and upper-cased.
-std::string shown(const std::string& path) {
-    char text[4096];
-    std::snprintf(text, sizeof text, "%s", path.c_str());
-    path_shorten(text, kShownPathWidth);
-    text_upper_sbcs(text);
-    return text;
-}
-
-// The ";"-separated folders of a configuration value.
-template <class Visit>
-void for_each_folder(const char* list, Visit&& visit) {
-    if (list == nullptr) return;
-    const std::string folders = list;
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(';', start), folders.size());
-        if (end > start && visit(folders.substr(start, end - start))) return;
-        start = end + 1;
-    }
-}
-
-}  // namespace
+using shader_paths::config_text;
+using shader_paths::for_each_folder;
+using shader_paths::join_backslash;
+using shader_paths::shown;
 
 void path_shorten(char* path, std::size_t width) {
     for (char* at = path; *at != '\0'; ++at) {
@@ -62,15 +32,15 @@ void path_shorten(char* path, std::size_t width) {
 }
 
 std::FILE* shd_file_open(const char* name) {
-    if (std::FILE* file = open_for_reading(name)) return file;
-    const std::string shade = host_getenv_str("SHADE") != nullptr ? host_getenv_str("SHADE") : "";
+    if (std::FILE* file = shader_paths::open_file(name, "r")) return file;
+    const std::string shade = config_text("SHADE");
     if (!shade.empty()) {
-        if (std::FILE* file = open_for_reading(join_backslash(shade, name))) return file;
+        if (std::FILE* file = shader_paths::open_file(join_backslash(shade, name), "r")) return file;
     }
-    const std::string paths = host_getenv_str("QMRK") != nullptr ? host_getenv_str("QMRK") : "";
+    const std::string paths = config_text("QMRK");
     std::FILE* found = nullptr;
     for_each_folder(paths.c_str(), [&](const std::string& folder) {
-        found = open_for_reading(join_backslash(folder, name));
+        found = shader_paths::open_file(join_backslash(folder, name), "r");
         return found != nullptr;
     });
     if (found != nullptr) return found;

@@ -239,7 +239,9 @@ void RecordParser::saved_header(int kind, const char* preset, const char* shader
         case ShaderMode::kCopyPresets:
             // The preset named for replacement is left out; every other one is copied.
             reader.found = named;
-            if (!named) begin_current(kind, preset);
+            if (!named && begin_current(kind, preset)) {
+                shd_strdup(&reader.current->shader, shader);
+            }
             break;
         case ShaderMode::kShaderList:
             break;
@@ -385,6 +387,7 @@ void shd_free_current() {
     if (reader.current == nullptr) return;
     free_params(reader.current->params);
     rnd_free(reader.current->name);
+    if (reader.current->shader != nullptr) rnd_free(reader.current->shader);
     data_free(&reader.current);
 }
 

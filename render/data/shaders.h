@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "render/frame/rnd.h"
 
@@ -36,7 +38,8 @@ inline constexpr int kShaderNameLimit = 128;
 inline constexpr int kShaderStringLimit = 257;
 
 struct ShaderRecord {
-    char* name;  // the shader's, or the preset's in a preset file
+    char* name;    // the shader's, or the preset's in a preset file
+    char* shader;  // a copied preset's shader; null otherwise
     std::int16_t kind;
     ShaderParam* params;
     std::int32_t word;
@@ -100,3 +103,39 @@ int shd_next_token(const char** cursor, char* buffer, std::size_t size);
 void shd_trim_quotes(char* text);  // trailing blanks and one pair of "" or [] removed
 void shd_strdup(char** slot, const char* text);
 void shd_commas_to_blanks(char* text);
+
+// ---- Presets written ---------------------------------------------------------------------------
+
+// One parameter of a preset to be written: its name, type name ("Scalar", "Color", "Point",
+// "String"; others are not written) and value text.
+struct PresetParam {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+// The preset file `name` found as for reading (current folder, SHADE, QMRK folders), quietly;
+// where found, its folder in `directory` and a new "xshadex.tmp" there in `temporary` (null after
+// an alert when it cannot be made). Null when the file is nowhere.
+std::FILE* preset_open_update(const char* name, std::string* directory, std::FILE** temporary);
+// The preset file created in SHADE's folder, else the current one; null after an alert.
+std::FILE* preset_create(const char* name);
+// 1 when `input` holds the preset of header kind `kind` (22..24), shader and name; rewound.
+int preset_exists(std::FILE* input, const char* preset, const char* shader, int kind);
+// The presets of `input` copied to `output`, the one named `preset` (null: none) replaced by the
+// new one: 0, or -1 after a reading error.
+int preset_copy(std::FILE* input, std::FILE* output, const std::vector<PresetParam>& ring,
+                const std::vector<std::string>* values, int kind, const char* preset,
+                const char* shader);
+// The preset record: header, one line per parameter of a known type (the next of `values` when
+// given), the empty line.
+void preset_record_write(std::FILE* output, const std::vector<PresetParam>& ring,
+                         const std::vector<std::string>* values, int kind, const char* preset,
+                         const char* shader);
+// Writes the preset `preset` for the command text "PARM" + kind letter + blank + shader name:
+// 1, or 0 when refused, declined or failed (the old file then stays as it was).
+int preset_write(const char* command, const char* preset, const std::vector<PresetParam>& ring,
+                 const std::vector<std::string>* values, bool overwrite);
+std::vector<PresetParam> preset_params_of_finish(const Finish* finish);
+// The finish as a preset of "nullsurf" named like it: 1 or 0.
+int preset_save_finish(const Finish* finish, int overwrite);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/dialogs/rdlg.h"
-#include "render/frame/rnd.h"
+#include "render/frame/dialog_plumbing.h"
 
 namespace {
 // The confirmation box's buttons; each carries the address of its slot as client data, by which
@@ -29,10 +29,7 @@ void qdl_fill_image(QelDialog dialog, const char* key, int colour) {
 
 int qdl_confirm_box48(const char* title, const char* text) {
     QelDialog dialog = 0;
-    if (qel_dlg_new(rnd_dialog_file(), "cancel_ok_48", rnd_dialog_action<end_confirm_box>,
-                    &dialog) != RTNORM) {
-        return 0;
-    }
+    if (!qdl_new_dialog("cancel_ok_48", rnd_dialog_action<end_confirm_box>, &dialog)) return 0;
     qel_dlg_set_tile(dialog, "dialog", title);
     const char* line_feed = std::strchr(text, '\n');
     if (line_feed == nullptr) {

@@ -69,7 +69,7 @@ void qdl_fill_image(QelDialog dialog, const char* key, int colour);
 
 // The box "cancel_ok_48": "dialog" shows `title`, "line1" the text up to its first line feed
 // and "line2" the piece after it (without a line feed "line2" keeps the dialog file's text).
-// 1 when accepted, 0 when cancelled or when the box cannot be made.
+// 1 when accepted, 0 when cancelled or when the box cannot be made (after (14,5)).
 int qdl_confirm_box48(const char* title, const char* text);
 
 // The help topics the dialogs pass to the host's help with "qmrk.hlp", by position.

@@ -1,10 +1,7 @@
-// Placeholders of what the frame calls of its own image file options, of the render dialogs
-// and of the model exchange, until their own routines replace them.
+// Placeholders of what the frame calls of the render dialogs and of the model exchange, until
+// their own routines replace them.
 #include "render/frame/rnd.h"
 
-int cmd_rfileopt_args(QelItem*) {
-    return RTFAULT;
-}
 int rprefdlg_run() {
     return RTCANCEL;
 }

@@ -84,7 +84,7 @@ void stats_reset();
 void rcmd_unload_reset();
 // The render view's scene tables (render/pipeline/scene_lights.cpp).
 void rset_free_tables();
-// The frame's image file options (dispatch code 144).
+// The image file options from LISP (dispatch code 144; render/frame/file_options_form.cpp).
 int cmd_rfileopt_args(QelItem* arguments);
 // The render dialogs: answer as cancelled.
 int rprefdlg_run();

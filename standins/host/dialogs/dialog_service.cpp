@@ -20,6 +20,13 @@ bool is_integer(const std::string& text) {
     return *end == 0;
 }
 
+bool is_number(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return *end == 0;
+}
+
 std::string attribute_of(const std::map<std::string, std::string>& attributes,
                          const std::string& name) {
     const auto found = attributes.find(name);
@@ -368,7 +375,9 @@ bool DialogService::set_tile(std::int32_t handle, const std::string& key,
     if ((kind == "toggle" || kind == "radio_button") && value != "0" && value != "1") {
         return false;
     }
-    if ((kind == "slider" || kind == "popup_list") && !is_integer(value)) return false;
+    // A slider takes the number the library writes with its decimals; a list an item number.
+    if (kind == "slider" && !is_number(value)) return false;
+    if (kind == "popup_list" && !is_integer(value)) return false;
     if (kind == "radio_cluster") {
         Tile* button = dialog->tile(value);
         if (button == nullptr || button->cluster != tile) return false;

@@ -1,6 +1,7 @@
 #include "standins/host/extension/tests/host_probe.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "standins/host/dialogs/dialog_text.h"
@@ -16,6 +17,21 @@ struct QuillHostProbe {
     std::string output;
     std::string dialog_script;  // the steps so far
 };
+
+namespace {
+
+// A value written as LISP ("(1 2 3)", "2.5", "\"text\""); none for a bad one.
+std::optional<quillhost::model::GroupValue> value_written_as_lisp(const char* value) {
+    try {
+        const auto read = quillhost::model::read_lisp(value);
+        if (read.size() != 1) return std::nullopt;
+        return quillhost::model::value_of_lisp(read.front());
+    } catch (const quillhost::model::LispError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -115,14 +131,8 @@ __attribute__((visibility("default"))) int quillhost_probe_undo_depth(QuillHostP
 __attribute__((visibility("default"))) int quillhost_probe_set_variable(QuillHostProbe* probe,
                                                                         const char* name,
                                                                         const char* value) {
-    try {
-        const auto read = quillhost::model::read_lisp(value);
-        if (read.size() != 1) return 0;
-        const auto converted = quillhost::model::value_of_lisp(read.front());
-        return converted && probe->model.variables().update(name, *converted) ? 1 : 0;
-    } catch (const quillhost::model::LispError&) {
-        return 0;
-    }
+    const auto converted = value_written_as_lisp(value);
+    return converted && probe->model.variables().update(name, *converted) ? 1 : 0;
 }
 
 __attribute__((visibility("default"))) void quillhost_probe_set_config(QuillHostProbe* probe,
@@ -138,6 +148,14 @@ __attribute__((visibility("default"))) void quillhost_probe_answer_pick(QuillHos
                             : entity < 0 ? PromptAnswer::cancel()
                                          : PromptAnswer::of(quillhost::model::EntityRef{
                                                static_cast<std::uint32_t>(entity)}));
+}
+
+__attribute__((visibility("default"))) int quillhost_probe_answer(QuillHostProbe* probe,
+                                                                  const char* value) {
+    const auto converted = value_written_as_lisp(value);
+    if (!converted) return 0;
+    probe->model.add_answer(quillhost::model::PromptAnswer::of(*converted));
+    return 1;
 }
 
 __attribute__((visibility("default"))) void quillhost_probe_break_after(QuillHostProbe* probe,

@@ -48,6 +48,9 @@ void quillhost_probe_set_config(QuillHostProbe* probe, const char* name, const c
 // The next prompt's scripted answer: the entity `entity` picked (0: an empty answer, -1: a
 // cancel).
 void quillhost_probe_answer_pick(QuillHostProbe* probe, int entity);
+// The next prompt's scripted answer: a value written as LISP ("\"name.tga\"", "1", "2.5"):
+// 1, or 0 for a bad value.
+int quillhost_probe_answer(QuillHostProbe* probe, const char* value);
 // The user's break answers 1 from `polls` more polls of entry 112 on.
 void quillhost_probe_break_after(QuillHostProbe* probe, int polls);
 }

@@ -8,9 +8,10 @@
 # (":" between them); SCRIPT_DIR holds the script and its transcript when they are not in EXAMPLE.
 # quillhost must end with STATUS (default 0; 1 for a script whose failures are the point).
 # With CHECK (a python script) that script reads the written drawing and must end with 0.
+# With SHADE_IN_WORK the extension's configuration value SHADE names the run's folder.
 # cmake -DQUILLHOST=<exe> -DEXAMPLE=<dir> -DWORK=<dir> [-DSCRIPT=<name>] [-DPROGRAMS=<dir>]
 #       [-DDISPLAY=<library>] [-DEXTENSION=<library> -DSUPPORT=<dirs>] [-DSCRIPT_DIR=<dir>]
-#       [-DSTATUS=<status>] [-DCHECK=<script>] -P run_example.cmake
+#       [-DSTATUS=<status>] [-DCHECK=<script>] [-DSHADE_IN_WORK=1] -P run_example.cmake
 if(NOT SCRIPT)
     set(SCRIPT office)
 endif()
@@ -23,6 +24,9 @@ endif()
 if(EXTENSION)
     # The render configuration file goes to the run's folder.
     set(extension_option --extension ${EXTENSION} --support ${SUPPORT} --config RENDERCFG=${WORK}/)
+    if(SHADE_IN_WORK)
+        list(APPEND extension_option --config SHADE=${WORK})
+    endif()
 endif()
 if(NOT STATUS)
     set(STATUS 0)

@@ -52,12 +52,13 @@ examples=$(cd "$(dirname "$0")" && pwd)
     --support "render:$examples/../standins/host/support" \
     "$examples/render/scene.json" "$examples/render/scene.script")
 echo "== quillhost: the example scene rendered into image files of the fourteen formats"
-# Each file is read back by an independent decoder and gets a PNG beside it.
+# Each file is read back by an independent decoder, compared with the picture the device held
+# (left in image-files/device), and gets a PNG beside it.
 images="$(realpath "$build")/image-files"
 rm -rf "$images"
-mkdir -p "$images"
+mkdir -p "$images/device"
 (cd "$images" &&
-    "../standins/host/quillhost/quillhost" --extension "../render/librender.so" \
+    QUILL_FILE_OUTPUT_DUMP=device "../standins/host/quillhost/quillhost" --extension "../render/librender.so" \
         --config "RENDERCFG=$images/" --support "../render:$examples/../standins/host/support" \
         "$examples/render/scene.json" "$examples/render/files.script" > files.transcript &&
     /usr/bin/python3 "$examples/render/files_check.py" . --png) ||

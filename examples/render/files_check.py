@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Reads the image files files.script rendered, each with an independent decoder, and compares
-them: the raw PPM is the render; the 24-bit files must hold the render, the grey ones its
-luminance (green x 150 + red x 76 + blue x 28) >> 8, the 8-bit ones one and the same palette
-picture, the 1-bit ones one and the same dither of the render. With --png each file then gets
-a PNG beside it. Usage: files_check.py <folder> [--png]"""
+each with what the file-output device held, which its test hook left in <folder>/device: the
+24-bit and 8-bit files must hold the device's picture, the grey ones its luminance
+(green x 150 + red x 76 + blue x 28) >> 8, the 1-bit ones the 8 x 8 ordered dither of the render
+(the device's picture of the raw PPM). With --png each file then gets a PNG beside it.
+Usage: files_check.py <folder> [--png]"""
 import pathlib
 import subprocess
 import sys
@@ -143,23 +144,20 @@ def main():
     folder = pathlib.Path(sys.argv[1])
     picture_of = lambda name: decode(decoder_of(folder / name), folder / name)
     file = lambda name: folder / name
-    render = picture_of("scene-ppm-binary.ppm")
-    grey = grey_of(render)
-    palette = picture_of("scene-x11.x11")
+    held = lambda name: read_pnm((folder / "device" / (name + ".ppm")).read_bytes())
+    render = held("scene-ppm-binary.ppm")
     dither = dither_of(render)
-    checks = [
-        ("scene-ppm-ascii.ppm", render), ("scene-sun-24.sun", render),
-        ("scene-eps.eps", render), ("scene-tiff-24.tif", render),
-        ("scene-tga-24.tga", render), ("scene-tga-32.tga", render),
-        ("scene-pgm.pgm", grey), ("scene-tiff-grey.tif", grey), ("scene-tga-grey.tga", grey),
-        # FITS stores the bottom row first; fitstopnm turns it back.
-        ("scene-fits.fit", grey),
-        ("scene-sun-8.sun", palette), ("scene-tiff-8.tif", palette),
-        ("scene-bmp-8.bmp", palette), ("scene-pcx.pcx", palette), ("scene-gif-8.gif", palette),
-        ("scene-pbm-binary.pbm", dither), ("scene-pbm-ascii.pbm", dither),
-        ("scene-bmp-mono.bmp", dither), ("scene-gif-mono.gif", dither),
-        ("scene-fax.fax", dither), ("scene-fax-reversed.fax", dither),
-    ]
+    colour = ["scene-ppm-binary.ppm", "scene-ppm-ascii.ppm", "scene-sun-24.sun", "scene-eps.eps",
+              "scene-tiff-24.tif", "scene-tga-24.tga", "scene-tga-32.tga",
+              # the 8-bit files: palette indices through the device palette
+              "scene-x11.x11", "scene-sun-8.sun", "scene-tiff-8.tif", "scene-bmp-8.bmp",
+              "scene-pcx.pcx", "scene-gif-8.gif"]
+    # FITS stores the bottom row first; fitstopnm turns it back.
+    grey = ["scene-pgm.pgm", "scene-tiff-grey.tif", "scene-tga-grey.tga", "scene-fits.fit"]
+    mono = ["scene-pbm-binary.pbm", "scene-pbm-ascii.pbm", "scene-bmp-mono.bmp",
+            "scene-gif-mono.gif", "scene-fax.fax", "scene-fax-reversed.fax"]
+    checks = ([(name, held(name)) for name in colour] +
+              [(name, grey_of(held(name))) for name in grey] + [(name, dither) for name in mono])
     failures = []
     for name, expected in checks:
         picture = picture_of(name)
@@ -168,16 +166,14 @@ def main():
         verdict = differences(picture, expected)
         if verdict:
             failures.append(f"{name}: {verdict}")
-    # The palette picture must be near the render; HAM is lossy, so the IFF picture need only
-    # come near the palette picture.
+    # The 8-bit palette picture must be near the render; HAM is lossy, so the IFF picture need
+    # only come near the device's 8-bit picture.
     with tempfile.TemporaryDirectory() as scratch:
-        palette_path = pathlib.Path(scratch) / "palette.ppm"
-        palette_path.write_bytes(run(["pamdepth", "255"],
-                                     run(["xwdtopnm", str(file("scene-x11.x11"))]).stdout).stdout)
-        near = [("scene-x11.x11", file("scene-ppm-binary.ppm").read_bytes(), 15.0),
-                ("scene-iff.iff", run(["ilbmtoppm", str(file("scene-iff.iff"))]).stdout, 20.0)]
-        for name, picture, least in near:
-            figure = psnr(palette_path, picture, scratch)
+        near = [("scene-x11.x11", "scene-ppm-binary.ppm", 15.0),
+                ("scene-iff.iff", "scene-iff.iff", 20.0)]
+        for name, reference, least in near:
+            pnm = run(["pamdepth", "255"], run(decoder_of(file(name)) + [str(file(name))]).stdout)
+            figure = psnr(folder / "device" / (reference + ".ppm"), pnm.stdout, scratch)
             if figure < least:
                 failures.append(f"{name}: PSNR {figure} dB, below {least} dB")
     verifiers = [("scene-tiff-24.tif", ["tiffinfo", "-D"], "warning"),

@@ -5,9 +5,10 @@
 
 set(examples ${CMAKE_CURRENT_LIST_DIR})
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+# The device leaves beside each file the picture it held (its test hook), in WORK/device.
+file(MAKE_DIRECTORY ${WORK}/device)
 execute_process(
-    COMMAND ${QUILLHOST} --extension ${EXTENSION} --support ${SUPPORT}
+    COMMAND ${CMAKE_COMMAND} -E env QUILL_FILE_OUTPUT_DUMP=${WORK}/device ${QUILLHOST} --extension ${EXTENSION} --support ${SUPPORT}
             --config RENDERCFG=${WORK}/ --transcript ${WORK}/files.transcript
             ${examples}/scene.json ${examples}/files.script
     WORKING_DIRECTORY ${WORK}

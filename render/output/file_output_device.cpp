@@ -142,6 +142,8 @@ void write_file() {
     if (error != WriterError::none) {
         std::remove(out.path.c_str());
         alert_message(static_cast<int>(error), out.path.c_str());
+    } else {
+        fout_dump_for_tests();
     }
     out.file_state = -1;
 }

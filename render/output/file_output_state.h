@@ -44,5 +44,8 @@ void fout_free_image();
 void fout_store_run(const unsigned char* request);
 void fout_reset_palette();
 PixelFetch fout_fetch();
+// With QUILL_FILE_OUTPUT_DUMP set, the image as the device held it beside the file just written,
+// for tests (file_output_dump.cpp).
+void fout_dump_for_tests();
 // The extension of the current format ("." included).
 const char* fout_extension();

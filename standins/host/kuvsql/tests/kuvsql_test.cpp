@@ -12,6 +12,7 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/packet.h"
+#include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -50,17 +51,60 @@ TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
     };
     for (const auto& [script, statements] : cases) {
         EXPECT_EQ(KuvSplitStatements(script), statements) << script;
+        // Read one character at a time, the script gives the same statements.
+        KuvStatementSplitter splitter;
+        List fed;
+        for (const char c : std::string_view(script)) {
+            for (KuvScriptStatement& statement : splitter.Feed({&c, 1})) fed.push_back(statement);
+        }
+        for (KuvScriptStatement& statement : splitter.Finish()) fed.push_back(statement);
+        EXPECT_EQ(fed, statements) << script;
     }
 }
 
-TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
-    std::ostringstream out;
-    KuvPrintTable(out, {"id", "name"}, {{"1", "bolt"}, {"100", "x"}});
-    EXPECT_EQ(out.str(),
-              "id  | name\n"
-              "----+-----\n"
-              "1   | bolt\n"
-              "100 | x\n");
+// Each statement is given as soon as its end has arrived, and not before: a "-" or "/" at the
+// end of what has arrived may begin a comment.
+TEST(SplitStatements, GivesEachStatementWhenItsEndArrives) {
+    using List = std::vector<KuvScriptStatement>;
+    KuvStatementSplitter splitter;
+    EXPECT_EQ(splitter.Feed("select 1; select 'a;"), (List{{"select 1", 1}}));
+    EXPECT_EQ(splitter.Feed("b' -"), List{});
+    EXPECT_EQ(splitter.Feed("- c;\n/"), List{});
+    EXPECT_EQ(splitter.Feed("* ; *"), List{});
+    EXPECT_EQ(splitter.Feed("/;\n\\fetch next"), (List{{"select 'a;b' -- c;\n/* ; */", 1}}));
+    EXPECT_EQ(splitter.Feed("\n"), (List{{"\\fetch next", 3}}));
+    EXPECT_EQ(splitter.Feed("select 2 -"), List{});
+    EXPECT_EQ(splitter.Finish(), (List{{"select 2 -", 4}}));
+}
+
+// Widths count characters, not bytes: the native set of this test is cp932, where "\x83\x41"
+// is one katakana character of two bytes.
+TEST(PrintTable, AlignsColumnsByCharactersAndNumbersToTheRight) {
+    ASSERT_TRUE(KuvTry([] { KuvSetDefaultCharSet("cp932", nullptr); }));
+    const std::string katakana = "\x83\x41\x83\x43";  // two characters
+    struct Case {
+        KuvTableStyle style;
+        std::vector<std::vector<std::string>> rows;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {KuvTableStyle::kAligned, {{"1", "bolt", "2.5"}, {"100", katakana, "-10"}},
+         "id  | name | weight\n"
+         "----+------+-------\n"
+         "  1 | bolt |    2.5\n"
+         "100 | " + katakana + "   |    -10\n"},
+        {KuvTableStyle::kAligned, {}, "id | name | weight\n---+------+-------\n"},
+        {KuvTableStyle::kUnaligned, {{"1", "bolt", "NULL"}, {"100", katakana, ""}},
+         "1|bolt|NULL\n100|" + katakana + "|\n"},
+        {KuvTableStyle::kUnaligned, {}, ""},
+    };
+    const std::vector<KuvTableColumn> columns = {{"id", true}, {"name", false}, {"weight", true}};
+    for (const Case& test : cases) {
+        std::ostringstream out;
+        KuvPrintTable(out, columns, test.rows, test.style);
+        EXPECT_EQ(out.str(), test.expected);
+    }
+    KuvSetDefaultCharSet("ascii", nullptr);
 }
 
 TEST(ParseDirective, ReadsEveryFormAndNamesWhatIsWrong) {
@@ -283,7 +327,7 @@ TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_EQ(Run("--help").second, 0);
     const std::string help = Run("--help").first;
     for (const char* form :
-         {"usage: kuvsql", "--engine", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
+         {"usage: kuvsql", "--engine", "--unaligned", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
           "\\fetch [NAME] next|prior|first|last|absolute N|relative N", "\\close [NAME]"}) {
         EXPECT_NE(help.find(form), std::string::npos) << form;
     }
@@ -463,7 +507,8 @@ class KuvsqlDirectivesTest : public KuvsqlClientTest {
             KuvSqlClient client(out, on_engine);
             EXPECT_TRUE(client.Connect("default"));
             OneColumnQueries::Log().clear();
-            ok = client.RunScript(script);
+            std::istringstream in(script);
+            ok = client.RunScript(in);
             requests = OneColumnQueries::Log();
         }
         return {out.str(), ok};

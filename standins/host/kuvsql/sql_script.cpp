@@ -7,10 +7,6 @@ namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\r\n";
 
-bool Blank(std::string_view text) {
-    return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
-}
-
 }  // namespace
 
 std::vector<KuvScriptStatement> KuvStatementSplitter::Feed(std::string_view text) {
@@ -36,9 +32,13 @@ void KuvStatementSplitter::EndStatement(std::size_t end, std::vector<KuvScriptSt
         const int line = line_ + static_cast<int>(std::count(text.begin(), text.begin() + first, '\n'));
         done.push_back({std::string(text.substr(first, last - first + 1)), line});
     }
-    const std::size_t consumed = std::min(end + 1, pending_.size());
-    line_ += static_cast<int>(std::count(pending_.begin(), pending_.begin() + consumed, '\n'));
-    pending_.erase(0, consumed);
+    Drop(std::min(end + 1, pending_.size()));
+    begun_ = false;
+}
+
+void KuvStatementSplitter::Drop(std::size_t count) {
+    line_ += static_cast<int>(std::count(pending_.begin(), pending_.begin() + count, '\n'));
+    pending_.erase(0, count);
     scanned_ = 0;
 }
 
@@ -53,10 +53,13 @@ void KuvStatementSplitter::Scan(bool at_end, std::vector<KuvScriptStatement>& do
         const bool undecided = i + 1 == pending_.size() && !at_end;
         switch (state_) {
             case State::kText:
-                if (c == '\\' && Blank(std::string_view(pending_).substr(0, i))) {
+                if (c == '\\' && !begun_) {
                     state_ = State::kDirective;
+                    Drop(i);  // the comments before it
+                    i = 0;
                 } else if (c == '\'' || c == '"') {
                     // A doubled quote inside is read as the quote closing and another opening.
+                    begun_ = true;
                     state_ = State::kQuoted;
                     quote_ = c;
                 } else if ((c == '-' || c == '/') && undecided) {
@@ -70,6 +73,8 @@ void KuvStatementSplitter::Scan(bool at_end, std::vector<KuvScriptStatement>& do
                 } else if (c == ';') {
                     EndStatement(i, done);
                     i = static_cast<std::size_t>(-1);  // the loop goes on at offset 0
+                } else if (kWhiteSpace.find(c) == std::string_view::npos) {
+                    begun_ = true;
                 }
                 break;
             case State::kQuoted:

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 void PrintUnaligned(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) out << (i > 0 ? "|" : "") << row[i];
@@ -19,13 +17,12 @@ void PrintUnaligned(std::ostream& out, const std::vector<std::vector<std::string
 }  // namespace
 
 std::size_t KuvCharacterCount(const std::string& text) {
-    const int size = static_cast<int>(text.size());
-    std::vector<char16_t> units(text.size() + 1);
-    const int length =
-        KuvNativeToUcs(units.data(), static_cast<int>(units.size()), text.data(), size, nullptr);
-    return static_cast<std::size_t>(
-        std::count_if(units.begin(), units.begin() + length,
-                       [](char16_t unit) { return !IsLowSurrogate(unit); }));
+    const KuvCharSet* set = KuvDefaultCharSet();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++count) {
+        if (i + 1 < text.size() && KuvIsLeadByte(set, static_cast<unsigned char>(text[i]))) ++i;
+    }
+    return count;
 }
 
 void KuvPrintTable(std::ostream& out, const std::vector<KuvTableColumn>& columns,

@@ -25,7 +25,6 @@ void KuvPrintTable(std::ostream& out, const std::vector<KuvTableColumn>& columns
                    const std::vector<std::vector<std::string>>& rows,
                    KuvTableStyle style = KuvTableStyle::kAligned);
 
-// The characters of the native text `text` as a terminal shows them: a character outside the
-// 16-bit range (a surrogate pair) and a base character with the marks that compose with it
-// count once.
+// The characters of `text` in the default native character set: a lead byte and the byte
+// after it count once.
 std::size_t KuvCharacterCount(const std::string& text);

@@ -48,6 +48,8 @@ TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
         {"select '\\a'; select\n\\b", List{{"select '\\a'", 1}, {"select\n\\b", 1}}},
         {"\n\nselect 'a\nb';\n\n  \\fetch next\nselect\n2",
          List{{"select 'a\nb'", 3}, {"\\fetch next", 6}, {"select\n2", 7}}},
+        {"-- the cursor\n/* of t */ \\scroll c\nselect 1 -- \\x\n;",
+         List{{"\\scroll c", 2}, {"select 1 -- \\x", 3}}},
     };
     for (const auto& [script, statements] : cases) {
         EXPECT_EQ(KuvSplitStatements(script), statements) << script;

@@ -29,10 +29,8 @@ struct DataChange {
     const char* word;
 };
 constexpr DataChange kDataChanges[] = {
-    {kKuvStatementInsert, "INSERT"},
-    {kKuvStatementUpdateSearched, "UPDATE"},
-    {kKuvStatementUpdatePositioned, "UPDATE"},
-    {kKuvStatementDeleteSearched, "DELETE"},
+    {kKuvStatementInsert, "INSERT"},           {kKuvStatementUpdateSearched, "UPDATE"},
+    {kKuvStatementUpdatePositioned, "UPDATE"}, {kKuvStatementDeleteSearched, "DELETE"},
     {kKuvStatementDeletePositioned, "DELETE"},
 };
 
@@ -162,10 +160,9 @@ bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {
 }
 
 void KuvSqlClient::PrintRowCount(std::int32_t statement_code) {
-    const auto found = std::find_if(std::begin(kDataChanges), std::end(kDataChanges),
-                                    [&](const DataChange& change) {
-                                        return change.statement_code == statement_code;
-                                    });
+    const auto found = std::find_if(
+        std::begin(kDataChanges), std::end(kDataChanges),
+        [&](const DataChange& change) { return change.statement_code == statement_code; });
     if (found != std::end(kDataChanges)) out_ << found->word << ' ' << context_->RowCount() << '\n';
 }
 

@@ -13,10 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>

@@ -119,7 +119,8 @@ bool KuvSqlClient::RunDirective(const std::string& text, int line) {
 
 bool KuvSqlClient::RunScriptStatement(const std::string& statement, int line) {
     out_ << "> " << statement << '\n';
-    const bool ok = statement.front() == '\\' ? RunDirective(statement, line) : Run(statement, line);
+    const bool ok =
+        statement.front() == '\\' ? RunDirective(statement, line) : Run(statement, line);
     out_.flush();
     return ok;
 }

@@ -29,7 +29,8 @@ void KuvStatementSplitter::EndStatement(std::size_t end, std::vector<KuvScriptSt
     const std::size_t first = text.find_first_not_of(kWhiteSpace);
     if (first != std::string_view::npos) {
         const std::size_t last = text.find_last_not_of(kWhiteSpace);
-        const int line = line_ + static_cast<int>(std::count(text.begin(), text.begin() + first, '\n'));
+        const int line =
+            line_ + static_cast<int>(std::count(text.begin(), text.begin() + first, '\n'));
         done.push_back({std::string(text.substr(first, last - first + 1)), line});
     }
     Drop(std::min(end + 1, pending_.size()));

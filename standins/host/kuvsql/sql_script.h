@@ -39,12 +39,12 @@ class KuvStatementSplitter {
     // Drops the first `count` characters of `pending_`, counting their lines.
     void Drop(std::size_t count);
 
-    std::string pending_;       // the text after the last statement completed
-    std::size_t scanned_ = 0;   // offset in `pending_` where the scan goes on
+    std::string pending_;      // the text after the last statement completed
+    std::size_t scanned_ = 0;  // offset in `pending_` where the scan goes on
     State state_ = State::kText;
-    char quote_ = 0;            // the closing quote of kQuoted
-    bool begun_ = false;        // the statement has a character outside comments
-    int line_ = 1;              // the line on which `pending_` begins
+    char quote_ = 0;      // the closing quote of kQuoted
+    bool begun_ = false;  // the statement has a character outside comments
+    int line_ = 1;        // the line on which `pending_` begins
 };
 
 std::vector<KuvScriptStatement> KuvSplitStatements(std::string_view script);

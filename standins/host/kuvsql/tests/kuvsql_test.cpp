@@ -329,8 +329,9 @@ TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_EQ(Run("--help").second, 0);
     const std::string help = Run("--help").first;
     for (const char* form :
-         {"usage: kuvsql", "--engine", "--unaligned", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
-          "\\fetch [NAME] next|prior|first|last|absolute N|relative N", "\\close [NAME]"}) {
+         {"usage: kuvsql", "--engine", "--unaligned", "\\command TEXT", "\\scroll [NAME]",
+          "\\cursor NAME", "\\fetch [NAME] next|prior|first|last|absolute N|relative N",
+          "\\close [NAME]"}) {
         EXPECT_NE(help.find(form), std::string::npos) << form;
     }
     EXPECT_EQ(Run("--bogus").second, 2);

@@ -19,6 +19,7 @@
 #include "sqldriver/service/ipc/client/launcher.h"
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
+#include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/driver/statement_base.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/types/column_desc.h"
@@ -405,7 +406,9 @@ TEST_F(KuvsqlClientTest, AQueryWhoseCursorCannotBeOpenedPrintsItsCondition) {
 
 // A connection whose queries have one column, named by the word after "select", served by
 // hand; every request it serves is logged. Prepare (7) and PrepareOnEngine (8) answer a query
-// unless the text begins with "insert"; each cursor is a handle of its own. Fetch answers the
+// unless the text begins with "insert"; a text beginning with "update" or "delete" is that data
+// change, and its Execute answers 2 rows changed for an update and none for a delete (a count of
+// 0 is not sent); each cursor is a handle of its own. Fetch answers the
 // row 1000 × orientation + offset, raises 515 (no row) for a third NEXT or an offset above 100,
 // and 9219 for an offset below -100.
 class OneColumnQueries : public KuvConnectionService {
@@ -451,11 +454,24 @@ class OneColumnQueries : public KuvConnectionService {
             if (nexts > 2 || arguments[1] > 100) return Refuse(packet, reply, 515);
             if (arguments[1] < -100) return Refuse(packet, reply, 9219);
         }
-        if (prepares) column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
+        if (prepares) {
+            column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
+            change_ = text.rfind("update", 0) == 0   ? kKuvStatementUpdateSearched
+                      : text.rfind("delete", 0) == 0 ? kKuvStatementDeleteSearched
+                                                     : 0;
+        }
         packet.PutPointer(kKuvItemHandle, type == kKuvRequestAllocateCursor ? ++cursors_ : 7);
         CKuvRequestContext context;
         context.Create(10);
-        if (prepares || type == kKuvRequestAllocateCursor || type == kKuvRequestFetch) {
+        if (prepares && change_ != 0) {
+            context.SetCommandCode(kKuvCommandPrepare);
+            context.SetStatementCode(change_);
+        }
+        if (type == kKuvRequestExecute && change_ == kKuvStatementUpdateSearched) {
+            context.SetRowCount(2);
+        }
+        if ((prepares && change_ == 0) || type == kKuvRequestAllocateCursor ||
+            type == kKuvRequestFetch) {
             context.SetCommandCode(type == kKuvRequestFetch           ? kKuvCommandFetch
                                    : type == kKuvRequestAllocateCursor ? kKuvCommandAllocateCursor
                                                                        : kKuvCommandPrepare);
@@ -491,6 +507,7 @@ class OneColumnQueries : public KuvConnectionService {
     }
 
     std::string column_;               // of the query prepared last
+    std::int32_t change_ = 0;          // the data change prepared last
     std::int32_t cursors_ = 100;       // the last cursor handle given
     std::map<std::int32_t, int> nexts_;  // NEXT fetches by cursor
 };
@@ -560,6 +577,17 @@ TEST_F(KuvsqlDirectivesTest, ANamedCursorKeepsItsRowsWhileOtherStatementsRun) {
         "12",     "14 1 0",    "14 1 0",     "14 1 0", "13",     "10",     "14 1 0", "14 1 0",
         "13",     "10"};
     EXPECT_EQ(requests, expected);
+}
+
+// A data change prints its count of rows, also when the reply sends none (0); a statement
+// that is neither a query nor a data change prints nothing.
+TEST_F(KuvsqlDirectivesTest, DataChangesPrintTheirRowCounts) {
+    const auto [output, ok] =
+        RunScript("update t set n = 1;\ndelete from t;\ninsert into t values (1);\n");
+    EXPECT_EQ(output,
+              "> update t set n = 1\nUPDATE 2\n> delete from t\nDELETE 0\n"
+              "> insert into t values (1)\n");
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(KuvsqlDirectivesTest, WrongDirectivesAreReportedWithTheirLineAndChangeNothing) {

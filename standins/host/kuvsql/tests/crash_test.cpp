@@ -78,6 +78,7 @@ class PipedProgram {
 };
 
 TEST(KuvsqlCrash, AKilledQuerrinLosesOnlyWhatWasNotCommitted) {
+    std::signal(SIGPIPE, SIG_IGN);  // a kuvsql that ended early fails a write, not the test
     quill::testing::TempDir dir;
     // querrin runs under a script that records its process id first.
     const std::string pid_file = dir.path("querrin.pid");

@@ -25,17 +25,22 @@ echo "== quillhost: examples/quillhost/fills.script (fills, texts, a grid row, t
 echo "== quillhost: the calculator calvex, from LISP and at the CAL prompt"
 "$build/standins/host/quillhost/quillhost" --programs "$build/programs/calvex" \
     "$(dirname "$0")/quillhost/office.json" "$(dirname "$0")/quillhost/calculator.script"
-echo "== kuvsql: examples/kuvsql/tables.sql through a freshly started querrin"
-# querrin is found along KUV, and so is examples/kuvsql/kuv.ini; its store starts empty in the
-# build tree on every run, under a namespace of the demo's own. The script's status is shown,
-# not fatal: until the engine evaluates queries and data changes, those are refused.
+# kuvsql: each example of examples/kuvsql/examples.txt in turn, through a querrin started by the
+# first; querrin is found along KUV, and so is examples/kuvsql/kuv.ini. The store starts empty
+# in the build tree on every run, under a namespace of the demo's own. An example's exit status
+# is shown, not fatal (errors.sql fails on purpose).
 demo_data="$build/demo-data"
 rm -rf "$demo_data"
 mkdir -p "$demo_data"
-XDG_DATA_HOME="$demo_data" QUILL_NAMESPACE="quill-demo-$$" \
-    KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
-    "$build/standins/host/kuvsql/kuvsql" "$(dirname "$0")/kuvsql/tables.sql" ||
-    echo "(kuvsql exit status $?)"
+while read -r name status options; do
+    case "$name" in "" | "#"*) continue ;; esac
+    echo "== kuvsql $options examples/kuvsql/$name.sql"
+    # shellcheck disable=SC2086  # the options are words
+    XDG_DATA_HOME="$demo_data" QUILL_NAMESPACE="quill-demo-$$" \
+        KUV="$build/sqldriver/server:$(dirname "$0")/kuvsql" \
+        "$build/standins/host/kuvsql/kuvsql" $options "$(dirname "$0")/kuvsql/$name.sql" ||
+        echo "(kuvsql exit status $?, expected $status)"
+done < "$(dirname "$0")/kuvsql/examples.txt"
 echo "== quillhost: the rendering library loaded in-process, its commands defined and called"
 # It sets up its render configuration in the build directory, with brisca behind its display.
 rm -f "$build/render.cfg"

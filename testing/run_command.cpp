@@ -40,4 +40,14 @@ CommandResult read_as_transact_sql(const std::string& list) {
         list + "' 2>&1");
 }
 
+int unread_as_transact_sql(const std::string& list) {
+    const std::string output = read_as_transact_sql(list).output;
+    int unread = 0;
+    for (std::size_t at = output.find("unread:"); at != std::string::npos;
+         at = output.find("unread:", at + 1)) {
+        ++unread;
+    }
+    return unread;
+}
+
 }  // namespace quill::testing

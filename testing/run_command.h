@@ -25,5 +25,7 @@ CommandResult configparser_section(const std::string& ini, const std::string& se
 // Transact-SQL parser of the system's python3 (sqlglot, dialect "tsql"): "unread: TEXT ERROR" for
 // each line it cannot read, then "done".
 CommandResult read_as_transact_sql(const std::string& list);
+// How many lines of `list` that reader could not read.
+int unread_as_transact_sql(const std::string& list);
 
 }  // namespace quill::testing

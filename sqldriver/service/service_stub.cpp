@@ -153,17 +153,6 @@ void CKuvServiceStub::Bind(CKuvService* service, CKuvHandleNode* root) {
 
 namespace {
 
-// Gives a statement's new context what its connection's context knows of the back end.
-void take_connection_data(CKuvRequestContext& to, CKuvRequestContext& from) {
-    to.SetBackendData(from.BackendData());
-    std::uint32_t mask = 0xFFFFFFFF;
-    from.Capabilities(&mask);
-    to.SetCapabilities(mask);
-    CKuvUcStr id;
-    from.DriverId(&id);
-    to.SetDriverId(id);
-}
-
 // A context that describes result columns gets the row area that receives them.
 void build_row_area(CKuvRequestContext& context) {
     if (context.GetDescArea() && context.DescAreaCount() > 0) context.BuildRowArea();
@@ -317,7 +306,7 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
                 auto* context = new CKuvRequestContext;
                 created->SetContext(context);
                 context->Create(kHandleContextCapacity);
-                if (type != kKuvRequestConnect) take_connection_data(*context, *parent->Context());
+                if (type != kKuvRequestConnect) KuvTakeConnectionData(*context, *parent->Context());
             }
         })) {
         delete created;
@@ -387,4 +376,14 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
     // 5.
     context->ClearConditions();
     return 1;
+}
+
+void KuvTakeConnectionData(CKuvRequestContext& to, CKuvRequestContext& from) {
+    to.SetBackendData(from.BackendData());
+    std::uint32_t mask = 0xFFFFFFFF;
+    from.Capabilities(&mask);
+    to.SetCapabilities(mask);
+    CKuvUcStr id;
+    from.DriverId(&id);
+    to.SetDriverId(id);
 }

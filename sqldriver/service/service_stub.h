@@ -24,6 +24,7 @@
 
 class CKuvHandleNode;
 class CKuvPacket;
+class CKuvRequestContext;
 class CKuvService;
 
 class CKuvServiceStub : public CKuvObject {
@@ -71,3 +72,7 @@ class CKuvServiceStub : public CKuvObject {
     std::uint32_t reply_size_ = 0;
     int reply_owned_ = 1;
 };
+
+// Gives a statement's new context what its connection's context knows of the back end (its
+// data, capabilities and driver id), as the stub does for every request below a connection.
+void KuvTakeConnectionData(CKuvRequestContext& to, CKuvRequestContext& from);

@@ -180,14 +180,8 @@ TEST_F(DialectGoldens, TheIndependentParserReadsAllButTheMarkedForms) {
     }
     EXPECT_EQ(quill::testing::read_as_transact_sql(dir_.write("readable.txt", readable)).output,
               "done\n");
-    const std::string refused =
-        quill::testing::read_as_transact_sql(dir_.write("unreadable.txt", unreadable)).output;
-    int refusals = 0;
-    for (std::size_t at = refused.find("unread:"); at != std::string::npos;
-         at = refused.find("unread:", at + 1)) {
-        ++refusals;
-    }
-    EXPECT_EQ(refusals, unread_count) << refused;
+    EXPECT_EQ(quill::testing::unread_as_transact_sql(dir_.write("unreadable.txt", unreadable)),
+              unread_count);
 }
 
 }  // namespace

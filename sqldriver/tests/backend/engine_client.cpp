@@ -5,9 +5,8 @@
 #include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/service/service_stub.h"
 #include "sqldriver/syntax/statement_code.h"
-#include "sqldriver/tests/backend/sqlite_backend.h"
-#include "sqldriver/tests/backend/sqlite_parts.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
@@ -42,13 +41,15 @@ std::optional<std::string> ValueText(const CKuvValue& value) {
     return std::string(text);
 }
 
-EngineClient::EngineClient(const std::string& server) : entry_(KuvSqliteParts()) {
+EngineClient::EngineClient(const std::string& server, const KuvDriverParts& parts,
+                           const std::string& user)
+    : parts_(parts), entry_(parts) {
     connection_context_.Create(kContextCapacity);
-    KuvSqliteStart();
+    parts_.start_backend();
     connect_error_ = Serve(connection_context_, [&] {
         entry_.Initialize(&connection_context_);
-        const CKuvUcStr name(server.c_str()), user("user"), password("");
-        entry_.Connect(&connection_context_, &connection_, &name, &user, &password);
+        const CKuvUcStr name(server.c_str()), login(user.c_str()), password("");
+        entry_.Connect(&connection_context_, &connection_, &name, &login, &password);
     });
 }
 
@@ -58,7 +59,7 @@ EngineClient::~EngineClient() {
         Serve(connection_context_, [&] { entry_.Disconnect(&connection_context_, &connection_); });
     }
     Serve(connection_context_, [&] { entry_.Terminate(&connection_context_); });
-    KuvSqliteStop();
+    parts_.stop_backend();
 }
 
 template <class Call>
@@ -76,6 +77,7 @@ int EngineClient::Prepare(const std::string& sql, bool on_engine) {
     statement_context_ = CKuvRequestContext();
     statement_context_.Create(kContextCapacity);
     statement_context_.SetStatementCode(0);
+    KuvTakeConnectionData(statement_context_, connection_context_);
     const CKuvUcStr text(sql.c_str());
     return Serve(statement_context_, [&] {
         if (on_engine) {
@@ -122,6 +124,10 @@ int EngineClient::Fetch(std::int32_t orientation, std::int32_t offset, Row* row)
         }
     }
     return 0;
+}
+
+int EngineClient::Execute() {
+    return Serve(statement_context_, [&] { entry_.Execute(&statement_context_, statement_); });
 }
 
 int EngineClient::Free() {

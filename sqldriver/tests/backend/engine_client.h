@@ -1,4 +1,5 @@
-// An in-process client of the driver entry over the SQLite test back end: the requests a
+// An in-process client of the driver entry over the SQLite test back end (or the back end of
+// other driver parts, such as the shipped SQL Server back end): the requests a
 // client sends (connect, prepare, allocate, open and close a cursor, fetch), each served with
 // its own request context made current as the server's stub does, and the fetched row read
 // back from the row area as text. The kuv.ini that names the database must be found from the
@@ -12,6 +13,7 @@
 
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/service/driver_entry.h"
+#include "sqldriver/tests/backend/sqlite_parts.h"
 
 class CKuvEngineCursor;
 class CKuvEngineStatement;
@@ -30,8 +32,9 @@ struct QueryResult {
 
 class EngineClient {
   public:
-    // Starts the back end and connects to the kuv.ini section `server`.
-    explicit EngineClient(const std::string& server);
+    // Starts the back end of `parts` and connects to the kuv.ini section `server` as `user`.
+    explicit EngineClient(const std::string& server, const KuvDriverParts& parts = KuvSqliteParts(),
+                          const std::string& user = "user");
     EngineClient(const EngineClient&) = delete;
     EngineClient& operator=(const EngineClient&) = delete;
     ~EngineClient();  // closes and frees what is left, disconnects, stops the back end
@@ -46,6 +49,8 @@ class EngineClient {
     int Close();
     // The row fetched goes to `row` when the fetch gives one.
     int Fetch(std::int32_t orientation, std::int32_t offset, Row* row);
+    // Executes the prepared statement (one that is no query): 0, or the code.
+    int Execute();
     // Frees the statement and its cursor: 0, or the code.
     int Free();
 
@@ -68,6 +73,7 @@ class EngineClient {
     template <class Call>
     int Serve(CKuvRequestContext& context, Call&& call);
 
+    const KuvDriverParts& parts_;
     CKuvDriverEntry entry_;
     CKuvRequestContext connection_context_;
     CKuvRequestContext statement_context_;

@@ -8,18 +8,23 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "standins/host/kuvsql/sql_client.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kuvsql [--env NAME] [--user NAME] [--password-file FILE] [--engine] [FILE]\n"
+    "usage: kuvsql [--env NAME] [--user NAME] [--password-file FILE] [--engine] [--unaligned]\n"
+    "              [FILE]\n"
     "Reads SQL statements separated by \";\" from FILE, or from standard input, connects to\n"
     "the database driver of environment NAME of kuv.ini (default \"default\"; the driver is\n"
-    "started when none runs) and runs each statement in turn. A query's rows are printed as\n"
-    "an aligned table; every condition as \"SQLSTATE <state>, code <code>: <text>\".\n"
+    "started when none runs) and runs each statement as soon as its end is read. A query's\n"
+    "rows are printed as an aligned table (numeric columns right-aligned) and \"(n rows)\", a\n"
+    "data change's count of rows as \"INSERT n\", \"UPDATE n\" or \"DELETE n\", every\n"
+    "condition as \"SQLSTATE <state>, code <code>: <text>\". At the end of the input a\n"
+    "transaction still open is rolled back, which is said, and counts as a failure.\n"
+    "--unaligned prints a query's rows alone, fields separated by \"|\", without the header\n"
+    "and \"(n rows)\".\n"
     "--engine prepares every statement on the driver's SQL engine (PrepareOnEngine) instead\n"
     "of through Prepare, which the back end may answer by itself.\n"
     "A line that begins with \"\\\" where a statement would begin is a directive, to the end\n"
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
     const char* password_file = nullptr;
     const char* file = nullptr;
     bool on_engine = false;
+    KuvTableStyle style = KuvTableStyle::kAligned;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << kUsage;
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--engine") == 0) {
             on_engine = true;
+        } else if (std::strcmp(argv[i], "--unaligned") == 0) {
+            style = KuvTableStyle::kUnaligned;
         } else if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc) {
             environment = argv[++i];
         } else if (std::strcmp(argv[i], "--user") == 0 && i + 1 < argc) {
@@ -104,21 +112,18 @@ int main(int argc, char** argv) {
         if (!read) return 2;
         password.swap(*read);
     }
-    std::stringstream script;
+    std::ifstream in;
     if (file) {
-        std::ifstream in(file, std::ios::binary);
+        in.open(file, std::ios::binary);
         if (!in) {
             std::cerr << "kuvsql: cannot read " << file << '\n';
             return 2;
         }
-        script << in.rdbuf();
-    } else {
-        script << std::cin.rdbuf();
     }
-    KuvSqlClient client(std::cout, on_engine);
+    KuvSqlClient client(std::cout, on_engine, style);
     const bool connected = client.Connect(environment, user ? *user : OwnerLoginName(), password);
     explicit_bzero(password.data(), password.size());
     if (!connected) return 1;
-    const bool all_ok = client.RunScript(script.str());
+    const bool all_ok = client.RunScript(file ? in : std::cin);
     return client.Disconnect() && all_ok ? 0 : 1;
 }

@@ -13,15 +13,26 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/service_proxy.h"
+#include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
 #include "standins/host/kuvsql/table_printer.h"
 
 namespace {
 
-constexpr std::int32_t kCursorSpecification = 18;  // statement code of a query
 constexpr std::string_view kNoDataClass = "02";
 constexpr const char* kTransactionActive = "25001";  // disconnect while a transaction is open
+
+// The data changes whose count of changed rows is printed after them, by statement code.
+struct DataChange {
+    std::int32_t statement_code;
+    const char* word;
+};
+constexpr DataChange kDataChanges[] = {
+    {kKuvStatementInsert, "INSERT"},           {kKuvStatementUpdateSearched, "UPDATE"},
+    {kKuvStatementUpdatePositioned, "UPDATE"}, {kKuvStatementDeleteSearched, "DELETE"},
+    {kKuvStatementDeletePositioned, "DELETE"},
+};
 
 std::string Native(const CKuvUcStr& text) {
     std::vector<char> buffer(4 * static_cast<std::size_t>(text.Length()) + 1);
@@ -38,9 +49,10 @@ std::string ValueText(const CKuvValue* value) {
 
 }  // namespace
 
-KuvSqlClient::KuvSqlClient(std::ostream& out, bool on_engine)
+KuvSqlClient::KuvSqlClient(std::ostream& out, bool on_engine, KuvTableStyle style)
     : out_(out),
       on_engine_(on_engine),
+      style_(style),
       proxy_(std::make_unique<CKuvServiceProxy>()),
       context_(std::make_unique<CKuvRequestContext>()) {
     context_->Create(50);
@@ -75,12 +87,14 @@ bool KuvSqlClient::NoRow(CKuvRequestContext& context) {
            std::string_view(context.ConditionState(0)).substr(0, 2) == kNoDataClass;
 }
 
-std::vector<std::string> KuvSqlClient::ColumnNames(CKuvRequestContext& context) {
-    std::vector<std::string> names;
+std::vector<KuvTableColumn> KuvSqlClient::Columns(CKuvRequestContext& context) {
+    std::vector<KuvTableColumn> columns;
     for (int i = 0; i < context.DescAreaCount(); ++i) {
-        names.push_back(Native(context.DescAreaItem(i)->GetName().Text()));
+        const CKuvColumnDesc* desc = context.DescAreaItem(i);
+        const CKuvValue* type = desc->GetType();
+        columns.push_back({Native(desc->GetName().Text()), type && type->IsNumeric()});
     }
-    return names;
+    return columns;
 }
 
 std::vector<std::string> KuvSqlClient::RowValues(CKuvRequestContext& context) {
@@ -127,7 +141,7 @@ bool KuvSqlClient::Disconnect() {
 }
 
 bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {
-    const std::vector<std::string> names = ColumnNames(*context_);
+    const std::vector<KuvTableColumn> columns = Columns(*context_);
     std::vector<std::vector<std::string>> rows;
     for (;;) {
         // The end of the rows is a condition of class 02: a warning of the fetch, or its
@@ -138,9 +152,18 @@ bool KuvSqlClient::PrintRows(std::uintptr_t cursor) {
         if (!fetched) return false;
         rows.push_back(RowValues(*context_));
     }
-    KuvPrintTable(out_, names, rows);
-    out_ << '(' << rows.size() << (rows.size() == 1 ? " row)\n" : " rows)\n");
+    KuvPrintTable(out_, columns, rows, style_);
+    if (style_ == KuvTableStyle::kAligned) {
+        out_ << '(' << rows.size() << (rows.size() == 1 ? " row)\n" : " rows)\n");
+    }
     return true;
+}
+
+void KuvSqlClient::PrintRowCount(std::int32_t statement_code) {
+    const auto found = std::find_if(
+        std::begin(kDataChanges), std::end(kDataChanges),
+        [&](const DataChange& change) { return change.statement_code == statement_code; });
+    if (found != std::end(kDataChanges)) out_ << found->word << ' ' << context_->RowCount() << '\n';
 }
 
 bool KuvSqlClient::Run(const std::string& statement, int line) {
@@ -154,7 +177,7 @@ bool KuvSqlClient::Run(const std::string& statement, int line) {
             proxy_->Prepare(context_.get(), connection_, &prepared, &text);
         }
     });
-    const bool query = ok && context_->StatementCode() == kCursorSpecification;
+    const bool query = ok && context_->StatementCode() == kKuvStatementCursorSpec;
     if (query && pending) return KeepCursor(prepared, *pending);
     if (query) {
         ok = KuvTry([&] {
@@ -167,7 +190,10 @@ bool KuvSqlClient::Run(const std::string& statement, int line) {
             KuvTry([&] { proxy_->CloseCursor(context_.get(), cursor); });
         }
     } else if (ok) {
+        const std::int32_t statement_code = context_->StatementCode();
+        context_->SetRowCount(0);  // a reply sends no count of 0
         ok = KuvTry([&] { proxy_->Execute(context_.get(), prepared); });
+        if (ok) PrintRowCount(statement_code);
     }
     PrintConditions();
     if (prepared != 0) KuvTry([&] { proxy_->FreeStatement(context_.get(), &prepared); });

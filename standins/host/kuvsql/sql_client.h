@@ -1,14 +1,19 @@
 // KuvSqlClient, kuvsql's session with a database driver: the service proxy, one connection to
 // an environment of kuv.ini, and each statement or client directive (client_directive.h) run on
 // it, with what it answers printed:
-//   - a query (a cursor's statement) as an aligned table of its rows, unless a \scroll or
-//     \cursor directive before it keeps it open as a cursor, whose rows \fetch prints one by
-//     one, as a table of that row, or the condition when there is none;
+//   - a query (a cursor's statement) as a table of its rows (table_printer.h) and "(n rows)",
+//     unless a \scroll or \cursor directive before it keeps it open as a cursor, whose rows
+//     \fetch prints one by one, as a table of that row, or the condition when there is none;
+//   - a data change (INSERT, UPDATE, DELETE) as its word and the count of rows it changed,
+//     such as "UPDATE 2";
 //   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>";
 //   - a wrong directive as "kuvsql: line <n>: <what is wrong>".
+// Unaligned output (--unaligned) prints a query's rows alone, fields separated by "|", with no
+// header and no "(n rows)".
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "standins/host/kuvsql/client_directive.h"
+#include "standins/host/kuvsql/table_printer.h"
 
 class CKuvRequestContext;
 class CKuvServiceProxy;
@@ -26,7 +32,8 @@ class KuvSqlClient {
   public:
     // With `on_engine`, every statement is prepared through PrepareOnEngine instead of
     // Prepare, so the engine prepares it whatever the back end does by default.
-    explicit KuvSqlClient(std::ostream& out, bool on_engine = false);
+    explicit KuvSqlClient(std::ostream& out, bool on_engine = false,
+                          KuvTableStyle style = KuvTableStyle::kAligned);
     ~KuvSqlClient();  // closes the open cursors, disconnects and terminates the proxy
 
     // Connects to `environment` as `user` with `password`; false (with the conditions printed)
@@ -43,10 +50,11 @@ class KuvSqlClient {
     // Runs the client directive `text` (it begins with "\\") of script line `line`. False when
     // it failed or is no directive (said so).
     bool RunDirective(const std::string& text, int line);
-    // Runs every statement and directive of `script` in turn, each echoed as "> <text>" first;
-    // false when one failed, or when the script ends before the query a \\scroll or \\cursor
-    // waits for.
-    bool RunScript(std::string_view script);
+    // Runs every statement and directive of the script read from `script` in turn, each as soon
+    // as its end has been read (a terminal or a pipe is read line by line), each echoed as
+    // "> <text>" first and its output flushed; false when one failed, or when the script ends
+    // before the query a \\scroll or \\cursor waits for.
+    bool RunScript(std::istream& script);
 
   private:
     // A cursor kept open: its statement, cursor, the names of its columns, and a request
@@ -54,7 +62,7 @@ class KuvSqlClient {
     struct OpenCursor {
         std::uintptr_t statement = 0;
         std::uintptr_t cursor = 0;
-        std::vector<std::string> names;
+        std::vector<KuvTableColumn> columns;
         std::unique_ptr<CKuvRequestContext> context;
     };
     // What \scroll or \cursor asked for the next query.
@@ -71,14 +79,18 @@ class KuvSqlClient {
     bool Complain(int line, const std::string& message);
     // True when the newest condition of `context` says that there is no row (class 02).
     static bool NoRow(CKuvRequestContext& context);
-    // The column names of the result described in `context`.
-    static std::vector<std::string> ColumnNames(CKuvRequestContext& context);
+    // The columns of the result described in `context`.
+    static std::vector<KuvTableColumn> Columns(CKuvRequestContext& context);
     // The values of the row area of `context` as text.
     static std::vector<std::string> RowValues(CKuvRequestContext& context);
     // Fetches and prints the rows of an opened cursor; false when a fetch failed.
     bool PrintRows(std::uintptr_t cursor);
+    // Prints "INSERT n", "UPDATE n" or "DELETE n" after a data change `statement_code`.
+    void PrintRowCount(std::int32_t statement_code);
     // Opens the prepared query `prepared` as the pending cursor; false when that failed.
     bool KeepCursor(std::uintptr_t prepared, const PendingCursor& pending);
+    // Runs one statement or directive of the script, echoed first; false when it failed.
+    bool RunScriptStatement(const std::string& statement, int line);
     // The directives.
     bool AwaitCursor(const KuvDirective& directive, int line);
     bool FetchOne(const KuvDirective& directive, int line);
@@ -93,6 +105,7 @@ class KuvSqlClient {
 
     std::ostream& out_;
     const bool on_engine_;
+    const KuvTableStyle style_;
     std::unique_ptr<CKuvServiceProxy> proxy_;
     std::unique_ptr<CKuvRequestContext> context_;
     std::uintptr_t connection_ = 0;

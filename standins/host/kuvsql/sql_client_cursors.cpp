@@ -47,7 +47,7 @@ bool KuvSqlClient::KeepCursor(std::uintptr_t prepared, const PendingCursor& pend
         }
         return false;
     }
-    open.names = ColumnNames(*open.context);
+    open.columns = Columns(*open.context);
     cursors_.emplace(CursorKey(pending.name), std::move(open));
     return true;
 }
@@ -74,7 +74,7 @@ bool KuvSqlClient::FetchOne(const KuvDirective& directive, int line) {
     });
     // No row is an answer, not a failure: its condition is printed alone.
     const bool no_row = NoRow(*open.context);
-    if (fetched && !no_row) KuvPrintTable(out_, open.names, {RowValues(*open.context)});
+    if (fetched && !no_row) KuvPrintTable(out_, open.columns, {RowValues(*open.context)}, style_);
     PrintConditions(open.context.get());
     return fetched || no_row;
 }
@@ -117,14 +117,27 @@ bool KuvSqlClient::RunDirective(const std::string& text, int line) {
     return false;
 }
 
-bool KuvSqlClient::RunScript(std::string_view script) {
+bool KuvSqlClient::RunScriptStatement(const std::string& statement, int line) {
+    out_ << "> " << statement << '\n';
+    const bool ok =
+        statement.front() == '\\' ? RunDirective(statement, line) : Run(statement, line);
+    out_.flush();
+    return ok;
+}
+
+bool KuvSqlClient::RunScript(std::istream& script) {
     bool all_ok = true;
-    for (const auto& [statement, line] : KuvSplitStatements(script)) {
-        out_ << "> " << statement << '\n';
-        const bool ok =
-            statement.front() == '\\' ? RunDirective(statement, line) : Run(statement, line);
-        all_ok = ok && all_ok;
+    KuvStatementSplitter splitter;
+    const auto run = [&](const std::vector<KuvScriptStatement>& statements) {
+        for (const auto& [statement, line] : statements) {
+            all_ok = RunScriptStatement(statement, line) && all_ok;
+        }
+    };
+    for (std::string line; std::getline(script, line);) {
+        if (!script.eof()) line += '\n';
+        run(splitter.Feed(line));
     }
+    run(splitter.Finish());
     if (const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt)) {
         all_ok = Complain(pending->line, "the script ends before the query of the directive");
     }

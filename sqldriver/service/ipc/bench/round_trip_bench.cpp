@@ -1,6 +1,7 @@
 // Round trips of the cheapest request between a client's transport (the one kuvsql's proxy
 // uses) and a querrin that the client starts through kuv.ini, beside the anchor, a benchmark of
-// its own in the same run: the platform's semaphore ping-pong between two processes. Counter
+// its own in the same run: the platform's semaphore ping-pong between two processes
+// (ping_pong.h). Counter
 // round_trips_per_second; the round trips report ratio = their time / the anchor's time
 // (testing/anchor_ratio.h).
 //
@@ -12,23 +13,20 @@
 // this program whose connections answer every request with its type, as a successful request
 // would be answered.
 //
-// The ping-pong partner is this program again, started with IPC_BENCH_PARTNER=<name base>; the
-// plain server too, started by the client's attach with IPC_BENCH_SERVER=<server name>.
+// The plain server is this program again, started by the client's attach with
+// IPC_BENCH_SERVER=<server name>.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "platform/named_semaphore.h"
 #include "platform/process.h"
-#include "platform/shared_memory.h"
 #include "platform/thread.h"
 #include "platform/wait_scale.h"
 #include "sqldriver/driver/request_context.h"
@@ -41,33 +39,10 @@
 #include "sqldriver/service/ipc/client/shm_transport.h"
 #include "sqldriver/service/ipc/client/transport.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
+#include "sqldriver/service/ipc/bench/ping_pong.h"
 #include "testing/anchor_ratio.h"
 
 namespace {
-
-using platform::kInfinite;
-
-struct Pair {
-    platform::NamedSemaphore ping, pong;
-    explicit Pair(const std::string& base)
-        : ping(platform::NamedSemaphore::create_or_open(base + ".ping", 0, 1).value()),
-          pong(platform::NamedSemaphore::create_or_open(base + ".pong", 0, 1).value()) {}
-};
-
-std::uint32_t& StopWord(platform::SharedMemory& memory) {
-    return *static_cast<std::uint32_t*>(memory.data());
-}
-
-int RunPartner(const std::string& base) {
-    Pair pair(base);
-    auto memory = platform::SharedMemory::create_or_open(base + ".stop", 4096);
-    if (!memory) return 1;
-    for (;;) {
-        pair.ping.take(kInfinite);
-        if (std::atomic_ref<std::uint32_t>(StopWord(*memory)).load() != 0) return 0;
-        (void)pair.pong.release(1);
-    }
-}
 
 // Answers every request with item 11 holding its type.
 class PlainService : public KuvConnectionService {
@@ -90,29 +65,6 @@ int RunServer(const std::string& name) {
     CKuvLauncher launcher;
     if (!KuvTry([&] { launcher.Start(CKuvUcStr(("/bench/" + name).c_str())); })) return 1;
     for (;;) platform::sleep_ms(1000);  // until the benchmark kills it
-}
-
-void BM_SemaphorePingPong(benchmark::State& state) {
-    const std::string base = "ipc-bench-" + std::to_string(getpid());
-    Pair pair(base);
-    auto memory = platform::SharedMemory::create_or_open(base + ".stop", 4096);
-    setenv("IPC_BENCH_PARTNER", base.c_str(), 1);
-    auto partner = platform::Process::start("/proc/self/exe");
-    unsetenv("IPC_BENCH_PARTNER");
-    if (!memory || !partner) {
-        state.SkipWithError("cannot start the partner");
-        return;
-    }
-    for (auto _ : state) {
-        (void)pair.ping.release(1);
-        pair.pong.take(kInfinite);
-    }
-    state.counters["round_trips_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    std::atomic_ref<std::uint32_t>(StopWord(*memory)).store(1);
-    (void)pair.ping.release(1);
-    partner->wait(kInfinite);
-    platform::SharedMemory::remove(base + ".stop");
 }
 
 void BM_QuerrinRequestRoundTrip(benchmark::State& state) {
@@ -178,7 +130,7 @@ BENCHMARK(BM_QuerrinRequestRoundTrip)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* base = std::getenv("IPC_BENCH_PARTNER")) return RunPartner(base);
+    if (const int partner = RunPingPongPartnerIfAsked(); partner >= 0) return partner;
     if (const char* name = std::getenv("IPC_BENCH_SERVER")) return RunServer(name);
     return quill::testing::run_with_anchor_ratios(
         argc, argv,

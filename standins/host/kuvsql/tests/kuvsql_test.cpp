@@ -12,12 +12,14 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/packet.h"
+#include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/service/ipc/client/launcher.h"
 #include "sqldriver/service/ipc/client/service_proxy.h"
 #include "sqldriver/service/ipc/server/connection_service.h"
+#include "sqldriver/syntax/statement_code.h"
 #include "sqldriver/driver/statement_base.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/types/column_desc.h"
@@ -47,20 +49,65 @@ TEST(SplitStatements, SplitsAtSemicolonsOutsideQuotesAndComments) {
         {"select '\\a'; select\n\\b", List{{"select '\\a'", 1}, {"select\n\\b", 1}}},
         {"\n\nselect 'a\nb';\n\n  \\fetch next\nselect\n2",
          List{{"select 'a\nb'", 3}, {"\\fetch next", 6}, {"select\n2", 7}}},
+        {"-- the cursor\n/* of t */ \\scroll c\nselect 1 -- \\x\n;",
+         List{{"\\scroll c", 2}, {"select 1 -- \\x", 3}}},
     };
     for (const auto& [script, statements] : cases) {
         EXPECT_EQ(KuvSplitStatements(script), statements) << script;
+        // Read one character at a time, the script gives the same statements.
+        KuvStatementSplitter splitter;
+        List fed;
+        for (const char c : std::string_view(script)) {
+            for (KuvScriptStatement& statement : splitter.Feed({&c, 1})) fed.push_back(statement);
+        }
+        for (KuvScriptStatement& statement : splitter.Finish()) fed.push_back(statement);
+        EXPECT_EQ(fed, statements) << script;
     }
 }
 
-TEST(PrintTable, AlignsEveryColumnToItsWidestCell) {
-    std::ostringstream out;
-    KuvPrintTable(out, {"id", "name"}, {{"1", "bolt"}, {"100", "x"}});
-    EXPECT_EQ(out.str(),
-              "id  | name\n"
-              "----+-----\n"
-              "1   | bolt\n"
-              "100 | x\n");
+// Each statement is given as soon as its end has arrived, and not before: a "-" or "/" at the
+// end of what has arrived may begin a comment.
+TEST(SplitStatements, GivesEachStatementWhenItsEndArrives) {
+    using List = std::vector<KuvScriptStatement>;
+    KuvStatementSplitter splitter;
+    EXPECT_EQ(splitter.Feed("select 1; select 'a;"), (List{{"select 1", 1}}));
+    EXPECT_EQ(splitter.Feed("b' -"), List{});
+    EXPECT_EQ(splitter.Feed("- c;\n/"), List{});
+    EXPECT_EQ(splitter.Feed("* ; *"), List{});
+    EXPECT_EQ(splitter.Feed("/;\n\\fetch next"), (List{{"select 'a;b' -- c;\n/* ; */", 1}}));
+    EXPECT_EQ(splitter.Feed("\n"), (List{{"\\fetch next", 3}}));
+    EXPECT_EQ(splitter.Feed("select 2 -"), List{});
+    EXPECT_EQ(splitter.Finish(), (List{{"select 2 -", 4}}));
+}
+
+// Widths count characters, not bytes: the native set of this test is cp932, where "\x83\x41"
+// is one katakana character of two bytes.
+TEST(PrintTable, AlignsColumnsByCharactersAndNumbersToTheRight) {
+    ASSERT_TRUE(KuvTry([] { KuvSetDefaultCharSet("cp932", nullptr); }));
+    const std::string katakana = "\x83\x41\x83\x43";  // two characters
+    struct Case {
+        KuvTableStyle style;
+        std::vector<std::vector<std::string>> rows;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {KuvTableStyle::kAligned, {{"1", "bolt", "2.5"}, {"100", katakana, "-10"}},
+         "id  | name | weight\n"
+         "----+------+-------\n"
+         "  1 | bolt |    2.5\n"
+         "100 | " + katakana + "   |    -10\n"},
+        {KuvTableStyle::kAligned, {}, "id | name | weight\n---+------+-------\n"},
+        {KuvTableStyle::kUnaligned, {{"1", "bolt", "NULL"}, {"100", katakana, ""}},
+         "1|bolt|NULL\n100|" + katakana + "|\n"},
+        {KuvTableStyle::kUnaligned, {}, ""},
+    };
+    const std::vector<KuvTableColumn> columns = {{"id", true}, {"name", false}, {"weight", true}};
+    for (const Case& test : cases) {
+        std::ostringstream out;
+        KuvPrintTable(out, columns, test.rows, test.style);
+        EXPECT_EQ(out.str(), test.expected);
+    }
+    KuvSetDefaultCharSet("ascii", nullptr);
 }
 
 TEST(ParseDirective, ReadsEveryFormAndNamesWhatIsWrong) {
@@ -283,8 +330,9 @@ TEST_F(KuvsqlProgram, HelpAndBadCommandLines) {
     EXPECT_EQ(Run("--help").second, 0);
     const std::string help = Run("--help").first;
     for (const char* form :
-         {"usage: kuvsql", "--engine", "\\command TEXT", "\\scroll [NAME]", "\\cursor NAME",
-          "\\fetch [NAME] next|prior|first|last|absolute N|relative N", "\\close [NAME]"}) {
+         {"usage: kuvsql", "--engine", "--unaligned", "\\command TEXT", "\\scroll [NAME]",
+          "\\cursor NAME", "\\fetch [NAME] next|prior|first|last|absolute N|relative N",
+          "\\close [NAME]"}) {
         EXPECT_NE(help.find(form), std::string::npos) << form;
     }
     EXPECT_EQ(Run("--bogus").second, 2);
@@ -358,7 +406,9 @@ TEST_F(KuvsqlClientTest, AQueryWhoseCursorCannotBeOpenedPrintsItsCondition) {
 
 // A connection whose queries have one column, named by the word after "select", served by
 // hand; every request it serves is logged. Prepare (7) and PrepareOnEngine (8) answer a query
-// unless the text begins with "insert"; each cursor is a handle of its own. Fetch answers the
+// unless the text begins with "insert"; a text beginning with "update" or "delete" is that data
+// change, and its Execute answers 2 rows changed for an update and none for a delete (a count of
+// 0 is not sent); each cursor is a handle of its own. Fetch answers the
 // row 1000 × orientation + offset, raises 515 (no row) for a third NEXT or an offset above 100,
 // and 9219 for an offset below -100.
 class OneColumnQueries : public KuvConnectionService {
@@ -404,11 +454,24 @@ class OneColumnQueries : public KuvConnectionService {
             if (nexts > 2 || arguments[1] > 100) return Refuse(packet, reply, 515);
             if (arguments[1] < -100) return Refuse(packet, reply, 9219);
         }
-        if (prepares) column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
+        if (prepares) {
+            column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
+            change_ = text.rfind("update", 0) == 0   ? kKuvStatementUpdateSearched
+                      : text.rfind("delete", 0) == 0 ? kKuvStatementDeleteSearched
+                                                     : 0;
+        }
         packet.PutPointer(kKuvItemHandle, type == kKuvRequestAllocateCursor ? ++cursors_ : 7);
         CKuvRequestContext context;
         context.Create(10);
-        if (prepares || type == kKuvRequestAllocateCursor || type == kKuvRequestFetch) {
+        if (prepares && change_ != 0) {
+            context.SetCommandCode(kKuvCommandPrepare);
+            context.SetStatementCode(change_);
+        }
+        if (type == kKuvRequestExecute && change_ == kKuvStatementUpdateSearched) {
+            context.SetRowCount(2);
+        }
+        if ((prepares && change_ == 0) || type == kKuvRequestAllocateCursor ||
+            type == kKuvRequestFetch) {
             context.SetCommandCode(type == kKuvRequestFetch           ? kKuvCommandFetch
                                    : type == kKuvRequestAllocateCursor ? kKuvCommandAllocateCursor
                                                                        : kKuvCommandPrepare);
@@ -444,6 +507,7 @@ class OneColumnQueries : public KuvConnectionService {
     }
 
     std::string column_;               // of the query prepared last
+    std::int32_t change_ = 0;          // the data change prepared last
     std::int32_t cursors_ = 100;       // the last cursor handle given
     std::map<std::int32_t, int> nexts_;  // NEXT fetches by cursor
 };
@@ -463,7 +527,8 @@ class KuvsqlDirectivesTest : public KuvsqlClientTest {
             KuvSqlClient client(out, on_engine);
             EXPECT_TRUE(client.Connect("default"));
             OneColumnQueries::Log().clear();
-            ok = client.RunScript(script);
+            std::istringstream in(script);
+            ok = client.RunScript(in);
             requests = OneColumnQueries::Log();
         }
         return {out.str(), ok};
@@ -512,6 +577,17 @@ TEST_F(KuvsqlDirectivesTest, ANamedCursorKeepsItsRowsWhileOtherStatementsRun) {
         "12",     "14 1 0",    "14 1 0",     "14 1 0", "13",     "10",     "14 1 0", "14 1 0",
         "13",     "10"};
     EXPECT_EQ(requests, expected);
+}
+
+// A data change prints its count of rows, also when the reply sends none (0); a statement
+// that is neither a query nor a data change prints nothing.
+TEST_F(KuvsqlDirectivesTest, DataChangesPrintTheirRowCounts) {
+    const auto [output, ok] =
+        RunScript("update t set n = 1;\ndelete from t;\ninsert into t values (1);\n");
+    EXPECT_EQ(output,
+              "> update t set n = 1\nUPDATE 2\n> delete from t\nDELETE 0\n"
+              "> insert into t values (1)\n");
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(KuvsqlDirectivesTest, WrongDirectivesAreReportedWithTheirLineAndChangeNothing) {

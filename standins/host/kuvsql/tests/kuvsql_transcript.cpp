@@ -13,6 +13,7 @@ std::string JoinedCells(const std::string& line) {
         const std::size_t bar = line.find(" | ", start);
         std::string cell = line.substr(start, bar == std::string::npos ? bar : bar - start);
         cell.erase(cell.find_last_not_of(' ') + 1);
+        cell.erase(0, cell.find_first_not_of(' '));  // a right-aligned cell's padding
         joined += cell;
         if (bar == std::string::npos) return joined;
         joined += '|';

@@ -1,0 +1,238 @@
+// Benchmarks of the whole road of a client's statement, in the same run as their anchors, on a
+// store with table T of 10,000 rows (K the key, V a varchar):
+//   BM_LiveGetInfo         the cheapest request (GetInfo item 0) on a live back-end connection
+//                          through the client library, as kuvsql uses it, into querrin; beside
+//                          the platform's semaphore ping-pong between two processes;
+//   BM_FetchRow            one Fetch of a 10,000-row query through the client library; beside
+//                          BM_LiveGetInfo (a Fetch is one round trip);
+//   BM_SelectByKey*        a one-row SELECT by key prepared, opened, fetched to its end, closed
+//                          and freed: through the whole road (7 requests), through the driver
+//                          entry in this process, and prepared and stepped on SQLite with the
+//                          stand-in's settings (WAL, the busy time-out), the anchor of both.
+// Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/statement_base.h"
+#include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/server/shipped_parts.h"
+#include "sqldriver/service/ipc/bench/ping_pong.h"
+#include "sqldriver/service/ipc/client/service_proxy.h"
+#include "sqldriver/tests/backend/engine_client.h"
+#include "testing/anchor_ratio.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr const char* kSelectByKey = "SELECT V FROM T WHERE K = 5000";
+constexpr const char* kSelectAll = "SELECT K, V FROM T";
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "sqlsrv_road_bench: %s failed\n", what.c_str());
+    std::exit(1);
+}
+
+// The store in a temporary directory named by a kuv.ini (environment "bench", served by
+// querrin), and a client connected to it as the owner of T.
+struct Road {
+    Road() {
+        char pattern[] = "/tmp/sqlsrv-road-bench-XXXXXX";
+        if (!mkdtemp(pattern)) Fail("mkdtemp");
+        dir = pattern;
+        std::ofstream(dir + "/kuv.ini")
+            << "[bench]\nDriver = QUERRIN\nAUTOCOMMIT = ON\nSERVER = " << dir
+            << "/server\nTIMEOUT = 30\n[QUERRIN]\nPath = " << QUERRIN_PROGRAM << "\n";
+        setenv("KUV", dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        context.Create(50);
+        const CKuvUcStr name("bench"), user("dbo"), password("");
+        if (!KuvTry([&] {
+                proxy.Initialize(&context);
+                proxy.Connect(&context, &connection, &name, &user, &password);
+            }))
+            Fail("Connect");
+        Command("CREATE TABLE T (K INTEGER NOT NULL, V VARCHAR(20), PRIMARY KEY (K))");
+        for (int first = 1; first <= kRows; first += 500) {
+            std::string batch;
+            for (int k = first; k < first + 500; ++k) {
+                batch += "INSERT INTO T VALUES (" + std::to_string(k) + ", 'row " +
+                         std::to_string(k) + "') ";
+            }
+            Command(batch);
+        }
+    }
+    ~Road() {
+        KuvTry([&] { proxy.Disconnect(&context, &connection); });
+        KuvTry([&] { proxy.Terminate(&context); });
+        std::filesystem::remove_all(dir);
+    }
+    void Command(const std::string& text) {
+        const CKuvUcStr command(text.c_str());
+        if (!KuvTry([&] { proxy.RunConnectionCommand(&context, connection, &command); }))
+            Fail("the batch " + text.substr(0, 40));
+    }
+
+    std::string dir;
+    CKuvServiceProxy proxy;
+    CKuvRequestContext context;
+    std::uintptr_t connection = 0;
+};
+
+Road& TheRoad() {
+    static Road road;
+    return road;
+}
+
+void BM_LiveGetInfo(benchmark::State& state) {
+    Road& road = TheRoad();
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        if (!KuvTry([&] { road.proxy.GetInfo(&road.context, road.connection, 0, &value); })) {
+            state.SkipWithError("GetInfo refused");
+            break;
+        }
+    }
+    state.counters["round_trips_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FetchRow(benchmark::State& state) {
+    Road& road = TheRoad();
+    const CKuvUcStr text(kSelectAll);
+    std::uintptr_t statement = 0, cursor = 0;
+    const auto open = [&] {
+        return KuvTry([&] {
+            road.proxy.Prepare(&road.context, road.connection, &statement, &text);
+            road.proxy.AllocateCursor(&road.context, statement, &cursor, nullptr, 0, 0);
+            road.proxy.OpenCursor(&road.context, cursor);
+        });
+    };
+    const auto close = [&] {
+        KuvTry([&] { road.proxy.CloseCursor(&road.context, cursor); });
+        KuvTry([&] { road.proxy.FreeStatement(&road.context, &statement); });
+    };
+    if (!open()) {
+        state.SkipWithError("the query is refused");
+        return;
+    }
+    int fetched = 0;
+    for (auto _ : state) {
+        if (fetched == kRows) {  // a new query, outside the measured time
+            state.PauseTiming();
+            close();
+            fetched = 0;
+            const bool opened = open();
+            state.ResumeTiming();
+            if (!opened) {
+                state.SkipWithError("the query is refused");
+                break;
+            }
+        }
+        if (!KuvTry([&] { road.proxy.Fetch(&road.context, cursor, kKuvFetchNext, 0); })) {
+            state.SkipWithError("a fetch failed");
+            break;
+        }
+        ++fetched;
+    }
+    close();
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SelectByKeySqlite(benchmark::State& state) {
+    Road& road = TheRoad();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((road.dir + "/server/master.db").c_str(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, kSelectByKey, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    state.counters["statements_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SelectByKeyWholeRoad(benchmark::State& state) {
+    Road& road = TheRoad();
+    const CKuvUcStr text(kSelectByKey);
+    for (auto _ : state) {
+        std::uintptr_t statement = 0, cursor = 0;
+        const bool ran = KuvTry([&] {
+            road.proxy.Prepare(&road.context, road.connection, &statement, &text);
+            road.proxy.AllocateCursor(&road.context, statement, &cursor, nullptr, 0, 0);
+            road.proxy.OpenCursor(&road.context, cursor);
+            road.proxy.Fetch(&road.context, cursor, kKuvFetchNext, 0);
+        });
+        KuvTry([&] { road.proxy.Fetch(&road.context, cursor, kKuvFetchNext, 0); });  // none
+        KuvTry([&] { road.proxy.CloseCursor(&road.context, cursor); });
+        KuvTry([&] { road.proxy.FreeStatement(&road.context, &statement); });
+        if (!ran) {
+            state.SkipWithError("the query is refused");
+            break;
+        }
+    }
+    state.counters["statements_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SelectByKeyInProcess(benchmark::State& state) {
+    TheRoad();
+    kuv_engine_client::EngineClient client("bench", KuvShippedParts(), "dbo");
+    if (client.ConnectError() != 0) {
+        state.SkipWithError("cannot connect in process");
+        return;
+    }
+    kuv_engine_client::Row row;
+    for (auto _ : state) {
+        const bool ran = client.Prepare(kSelectByKey) == 0 && client.Allocate() == 0 &&
+                         client.Open() == 0 && client.Fetch(kKuvFetchNext, 0, &row) == 0;
+        client.Fetch(kKuvFetchNext, 0, &row);  // none
+        client.Close();
+        client.Free();
+        if (!ran) {
+            state.SkipWithError("the query is refused");
+            break;
+        }
+    }
+    state.counters["statements_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_SemaphorePingPong)->UseRealTime();
+BENCHMARK(BM_LiveGetInfo)->UseRealTime();
+BENCHMARK(BM_FetchRow)->UseRealTime();
+BENCHMARK(BM_SelectByKeySqlite)->UseRealTime();
+BENCHMARK(BM_SelectByKeyInProcess)->UseRealTime();
+BENCHMARK(BM_SelectByKeyWholeRoad)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int partner = RunPingPongPartnerIfAsked(); partner >= 0) return partner;
+    return quill::testing::run_with_anchor_ratios(
+        argc, argv,
+        {{"BM_LiveGetInfo", "BM_SemaphorePingPong"},
+         {"BM_FetchRow", "BM_LiveGetInfo"},
+         {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"},
+         {"BM_SelectByKeyWholeRoad", "BM_SelectByKeySqlite"}});
+}

@@ -164,25 +164,38 @@ int CKuvQuerySpecPlan::Close(CKuvPrepareContext& context) {
     return table_->Close(context);
 }
 
-CKuvTempTable* CKuvQuerySpecPlan::EvaluateTable(CKuvPrepareContext& context) {
+CKuvTempTable* KuvEvaluateIntoTable(CKuvNode& plan, const CKuvColumnList& columns,
+                                    CKuvPrepareContext& context, const std::vector<int>* map,
+                                    int width) {
     std::unique_ptr<CKuvTempTable> table;
     const int loaded = KuvTry([&] {
-        Open(context);
-        CKuvRow row(columns_->GetCount());
+        plan.Open(context);
+        CKuvRow row(columns.GetCount());
+        CKuvRow fetched(map ? width : 0);
+        CKuvRow& target = map ? fetched : row;
         table = std::make_unique<CKuvTempTable>();
-        table->DefineColumns(CKuvUcStr("T1"), *columns_);
+        table->DefineColumns(CKuvUcStr("T1"), columns);
         table->BeginLoad();
-        while (Fetch(context, &row)) table->InsertRow(row);
+        while (plan.Fetch(context, &target)) {
+            for (int i = 0; map && i < row.GetCount(); ++i) {
+                row.SetValue(i, fetched.GetValue((*map)[static_cast<std::size_t>(i)]));
+            }
+            table->InsertRow(row);
+        }
         table->EndLoad();
     });
     if (!loaded) {
         const EKuvErrorCode code = KuvErrorCode();
-        KuvTry([&] { Close(context); });
+        KuvTry([&] { plan.Close(context); });
         KuvRaise(code);
         return nullptr;
     }
-    Close(context);
+    plan.Close(context);
     return table.release();
+}
+
+CKuvTempTable* CKuvQuerySpecPlan::EvaluateTable(CKuvPrepareContext& context) {
+    return KuvEvaluateIntoTable(*this, *columns_, context);
 }
 
 int CKuvDistinctQuerySpecPlan::Open(CKuvPrepareContext& context) {
@@ -199,10 +212,7 @@ int CKuvDistinctQuerySpecPlan::Open(CKuvPrepareContext& context) {
 }
 
 int CKuvDistinctQuerySpecPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
-    CKuvRowSource& result = KuvRowSourceAt(context, result_source_);
-    if (result.Fetch() != 1) return 0;
-    for (int i = 0; row && i < row->GetCount(); ++i) row->SetValue(i, result.GetColumnValue(i));
-    return 1;
+    return KuvFetchFromSource(context, result_source_, row);
 }
 
 int CKuvDistinctQuerySpecPlan::Close(CKuvPrepareContext& context) {

@@ -32,6 +32,9 @@ constexpr std::array kDifferences = {
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
                     "the shorter text is padded with blanks in comparisons, VARCHAR too"},
+    KnownDifference{"char-kept-in-varchar", DifferenceKind::kResult, "engine",
+                    "a CHAR value in a VARCHAR column of a set operation keeps its blanks, where "
+                    "PostgreSQL drops them when the first operand is VARCHAR"},
     KnownDifference{"char-length-of-char", DifferenceKind::kResult, "engine",
                     "CHAR_LENGTH of a CHAR(n) value is n"},
     KnownDifference{"octet-length", DifferenceKind::kResult, "engine",

@@ -33,6 +33,11 @@ constexpr std::array kDifferences = {
     KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
                     "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
                     "different lengths pads the shorter ones to the longest"},
+    KnownDifference{"date-plus-interval", DifferenceKind::kResult, "engine",
+                    "a DATE plus or minus an interval is a DATE (PostgreSQL makes it a "
+                    "timestamp)"},
+    KnownDifference{"interval-fields-normalised", DifferenceKind::kResult, "engine",
+                    "a day-time interval is one count of seconds, so 24 hours print as a day"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
                     "the shorter text is padded with blanks in comparisons, VARCHAR too"},
     KnownDifference{"char-length-of-char", DifferenceKind::kResult, "engine",

@@ -30,6 +30,14 @@ constexpr std::array kDifferences = {
                     "them raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
+    KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
+                    "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
+                    "different lengths pads the shorter ones to the longest"},
+    KnownDifference{"date-plus-interval", DifferenceKind::kResult, "engine",
+                    "a DATE plus or minus an interval is a DATE (PostgreSQL makes it a "
+                    "timestamp)"},
+    KnownDifference{"interval-fields-normalised", DifferenceKind::kResult, "engine",
+                    "a day-time interval is one count of seconds, so 24 hours print as a day"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
                     "the shorter text is padded with blanks in comparisons, VARCHAR too"},
     KnownDifference{"char-kept-in-varchar", DifferenceKind::kResult, "engine",

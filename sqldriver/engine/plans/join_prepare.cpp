@@ -1,6 +1,8 @@
 // Preparing joined and derived tables: a join's two sides in a FROM list of their own, its
-// result columns, its ON condition offered to that FROM list, and its plan; a joined or derived
-// table in a FROM list read through a derived row source over that plan.
+// result columns (a NATURAL or USING join's common columns first, each the COALESCE of both
+// sides), its ON condition (or the equalities of the common columns) offered to that FROM
+// list, and its plan; a joined or derived table in a FROM list read through a derived row
+// source over that plan.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/column_ref.h"
 #include "sqldriver/syntax/list_nodes.h"
+#include "sqldriver/syntax/predicates/predicate_nodes.h"
 #include "sqldriver/syntax/prepare_attrs.h"
 #include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/syntax/prepare_errors.h"
@@ -22,10 +25,14 @@
 #include "sqldriver/syntax/queries/joins.h"
 #include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/queries/table_refs.h"
+#include "sqldriver/syntax/values/conditional_nodes.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 
 namespace {
+
+constexpr EKuvErrorCode kKuvErrDuplicateJoinColumn = 14251;  // 37171
+constexpr EKuvErrorCode kKuvErrNoCommonColumns = 14252;      // 37172
 
 using ColumnsPtr = std::unique_ptr<CKuvColumnList>;
 using Origins = std::vector<CKuvColumnOrigin>;
@@ -80,56 +87,151 @@ Sides prepare_sides(const CKuvJoinBase& join, CKuvPrepareContext& context,
     return sides;
 }
 
-// Appends to `select` a reference to column `column` of `entry` and its descriptor at `at` of
-// `out`; the row source learns that the column is used.
-void add_column(CKuvPrepareContext& context, const CKuvTableRefPlan& entry, int column,
-                CKuvSelectListPlan& select, CKuvColumnList& out, int at) {
+// A new reference to column `column` of `entry`, which its row source learns is used.
+CKuvResolvedColumnRef* column_of(CKuvPrepareContext& context, const CKuvTableRefPlan& entry,
+                                 int column) {
     CKuvRowSource& source = KuvRowSourceAt(context, entry.GetRowSourceIndex());
-    const CKuvColumnDesc& desc = source.GetColumns()->GetColumn(column);
     auto reference = std::make_unique<CKuvResolvedColumnRef>();
-    reference->SetColumnName(desc.GetName());
+    reference->SetColumnName(source.GetColumns()->GetColumn(column).GetName());
     reference->SetRowSourceIndex(entry.GetRowSourceIndex());
     reference->SetColumnIndex(column);
     source.AddUsedColumn(*reference);
-    select.Add(reference.release());
-    out.GetColumn(at).Assign(desc);
+    return reference.release();
 }
 
-// The join's result: every left column, then every right column.
+// The join's result: its select list, its columns and how qualified references reach them.
 struct Result {
     std::unique_ptr<CKuvSelectListPlan> select;
     ColumnsPtr columns;
     Origins origins;
 };
 
-Result build_select_list(CKuvPrepareContext& context, const Sides& sides) {
+// Result column `at`: COALESCE of left column j and right column k, named `name`.
+void add_common_column(CKuvPrepareContext& context, const Sides& sides, int j, int k,
+                       const CKuvIdentifier& name, Result& result, int at) {
+    auto arguments = std::make_unique<CKuvList>();
+    for (CKuvNode* argument :
+         {static_cast<CKuvNode*>(column_of(context, sides.Entry(0), j)),
+          static_cast<CKuvNode*>(column_of(context, sides.Entry(1), k))}) {
+        if (!arguments->AddTail(argument)) {
+            delete argument;
+            KuvRaise(kKuvErrInsufficientMemory);
+        }
+    }
+    CKuvCoalesce coalesce;
+    coalesce.SetList(arguments.release());
+    CKuvPrepareAttrs fresh;
+    CKuvColumnDesc* raw = nullptr;
+    CKuvNode* prepared = coalesce.PrepareValue(&raw, context, &fresh);
+    std::unique_ptr<CKuvColumnDesc> desc(raw);
+    result.select->Add(prepared);
+    result.columns->GetColumn(at).Assign(*desc);
+    result.columns->GetColumn(at).SetName(name);
+}
+
+// The position of `name` on `side`; 14216 naming the side's table when it has none.
+int common_column(const Sides& sides, int side,
+                  const CKuvIdentifier& name) {
+    const int at = sides.columns[side]->FindColumn(name);
+    if (at >= 0) return at;
+    const CKuvIdentifier none;
+    KuvSetDiagnosticNames(none, none, none, none, sides.Entry(side).GetExposedName().Name(), name);
+    return KuvRaise(kKuvErrColumnUnaccessible);
+}
+
+// The common columns (COALESCE of both sides, in `common` order), then every other left
+// column, then every other right column; without common columns, all left then all right.
+Result build_select_list(CKuvPrepareContext& context, const Sides& sides,
+                         const std::vector<CKuvIdentifier>& common) {
     Result result;
     result.select = std::make_unique<CKuvSelectListPlan>();
-    result.columns = std::make_unique<CKuvColumnList>(sides.Width(0) + sides.Width(1));
+    const int count = sides.Width(0) + sides.Width(1) - static_cast<int>(common.size());
+    result.columns = std::make_unique<CKuvColumnList>(count);
+    std::vector<int> positions[2] = {std::vector<int>(sides.Width(0), -1),
+                                     std::vector<int>(sides.Width(1), -1)};
     int at = 0;
+    for (const CKuvIdentifier& name : common) {
+        const int j = common_column(sides, 0, name);
+        const int k = common_column(sides, 1, name);
+        add_common_column(context, sides, j, k, name, result, at);
+        positions[0][j] = at;
+        positions[1][k] = at++;
+    }
     for (int side = 0; side < 2; ++side) {
-        const int offset = at;
         for (int i = 0; i < sides.Width(side); ++i) {
-            add_column(context, sides.Entry(side), i, *result.select, *result.columns, at++);
+            if (positions[side][i] >= 0) continue;
+            result.select->Add(column_of(context, sides.Entry(side), i));
+            result.columns->GetColumn(at).Assign(sides.columns[side]->GetColumn(i));
+            positions[side][i] = at++;
         }
         for (CKuvColumnOrigin origin : sides.origins[side]) {
-            origin.column += offset;
+            origin.column = positions[side][origin.column];
             result.origins.push_back(origin);
         }
     }
     return result;
 }
 
-// The ON condition, offered to the join's FROM list while it is prepared.
-CKuvNode* prepare_on(const CKuvQualifiedJoinBase& join, CKuvPrepareContext& context,
-                     CKuvTableRefListPlan& from, CKuvPrepareAttrs* attrs) {
-    if (join.GetNatural() || join.GetUsing()) KuvRaise(kKuvErrFeatureNotSupported);
-    if (!join.GetCondition()) return nullptr;
+// 14251 when a side holds a column name twice.
+void check_distinct_names(const Sides& sides) {
+    for (int side = 0; side < 2; ++side) {
+        const CKuvColumnList& columns = *sides.columns[side];
+        for (int i = 0; i < columns.GetCount(); ++i) {
+            if (columns.FindColumn(columns.GetColumn(i).GetName()) != i) {
+                KuvRaise(kKuvErrDuplicateJoinColumn);
+            }
+        }
+    }
+}
+
+// The common columns of a NATURAL or USING join: the USING list, or the left names the right
+// side also has (14252 when there is none); none for other joins.
+std::vector<CKuvIdentifier> common_names(const CKuvJoinBase& join, const Sides& sides) {
+    std::vector<CKuvIdentifier> names;
+    const auto* qualified = dynamic_cast<const CKuvQualifiedJoinBase*>(&join);
+    if (!qualified || (!qualified->GetNatural() && !qualified->GetUsing())) return names;
+    check_distinct_names(sides);
+    if (const CKuvColumnNameList* list = qualified->GetUsing()) {
+        for (int i = 0; i < list->GetCount(); ++i) names.push_back(*list->GetName(i));
+        return names;
+    }
+    for (int i = 0; i < sides.Width(0); ++i) {
+        const CKuvIdentifier& name = sides.columns[0]->GetColumn(i).GetName();
+        if (sides.columns[1]->FindColumn(name) >= 0) names.push_back(name);
+    }
+    if (names.empty()) KuvRaise(kKuvErrNoCommonColumns);
+    return names;
+}
+
+// left.name = right.name for each common name, joined by AND.
+std::unique_ptr<CKuvNode> common_condition(CKuvPrepareContext& context, const Sides& sides,
+                                           const std::vector<CKuvIdentifier>& common) {
+    std::unique_ptr<CKuvNode> condition;
+    for (const CKuvIdentifier& name : common) {
+        auto equals = std::make_unique<CKuvEquals>();
+        equals->SetLeft(column_of(context, sides.Entry(0), common_column(sides, 0, name)));
+        equals->SetRight(column_of(context, sides.Entry(1), common_column(sides, 1, name)));
+        if (!condition) {
+            condition = std::move(equals);
+            continue;
+        }
+        auto conjunction = std::make_unique<CKuvAnd>();
+        conjunction->SetLeft(condition.release());
+        conjunction->SetRight(equals.release());
+        condition = std::move(conjunction);
+    }
+    return condition;
+}
+
+// The join condition, offered to the join's FROM list while it is prepared.
+CKuvNode* prepare_condition(CKuvNode* condition, CKuvPrepareContext& context,
+                            CKuvTableRefListPlan& from, CKuvPrepareAttrs* attrs) {
+    if (!condition) return nullptr;
     const CKuvScopeEntry scope(context, &from);
     CKuvPrepareAttrs fresh;
     fresh[kKuvAttrClause] = 3;
     fresh[kKuvAttrTopConjunct] = 1;
-    CKuvNode* prepared = join.GetCondition()->PreparePredicate(context, &fresh);
+    CKuvNode* prepared = condition->PreparePredicate(context, &fresh);
     KuvPassOuterReference(fresh, attrs);
     return prepared;
 }
@@ -185,7 +287,8 @@ CKuvNode* prepare_join(const CKuvJoinBase& join, CKuvColumnList** columns,
                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs, Origins* origins) {
     return KuvPrepareNode(columns, [&](CKuvNode*& made) {
         Sides sides = prepare_sides(join, context, attrs);
-        Result result = build_select_list(context, sides);
+        const std::vector<CKuvIdentifier> common = common_names(join, sides);
+        Result result = build_select_list(context, sides, common);
         const int kind = join.Kind();
         if (kind == kKuvNodeUnionJoin) {
             made = new CKuvUnionJoinPlan(sides.from.get(), result.select.get(),
@@ -195,8 +298,10 @@ CKuvNode* prepare_join(const CKuvJoinBase& join, CKuvColumnList** columns,
         } else if (kind == kKuvNodeCrossJoin) {
             made = query_plan(sides, result, nullptr, *attrs);
         } else {
-            const auto& qualified = static_cast<const CKuvQualifiedJoinBase&>(join);
-            CKuvNode* condition = prepare_on(qualified, context, *sides.from, attrs);
+            std::unique_ptr<CKuvNode> generated = common_condition(context, sides, common);
+            CKuvNode* given = static_cast<const CKuvQualifiedJoinBase&>(join).GetCondition();
+            CKuvNode* condition = prepare_condition(generated ? generated.get() : given, context,
+                                                    *sides.from, attrs);
             made = kind == kKuvNodeInnerJoin
                        ? query_plan(sides, result, condition, *attrs)
                        : outer_join_plan(context, kind, sides, result, condition);

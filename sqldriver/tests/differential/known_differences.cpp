@@ -40,6 +40,13 @@ constexpr std::array kDifferences = {
                     "a day-time interval is one count of seconds, so 24 hours print as a day"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
                     "the shorter text is padded with blanks in comparisons, VARCHAR too"},
+    KnownDifference{"natural-join-without-common-columns", DifferenceKind::kRefusal, "engine",
+                    "a NATURAL JOIN of tables without a common column name is refused (14252), "
+                    "where PostgreSQL makes it a cross join"},
+    KnownDifference{"qualified-common-column", DifferenceKind::kResult, "engine",
+                    "a qualified reference to a NATURAL or USING column reads the common column "
+                    "(the COALESCE of both sides), where PostgreSQL reads that table's own "
+                    "column, NULL in the rows its side has none"},
     KnownDifference{"char-kept-in-varchar", DifferenceKind::kResult, "engine",
                     "a CHAR value in a VARCHAR column of a set operation keeps its blanks, where "
                     "PostgreSQL drops them when the first operand is VARCHAR"},

@@ -205,8 +205,8 @@ int KuvIsSlotNull(int op, const std::uint8_t* row, int slot) {
     }
 }
 
-int KuvCompareSlots(int op, const std::uint8_t* a, int a_slot, const std::uint8_t* b,
-                    int b_slot, const KuvCollation* collation) {
+int KuvCompareSlots(int op, const std::uint8_t* a, int a_slot, const std::uint8_t* b, int b_slot,
+                    const KuvCollation* collation) {
     if (op < kKuvPackNumeric || op > kKuvPackBits) return 0;
     const int a_null = KuvIsSlotNull(op, a, a_slot);
     const int b_null = KuvIsSlotNull(op, b, b_slot);
@@ -247,8 +247,8 @@ int KuvValueDataSize(const KuvRowInstruction& instruction, const CKuvValue& valu
     return 0;
 }
 
-int KuvPackValue(const KuvRowInstruction& instruction, const CKuvValue& value,
-                 std::uint8_t* row, int slot, int data) {
+int KuvPackValue(const KuvRowInstruction& instruction, const CKuvValue& value, std::uint8_t* row,
+                 int slot, int data) {
     const int op = instruction.op;
     if (op < kKuvPackNumeric || op > kKuvPackBits) {
         KuvRaise(kKuvErrFeatureNotSupported);
@@ -363,8 +363,7 @@ int KuvUnpackValue(const KuvRowInstruction& instruction, const std::uint8_t* row
             return value.SetUcText(length > 0 ? text.Data() : u"");
         }
         default:
-            return value.SetBits(row + platform::load_le16(p), platform::load_le16(p + 4),
-                                 nullptr);
+            return value.SetBits(row + platform::load_le16(p), platform::load_le16(p + 4), nullptr);
     }
 }
 

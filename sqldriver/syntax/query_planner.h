@@ -1,8 +1,8 @@
 // CKuvQueryPlanner, what the query nodes ask of the layer that builds their plans over the
 // statement's row sources: preparing a query, a set operation, a joined table, a FROM list, its
-// table references and a column reference, and taking a prepared predicate into the restriction list of the innermost FROM
-// list. The engine implements it (sqldriver/engine/plans/); the prepare context carries it, so
-// the nodes of this layer never name a row source.
+// table references and a column reference, and taking a prepared predicate into the restriction
+// list of the innermost FROM list. The engine implements it (sqldriver/engine/plans/); the prepare
+// context carries it, so the nodes of this layer never name a row source.
 #pragma once
 
 class CKuvColumnDesc;
@@ -29,18 +29,16 @@ class CKuvQueryPlanner {
                                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     // UNION, EXCEPT and INTERSECT.
     virtual CKuvNode* PrepareSetOperation(const CKuvQueryExpr& operation, CKuvColumnList** columns,
-                                          CKuvPrepareContext& context,
-                                          CKuvPrepareAttrs* attrs) = 0;
+                                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     // TABLE name, as SELECT * FROM name.
-    virtual CKuvNode* PrepareExplicitTable(const CKuvExplicitTable& table,
-                                           CKuvColumnList** columns, CKuvPrepareContext& context,
+    virtual CKuvNode* PrepareExplicitTable(const CKuvExplicitTable& table, CKuvColumnList** columns,
+                                           CKuvPrepareContext& context,
                                            CKuvPrepareAttrs* attrs) = 0;
     // A joined table as a query expression of its own.
     virtual CKuvNode* PrepareJoin(const CKuvJoinBase& join, CKuvColumnList** columns,
                                   CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     virtual CKuvNode* PrepareTableRefList(const CKuvTableRefList& list, CKuvColumnList** columns,
-                                          CKuvPrepareContext& context,
-                                          CKuvPrepareAttrs* attrs) = 0;
+                                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     virtual CKuvNode* PrepareTableRef(const CKuvTableRef& reference, CKuvColumnList** columns,
                                       CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     // A joined table and a derived table in a FROM list.

@@ -11,8 +11,8 @@
 #include "sqldriver/engine/plans/from_plan.h"
 #include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/table_ref_plan.h"
-#include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/group_row_source.h"
+#include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/raise.h"
@@ -185,9 +185,8 @@ CKuvNode* CKuvEnginePlanner::ResolveColumn(const CKuvColumnRef& reference, CKuvC
         CKuvTableRefListPlan& from = *found.from;
         const int in_set_function = (*attrs)[kKuvAttrInSetFunction];
         if (from.GetGroupByPlan() || in_set_function) {
-            if (!in_set_function &&
-                !(from.GetGroupByPlan() &&
-                  from.GetGroupByPlan()->Contains(found.source, found.column))) {
+            if (!in_set_function && !(from.GetGroupByPlan() && from.GetGroupByPlan()->Contains(
+                                                                   found.source, found.column))) {
                 raise_named(context, reference.GetQualifier(), reference.GetColumnName(),
                             kKuvErrColumnNotGrouped);
             }

@@ -94,9 +94,8 @@ class CKuvUnionJoinPlan : public CKuvJoinPlanBase {
 class CKuvOuterJoinPlan : public CKuvJoinPlanBase {
   public:
     // Takes the parts over; either unmatched-rows plan may be null.
-    CKuvOuterJoinPlan(CKuvTableExprPlan* table, CKuvSelectListPlan* select,
-                      CKuvColumnList* columns, CKuvUnmatchedRowsPlan* left,
-                      CKuvUnmatchedRowsPlan* right);
+    CKuvOuterJoinPlan(CKuvTableExprPlan* table, CKuvSelectListPlan* select, CKuvColumnList* columns,
+                      CKuvUnmatchedRowsPlan* left, CKuvUnmatchedRowsPlan* right);
     ~CKuvOuterJoinPlan() override;
 
     int Open(CKuvPrepareContext& context) override;

@@ -110,9 +110,8 @@ struct Result {
 void add_common_column(CKuvPrepareContext& context, const Sides& sides, int j, int k,
                        const CKuvIdentifier& name, Result& result, int at) {
     auto arguments = std::make_unique<CKuvList>();
-    for (CKuvNode* argument :
-         {static_cast<CKuvNode*>(column_of(context, sides.Entry(0), j)),
-          static_cast<CKuvNode*>(column_of(context, sides.Entry(1), k))}) {
+    for (CKuvNode* argument : {static_cast<CKuvNode*>(column_of(context, sides.Entry(0), j)),
+                               static_cast<CKuvNode*>(column_of(context, sides.Entry(1), k))}) {
         if (!arguments->AddTail(argument)) {
             delete argument;
             KuvRaise(kKuvErrInsufficientMemory);
@@ -130,8 +129,7 @@ void add_common_column(CKuvPrepareContext& context, const Sides& sides, int j, i
 }
 
 // The position of `name` on `side`; 14216 naming the side's table when it has none.
-int common_column(const Sides& sides, int side,
-                  const CKuvIdentifier& name) {
+int common_column(const Sides& sides, int side, const CKuvIdentifier& name) {
     const int at = sides.columns[side]->FindColumn(name);
     if (at >= 0) return at;
     const CKuvIdentifier none;
@@ -240,8 +238,7 @@ CKuvNode* prepare_condition(CKuvNode* condition, CKuvPrepareContext& context,
 CKuvTableExprPlan* pairs_plan(Sides& sides, CKuvNode* condition) {
     auto table = std::make_unique<CKuvTableExprPlan>();
     table->SetParts(sides.from.release(), condition, nullptr, nullptr);
-    table->SetColumns(
-        KuvConcatenateColumns({sides.columns[0].get(), sides.columns[1].get()}));
+    table->SetColumns(KuvConcatenateColumns({sides.columns[0].get(), sides.columns[1].get()}));
     table->SetUpdatable(0);
     return table.release();
 }
@@ -271,9 +268,9 @@ CKuvNode* outer_join_plan(CKuvPrepareContext& context, int kind, Sides& sides, R
             &entry, KuvRowSourceAt(context, entry.GetRowSourceIndex()), *sides.columns[side]);
     }
     std::unique_ptr<CKuvTableExprPlan> table(pairs_plan(sides, held.release()));
-    auto plan = std::make_unique<CKuvOuterJoinPlan>(
-        table.get(), result.select.get(), result.columns->Clone(), unmatched[0].get(),
-        unmatched[1].get());
+    auto plan = std::make_unique<CKuvOuterJoinPlan>(table.get(), result.select.get(),
+                                                    result.columns->Clone(), unmatched[0].get(),
+                                                    unmatched[1].get());
     table.release();
     result.select.release();
     unmatched[0].release();
@@ -300,8 +297,8 @@ CKuvNode* prepare_join(const CKuvJoinBase& join, CKuvColumnList** columns,
         } else {
             std::unique_ptr<CKuvNode> generated = common_condition(context, sides, common);
             CKuvNode* given = static_cast<const CKuvQualifiedJoinBase&>(join).GetCondition();
-            CKuvNode* condition = prepare_condition(generated ? generated.get() : given, context,
-                                                    *sides.from, attrs);
+            CKuvNode* condition =
+                prepare_condition(generated ? generated.get() : given, context, *sides.from, attrs);
             made = kind == kKuvNodeInnerJoin
                        ? query_plan(sides, result, condition, *attrs)
                        : outer_join_plan(context, kind, sides, result, condition);

@@ -32,9 +32,8 @@ CKuvKeySpecArray* CKuvGroupByListPlan::MakeKeySpecs() const {
     auto keys = std::make_unique<CKuvKeySpecArray>(GetCount());
     for (int i = 0; i < GetCount(); ++i) {
         const KuvCollation* collation = columns_[static_cast<std::size_t>(i)]->GetCollation();
-        keys->SetWithCompare(i, i, 1,
-                             collation ? KuvCompareRoutine::Using(collation)
-                                       : KuvCompareRoutine::Layout());
+        keys->SetWithCompare(
+            i, i, 1, collation ? KuvCompareRoutine::Using(collation) : KuvCompareRoutine::Layout());
     }
     return keys.release();
 }

@@ -61,7 +61,8 @@ void expand_columns(CKuvPrepareContext& context, int scope, const CKuvTableRefPl
 
 // Every column of `entry`, in order.
 std::vector<int> all_columns(CKuvPrepareContext& context, const CKuvTableRefPlan& entry) {
-    const CKuvColumnList* columns = KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
+    const CKuvColumnList* columns =
+        KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
     std::vector<int> all;
     for (int i = 0; columns && i < columns->GetCount(); ++i) all.push_back(i);
     return all;
@@ -217,8 +218,9 @@ CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList*
 
 }  // namespace
 
-CKuvNode* CKuvEnginePlanner::PrepareTableRef(const CKuvTableRef& reference, CKuvColumnList** columns,
-                                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+CKuvNode* CKuvEnginePlanner::PrepareTableRef(const CKuvTableRef& reference,
+                                             CKuvColumnList** columns, CKuvPrepareContext& context,
+                                             CKuvPrepareAttrs* attrs) {
     return KuvPrepareNode(columns, [&](CKuvNode*& made) {
         CKuvSessionBase& session = KuvDriverSessionOf(context);
         std::unique_ptr<CKuvTableName> name(KuvCloneNode(reference.GetTableName()));

@@ -2,12 +2,12 @@
 // list and its table references are prepared by the context's planner, which holds the row
 // sources; a select-list item is its value prepared.
 #include "sqldriver/syntax/prepare_context.h"
-#include "sqldriver/syntax/query_planner.h"
 #include "sqldriver/syntax/queries/cursor_query.h"
 #include "sqldriver/syntax/queries/joins.h"
 #include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/queries/set_operations.h"
 #include "sqldriver/syntax/queries/table_refs.h"
+#include "sqldriver/syntax/query_planner.h"
 #include "sqldriver/types/column_desc.h"
 
 CKuvNode* CKuvCursorSpec::PrepareStatement(CKuvPrepareContext& context) {

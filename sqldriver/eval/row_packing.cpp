@@ -123,14 +123,16 @@ int CompareBits(const std::uint8_t* a, const std::uint8_t* a_slot, const std::ui
 }
 
 // The text a character value packs: a varying one's text with the blanks its actual length
-// counts, a fixed one's stored text (it compares padded), up to the first zero unit, which
-// would otherwise end it early when it is read back.
+// counts, a fixed one's text padded to its length (so that a varying column it is read back
+// into keeps the blanks), up to the first zero unit, which would otherwise end it early when it
+// is read back.
 int PackedText(const CKuvValue& value, CKuvUcStr& text) {
     const auto& string = As<CKuvCharString>(value);
     if (string.IsVarying()) {
         string.GetString(text);
     } else {
         text = string.GetStoredText();
+        for (int i = text.Length(); i < string.EffectiveLength(); ++i) text.AppendChar(u' ');
     }
     int length = 0;
     while (length < text.Length() && *text.At(length) != 0) ++length;
@@ -203,8 +205,8 @@ int KuvIsSlotNull(int op, const std::uint8_t* row, int slot) {
     }
 }
 
-int KuvCompareSlots(int op, const std::uint8_t* a, int a_slot, const std::uint8_t* b,
-                    int b_slot, const KuvCollation* collation) {
+int KuvCompareSlots(int op, const std::uint8_t* a, int a_slot, const std::uint8_t* b, int b_slot,
+                    const KuvCollation* collation) {
     if (op < kKuvPackNumeric || op > kKuvPackBits) return 0;
     const int a_null = KuvIsSlotNull(op, a, a_slot);
     const int b_null = KuvIsSlotNull(op, b, b_slot);
@@ -245,8 +247,8 @@ int KuvValueDataSize(const KuvRowInstruction& instruction, const CKuvValue& valu
     return 0;
 }
 
-int KuvPackValue(const KuvRowInstruction& instruction, const CKuvValue& value,
-                 std::uint8_t* row, int slot, int data) {
+int KuvPackValue(const KuvRowInstruction& instruction, const CKuvValue& value, std::uint8_t* row,
+                 int slot, int data) {
     const int op = instruction.op;
     if (op < kKuvPackNumeric || op > kKuvPackBits) {
         KuvRaise(kKuvErrFeatureNotSupported);
@@ -348,11 +350,20 @@ int KuvUnpackValue(const KuvRowInstruction& instruction, const std::uint8_t* row
             return AsMutable<CKuvTimestamp>(value).SetDateTime(
                 date, LoadTime(p + 6, value.GetTimestampPrecision()));
         }
-        case kKuvPackText:
-            return value.SetUcText(TextAt(row, platform::load_le16(p)));
+        case kKuvPackText: {
+            // A fixed-length text is stored padded; a fixed-length target keeps it unpadded.
+            const CKuvUcStr stored(TextAt(row, platform::load_le16(p)));
+            if (As<CKuvCharString>(value).IsVarying()) {
+                return value.SetUcText(stored.Length() > 0 ? stored.Data() : u"");
+            }
+            int length = stored.Length();
+            while (length > 0 && *stored.At(length - 1) == u' ') --length;
+            CKuvUcStr text;
+            text.AssignLeft(stored, length);
+            return value.SetUcText(length > 0 ? text.Data() : u"");
+        }
         default:
-            return value.SetBits(row + platform::load_le16(p), platform::load_le16(p + 4),
-                                 nullptr);
+            return value.SetBits(row + platform::load_le16(p), platform::load_le16(p + 4), nullptr);
     }
 }
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/eval/row_comparator.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/temp_table.h"
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/column_list.h"
@@ -117,9 +117,9 @@ int CKuvSelectRowSource::Next() {
     if (result) {
         LoadValues();
         if (key_values_) result = comparator_->Matches(*key_values_, *key_columns_);
-    } else {
-        ClearValues();
     }
+    // A keyed read that ran past its key leaves no row's values behind either.
+    if (!result) ClearValues();
     rewind_ = 0;
     return result;
 }

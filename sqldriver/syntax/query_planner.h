@@ -1,18 +1,23 @@
 // CKuvQueryPlanner, what the query nodes ask of the layer that builds their plans over the
-// statement's row sources: preparing a query, a FROM list, a table reference and a column
-// reference, and taking a prepared predicate into the restriction list of the innermost FROM
-// list. The engine implements it (sqldriver/engine/plans/); the prepare context carries it, so
-// the nodes of this layer never name a row source.
+// statement's row sources: preparing a query, a set operation, a joined table, a FROM list, its
+// table references and a column reference, and taking a prepared predicate into the restriction
+// list of the innermost FROM list. The engine implements it (sqldriver/engine/plans/); the prepare
+// context carries it, so the nodes of this layer never name a row source.
 #pragma once
 
 class CKuvColumnDesc;
 class CKuvColumnList;
 class CKuvColumnRef;
 class CKuvCursorSpec;
+class CKuvDerivedTable;
+class CKuvExplicitTable;
+class CKuvJoinBase;
+class CKuvJoinedTableRef;
 class CKuvNode;
 class CKuvPrepareAttrs;
 class CKuvPrepareContext;
 class CKuvListNode;
+class CKuvQueryExpr;
 class CKuvQuerySpec;
 class CKuvSetFunction;
 class CKuvSubquery;
@@ -25,11 +30,27 @@ class CKuvQueryPlanner {
                                         CKuvPrepareContext& context) = 0;
     virtual CKuvNode* PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
                                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // UNION, EXCEPT and INTERSECT.
+    virtual CKuvNode* PrepareSetOperation(const CKuvQueryExpr& operation, CKuvColumnList** columns,
+                                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // TABLE name, as SELECT * FROM name.
+    virtual CKuvNode* PrepareExplicitTable(const CKuvExplicitTable& table, CKuvColumnList** columns,
+                                           CKuvPrepareContext& context,
+                                           CKuvPrepareAttrs* attrs) = 0;
+    // A joined table as a query expression of its own.
+    virtual CKuvNode* PrepareJoin(const CKuvJoinBase& join, CKuvColumnList** columns,
+                                  CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     virtual CKuvNode* PrepareTableRefList(const CKuvTableRefList& list, CKuvColumnList** columns,
-                                          CKuvPrepareContext& context,
-                                          CKuvPrepareAttrs* attrs) = 0;
+                                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
     virtual CKuvNode* PrepareTableRef(const CKuvTableRef& reference, CKuvColumnList** columns,
                                       CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // A joined table and a derived table in a FROM list.
+    virtual CKuvNode* PrepareJoinedTableRef(const CKuvJoinedTableRef& reference,
+                                            CKuvColumnList** columns, CKuvPrepareContext& context,
+                                            CKuvPrepareAttrs* attrs) = 0;
+    virtual CKuvNode* PrepareDerivedTable(const CKuvDerivedTable& reference,
+                                          CKuvColumnList** columns, CKuvPrepareContext& context,
+                                          CKuvPrepareAttrs* attrs) = 0;
     // Name resolution: a new resolved reference and its column's descriptor.
     virtual CKuvNode* ResolveColumn(const CKuvColumnRef& reference, CKuvColumnDesc** desc,
                                     CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;

@@ -65,9 +65,9 @@ Outcome combine(const CKuvValue& left, const CKuvValue* right) {
     return Outcome(kSubtracts(Op) ? l->Subtract(*r) : l->Add(*r));
 }
 
-// The product or quotient of an interval of class T and an integer.
+// The product or quotient of an interval of class T and the whole value of a number.
 template <EKuvArithOperation Op, class T>
-Outcome scale(const CKuvValue& left, std::int32_t n) {
+Outcome scale(const CKuvValue& left, const CKuvNumber& n) {
     const T* l = KuvRequireOperand<T>(&left);
     if (!l) return nullptr;
     return Outcome(Op == EKuvArithOperation::kDivide ? l->Divide(n) : l->Multiply(n));
@@ -136,18 +136,14 @@ CKuvValue& CKuvIntervalArithOp<Op>::Apply(CKuvValue& result, const CKuvValue& le
         return assign(result, months ? combine<Op, CKuvYearMonthInterval>(left, right)
                                      : combine<Op, CKuvDayTimeInterval>(left, right));
     } else {
-        if (!right) {
-            KuvRaise(kKuvErrInvalidArguments);
-            return result;
-        }
-        if (right->IsNull()) {
+        const auto* n = KuvRequireOperand<CKuvNumber>(right);
+        if (!n) return result;
+        if (n->IsNull()) {
             result.SetNull();
             return result;
         }
-        std::int32_t n = 0;
-        right->GetLong(&n);
-        return assign(result, months ? scale<Op, CKuvYearMonthInterval>(left, n)
-                                     : scale<Op, CKuvDayTimeInterval>(left, n));
+        return assign(result, months ? scale<Op, CKuvYearMonthInterval>(left, *n)
+                                     : scale<Op, CKuvDayTimeInterval>(left, *n));
     }
 }
 

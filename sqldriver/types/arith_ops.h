@@ -11,9 +11,11 @@
 //   datetimes   DATE + or - a year-month or day-time interval, TIME (2, 4) + or - a day-time
 //               interval, TIMESTAMP (3, 5) + or - either kind, by the left value's datetime
 //               code; the outcome is assigned to the result (another code leaves it unchanged)
-//   intervals   + and - of two intervals of one kind, * and / by the right number read as a
-//               32-bit integer (GetLong; / by 0 raises 8716), and negation; the outcome is
-//               assigned to the result, which converts it to its own qualifier
+//   intervals   + and - of two intervals of one kind, * and / by the whole value of the right
+//               number (a day-time outcome rounded to its fractional precision, a year-month
+//               one truncated to whole months; / by 0 raises 8716; a NULL number gives NULL),
+//               and negation; the outcome is assigned to the result, which converts it to its
+//               own qualifier
 // The value classes raise their own range errors (8712, 8719, 8732, 40971); an operand of a
 // family the object does not handle raises 40971.
 #pragma once

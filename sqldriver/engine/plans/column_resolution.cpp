@@ -1,12 +1,17 @@
 // Name resolution: a column reference bound to a column of a row source of the FROM lists in
-// scope, innermost first; in a grouped query, re-targeted to the group row source.
+// scope, innermost first; in a grouped query, re-targeted to the group row source. A joined
+// table is one row source: a qualified reference finds its columns by the operand table they
+// come from, an unqualified one by name, a name it holds twice being ambiguous.
 #include <memory>
+#include <vector>
 
 #include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/expanded_column_ref.h"
 #include "sqldriver/engine/plans/from_plan.h"
 #include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/table_ref_plan.h"
+#include "sqldriver/eval/group_row_source.h"
 #include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/collation.h"
@@ -43,6 +48,21 @@ void raise_named(CKuvPrepareContext& context, const CKuvQualifiedName* qualifier
     KuvRaise(code);
 }
 
+// Column `name` of entry `entry` as `qualifier` names it: its column, -1 when the entry
+// exposes no such name, -2 when it does but has no such column.
+int find_in_entry(CKuvPrepareContext& context, const CKuvTableRefPlan& entry,
+                  const CKuvQualifiedName& qualifier, const CKuvIdentifier& name) {
+    const CKuvColumnList* columns =
+        KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
+    if (!columns) return -1;
+    const std::vector<int> named = entry.ColumnsNamedBy(qualifier, columns->GetCount());
+    if (named.empty()) return -1;
+    for (const int column : named) {
+        if (columns->GetColumn(column).GetName() == name) return column;
+    }
+    return -2;
+}
+
 Found find_qualified(CKuvPrepareContext& context, const CKuvColumnRef& reference) {
     const CKuvQualifiedName& qualifier = *reference.GetQualifier();
     CKuvList& scopes = KuvStatementOf(context).Scopes();
@@ -50,10 +70,8 @@ Found find_qualified(CKuvPrepareContext& context, const CKuvColumnRef& reference
         auto* from = static_cast<CKuvTableRefListPlan*>(scopes.GetAt(s));
         for (int e = 0; e < from->GetEntryCount(); ++e) {
             const CKuvTableRefPlan& entry = *from->GetEntry(e);
-            if (!entry.GetExposedName().IsNamedBy(qualifier)) continue;
-            const CKuvColumnList* columns =
-                KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
-            const int column = columns ? columns->FindColumn(reference.GetColumnName()) : -1;
+            const int column = find_in_entry(context, entry, qualifier, reference.GetColumnName());
+            if (column == -1) continue;
             if (column < 0) {
                 raise_named(context, &qualifier, reference.GetColumnName(),
                             kKuvErrColumnUnaccessible);
@@ -74,15 +92,33 @@ Found find_unqualified(CKuvPrepareContext& context, const CKuvColumnRef& referen
         for (int e = 0; e < from->GetEntryCount(); ++e) {
             const int source = from->GetEntry(e)->GetRowSourceIndex();
             const CKuvColumnList* columns = KuvRowSourcesOf(context).GetColumnsAt(source);
-            const int column = columns ? columns->FindColumn(name) : -1;
-            if (column < 0) continue;
-            if (found.source >= 0) raise_named(context, nullptr, name, kKuvErrAmbiguousColumn);
-            found = {s, from, source, column};
+            for (int c = 0; columns && c < columns->GetCount(); ++c) {
+                if (!(columns->GetColumn(c).GetName() == name)) continue;
+                if (found.source >= 0) raise_named(context, nullptr, name, kKuvErrAmbiguousColumn);
+                found = {s, from, source, c};
+            }
         }
         if (found.source >= 0) return found;
     }
     raise_named(context, nullptr, name, kKuvErrColumnUnaccessible);
     return {};
+}
+
+// Where an expanded "*" or qualifier.* item's column stands.
+Found find_expanded(CKuvPrepareContext& context, const CKuvExpandedColumnRef& reference) {
+    auto* from = static_cast<CKuvTableRefListPlan*>(
+        KuvStatementOf(context).Scopes().GetAt(reference.GetScope()));
+    if (!from) KuvRaise(kKuvErrInternal);
+    return {reference.GetScope(), from, reference.GetSource(), reference.GetColumn()};
+}
+
+// Where `reference` resolves.
+Found find_column(CKuvPrepareContext& context, const CKuvColumnRef& reference) {
+    if (const auto* expanded = dynamic_cast<const CKuvExpandedColumnRef*>(&reference)) {
+        return find_expanded(context, *expanded);
+    }
+    return reference.GetQualifier() ? find_qualified(context, reference)
+                                    : find_unqualified(context, reference);
 }
 
 // The collation of a character column: the one it names, else the default of its character
@@ -121,8 +157,7 @@ const KuvCollation* collate_clause(const CKuvColumnRef& reference, const CKuvCol
 CKuvNode* CKuvEnginePlanner::ResolveColumn(const CKuvColumnRef& reference, CKuvColumnDesc** desc,
                                            CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
     return KuvPrepareNode(desc, [&](CKuvNode*& made) {
-        const Found found = reference.GetQualifier() ? find_qualified(context, reference)
-                                                     : find_unqualified(context, reference);
+        const Found found = find_column(context, reference);
         const int outer = found.scope > 0;
         const int rule = (*attrs)[kKuvAttrReferenceRule];
         if (rule == 1 && outer) {
@@ -150,9 +185,8 @@ CKuvNode* CKuvEnginePlanner::ResolveColumn(const CKuvColumnRef& reference, CKuvC
         CKuvTableRefListPlan& from = *found.from;
         const int in_set_function = (*attrs)[kKuvAttrInSetFunction];
         if (from.GetGroupByPlan() || in_set_function) {
-            if (!in_set_function &&
-                !(from.GetGroupByPlan() &&
-                  from.GetGroupByPlan()->Contains(found.source, found.column))) {
+            if (!in_set_function && !(from.GetGroupByPlan() && from.GetGroupByPlan()->Contains(
+                                                                   found.source, found.column))) {
                 raise_named(context, reference.GetQualifier(), reference.GetColumnName(),
                             kKuvErrColumnNotGrouped);
             }

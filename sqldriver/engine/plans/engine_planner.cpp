@@ -7,7 +7,11 @@
 #include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/syntax/prepare_attrs.h"
 #include "sqldriver/syntax/prepare_context.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/column_list.h"
+#include "sqldriver/types/row.h"
 
 CKuvEnginePlanner& KuvEnginePlanner() {
     static CKuvEnginePlanner planner;
@@ -51,4 +55,28 @@ CKuvScopeEntry::CKuvScopeEntry(CKuvPrepareContext& context, CKuvTableRefListPlan
 
 CKuvScopeEntry::~CKuvScopeEntry() {
     statement_.Scopes().Detach(from_);
+}
+
+void KuvPassOuterReference(const CKuvPrepareAttrs& from, CKuvPrepareAttrs* to) {
+    if (from[kKuvAttrOuterReference]) (*to)[kKuvAttrOuterReference] = 1;
+}
+
+CKuvColumnList* KuvConcatenateColumns(const std::vector<const CKuvColumnList*>& lists) {
+    int count = 0;
+    for (const CKuvColumnList* list : lists) count += list ? list->GetCount() : 0;
+    auto* all = new CKuvColumnList(count);
+    int at = 0;
+    for (const CKuvColumnList* list : lists) {
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            all->GetColumn(at++).Assign(list->GetColumn(i));
+        }
+    }
+    return all;
+}
+
+int KuvFetchFromSource(CKuvPrepareContext& context, int source, CKuvRow* row) {
+    CKuvRowSource& from = KuvRowSourceAt(context, source);
+    if (from.Fetch() != 1) return 0;
+    for (int i = 0; row && i < row->GetCount(); ++i) row->SetValue(i, from.GetColumnValue(i));
+    return 1;
 }

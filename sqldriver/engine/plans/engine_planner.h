@@ -3,10 +3,14 @@
 // scopes, and the helpers the plans share to reach them from a prepare context.
 #pragma once
 
+#include <vector>
+
 #include "sqldriver/syntax/query_planner.h"
 
 class CKuvEngineStatement;
+class CKuvPrepareAttrs;
 class CKuvPtrVector;
+class CKuvRow;
 class CKuvRowSource;
 class CKuvSessionBase;
 class CKuvTableRefListPlan;
@@ -40,7 +44,26 @@ class CKuvEnginePlanner : public CKuvQueryPlanner {
     // set_function_plans.cpp
     CKuvNode* PrepareSetFunction(const CKuvSetFunction& function, CKuvColumnDesc** desc,
                                  CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareSetOperation(const CKuvQueryExpr& operation, CKuvColumnList** columns,
+                                  CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareExplicitTable(const CKuvExplicitTable& table, CKuvColumnList** columns,
+                                   CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareJoin(const CKuvJoinBase& join, CKuvColumnList** columns,
+                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareJoinedTableRef(const CKuvJoinedTableRef& reference, CKuvColumnList** columns,
+                                    CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    CKuvNode* PrepareDerivedTable(const CKuvDerivedTable& reference, CKuvColumnList** columns,
+                                  CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
 };
+
+// The next row of row source `source`: 1, or 0 at the end; with a row given, slot i receives
+// its column i.
+int KuvFetchFromSource(CKuvPrepareContext& context, int source, CKuvRow* row);
+
+// Passes the outer-reference word of `from` up into `to`.
+void KuvPassOuterReference(const CKuvPrepareAttrs& from, CKuvPrepareAttrs* to);
+// The columns of `lists` (null ones skipped) one after the other, in a new list.
+CKuvColumnList* KuvConcatenateColumns(const std::vector<const CKuvColumnList*>& lists);
 
 // The one planner the engine's statements hand their contexts.
 CKuvEnginePlanner& KuvEnginePlanner();

@@ -37,9 +37,8 @@ CKuvKeySpecArray* CKuvGroupByListPlan::MakeKeySpecs() const {
     auto keys = std::make_unique<CKuvKeySpecArray>(GetCount());
     for (int i = 0; i < GetCount(); ++i) {
         const KuvCollation* collation = columns_[static_cast<std::size_t>(i)]->GetCollation();
-        keys->SetWithCompare(i, i, 1,
-                             collation ? KuvCompareRoutine::Using(collation)
-                                       : KuvCompareRoutine::Layout());
+        keys->SetWithCompare(
+            i, i, 1, collation ? KuvCompareRoutine::Using(collation) : KuvCompareRoutine::Layout());
     }
     return keys.release();
 }
@@ -169,16 +168,24 @@ int CKuvQuerySpecPlan::Close(CKuvPrepareContext& context) {
     return table_->Close(context);
 }
 
-CKuvTempTable* KuvLoadTempTable(CKuvNode& plan, const CKuvColumnList& columns,
-                                CKuvPrepareContext& context) {
+CKuvTempTable* KuvEvaluateIntoTable(CKuvNode& plan, const CKuvColumnList& columns,
+                                    CKuvPrepareContext& context, const std::vector<int>* map,
+                                    int width) {
     std::unique_ptr<CKuvTempTable> table;
     const int loaded = KuvTry([&] {
         plan.Open(context);
         CKuvRow row(columns.GetCount());
+        CKuvRow fetched(map ? width : 0);
+        CKuvRow& target = map ? fetched : row;
         table = std::make_unique<CKuvTempTable>();
         table->DefineColumns(CKuvUcStr("T1"), columns);
         table->BeginLoad();
-        while (plan.Fetch(context, &row)) table->InsertRow(row);
+        while (plan.Fetch(context, &target)) {
+            for (int i = 0; map && i < row.GetCount(); ++i) {
+                row.SetValue(i, fetched.GetValue((*map)[static_cast<std::size_t>(i)]));
+            }
+            table->InsertRow(row);
+        }
         table->EndLoad();
     });
     if (!loaded) {
@@ -192,7 +199,7 @@ CKuvTempTable* KuvLoadTempTable(CKuvNode& plan, const CKuvColumnList& columns,
 }
 
 CKuvTempTable* CKuvQuerySpecPlan::EvaluateTable(CKuvPrepareContext& context) {
-    return KuvLoadTempTable(*this, *columns_, context);
+    return KuvEvaluateIntoTable(*this, *columns_, context);
 }
 
 CKuvCountAllQuerySpecPlan::CKuvCountAllQuerySpecPlan() {
@@ -236,10 +243,7 @@ int CKuvDistinctQuerySpecPlan::Open(CKuvPrepareContext& context) {
 }
 
 int CKuvDistinctQuerySpecPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
-    CKuvRowSource& result = KuvRowSourceAt(context, result_source_);
-    if (result.Fetch() != 1) return 0;
-    for (int i = 0; row && i < row->GetCount(); ++i) row->SetValue(i, result.GetColumnValue(i));
-    return 1;
+    return KuvFetchFromSource(context, result_source_, row);
 }
 
 int CKuvDistinctQuerySpecPlan::Close(CKuvPrepareContext& context) {

@@ -15,6 +15,13 @@ class CKuvKeySpecArray;
 class CKuvResolvedColumnRef;
 class CKuvTableRefListPlan;
 
+// Opens `plan`, loads every row it fetches into a new temp table "T1" over `columns` (the
+// caller owns it) and closes it; on a failure the plan is closed and the error raised again.
+// With `map`, the plan's rows are `width` wide and column i takes their column map[i].
+CKuvTempTable* KuvEvaluateIntoTable(CKuvNode& plan, const CKuvColumnList& columns,
+                                    CKuvPrepareContext& context,
+                                    const std::vector<int>* map = nullptr, int width = 0);
+
 // The prepared select-list items, one per result column after "*" and qualifier.* expanded.
 class CKuvSelectListPlan : public CKuvNode {
   public:
@@ -98,11 +105,6 @@ class CKuvGroupedTableExprPlan : public CKuvTableExprPlan {
     int Fetch(CKuvPrepareContext& context, CKuvRow* row) override;
     int Close(CKuvPrepareContext& context) override;
 };
-
-// Opens `plan`, loads every row it fetches into a new temp table "T1" over `columns` (the
-// caller owns it) and closes it; on a failure the plan is closed and the code raised again.
-CKuvTempTable* KuvLoadTempTable(CKuvNode& plan, const CKuvColumnList& columns,
-                                CKuvPrepareContext& context);
 
 class CKuvQuerySpecPlan : public CKuvNode {
   public:

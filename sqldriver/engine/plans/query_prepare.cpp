@@ -7,6 +7,7 @@
 #include "sqldriver/driver/table_base.h"
 #include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/expanded_column_ref.h"
 #include "sqldriver/engine/plans/from_plan.h"
 #include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/table_ref_plan.h"
@@ -29,11 +30,6 @@ namespace {
 
 using ColumnsPtr = std::unique_ptr<CKuvColumnList>;
 
-// Passes the outer-reference word of `from` up into `to`.
-void pass_outer(const CKuvPrepareAttrs& from, CKuvPrepareAttrs* to) {
-    if (from[kKuvAttrOuterReference]) (*to)[kKuvAttrOuterReference] = 1;
-}
-
 // 14214 when two table references of `list` expose the same name.
 void check_exposed_names(const CKuvTableRefList& list, CKuvSessionSettings& session) {
     std::vector<CKuvExposedName> names;
@@ -48,44 +44,50 @@ void check_exposed_names(const CKuvTableRefList& list, CKuvSessionSettings& sess
     }
 }
 
-// The columns of `lists` one after the other, in a new list.
-CKuvColumnList* concatenate(const std::vector<ColumnsPtr>& lists) {
-    int count = 0;
-    for (const ColumnsPtr& list : lists) count += list ? list->GetCount() : 0;
-    auto all = std::make_unique<CKuvColumnList>(count);
-    int at = 0;
-    for (const ColumnsPtr& list : lists) {
-        for (int i = 0; list && i < list->GetCount(); ++i) {
-            all->GetColumn(at++).Assign(list->GetColumn(i));
-        }
-    }
-    return all.release();
-}
-
-// The entry of the FROM lists in scope that `qualifier` names, innermost first; null when none.
-const CKuvTableRefPlan* find_qualified(CKuvPrepareContext& context,
-                                       const CKuvQualifiedName& qualifier) {
-    CKuvList& scopes = KuvStatementOf(context).Scopes();
-    for (int s = 0; s < scopes.Count(); ++s) {
-        auto* from = static_cast<CKuvTableRefListPlan*>(scopes.GetAt(s));
-        for (int e = 0; e < from->GetEntryCount(); ++e) {
-            if (from->GetEntry(e)->GetExposedName().IsNamedBy(qualifier)) return from->GetEntry(e);
-        }
-    }
-    return nullptr;
-}
-
-// Appends a derived column for every column of `entry`, qualified by its exposed name.
-void expand_columns(CKuvPrepareContext& context, const CKuvTableRefPlan& entry,
+// A derived column for each of `columns` of `entry`, of the FROM list at `scope`.
+void expand_columns(CKuvPrepareContext& context, int scope, const CKuvTableRefPlan& entry,
+                    const std::vector<int>& columns,
                     std::vector<std::unique_ptr<CKuvNode>>& items) {
-    const CKuvColumnList* columns = KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
-    for (int i = 0; columns && i < columns->GetCount(); ++i) {
-        auto reference = std::make_unique<CKuvColumnRef>();
-        reference->SetName(entry.GetExposedName().Parts().Clone(), columns->GetColumn(i).GetName());
+    const CKuvColumnList* all = KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
+    for (const int column : columns) {
+        auto reference =
+            std::make_unique<CKuvExpandedColumnRef>(scope, entry.GetRowSourceIndex(), column);
+        reference->SetColumnName(all->GetColumn(column).GetName());
         auto item = std::make_unique<CKuvDerivedColumn>();
         item->SetValue(reference.release());
         items.push_back(std::move(item));
     }
+}
+
+// Every column of `entry`, in order.
+std::vector<int> all_columns(CKuvPrepareContext& context, const CKuvTableRefPlan& entry) {
+    const CKuvColumnList* columns =
+        KuvRowSourcesOf(context).GetColumnsAt(entry.GetRowSourceIndex());
+    std::vector<int> all;
+    for (int i = 0; columns && i < columns->GetCount(); ++i) all.push_back(i);
+    return all;
+}
+
+// qualifier.*: the columns of the first entry of the FROM lists in scope, innermost first, that
+// `qualifier` names; 14215 when none does.
+void expand_qualified(CKuvPrepareContext& context, const CKuvQualifiedName& qualifier,
+                      std::vector<std::unique_ptr<CKuvNode>>& items) {
+    CKuvList& scopes = KuvStatementOf(context).Scopes();
+    for (int s = 0; s < scopes.Count(); ++s) {
+        auto* from = static_cast<CKuvTableRefListPlan*>(scopes.GetAt(s));
+        for (int e = 0; e < from->GetEntryCount(); ++e) {
+            const CKuvTableRefPlan& entry = *from->GetEntry(e);
+            const int width = static_cast<int>(all_columns(context, entry).size());
+            const std::vector<int> named = entry.ColumnsNamedBy(qualifier, width);
+            if (named.empty()) continue;
+            expand_columns(context, s, entry, named, items);
+            return;
+        }
+    }
+    CKuvSessionSettings& session = *context.Session();
+    KuvSetDiagnosticNames(qualifier.GetCatalog(), session.Catalog(), qualifier.GetSchema(),
+                          session.Schema(), qualifier.GetName(), CKuvIdentifier());
+    KuvRaise(kKuvErrTableUnaccessible);
 }
 
 // The select list with "*" and qualifier.* expanded.
@@ -95,7 +97,8 @@ std::vector<std::unique_ptr<CKuvNode>> expand_select_list(const CKuvSelectList& 
     if (list.Degree() == 0) {
         CKuvTableRefListPlan* from = KuvInnermostScope(context);
         for (int e = 0; from && e < from->GetEntryCount(); ++e) {
-            expand_columns(context, *from->GetEntry(e), items);
+            expand_columns(context, 0, *from->GetEntry(e), all_columns(context, *from->GetEntry(e)),
+                           items);
         }
         return items;
     }
@@ -106,15 +109,7 @@ std::vector<std::unique_ptr<CKuvNode>> expand_select_list(const CKuvSelectList& 
             items.emplace_back(item->Clone());
             continue;
         }
-        const CKuvQualifiedName& qualifier = *all->GetQualifier();
-        const CKuvTableRefPlan* entry = find_qualified(context, qualifier);
-        if (!entry) {
-            CKuvSessionSettings& session = *context.Session();
-            KuvSetDiagnosticNames(qualifier.GetCatalog(), session.Catalog(), qualifier.GetSchema(),
-                                  session.Schema(), qualifier.GetName(), CKuvIdentifier());
-            KuvRaise(kKuvErrTableUnaccessible);
-        }
-        expand_columns(context, *entry, items);
+        expand_qualified(context, *all->GetQualifier(), items);
     }
     return items;
 }
@@ -144,7 +139,7 @@ CKuvSelectListPlan* prepare_select_list(const CKuvSelectList& list, CKuvColumnLi
         plan->Add(prepared);
         if (prepared->Kind() != kKuvNodeColumnRef) local[kKuvAttrUpdatable] = 0;
         (*attrs)[kKuvAttrUpdatable] = local[kKuvAttrUpdatable];
-        pass_outer(local, attrs);
+        KuvPassOuterReference(local, attrs);
         if (!desc || !desc->GetType()) KuvRaise(kKuvErrParameterMisplaced);
         result->GetColumn(static_cast<int>(i)).Assign(*desc);
     }
@@ -186,7 +181,7 @@ CKuvNode* prepare_condition(CKuvNode* condition, CKuvPrepareContext& context,
     local[kKuvAttrTopConjunct] = top;
     if (clause == 4) local[kKuvAttrInHaving] = 1;
     CKuvNode* prepared = condition->PreparePredicate(context, &local);
-    pass_outer(local, attrs);
+    KuvPassOuterReference(local, attrs);
     return prepared;
 }
 
@@ -197,7 +192,7 @@ CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList*
     auto* from = dynamic_cast<CKuvTableRefListPlan*>(prepared_from.get());
     if (!from) KuvRaise(kKuvErrInternal);
     int updatable = from->GetEntryCount() == 1 ? local[kKuvAttrUpdatable] : 0;
-    pass_outer(local, attrs);
+    KuvPassOuterReference(local, attrs);
     std::unique_ptr<CKuvNode> where, having;
     std::unique_ptr<CKuvGroupByListPlan> group_by;
     {
@@ -221,8 +216,9 @@ CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList*
 
 }  // namespace
 
-CKuvNode* CKuvEnginePlanner::PrepareTableRef(const CKuvTableRef& reference, CKuvColumnList** columns,
-                                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+CKuvNode* CKuvEnginePlanner::PrepareTableRef(const CKuvTableRef& reference,
+                                             CKuvColumnList** columns, CKuvPrepareContext& context,
+                                             CKuvPrepareAttrs* attrs) {
     return KuvPrepareNode(columns, [&](CKuvNode*& made) {
         CKuvSessionBase& session = KuvDriverSessionOf(context);
         std::unique_ptr<CKuvTableName> name(KuvCloneNode(reference.GetTableName()));
@@ -259,11 +255,13 @@ CKuvNode* CKuvEnginePlanner::PrepareTableRefList(const CKuvTableRefList& list,
         auto* plan = new CKuvTableRefListPlan;
         made = plan;
         std::vector<ColumnsPtr> lists;
+        std::vector<const CKuvColumnList*> parts;
         for (int i = 0; i < list.Degree(); ++i) {
             CKuvColumnList* raw = nullptr;
             CKuvNode* prepared =
                 static_cast<CKuvNode*>(list.GetItem(i))->PrepareTable(&raw, context, attrs);
             lists.emplace_back(raw);
+            parts.push_back(raw);
             auto* entry = dynamic_cast<CKuvTableRefPlan*>(prepared);
             if (!entry) {
                 delete prepared;
@@ -271,7 +269,7 @@ CKuvNode* CKuvEnginePlanner::PrepareTableRefList(const CKuvTableRefList& list,
             }
             plan->AddEntry(entry);
         }
-        *columns = concatenate(lists);
+        *columns = KuvConcatenateColumns(parts);
     });
 }
 

@@ -34,6 +34,10 @@ CKuvExposedName::CKuvExposedName(const CKuvTableRef& reference, CKuvSessionSetti
     parts_.SetName(name->GetName());
 }
 
+CKuvExposedName::CKuvExposedName(const CKuvIdentifier& correlation) : correlation_(1) {
+    parts_.SetName(correlation);
+}
+
 int CKuvExposedName::IsNamedBy(const CKuvQualifiedName& qualifier) const {
     if (!has_text(Name()) || !(qualifier.GetName() == Name())) return 0;
     if (correlation_) return !has_text(qualifier.GetCatalog()) && !has_text(qualifier.GetSchema());
@@ -48,13 +52,39 @@ int CKuvExposedName::Clashes(const CKuvExposedName& other) const {
            parts_.GetSchema() == other.parts_.GetSchema();
 }
 
-int CKuvTableRefPlan::Open(CKuvPrepareContext&) {
+CKuvTableRefPlan::~CKuvTableRefPlan() {
+    delete source_plan_;
+}
+
+void CKuvTableRefPlan::SetSourcePlan(CKuvNode* plan) {
+    delete source_plan_;
+    source_plan_ = plan;
+}
+
+std::vector<int> CKuvTableRefPlan::ColumnsNamedBy(const CKuvQualifiedName& qualifier,
+                                                  int width) const {
+    std::vector<int> columns;
+    if (!IsJoined()) {
+        if (exposed_.IsNamedBy(qualifier)) {
+            for (int i = 0; i < width; ++i) columns.push_back(i);
+        }
+        return columns;
+    }
+    for (const CKuvColumnOrigin& origin : origins_) {
+        if (origin.table.IsNamedBy(qualifier)) columns.push_back(origin.column);
+    }
+    return columns;
+}
+
+int CKuvTableRefPlan::Open(CKuvPrepareContext& context) {
+    KuvRowSourceAt(context, row_source_).SetOwner(&context);
     at_start_ = 1;
     return 1;
 }
 
 int CKuvTableRefPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
     CKuvRowSource& source = KuvRowSourceAt(context, row_source_);
+    source.SetOwner(&context);
     if (at_start_ == 1) {
         const int first = source.First();
         if (first != 1) return first;
@@ -68,5 +98,7 @@ int CKuvTableRefPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
 }
 
 int CKuvTableRefPlan::Close(CKuvPrepareContext& context) {
-    return KuvRowSourceAt(context, row_source_).Close();
+    CKuvRowSource& source = KuvRowSourceAt(context, row_source_);
+    source.SetOwner(&context);
+    return source.Close();
 }

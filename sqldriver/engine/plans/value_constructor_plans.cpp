@@ -106,7 +106,7 @@ int CKuvTableValueConstructorPlan::Close(CKuvPrepareContext&) {
 
 CKuvTempTable* CKuvTableValueConstructorPlan::EvaluateTable(CKuvPrepareContext& context) {
     if (!columns_) KuvRaise(kKuvErrInternal);
-    return KuvLoadTempTable(*this, *columns_, context);
+    return KuvEvaluateIntoTable(*this, *columns_, context);
 }
 
 int CKuvTableValueConstructorPlan::DescribeParam(CKuvValue* type, int nullable, int index) {

@@ -6,10 +6,10 @@
 
 #include "sqldriver/eval/derived_row_source.h"
 #include "sqldriver/eval/group_row_source.h"
-#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/eval/ptr_vector.h"
 #include "sqldriver/eval/select_row_source.h"
+#include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/subquery_row_source.h"
 #include "sqldriver/eval/tests/table_fixture.h"
 #include "sqldriver/syntax/column_ref.h"
@@ -85,6 +85,9 @@ TEST(RowSourcesTest, AKeyedSelectRowSourceSeeksTheKeyValuesOfTheMoment) {
     const auto fives = FetchAll(*source, 2);
     ASSERT_EQ(fives.size(), 3u);
     for (const IntRow& row : fives) EXPECT_EQ(row[0], 5);
+    // The read that ran into the next key leaves that row's values behind no more than the end.
+    EXPECT_EQ(Number(source->GetColumnValue(0)), std::nullopt);
+    EXPECT_EQ(Number(source->GetColumnValue(1)), std::nullopt);
     key.SetDouble(9);
     source->Close();
     EXPECT_EQ(FetchAll(*source, 2), (std::vector<IntRow>{{9, 5}}));
@@ -180,8 +183,8 @@ TEST(RowSourcesTest, GroupRowSourcesWalkGroupsAndAggregate) {
         int rows = 1;
         groups.Load();
         while (groups.FetchNext() == 1) ++rows;
-        seen.push_back({*Number(groups.GetColumnValue(0)), last - first + 1, rows,
-                        *Number(&sum), *Number(&count), null_met});
+        seen.push_back({*Number(groups.GetColumnValue(0)), last - first + 1, rows, *Number(&sum),
+                        *Number(&count), null_met});
     }
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{
                         {1, 2, 2, 12, 2, 0}, {2, 3, 3, 40, 2, 1}, {3, 1, 1, 1, 1, 0}}));
@@ -251,7 +254,7 @@ TEST(RowSourcesTest, ADerivedRowSourceKeepsOnlyRowsItsKeyConditionMakesTrue) {
     CKuvDouble bound;
     bound.SetDouble(2);
     CKuvPositionMap keys;
-    keys.Add(CKuvPositionMapEntry(&bound, 0, 65));  // c0 > 2
+    keys.Add(CKuvPositionMapEntry(&bound, 0, 65));   // c0 > 2
     keys.Add(CKuvPositionMapEntry(nullptr, 1, 99));  // c1 IS NULL
     derived->PrepareAccess(keys.Clone());
     CKuvUcStr text;

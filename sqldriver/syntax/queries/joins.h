@@ -1,8 +1,7 @@
 // The joined tables: CROSS JOIN, UNION JOIN and the qualified joins [NATURAL] INNER, LEFT,
 // RIGHT and FULL JOIN with ON or USING. Their operands are table references; a joined table
-// that is an operand stands inside a joined-table reference. They hold their parts and print
-// themselves; their preparing comes with the join evaluation (until then the node defaults
-// answer 2560).
+// that is an operand stands inside a joined-table reference. They hold their parts, print
+// themselves and prepare, as a query expression of their own, through the context's planner.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -15,6 +14,9 @@ class CKuvJoinBase : public CKuvBinaryNode {
     // The left operand, the join words, the right operand (in parentheses when it is a
     // joined-table reference), then the join condition.
     int PrintSql(CKuvUcStr& out) override;
+    // The join's plan and its result columns (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
   protected:
     // The words between the operands: " CROSS JOIN ", " UNION JOIN ", " INNER JOIN " ...

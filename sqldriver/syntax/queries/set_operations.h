@@ -1,6 +1,6 @@
 // The set operations of query expressions: UNION, EXCEPT and INTERSECT, each with ALL and
-// CORRESPONDING [BY (columns)]. They hold their parts and print themselves; their preparing
-// comes with the set-operation evaluation (until then the node defaults answer 2560).
+// CORRESPONDING [BY (columns)]. They hold their parts, print themselves and prepare through the
+// context's planner.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -17,6 +17,9 @@ class CKuvQueryExpr : public CKuvBinaryNode {
     // corresponding (then "BY (" the columns ")" when given), the right operand. An operand that
     // would read back as binding differently is put in parentheses.
     int PrintSql(CKuvUcStr& out) override;
+    // The operation's plan and its result columns (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     void SetAll(int all) { all_ = all; }
     int GetAll() const { return all_; }

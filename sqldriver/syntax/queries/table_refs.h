@@ -1,8 +1,7 @@
 // The table references of a FROM clause: a named table, a derived table (a subquery or a
 // parenthesised join with a correlation name), a joined table standing as a reference, the FROM
 // list, and the explicit table TABLE name (a query expression over a whole table). They hold
-// their parts and print themselves; their preparing comes with the query evaluation (until then
-// the node defaults answer 2560).
+// their parts, print themselves and prepare through the context's planner.
 #pragma once
 
 #include "sqldriver/runtime/identifier.h"
@@ -65,6 +64,9 @@ class CKuvDerivedTable
     // The subquery, " ", the correlation name, then "(" the derived columns ")". A joined table
     // in its place prints in parentheses, so that the text reads back as a derived table.
     int PrintSql(CKuvUcStr& out) override;
+    // The subquery's rows through a row source of its own (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes `subquery` and `columns` over; what was held is not deleted.
     void SetParts(CKuvNode* subquery, const CKuvIdentifier& correlation,
@@ -82,6 +84,9 @@ class CKuvJoinedTableRef : public CKuvKindOf<CKuvJoinedTableRef, kKuvNodeJoinedT
     CKuvJoinedTableRef(const CKuvJoinedTableRef& other);  // clones the join
     ~CKuvJoinedTableRef() override;
     int PrintSql(CKuvUcStr& out) override;  // the joined table's text
+    // The join's rows through a row source of its own (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes `join` over; the join held before is not deleted.
     void SetJoin(CKuvNode* join) { join_ = join; }
@@ -108,6 +113,9 @@ class CKuvExplicitTable : public CKuvKindOf<CKuvExplicitTable, kKuvNodeExplicitT
     CKuvExplicitTable(const CKuvExplicitTable& other);  // clones the table name
     ~CKuvExplicitTable() override;
     int PrintSql(CKuvUcStr& out) override;  // "TABLE " and the table name
+    // Prepared as SELECT * FROM name (through the context's planner).
+    CKuvNode* PrepareTable(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
 
     // Takes `table` over; the name held before is not deleted.
     void SetTable(CKuvTableName* table) { table_ = table; }

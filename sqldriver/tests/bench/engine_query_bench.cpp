@@ -1,9 +1,10 @@
 // Queries on the engine, in process through the driver entry over the SQLite test back end,
 // beside SQLite on the same database file in the same run: the parse and prepare of a one-table
-// and a three-table query beside sqlite3_prepare_v2 of the same texts, and a filtered scan of
-// 10^5 rows and a GROUP BY on a key of 1,000 values with COUNT, SUM and AVG over them, each
-// opened and fetched beside sqlite3_step of the same SELECT. Ours report
-// ratio = our time / SQLite's.
+// and a three-table query beside sqlite3_prepare_v2 of the same texts, and queries opened and
+// fetched beside sqlite3_step of the same SELECT: a filtered scan of 10^5 rows, a GROUP BY on a
+// key of 1,000 values with COUNT, SUM and AVG over them, an equality join and a LEFT JOIN of two
+// 10^4-row tables on columns no index begins, and UNION and EXCEPT of two 10^5-row queries. Ours
+// report ratio = our time / SQLite's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kScanRows = 100000;
+constexpr int kJoinRows = 10000;
 
 const char* const kTables =
     "CREATE TABLE orders (id INTEGER, customer INTEGER, placed DATE, status CHAR(8), "
@@ -29,7 +31,9 @@ const char* const kTables =
     "CREATE TABLE customers (id INTEGER, name VARCHAR(40), region CHAR(4), since DATE);"
     "CREATE TABLE lines (order_id INTEGER, item INTEGER, quantity INTEGER, price DECIMAL(8,2));"
     "CREATE TABLE readings (id INTEGER, sensor INTEGER, reading DOUBLE PRECISION, "
-    "label VARCHAR(12));";
+    "label VARCHAR(12));"
+    "CREATE TABLE left_side (id INTEGER, k INTEGER);"
+    "CREATE TABLE right_side (id INTEGER, k INTEGER);";
 
 // The parse benchmark's one-table and three-table queries in the forms the engine prepares
 // today: BETWEEN over numbers in place of IN and of text dates, the join written in WHERE.
@@ -41,11 +45,15 @@ const char* const kQueries[] = {
     "ORDER BY 1, 2",
 };
 
-// The filtered scan (half the rows pass) and the grouping of every row; the first three
-// columns of each are an integer, a DOUBLE PRECISION and a text.
-const char* const kScans[] = {
+// The scan passes half the rows; the grouping reads every row. The join keys are distinct on each side, and half of
+// left_side's meet one of right_side's; the set operations' operands share half their rows.
+const char* const kRuns[] = {
     "SELECT id, reading, label FROM readings WHERE sensor < 50",
     "SELECT COUNT(*), SUM(reading), label, AVG(reading) FROM readings GROUP BY label",
+    "SELECT l.id, r.id FROM left_side l JOIN right_side r ON l.k = r.k",
+    "SELECT l.id, r.id FROM left_side l LEFT JOIN right_side r ON l.k = r.k",
+    "SELECT id FROM readings UNION SELECT id + 50000 FROM readings",
+    "SELECT id FROM readings EXCEPT SELECT id + 50000 FROM readings",
 };
 
 // A directory with the database file and the kuv.ini that names it, removed at the end.
@@ -70,6 +78,20 @@ class Database {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
+        for (const char* table : {"left_side", "right_side"}) {
+            const std::string text = std::string("INSERT INTO ") + table + " VALUES (?, ?)";
+            sqlite3_prepare_v2(db_, text.c_str(), -1, &insert, nullptr);
+            // Both steps are prime to the range, so the keys are distinct and out of order.
+            const long step = table[0] == 'l' ? 7919 : 7;
+            const long range = table[0] == 'l' ? kJoinRows : 2 * kJoinRows;
+            for (int i = 0; i < kJoinRows; ++i) {
+                sqlite3_bind_int(insert, 1, i);
+                sqlite3_bind_int(insert, 2, static_cast<int>(i * step % range));
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+        }
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         std::ofstream(directory_ + "/kuv.ini") << "[bench]\nDatabase = " << file_ << "\n";
         setenv("KUV", directory_.c_str(), 1);
@@ -123,17 +145,30 @@ void BM_EnginePrepare(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SqliteScan(benchmark::State& state) {
+void BM_SqliteRun(benchmark::State& state) {
     sqlite3* db = Shared().Handle();
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, kScans[state.range(0)], -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, kRuns[state.range(0)], -1, &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
     std::int64_t rows = 0;
     for (auto _ : state) {
         sqlite3_reset(statement);
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
-            benchmark::DoNotOptimize(sqlite3_column_double(statement, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, 2));
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(statement, i)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int(statement, i));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+                        break;
+                    default:
+                        break;
+                }
+            }
             ++rows;
         }
     }
@@ -141,12 +176,12 @@ void BM_SqliteScan(benchmark::State& state) {
     state.SetItemsProcessed(rows);
 }
 
-void BM_EngineScan(benchmark::State& state) {
+void BM_EngineRun(benchmark::State& state) {
     kuv_engine_client::EngineClient& client = Shared().Client();
-    int error = client.Prepare(kScans[state.range(0)], true);
+    int error = client.Prepare(kRuns[state.range(0)], true);
     if (error == 0) error = client.Allocate();
     if (error != 0) {
-        state.SkipWithError(("the scan raised " + std::to_string(error)).c_str());
+        state.SkipWithError(("the query raised " + std::to_string(error)).c_str());
         return;
     }
     std::int64_t rows = 0;
@@ -162,8 +197,8 @@ void BM_EngineScan(benchmark::State& state) {
 
 BENCHMARK(BM_SqlitePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnginePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineScan)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -171,5 +206,5 @@ int main(int argc, char** argv) {
     Database database;
     shared = &database;
     return quill::testing::run_with_anchor_ratios(
-        argc, argv, {{"BM_EnginePrepare", "BM_SqlitePrepare"}, {"BM_EngineScan", "BM_SqliteScan"}});
+        argc, argv, {{"BM_EnginePrepare", "BM_SqlitePrepare"}, {"BM_EngineRun", "BM_SqliteRun"}});
 }

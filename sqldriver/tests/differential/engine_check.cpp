@@ -26,7 +26,7 @@ std::string PostgresIntervalText(const std::string& text) {
     std::string time = fields[3].str();
     if (fields[4].length() > 0) time += "." + fields[4].str();
     std::string out;
-    if (days != 0) out = sign + std::to_string(days) + (days == 1 ? " day" : " days");
+    if (days != 0) out = sign + std::to_string(days) + (days == 1 && sign.empty() ? " day" : " days");
     if (days == 0 || time.find_first_not_of("0:.") != std::string::npos)
         out += (out.empty() ? "" : " ") + sign + time;
     return out;

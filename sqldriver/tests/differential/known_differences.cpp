@@ -30,8 +30,26 @@ constexpr std::array kDifferences = {
                     "them raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
+    KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
+                    "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
+                    "different lengths pads the shorter ones to the longest"},
+    KnownDifference{"date-plus-interval", DifferenceKind::kResult, "engine",
+                    "a DATE plus or minus an interval is a DATE (PostgreSQL makes it a "
+                    "timestamp)"},
+    KnownDifference{"interval-fields-normalised", DifferenceKind::kResult, "engine",
+                    "a day-time interval is one count of seconds, so 24 hours print as a day"},
     KnownDifference{"padded-comparison", DifferenceKind::kResult, "engine",
                     "the shorter text is padded with blanks in comparisons, VARCHAR too"},
+    KnownDifference{"natural-join-without-common-columns", DifferenceKind::kRefusal, "engine",
+                    "a NATURAL JOIN of tables without a common column name is refused (14252), "
+                    "where PostgreSQL makes it a cross join"},
+    KnownDifference{"qualified-common-column", DifferenceKind::kResult, "engine",
+                    "a qualified reference to a NATURAL or USING column reads the common column "
+                    "(the COALESCE of both sides), where PostgreSQL reads that table's own "
+                    "column, NULL in the rows its side has none"},
+    KnownDifference{"char-kept-in-varchar", DifferenceKind::kResult, "engine",
+                    "a CHAR value in a VARCHAR column of a set operation keeps its blanks, where "
+                    "PostgreSQL drops them when the first operand is VARCHAR"},
     KnownDifference{"char-length-of-char", DifferenceKind::kResult, "engine",
                     "CHAR_LENGTH of a CHAR(n) value is n"},
     KnownDifference{"octet-length", DifferenceKind::kResult, "engine",

@@ -193,39 +193,39 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
             loaded = true;
         }
     }
+    // Every query of `transcript` printed as a table gives PostgreSQL's rows, in the order
+    // ORDER BY gives.
+    void ExpectPostgresRows(const std::string& transcript) {
+        for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
+            if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||
+                block.lines.back().rfind("(", 0) != 0) {
+                continue;  // not a query printed as a table (the \scroll query stays open)
+            }
+            const PostgresRows expected = Cluster().QueryRows(block.statement);
+            ASSERT_EQ(expected.sqlstate, "") << block.statement;
+            std::vector<std::string> rows;
+            for (const auto& row : expected.rows) {
+                std::string joined;
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    joined += (i > 0 ? "|" : "") + row[i].value_or("NULL");
+                }
+                rows.push_back(joined);
+            }
+            EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << block.statement;
+        }
+    }
     KuvsqlRoads roads_;
 };
 
-// Every query of `transcript` printed as a table gives PostgreSQL's rows, in the order ORDER BY
-// gives.
-void ExpectPostgresRows(PostgresCluster& cluster, const std::string& transcript) {
-    for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
-        if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||
-            block.lines.back().rfind("(", 0) != 0) {
-            continue;  // not a query printed as a table (the \scroll query stays open)
-        }
-        const PostgresRows expected = cluster.QueryRows(block.statement);
-        ASSERT_EQ(expected.sqlstate, "") << block.statement;
-        std::vector<std::string> rows;
-        for (const auto& row : expected.rows) {
-            std::string joined;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                joined += (i > 0 ? "|" : "") + row[i].value_or("NULL");
-            }
-            rows.push_back(joined);
-        }
-        EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << block.statement;
-    }
-}
-
-// Every query of the script gives PostgreSQL's rows; the scroll cursor fetches as
-// PostgreSQL's does; the transcript is the back end's golden file, with and without --engine.
+// Every query of the script gives PostgreSQL's rows, in the order ORDER BY gives; the scroll cursor
+// fetches as PostgreSQL's does; the transcript is the back end's golden file, with and without
+// --engine.
 TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
     const std::string script = ReadFile(CaseFile("queries.sql"));
     // The exit status is left to the transcript, which shows every condition.
     const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("queries.sql")).first;
     ExpectTranscript(transcript, GetParam().transcript);
-    ExpectPostgresRows(Cluster(), transcript);
+    ExpectPostgresRows(transcript);
     const std::vector<FetchSequence> sequences =
         ScrollSequences(KuvSplitStatements(script), {"pno", "pname"});
     ExpectSameFetches(FetchedRows(transcript), PostgresFetches(Cluster(), sequences), sequences);
@@ -240,7 +240,20 @@ TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
     }
     const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("subqueries.sql")).first;
     ExpectTranscript(transcript, "subqueries.querrin_sqlite.transcript");
-    ExpectPostgresRows(Cluster(), transcript);
+    ExpectPostgresRows(transcript);
+}
+
+// Every join kind, an anti-join, NATURAL and USING joins and the set operations with and without
+// ALL give PostgreSQL's rows on the engine over the test back end, and print the golden
+// transcript. (The DB-Library stand-in's connection serves one open result at a time, so a
+// join whose sides are read together answers "busy" there.)
+TEST_P(KuvsqlEndToEnd, JoinScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
+    if (!GetParam().engine || GetParam().environment != kTestFile) {
+        GTEST_SKIP() << "the join script runs on the engine over the test back end";
+    }
+    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("joins.sql")).first;
+    ExpectTranscript(transcript, "joins.querrin_sqlite.transcript");
+    ExpectPostgresRows(transcript);
 }
 
 // Every orientation from before the first row, on a row and after the last, over results of

@@ -1,0 +1,16 @@
+SELECT s.sno, p.pno FROM suppliers s CROSS JOIN parts p WHERE s.sno = 6 ORDER BY 1, 2;
+SELECT s.sname, sh.pno, sh.qty FROM suppliers s INNER JOIN shipments sh ON s.sno = sh.sno WHERE sh.qty > 300 ORDER BY 1, 2;
+SELECT s.sno, sh.pno FROM suppliers s LEFT OUTER JOIN shipments sh ON s.sno = sh.sno ORDER BY 1, 2;
+SELECT p.pno, sh.sno FROM shipments sh RIGHT JOIN parts p ON sh.pno = p.pno ORDER BY 1, 2;
+SELECT COALESCE(s.sno, 0) AS k, s.sno, p.pno FROM suppliers s FULL OUTER JOIN parts p ON s.sno = p.pno AND s.city = p.city ORDER BY 1, 3;
+SELECT p.pno, p.pname FROM parts p LEFT JOIN shipments sh ON p.pno = sh.pno WHERE sh.pno IS NULL ORDER BY 1;
+SELECT sno, pno, qty, sname FROM suppliers NATURAL JOIN shipments WHERE qty >= 300 ORDER BY 1, 2;
+SELECT pno, pname, sno FROM parts JOIN shipments USING (pno) WHERE sno = 4 ORDER BY 1;
+SELECT s.sname, p.pname FROM suppliers s JOIN (shipments sh JOIN parts p ON sh.pno = p.pno) ON s.sno = sh.sno WHERE p.color = 'Red' ORDER BY 1, 2;
+SELECT city FROM suppliers WHERE city IS NOT NULL UNION SELECT city FROM parts ORDER BY 1;
+SELECT city FROM suppliers WHERE city IS NOT NULL UNION ALL SELECT city FROM parts ORDER BY 1;
+SELECT pno FROM parts EXCEPT SELECT pno FROM shipments ORDER BY 1;
+SELECT sno FROM shipments EXCEPT ALL SELECT sno FROM suppliers ORDER BY 1;
+SELECT pno FROM parts INTERSECT SELECT pno FROM shipments ORDER BY 1;
+SELECT pno FROM shipments INTERSECT ALL SELECT pno FROM shipments WHERE sno <> 4 ORDER BY 1;
+SELECT sno, sname FROM suppliers WHERE status = 20 UNION SELECT pno, pname FROM parts WHERE weight = 12 ORDER BY 2 DESC, 1;

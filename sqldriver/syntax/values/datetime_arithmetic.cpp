@@ -17,8 +17,6 @@
 
 namespace {
 
-using TypeHolder = std::unique_ptr<CKuvValue>;
-
 constexpr int kDateCode = 1;
 constexpr int kTimeZoneLeading = 2;
 constexpr EKuvErrorCode kKuvErrNotTimeZoneInterval = 14091;  // 37011
@@ -43,7 +41,7 @@ void check_difference_operand(CKuvNode* node, const CKuvValue* type, const CKuvV
         return;
     }
     if (!other || !other->IsDatetime()) KuvRaise(kKuvErrDataTypesMismatch);
-    const TypeHolder described(new_datetime_like(*other));
+    const KuvTypeHolder described(new_datetime_like(*other));
     node->DescribeParam(described.get(), 1, 0);
 }
 
@@ -93,15 +91,15 @@ CKuvNode* CKuvDatetimeDiff::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareConte
         CKuvNode* left = node->GetLeft();
         CKuvNode* right = node->GetRight();
         check_difference_operand(left, KuvTypeOf(left_desc), KuvTypeOf(right_desc));
-        const TypeHolder left_type(KuvTypeOf(left_desc) ? KuvTypeOf(left_desc)->Clone()
+        const KuvTypeHolder left_type(KuvTypeOf(left_desc) ? KuvTypeOf(left_desc)->Clone()
                                                         : new_datetime_like(*KuvTypeOf(right_desc)));
         check_difference_operand(right, KuvTypeOf(right_desc), left_type.get());
-        const TypeHolder right_type(KuvTypeOf(right_desc) ? KuvTypeOf(right_desc)->Clone()
+        const KuvTypeHolder right_type(KuvTypeOf(right_desc) ? KuvTypeOf(right_desc)->Clone()
                                                           : new_datetime_like(*left_type));
         if (!left_type->IsComparableWith(right_type.get())) KuvRaise(kKuvErrDataTypesMismatch);
         check_qualifier(left_type->GetDatetimeCode(), right_type->GetDatetimeCode(), qualifier_);
         const int code = qualifier_.GetIntervalCode();
-        TypeHolder type;
+        KuvTypeHolder type;
         if (code == kKuvYear || code == kKuvMonth || code == kKuvYearToMonth) {
             type.reset(new CKuvYearMonthInterval(code, qualifier_.GetLeadingPrecision()));
         } else {
@@ -125,7 +123,7 @@ CKuvValue* CKuvDatetimeDiff::EvaluateValue(CKuvPrepareContext& context) {
         result->SetNull();
         return result;
     }
-    const TypeHolder outcome(difference(*left, *right, *result));
+    const KuvTypeHolder outcome(difference(*left, *right, *result));
     result->Assign(*outcome);
     return result;
 }
@@ -139,7 +137,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
         CKuvNode* datetime = KuvPrepareOperandShared(GetLeft(), datetime_desc, context, attrs);
         node->SetLeft(datetime);
         const CKuvValue* typed = KuvTypeOf(datetime_desc);
-        TypeHolder type;
+        KuvTypeHolder type;
         if (!typed) {
             auto* time = new CKuvTime;
             time->SetWithTimeZone(1);

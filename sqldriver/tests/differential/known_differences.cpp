@@ -33,6 +33,8 @@ constexpr std::array kDifferences = {
     KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
                     "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
                     "different lengths pads the shorter ones to the longest"},
+    KnownDifference{"concat-keeps-padding", DifferenceKind::kResult, "engine",
+                    "a CHARACTER(n) value keeps its trailing blanks in a concatenation"},
     KnownDifference{"date-plus-interval", DifferenceKind::kResult, "engine",
                     "a DATE plus or minus an interval is a DATE (PostgreSQL makes it a "
                     "timestamp)"},

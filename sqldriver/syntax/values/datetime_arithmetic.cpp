@@ -17,19 +17,13 @@
 
 namespace {
 
-constexpr int kDateCode = 1;
-constexpr int kTimeZoneLeading = 2;
 constexpr EKuvErrorCode kKuvErrNotTimeZoneInterval = 14091;  // 37011
-
-bool is_time(int code) {
-    return code == 2 || code == 4;
-}
 
 // A new NULL value of the datetime kind of `type`: DATE, TIME or TIMESTAMP.
 CKuvValue* new_datetime_like(const CKuvValue& type) {
     const int code = type.GetDatetimeCode();
-    if (code == kDateCode) return new CKuvDate;
-    if (is_time(code)) return new CKuvTime;
+    if (code == kKuvDatetimeDate) return new CKuvDate;
+    if (KuvIsTimeCode(code)) return new CKuvTime;
     return new CKuvTimestamp;
 }
 
@@ -52,10 +46,10 @@ void check_qualifier(int left_code, int right_code, const CKuvIntervalQualifier&
     const bool starts_below_day = code == kKuvHour || code == kKuvMinute || code == kKuvSecond ||
                                   code == kKuvHourToMinute || code == kKuvHourToSecond ||
                                   code == kKuvMinuteToSecond;
-    if (left_code == kDateCode && right_code == kDateCode && starts_below_day) {
+    if (left_code == kKuvDatetimeDate && right_code == kKuvDatetimeDate && starts_below_day) {
         KuvRaise(kKuvErrDataTypesMismatch);
     }
-    if (is_time(left_code) && is_time(right_code) && year_month) KuvRaise(kKuvErrDataTypesMismatch);
+    if (KuvIsTimeCode(left_code) && KuvIsTimeCode(right_code) && year_month) KuvRaise(kKuvErrDataTypesMismatch);
 }
 
 // The difference left - right as a copy of `templ`'s kind, new.
@@ -145,7 +139,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
             datetime->DescribeParam(type.get(), 1, 0);
         } else {
             const int code = typed->GetDatetimeCode();
-            if (!typed->IsDatetime() || code == 0 || code == kDateCode) {
+            if (!typed->IsDatetime() || code == 0 || code == kKuvDatetimeDate) {
                 KuvRaise(kKuvErrDataTypesMismatch);
             }
             type.reset(typed->Clone());
@@ -162,7 +156,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
                     KuvRaise(kKuvErrDataTypesMismatch);
                 }
             } else {
-                CKuvDayTimeInterval hours_minutes(kKuvHourToMinute, kTimeZoneLeading);
+                CKuvDayTimeInterval hours_minutes(kKuvHourToMinute, kKuvZoneLeading);
                 zone->DescribeParam(&hours_minutes, 1, 0);
             }
         }
@@ -184,7 +178,7 @@ CKuvValue* CKuvAtTimeZone::EvaluateValue(CKuvPrepareContext& context) {
         result->SetNull();
         return result;
     }
-    CKuvDayTimeInterval local(kKuvHourToMinute, kTimeZoneLeading);
+    CKuvDayTimeInterval local(kKuvHourToMinute, kKuvZoneLeading);
     const CKuvDayTimeInterval* displacement = dynamic_cast<const CKuvDayTimeInterval*>(zone);
     if (!zone) {
         KuvSetTimeZoneInterval(&local);

@@ -19,6 +19,14 @@ using KuvTypeHolder = std::unique_ptr<CKuvValue>;
 inline constexpr int kKuvLongestText = 256;
 inline constexpr int kKuvLongestBits = 2048;
 
+// Datetime codes (CKuvValue::GetDatetimeCode): 1 DATE, 2 and 4 TIME, 3 and 5 TIMESTAMP.
+inline constexpr int kKuvDatetimeDate = 1;
+inline bool KuvIsTimeCode(int code) {
+    return code == 2 || code == 4;
+}
+// The leading precision of a time-zone displacement, INTERVAL HOUR(2) TO MINUTE.
+inline constexpr int kKuvZoneLeading = 2;
+
 // CHARACTER VARYING(length), or BIT VARYING(length) when `bits`, new.
 CKuvValue* KuvNewVarying(bool bits, int length);
 

@@ -30,6 +30,9 @@ constexpr std::array kDifferences = {
                     "them raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
+    KnownDifference{"cast-truncates", DifferenceKind::kResult, "engine",
+                    "CAST of an exact number to an integer type truncates toward zero (SQL-92 "
+                    "leaves truncation or rounding to the implementation)"},
     KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
                     "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
                     "different lengths pads the shorter ones to the longest"},

@@ -33,6 +33,9 @@ class CKuvQueryPlanner {
     // Appends `predicate` (not owned) to the restriction list of the innermost FROM list being
     // prepared; nothing when no FROM list is.
     virtual void AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) = 0;
+    // Appends the prepared dynamic parameter (not owned) to the parameters of the statement
+    // being prepared, which binds them before each execution.
+    virtual void AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) = 0;
 
   protected:
     ~CKuvQueryPlanner() = default;

@@ -23,6 +23,7 @@ class CKuvEnginePlanner : public CKuvQueryPlanner {
     CKuvNode* ResolveColumn(const CKuvColumnRef& reference, CKuvColumnDesc** desc,
                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     void AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) override;
+    void AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) override;
 };
 
 // The one planner the engine's statements hand their contexts.

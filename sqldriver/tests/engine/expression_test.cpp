@@ -101,6 +101,8 @@ TEST_F(ExpressionTest, ParametersTakeTheirTypesFromTheirSurroundings) {
         {"SELECT INTERVAL '2' DAY * ? FROM t", {"NUMERIC(10)"}},
         {"SELECT EXTRACT(YEAR FROM ?) FROM t", {"TIMESTAMP"}},
         {"SELECT ? + ? FROM t", {"error 14218"}},
+        {"SELECT -? FROM t", {"error 14218"}},
+        {"SELECT a FROM t WHERE ? IS NULL", {"error 14218"}},
         {"SELECT COALESCE(?, ?) FROM t", {"error 14218"}},
         {"SELECT ? - d FROM t", {"error 14087"}},
         {"SELECT ? / INTERVAL '2' DAY FROM t", {"error 14087"}},

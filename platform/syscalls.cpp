@@ -56,6 +56,8 @@ Syscalls real_syscalls() {
     table.nanosleep = ::nanosleep;
     table.gettid = ::gettid;
     table.clock_gettime = ::clock_gettime;
+    table.tzset = ::tzset;
+    table.localtime_r = ::localtime_r;
     table.futex = [](std::uint32_t* word, int operation, std::uint32_t value,
                      const struct timespec* timeout) {
         return ::syscall(SYS_futex, word, operation, value, timeout, nullptr, 0);

@@ -80,6 +80,9 @@ struct Syscalls {
     int (*nanosleep)(const struct timespec* duration, struct timespec* remaining);
     pid_t (*gettid)();
     int (*clock_gettime)(clockid_t clock, struct timespec* time);
+    // The local time zone (TZ) and the local calendar fields of a time.
+    void (*tzset)();
+    struct tm* (*localtime_r)(const time_t* time, struct tm* fields);
     // Sleeping on words and waking their sleepers (futex, futex_waitv with CLOCK_MONOTONIC).
     long (*futex)(std::uint32_t* word, int operation, std::uint32_t value,
                   const struct timespec* timeout);

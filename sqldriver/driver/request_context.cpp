@@ -70,6 +70,35 @@ int CKuvRequestContext::SetValueAreaName(int i, const CKuvIdentifier& name) {
     return item ? item->SetName(name) : 0;
 }
 
+const CKuvIdentifier* CKuvRequestContext::ValueAreaName(int i) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    return item ? &item->Name() : nullptr;
+}
+
+CKuvValue* CKuvRequestContext::ValueAreaType(int i) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    return item ? item->Value() : nullptr;
+}
+
+int CKuvRequestContext::ValueAreaMode(int i) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    return item ? item->Mode() : 0;
+}
+
+CKuvValue* CKuvRequestContext::ValueAreaData(int i) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    CKuvValue* value = nullptr;
+    if (item) item->Reference(&value);
+    return value;
+}
+
+int CKuvRequestContext::DescribeValueAreaItem(int i, const CKuvValue* type, int mode) {
+    CKuvParamMessage* item = ValueAreaItem(i);
+    if (!item) return 0;
+    item->SetValue(type);
+    return item->SetMode(mode);
+}
+
 void CKuvRequestContext::DeleteAreas() {
     if (!HasBody()) return;
     SetArea(kRowSlot, nullptr);  // first: its items refer to the descriptors

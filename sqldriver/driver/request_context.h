@@ -39,6 +39,11 @@ class CKuvRequestContext : public CKuvRequestContextBase {
     int ValueAreaCount() const override;
     // Item i's SetName (40977 out of range, 40979 without the area).
     int SetValueAreaName(int i, const CKuvIdentifier& name) override;
+    const CKuvIdentifier* ValueAreaName(int i) override;
+    CKuvValue* ValueAreaType(int i) override;
+    int ValueAreaMode(int i) override;
+    CKuvValue* ValueAreaData(int i) override;
+    int DescribeValueAreaItem(int i, const CKuvValue* type, int mode) override;
     // 1 when built, 0 when the row area exists already; 40972 without a body, 40979 without a
     // descriptor area, 40972 when a descriptor has no type value.
     int BuildRowArea() override;

@@ -102,6 +102,7 @@ int CKuvEngineStatement::Prepare(const CKuvUcStr* text) {
         },
         [&] {
             parser->Reset();
+            parameters_.DetachAll();  // the failed plan's parameters are gone
             row_sources_.DeleteAll();
         });
 }

@@ -257,6 +257,24 @@ int CKuvRequestContextBase::ValueAreaCount() const {
 int CKuvRequestContextBase::SetValueAreaName(int, const CKuvIdentifier&) {
     return KuvRaise(kKuvErrInvalidDescriptor);
 }
+const CKuvIdentifier* CKuvRequestContextBase::ValueAreaName(int) {
+    KuvRaise(kKuvErrInvalidDescriptor);
+    return nullptr;
+}
+CKuvValue* CKuvRequestContextBase::ValueAreaType(int) {
+    KuvRaise(kKuvErrInvalidDescriptor);
+    return nullptr;
+}
+int CKuvRequestContextBase::ValueAreaMode(int) {
+    return KuvRaise(kKuvErrInvalidDescriptor);
+}
+CKuvValue* CKuvRequestContextBase::ValueAreaData(int) {
+    KuvRaise(kKuvErrInvalidDescriptor);
+    return nullptr;
+}
+int CKuvRequestContextBase::DescribeValueAreaItem(int, const CKuvValue*, int) {
+    return KuvRaise(kKuvErrInvalidDescriptor);
+}
 int CKuvRequestContextBase::BuildRowArea() {
     return KuvRaise(kKuvErrInvalidDescriptor);
 }

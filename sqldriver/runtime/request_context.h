@@ -38,6 +38,7 @@ class CKuvColumnDesc;
 class CKuvIdentifier;
 class CKuvParamMessage;
 class CKuvRowItem;
+class CKuvValue;
 
 // The command codes of the service operations that a context's packet form depends on.
 enum EKuvCommandCode : std::int32_t {
@@ -111,6 +112,15 @@ class CKuvRequestContextBase : public CKuvObject {
     virtual int ValueAreaCount() const;
     // Names value-area item i after its parameter (":name", or "?"): 1.
     virtual int SetValueAreaName(int i, const CKuvIdentifier& name);
+    // What a prepared parameter reads and writes of value-area item i: its name, its type value
+    // (null until described) and nullable mode, the client's value for this execution (null
+    // when none was supplied); describing stores a clone of the type and the mode. The getters
+    // answer null or 0 when there is no item i; describing answers 0 then.
+    virtual const CKuvIdentifier* ValueAreaName(int i);
+    virtual CKuvValue* ValueAreaType(int i);
+    virtual int ValueAreaMode(int i);
+    virtual CKuvValue* ValueAreaData(int i);
+    virtual int DescribeValueAreaItem(int i, const CKuvValue* type, int mode);
     // Builds the row area from a non-empty descriptor area: 1, or 0 when it exists already.
     virtual int BuildRowArea();
     virtual CKuvRowItem* RowArea(int i);

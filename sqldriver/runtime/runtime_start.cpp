@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/module_path.h"
 #include "sqldriver/runtime/charset.h"
 #include "sqldriver/runtime/collation.h"
@@ -87,9 +88,7 @@ void Start(CKuvConfig*& config) {
 // "\nFinish: <program> at <24 characters of local date and time>\n", cut to fit 255 bytes.
 void WriteStopReport() {
     char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time().fields;
     std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &local);
     auto program = platform::executable_path();
     const std::string tail = std::string(" at ") + stamp + "\n";

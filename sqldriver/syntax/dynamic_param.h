@@ -11,7 +11,7 @@
 class CKuvDynamicParam : public CKuvNode {
   public:
     CKuvDynamicParam() = default;
-    // The same number; the declared type is not copied.
+    // The same number and declared type (a copied statement keeps its parameters' types).
     CKuvDynamicParam(const CKuvDynamicParam& other);
     CKuvDynamicParam* Clone() const override { return new CKuvDynamicParam(*this); }
     int Kind() const override { return kKuvNodeDynamicParam; }
@@ -27,8 +27,19 @@ class CKuvDynamicParam : public CKuvNode {
     void SetType(const CKuvIntervalQualifier& qualifier) { type_.CopyQualifier(qualifier); }
     const CKuvIntervalQualifier& GetType() const { return type_; }
 
-    // Reads the parameter's value for this execution; 40979 without a current request context.
-    // Raises 2560 until the parameter's preparing exists.
+    // A copy registered with the statement being prepared; the descriptor's type is the value
+    // area's (a declared interval type is stored there first), null while undescribed, which
+    // tells the caller to describe the parameter. 40979 without the value-area item.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    // Stores `type` and `nullable` in the value area and gives the node its result value (a
+    // DOUBLE PRECISION for any number); 1, 0 without a current request context.
+    int DescribeParam(CKuvValue* type, int nullable, int index) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
+
+    // Takes the client's value for this execution into the result value, converted to the
+    // described type: 1796 when the client supplied none, 14087 when the type refuses it,
+    // 40979 without the value-area item.
     virtual int BindValue();
 
   private:

@@ -1,8 +1,7 @@
 // The session's time-zone displacement and the diagnostics names of name-resolution errors.
 #include "sqldriver/syntax/prepare_helpers.h"
 
-#include <ctime>
-
+#include "platform/clock.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -30,13 +29,12 @@ void add_name(CKuvRequestContextBase& context, int item, const CKuvIdentifier& n
 }  // namespace
 
 int KuvSetTimeZoneInterval(CKuvValue* interval) {
+    return KuvSetTimeZoneOffset(interval, platform::local_time().offset_east_seconds);
+}
+
+int KuvSetTimeZoneOffset(CKuvValue* interval, long east) {
     auto* value = dynamic_cast<CKuvDayTimeInterval*>(interval);
     if (!value || value->GetIntervalCode() != kHourToMinute) return 0;
-    tzset();  // TZ may have changed since the last call
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const long east = local.tm_gmtoff;  // seconds east of UTC
     const long magnitude = east < 0 ? -east : east;
     value->SetFields(east < 0 ? 1 : 0, 0, static_cast<std::uint32_t>(magnitude / 3600),
                      static_cast<std::uint32_t>(magnitude % 3600 / 60), 0);

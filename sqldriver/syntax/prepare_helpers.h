@@ -29,6 +29,8 @@ CKuvNode* KuvPrepareNode(Out** out, Build&& build) {
 // displacement: negative west of UTC, whole hours and the remaining minutes of the offset.
 // 1; 0 and nothing changed for a null value or any other interval.
 int KuvSetTimeZoneInterval(CKuvValue* interval);
+// The same from an offset already read, in seconds east of UTC.
+int KuvSetTimeZoneOffset(CKuvValue* interval, long offset_east_seconds);
 
 // Adds to the current request context's next condition the items CATALOG_NAME (the catalog,
 // or the default when the catalog is empty), SCHEMA_NAME (likewise), TABLE_NAME and

@@ -57,6 +57,9 @@ class CKuvQueryPlanner {
     // Appends `predicate` (not owned) to the restriction list of the innermost FROM list being
     // prepared; nothing when no FROM list is.
     virtual void AddRestriction(CKuvPrepareContext& context, CKuvNode* predicate) = 0;
+    // Appends the prepared dynamic parameter (not owned) to the parameters of the statement
+    // being prepared, which binds them before each execution.
+    virtual void AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) = 0;
 
     // A subquery as a value (its first column's descriptor), as a row and as a table (its
     // columns). One that makes no outer reference is evaluated once per execution.

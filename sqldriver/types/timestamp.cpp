@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/clock.h"
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -68,9 +69,7 @@ int CKuvTimestamp::SetNull() {
 }
 
 void CKuvTimestamp::SetToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time().fields;
     date_.SetFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 

@@ -48,6 +48,12 @@ void CKuvEnginePlanner::AddRestriction(CKuvPrepareContext& context, CKuvNode* pr
     if (CKuvTableRefListPlan* from = KuvInnermostScope(context)) from->AddRestriction(predicate);
 }
 
+void CKuvEnginePlanner::AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) {
+    if (!KuvStatementOf(context).Parameters().AddTail(parameter)) {
+        KuvRaise(kKuvErrInsufficientMemory);
+    }
+}
+
 CKuvScopeEntry::CKuvScopeEntry(CKuvPrepareContext& context, CKuvTableRefListPlan* from)
     : statement_(KuvStatementOf(context)), from_(from) {
     if (!statement_.Scopes().AddHead(from_)) KuvRaise(kKuvErrInsufficientMemory);

@@ -54,6 +54,7 @@ class CKuvEnginePlanner : public CKuvQueryPlanner {
                                     CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     CKuvNode* PrepareDerivedTable(const CKuvDerivedTable& reference, CKuvColumnList** columns,
                                   CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
+    void AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) override;
 };
 
 // The next row of row source `source`: 1, or 0 at the end; with a row given, slot i receives

@@ -270,7 +270,7 @@ TEST(ValueNodeTest, PrintingThatRaisesLeavesNoText) {
 }
 
 // A parameter keeps its 1-based place 0-based, prints its interval type after a blank, and a
-// clone keeps the number but not the declared type.
+// clone keeps both (a copied statement must type its parameters as the original does).
 TEST(ValueNodeTest, ParameterNumberAndDeclaredType) {
     const CKuvIntervalQualifier hour_to_minute(11, 4, 0);
     std::unique_ptr<CKuvDynamicParam> node(parameter(3, hour_to_minute));
@@ -279,8 +279,8 @@ TEST(ValueNodeTest, ParameterNumberAndDeclaredType) {
     EXPECT_EQ(Sql(*node), "? HOUR TO MINUTE");
     std::unique_ptr<CKuvDynamicParam> clone(node->Clone());
     EXPECT_EQ(clone->GetNumber(), 2);
-    EXPECT_EQ(clone->GetType().GetIntervalCode(), 0);
-    EXPECT_EQ(Sql(*clone), "?");
+    EXPECT_EQ(clone->GetType().GetIntervalCode(), 11);
+    EXPECT_EQ(Sql(*clone), "? HOUR TO MINUTE");
 }
 
 // NewEmpty gives a bare node of the same class.

@@ -19,8 +19,6 @@
 
 namespace {
 
-using TypeHolder = std::unique_ptr<CKuvValue>;
-
 enum class Operator { kAdd, kSubtract, kMultiply, kDivide };
 
 Operator operator_of(int kind) {
@@ -112,13 +110,13 @@ int typed_nullable(const Side& left, const Side& right) {
 
 // What the branch chose: the result type, the node's result value and its operator.
 struct Branch {
-    TypeHolder type;
+    KuvTypeHolder type;
     CKuvValue* result = nullptr;
     CKuvArithOp* op = nullptr;
 };
 
 // + and - of numbers, a datetime and an interval, or two intervals.
-Branch additive_branch(Operator op, Side& left, Side& right, TypeHolder& step_type) {
+Branch additive_branch(Operator op, Side& left, Side& right, KuvTypeHolder& step_type) {
     const CKuvValue* l = left.Type();
     const CKuvValue* r = right.Type();
     const bool adds = op == Operator::kAdd;
@@ -133,7 +131,7 @@ Branch additive_branch(Operator op, Side& left, Side& right, TypeHolder& step_ty
     if (l && l->IsDatetime()) {
         if (!r) {
             const bool date = l->GetDatetimeCode() == 1;
-            TypeHolder interval(date ? static_cast<CKuvValue*>(new CKuvYearMonthInterval(kKuvMonth))
+            KuvTypeHolder interval(date ? static_cast<CKuvValue*>(new CKuvYearMonthInterval(kKuvMonth))
                                      : new CKuvDayTimeInterval(kKuvSecond));
             right.node->DescribeParam(interval.get(), 1, 0);
         }
@@ -166,7 +164,7 @@ Branch additive_branch(Operator op, Side& left, Side& right, TypeHolder& step_ty
 }
 
 // * and / of an interval and a number, or of numbers.
-Branch multiplicative_branch(Operator op, Side& left, Side& right, TypeHolder& step_type) {
+Branch multiplicative_branch(Operator op, Side& left, Side& right, KuvTypeHolder& step_type) {
     const CKuvValue* l = left.Type();
     const CKuvValue* r = right.Type();
     const bool multiplies = op == Operator::kMultiply;
@@ -210,7 +208,7 @@ CKuvNode* CKuvArithmeticNode::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareCon
         prepare_side(right, GetRight(), context, attrs, op == Operator::kAdd);
         node->SetRight(right.node);
         if (!left.Type() && !right.Type()) KuvRaise(kKuvErrParameterMisplaced);
-        TypeHolder step_type;
+        KuvTypeHolder step_type;
         if (left.Type() && right.Type()) {
             step_type.reset(operand_result_type(op, *left.Type(), *right.Type()));
             if (!step_type) KuvRaise(kKuvErrDataTypesMismatch);

@@ -16,13 +16,11 @@
 
 namespace {
 
-using TypeHolder = std::unique_ptr<CKuvValue>;
-
 // The type of the results of a list-based form: the common type of every typed result, each
 // untyped one (a dynamic parameter) described with it; 14218 when none is typed.
 CKuvValue* common_result_type(const CKuvNodeArray& results, const KuvDescHolder* descs,
                               CKuvNode* else_result, const KuvDescHolder& else_desc) {
-    TypeHolder type;
+    KuvTypeHolder type;
     for (int i = 0; i < results.Count(); ++i) {
         type.reset(KuvCombineResultType(type.release(), KuvTypeOf(descs[i])));
     }
@@ -77,7 +75,7 @@ CKuvNode* CKuvSimpleCase::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
         KuvDescHolder operand_desc;
         CKuvNode* operand = KuvPrepareOperandShared(operand_, operand_desc, context, attrs);
         plan->SetOperand(operand);
-        TypeHolder operand_type(
+        KuvTypeHolder operand_type(
             KuvTypeOf(operand_desc) ? KuvTypeOf(operand_desc)->Clone() : nullptr);
         std::unique_ptr<KuvDescHolder[]> then_descs(new KuvDescHolder[pairs > 0 ? pairs : 1]);
         for (int i = 0; i < pairs; ++i) {
@@ -105,7 +103,7 @@ CKuvNode* CKuvSimpleCase::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
         if (GetElse()) {
             plan->SetElse(KuvPrepareOperandShared(GetElse(), else_desc, context, attrs));
         }
-        TypeHolder type(
+        KuvTypeHolder type(
             common_result_type(plan->Thens(), then_descs.get(), plan->GetElse(), else_desc));
         describe_result(desc, *plan, *type);
         if (operand_desc) (*desc)->SetName(operand_desc->GetName());
@@ -135,7 +133,7 @@ CKuvNode* CKuvSearchedCase::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareConte
             plan->SetElse(KuvPrepareOperand(GetElse(), else_desc, context, &local));
             if (local[kKuvAttrOuterReference]) (*attrs)[kKuvAttrOuterReference] = 1;
         }
-        TypeHolder type(
+        KuvTypeHolder type(
             common_result_type(plan->Thens(), then_descs.get(), plan->GetElse(), else_desc));
         describe_result(desc, *plan, *type);
     });
@@ -153,7 +151,7 @@ CKuvNode* CKuvCoalesce::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& 
                                                              descs[i], context, attrs));
         }
         const KuvDescHolder no_else;
-        TypeHolder type(common_result_type(plan->Arguments(), descs.get(), nullptr, no_else));
+        KuvTypeHolder type(common_result_type(plan->Arguments(), descs.get(), nullptr, no_else));
         describe_result(desc, *plan, *type);
     });
 }
@@ -171,7 +169,7 @@ CKuvNode* CKuvNullIf::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& co
         const CKuvValue* left_type = KuvTypeOf(left_desc);
         const CKuvValue* right_type = KuvTypeOf(right_desc);
         if (!left_type && !right_type) KuvRaise(kKuvErrParameterMisplaced);
-        TypeHolder type;
+        KuvTypeHolder type;
         if (!left_type) {
             left->DescribeParam(const_cast<CKuvValue*>(right_type), right_desc->GetNullable(), 0);
             type.reset(right_type->Clone());

@@ -17,21 +17,13 @@
 
 namespace {
 
-using TypeHolder = std::unique_ptr<CKuvValue>;
-
-constexpr int kDateCode = 1;
-constexpr int kTimeZoneLeading = 2;
 constexpr EKuvErrorCode kKuvErrNotTimeZoneInterval = 14091;  // 37011
-
-bool is_time(int code) {
-    return code == 2 || code == 4;
-}
 
 // A new NULL value of the datetime kind of `type`: DATE, TIME or TIMESTAMP.
 CKuvValue* new_datetime_like(const CKuvValue& type) {
     const int code = type.GetDatetimeCode();
-    if (code == kDateCode) return new CKuvDate;
-    if (is_time(code)) return new CKuvTime;
+    if (code == kKuvDatetimeDate) return new CKuvDate;
+    if (KuvIsTimeCode(code)) return new CKuvTime;
     return new CKuvTimestamp;
 }
 
@@ -43,7 +35,7 @@ void check_difference_operand(CKuvNode* node, const CKuvValue* type, const CKuvV
         return;
     }
     if (!other || !other->IsDatetime()) KuvRaise(kKuvErrDataTypesMismatch);
-    const TypeHolder described(new_datetime_like(*other));
+    const KuvTypeHolder described(new_datetime_like(*other));
     node->DescribeParam(described.get(), 1, 0);
 }
 
@@ -54,10 +46,10 @@ void check_qualifier(int left_code, int right_code, const CKuvIntervalQualifier&
     const bool starts_below_day = code == kKuvHour || code == kKuvMinute || code == kKuvSecond ||
                                   code == kKuvHourToMinute || code == kKuvHourToSecond ||
                                   code == kKuvMinuteToSecond;
-    if (left_code == kDateCode && right_code == kDateCode && starts_below_day) {
+    if (left_code == kKuvDatetimeDate && right_code == kKuvDatetimeDate && starts_below_day) {
         KuvRaise(kKuvErrDataTypesMismatch);
     }
-    if (is_time(left_code) && is_time(right_code) && year_month) KuvRaise(kKuvErrDataTypesMismatch);
+    if (KuvIsTimeCode(left_code) && KuvIsTimeCode(right_code) && year_month) KuvRaise(kKuvErrDataTypesMismatch);
 }
 
 // The difference left - right as a copy of `templ`'s kind, new.
@@ -93,15 +85,15 @@ CKuvNode* CKuvDatetimeDiff::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareConte
         CKuvNode* left = node->GetLeft();
         CKuvNode* right = node->GetRight();
         check_difference_operand(left, KuvTypeOf(left_desc), KuvTypeOf(right_desc));
-        const TypeHolder left_type(KuvTypeOf(left_desc) ? KuvTypeOf(left_desc)->Clone()
+        const KuvTypeHolder left_type(KuvTypeOf(left_desc) ? KuvTypeOf(left_desc)->Clone()
                                                         : new_datetime_like(*KuvTypeOf(right_desc)));
         check_difference_operand(right, KuvTypeOf(right_desc), left_type.get());
-        const TypeHolder right_type(KuvTypeOf(right_desc) ? KuvTypeOf(right_desc)->Clone()
+        const KuvTypeHolder right_type(KuvTypeOf(right_desc) ? KuvTypeOf(right_desc)->Clone()
                                                           : new_datetime_like(*left_type));
         if (!left_type->IsComparableWith(right_type.get())) KuvRaise(kKuvErrDataTypesMismatch);
         check_qualifier(left_type->GetDatetimeCode(), right_type->GetDatetimeCode(), qualifier_);
         const int code = qualifier_.GetIntervalCode();
-        TypeHolder type;
+        KuvTypeHolder type;
         if (code == kKuvYear || code == kKuvMonth || code == kKuvYearToMonth) {
             type.reset(new CKuvYearMonthInterval(code, qualifier_.GetLeadingPrecision()));
         } else {
@@ -125,7 +117,7 @@ CKuvValue* CKuvDatetimeDiff::EvaluateValue(CKuvPrepareContext& context) {
         result->SetNull();
         return result;
     }
-    const TypeHolder outcome(difference(*left, *right, *result));
+    const KuvTypeHolder outcome(difference(*left, *right, *result));
     result->Assign(*outcome);
     return result;
 }
@@ -139,7 +131,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
         CKuvNode* datetime = KuvPrepareOperandShared(GetLeft(), datetime_desc, context, attrs);
         node->SetLeft(datetime);
         const CKuvValue* typed = KuvTypeOf(datetime_desc);
-        TypeHolder type;
+        KuvTypeHolder type;
         if (!typed) {
             auto* time = new CKuvTime;
             time->SetWithTimeZone(1);
@@ -147,7 +139,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
             datetime->DescribeParam(type.get(), 1, 0);
         } else {
             const int code = typed->GetDatetimeCode();
-            if (!typed->IsDatetime() || code == 0 || code == kDateCode) {
+            if (!typed->IsDatetime() || code == 0 || code == kKuvDatetimeDate) {
                 KuvRaise(kKuvErrDataTypesMismatch);
             }
             type.reset(typed->Clone());
@@ -164,7 +156,7 @@ CKuvNode* CKuvAtTimeZone::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext
                     KuvRaise(kKuvErrDataTypesMismatch);
                 }
             } else {
-                CKuvDayTimeInterval hours_minutes(kKuvHourToMinute, kTimeZoneLeading);
+                CKuvDayTimeInterval hours_minutes(kKuvHourToMinute, kKuvZoneLeading);
                 zone->DescribeParam(&hours_minutes, 1, 0);
             }
         }
@@ -186,7 +178,7 @@ CKuvValue* CKuvAtTimeZone::EvaluateValue(CKuvPrepareContext& context) {
         result->SetNull();
         return result;
     }
-    CKuvDayTimeInterval local(kKuvHourToMinute, kTimeZoneLeading);
+    CKuvDayTimeInterval local(kKuvHourToMinute, kKuvZoneLeading);
     const CKuvDayTimeInterval* displacement = dynamic_cast<const CKuvDayTimeInterval*>(zone);
     if (!zone) {
         KuvSetTimeZoneInterval(&local);

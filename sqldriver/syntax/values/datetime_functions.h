@@ -1,6 +1,6 @@
 // The datetime value functions EXTRACT, CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP and
-// CAST. Their preparing and evaluation come with the expression evaluator (until then the node
-// defaults answer 2560).
+// CAST. EXTRACT and CAST prepare like the string value functions (folded over a literal); the
+// CURRENT_ functions read the local clock (platform/clock.h) at every evaluation.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -22,6 +22,11 @@ enum EKuvExtractField : int {
 class CKuvExtract : public CKuvKindOf<CKuvExtract, kKuvNodeExtract, CKuvUnaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // The field of a datetime or an interval (14099 for a field the type lacks) as a DOUBLE
+    // PRECISION value; an interval's field carries the interval's sign.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
     void SetField(int field) { field_ = field; }
     int GetField() const { return field_; }
 
@@ -32,6 +37,9 @@ class CKuvExtract : public CKuvKindOf<CKuvExtract, kKuvNodeExtract, CKuvUnaryNod
 class CKuvCurrentDate : public CKuvKindOf<CKuvCurrentDate, kKuvNodeCurrentDate, CKuvNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // "CURRENT_DATE"
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };
 
 // CURRENT_TIME and CURRENT_TIMESTAMP: the word, then "(" precision ")" when it is not 0.
@@ -49,12 +57,24 @@ class CKuvCurrentClock : public CKuvNode {
 };
 
 class CKuvCurrentTime : public CKuvKindOf<CKuvCurrentTime, kKuvNodeCurrentTime, CKuvCurrentClock> {
+  public:
+    // TIME(6) WITH TIME ZONE, whatever precision was written.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
+
   protected:
     const char* Word() const override { return "CURRENT_TIME"; }
 };
 
 class CKuvCurrentTimestamp
     : public CKuvKindOf<CKuvCurrentTimestamp, kKuvNodeCurrentTimestamp, CKuvCurrentClock> {
+  public:
+    // TIMESTAMP(6) WITH TIME ZONE.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
+
   protected:
     const char* Word() const override { return "CURRENT_TIMESTAMP"; }
 };
@@ -64,4 +84,9 @@ class CKuvCurrentTimestamp
 class CKuvCast : public CKuvKindOf<CKuvCast, kKuvNodeCast, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;  // " CAST (" operand " AS " type ")"
+    // The operand's name and the target type; 14235 for a pair that cannot be cast, 2560 for
+    // a domain. A numeric target evaluates as DOUBLE PRECISION after the conversion.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };

@@ -1,6 +1,6 @@
 // The string value functions SUBSTRING, TRIM, POSITION, CHAR_LENGTH, OCTET_LENGTH and
-// BIT_LENGTH. Their preparing and evaluation come with the expression evaluator (until then the
-// node defaults answer 2560).
+// BIT_LENGTH. Each prepares into a new node of its class over the prepared operands (a literal
+// when every operand is one) and evaluates into its result value; NULL in gives NULL out.
 #pragma once
 
 #include "sqldriver/syntax/node_kinds.h"
@@ -15,6 +15,12 @@ class CKuvSubstring : public CKuvKindOf<CKuvSubstring, kKuvNodeSubstring, CKuvBi
     CKuvSubstring(const CKuvSubstring& other);  // clones the three operands
     ~CKuvSubstring() override;
     int PrintSql(CKuvUcStr& out) override;
+    // The string a character or bit string, start and length numbers; a character result is
+    // VARYING. SQL-92's rule: from max(start, 1) to start + length - 1; a negative length
+    // raises 8715.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
     // Takes the node over (null: no FOR); the one held before is not deleted.
     void SetLength(CKuvNode* length) { length_ = length; }
     CKuvNode* GetLength() const { return length_; }
@@ -28,6 +34,10 @@ class CKuvSubstring : public CKuvKindOf<CKuvSubstring, kKuvNodeSubstring, CKuvBi
 class CKuvTrim : public CKuvKindOf<CKuvTrim, kKuvNodeTrim, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // A CHARACTER VARYING result; a trim character not one character long raises 8731.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
     void SetSide(int side) { side_ = side; }
     int GetSide() const { return side_; }
 
@@ -39,19 +49,33 @@ class CKuvTrim : public CKuvKindOf<CKuvTrim, kKuvNodeTrim, CKuvBinaryNode> {
 class CKuvPosition : public CKuvKindOf<CKuvPosition, kKuvNodePosition, CKuvBinaryNode> {
   public:
     int PrintSql(CKuvUcStr& out) override;
+    // NUMERIC(4): 1-based, 0 when absent, 1 for an empty search string.
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };
 
 class CKuvCharLength : public CKuvKindOf<CKuvCharLength, kKuvNodeCharLength, CKuvUnaryNode> {
   public:
-    int PrintSql(CKuvUcStr& out) override;  // "CHAR_LENGTH (" operand ")"
+    int PrintSql(CKuvUcStr& out) override;  // "%s (" operand ")"
+    // Of a character or bit string (14087 for another type at prepare), NUMERIC(4).
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };
 
 class CKuvOctetLength : public CKuvKindOf<CKuvOctetLength, kKuvNodeOctetLength, CKuvUnaryNode> {
   public:
-    int PrintSql(CKuvUcStr& out) override;  // "OCTET_LENGTH (" operand ")"
+    int PrintSql(CKuvUcStr& out) override;  // "%s (" operand ")"
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };
 
 class CKuvBitLength : public CKuvKindOf<CKuvBitLength, kKuvNodeBitLength, CKuvUnaryNode> {
   public:
-    int PrintSql(CKuvUcStr& out) override;  // "BIT_LENGTH (" operand ")"
+    int PrintSql(CKuvUcStr& out) override;  // "%s (" operand ")"
+    CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
+    CKuvValue* EvaluateValue(CKuvPrepareContext& context) override;
 };

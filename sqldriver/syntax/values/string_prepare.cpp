@@ -14,25 +14,8 @@
 
 namespace {
 
-using TypeHolder = std::unique_ptr<CKuvValue>;
-
-// The longest character and bit strings of the value types.
-constexpr int kLongestText = 256;
-constexpr int kLongestBits = 2048;
 constexpr int kCollationNameMax = 127;
 constexpr int kDerivationExplicit = 3;
-
-// CHARACTER VARYING(length) or BIT VARYING(length), new.
-CKuvValue* new_varying(bool bits, int length) {
-    if (bits) {
-        auto* value = new CKuvBitString(static_cast<std::uint32_t>(length));
-        value->SetVarying();
-        return value;
-    }
-    auto* value = new CKuvCharString(static_cast<std::uint32_t>(length));
-    value->SetVarying();
-    return value;
-}
 
 template <class CaseNode>
 CKuvNode* prepare_case_conversion(const CaseNode& node, const char* name, CKuvColumnDesc** desc,
@@ -44,8 +27,8 @@ CKuvNode* prepare_case_conversion(const CaseNode& node, const char* name, CKuvCo
         CKuvNode* operand =
             KuvPrepareOperandShared(node.GetOperand(), operand_desc, context, attrs);
         prepared->SetOperand(operand);
-        TypeHolder type(KuvOperandTypeOr(operand, operand_desc, &CKuvValue::IsCharString,
-                                         new CKuvCharString(kLongestText)));
+        KuvTypeHolder type(KuvOperandTypeOr(operand, operand_desc, KuvIsCharType,
+                                         new CKuvCharString(kKuvLongestText)));
         *desc = new CKuvColumnDesc;
         (*desc)->SetType(type.get());
         (*desc)->SetName(CKuvIdentifier(name));
@@ -65,7 +48,7 @@ CKuvValue* evaluate_case_conversion(CKuvUnaryNode& node, CKuvPrepareContext& con
         result->SetNull();
         return result;
     }
-    CKuvCharString converted(static_cast<std::uint32_t>(kLongestText));
+    CKuvCharString converted(static_cast<std::uint32_t>(kKuvLongestText));
     convert(*text, converted);
     result->AssignString(converted);
     return result;
@@ -85,7 +68,7 @@ CKuvNode* CKuvConcat::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& co
         const CKuvValue* l = KuvTypeOf(left_desc);
         const CKuvValue* r = KuvTypeOf(right_desc);
         if (!l && !r) KuvRaise(kKuvErrParameterMisplaced);
-        TypeHolder type;
+        KuvTypeHolder type;
         if (l && r) {
             type.reset(l->ConcatResultType(r));
             if (!type) KuvRaise(kKuvErrDataTypesMismatch);
@@ -93,11 +76,11 @@ CKuvNode* CKuvConcat::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& co
             const CKuvValue& typed = l ? *l : *r;
             if (!typed.IsCharString() && !typed.IsBitString()) KuvRaise(kKuvErrDataTypesMismatch);
             const bool bits = typed.IsBitString() != 0;
-            const int longest = bits ? kLongestBits : kLongestText;
-            const TypeHolder described(new_varying(bits, longest - typed.GetLength()));
+            const int longest = bits ? kKuvLongestBits : kKuvLongestText;
+            const KuvTypeHolder described(KuvNewVarying(bits, longest - typed.GetLength()));
             const int nullable = (l ? left_desc : right_desc)->GetNullable();
             (l ? right : left)->DescribeParam(described.get(), nullable, 0);
-            type.reset(new_varying(bits, longest));
+            type.reset(KuvNewVarying(bits, longest));
         }
         node->SetResultValue(type->Clone());
         node->SetExtra(type->IsCharString() ? static_cast<CKuvConcatOp*>(new CKuvCharConcatOp)
@@ -138,8 +121,8 @@ CKuvNode* CKuvCollatedValue::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareCont
         KuvDescHolder value_desc;
         CKuvNode* value = KuvPrepareOperandShared(GetLeft(), value_desc, context, attrs);
         node->SetLeft(value);
-        TypeHolder type(KuvOperandTypeOr(value, value_desc, &CKuvValue::IsCharString,
-                                         new_varying(false, kLongestText)));
+        KuvTypeHolder type(KuvOperandTypeOr(value, value_desc, KuvIsCharType,
+                                         KuvNewVarying(false, kKuvLongestText)));
         const auto* clause = static_cast<const CKuvCollateClause*>(GetRight());
         if (!clause) KuvRaise(kKuvErrFeatureNotSupported);
         value_desc->SetType(type.get());

@@ -7,8 +7,21 @@
 #include "sqldriver/syntax/prepare_attrs.h"
 #include "sqldriver/syntax/prepare_errors.h"
 #include "sqldriver/syntax/result_type.h"
+#include "sqldriver/types/bit_string.h"
+#include "sqldriver/types/char_string.h"
 #include "sqldriver/types/compare_ops.h"
 #include "sqldriver/types/value.h"
+
+CKuvValue* KuvNewVarying(bool bits, int length) {
+    if (bits) {
+        auto* value = new CKuvBitString(static_cast<std::uint32_t>(length));
+        value->SetVarying();
+        return value;
+    }
+    auto* value = new CKuvCharString(static_cast<std::uint32_t>(length));
+    value->SetVarying();
+    return value;
+}
 
 CKuvNode* KuvPrepareOperand(CKuvNode* operand, KuvDescHolder& desc, CKuvPrepareContext& context,
                             CKuvPrepareAttrs* attrs) {
@@ -36,15 +49,27 @@ void KuvPrepareBothOperands(const CKuvBinaryNode& source, CKuvBinaryNode& target
 }
 
 CKuvValue* KuvOperandTypeOr(CKuvNode* operand, const KuvDescHolder& desc,
-                            int (CKuvValue::*accepts)() const, CKuvValue* fallback) {
+                            bool (*accepts)(const CKuvValue&), CKuvValue* fallback) {
     std::unique_ptr<CKuvValue> type(fallback);
     if (const CKuvValue* typed = KuvTypeOf(desc)) {
-        if (!(typed->*accepts)()) KuvRaise(kKuvErrDataTypesMismatch);
+        if (!accepts(*typed)) KuvRaise(kKuvErrDataTypesMismatch);
         type.reset(typed->Clone());
     } else {
         operand->DescribeParam(type.get(), 1, 0);
     }
     return type.release();
+}
+
+bool KuvIsCharType(const CKuvValue& type) {
+    return type.IsCharString() != 0;
+}
+
+bool KuvIsStringType(const CKuvValue& type) {
+    return type.IsCharString() || type.IsBitString();
+}
+
+bool KuvIsNumericType(const CKuvValue& type) {
+    return type.IsNumeric() != 0;
 }
 
 bool KuvIsLiteralOrAbsent(const CKuvNode* node) {

@@ -13,6 +13,22 @@ class CKuvPrepareAttrs;
 class CKuvPrepareContext;
 
 using KuvDescHolder = std::unique_ptr<CKuvColumnDesc>;
+using KuvTypeHolder = std::unique_ptr<CKuvValue>;
+
+// The longest character and bit strings of the value types.
+inline constexpr int kKuvLongestText = 256;
+inline constexpr int kKuvLongestBits = 2048;
+
+// Datetime codes (CKuvValue::GetDatetimeCode): 1 DATE, 2 and 4 TIME, 3 and 5 TIMESTAMP.
+inline constexpr int kKuvDatetimeDate = 1;
+inline bool KuvIsTimeCode(int code) {
+    return code == 2 || code == 4;
+}
+// The leading precision of a time-zone displacement, INTERVAL HOUR(2) TO MINUTE.
+inline constexpr int kKuvZoneLeading = 2;
+
+// CHARACTER VARYING(length), or BIT VARYING(length) when `bits`, new.
+CKuvValue* KuvNewVarying(bool bits, int length);
 
 // Prepares `operand` as a value on a copy of `attrs`, passing an outer reference (word 8) up;
 // its descriptor goes to `desc`.
@@ -28,11 +44,15 @@ void KuvPrepareBothOperands(const CKuvBinaryNode& source, CKuvBinaryNode& target
                             KuvDescHolder& left, KuvDescHolder& right,
                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs, bool copies);
 
-// The type of a prepared operand, new: a clone of its own, which `accepts` must answer 1 for
+// The type of a prepared operand, new: a clone of its own, which `accepts` must answer true for
 // (else 14087), or, for an untyped parameter, `fallback`, with which it is described
 // (nullable 1). `fallback` is taken over either way.
 CKuvValue* KuvOperandTypeOr(CKuvNode* operand, const KuvDescHolder& desc,
-                            int (CKuvValue::*accepts)() const, CKuvValue* fallback);
+                            bool (*accepts)(const CKuvValue&), CKuvValue* fallback);
+// The checks operands are put to.
+bool KuvIsCharType(const CKuvValue& type);
+bool KuvIsStringType(const CKuvValue& type);  // a character or a bit string
+bool KuvIsNumericType(const CKuvValue& type);
 
 // The type a descriptor gives, null for none (an undescribed dynamic parameter).
 inline const CKuvValue* KuvTypeOf(const KuvDescHolder& desc) {

@@ -3,8 +3,9 @@
 // and a three-table query beside sqlite3_prepare_v2 of the same texts, and queries opened and
 // fetched beside sqlite3_step of the same SELECT: a filtered scan of 10^5 rows, a GROUP BY on a
 // key of 1,000 values with COUNT, SUM and AVG over them, an equality join and a LEFT JOIN of two
-// 10^4-row tables on columns no index begins, and UNION and EXCEPT of two 10^5-row queries. Ours
-// report ratio = our time / SQLite's.
+// 10^4-row tables on columns no index begins, UNION and EXCEPT of two 10^5-row queries, and a
+// computed select list over the 10^5 rows beside SQLite computing its equivalent. Ours report
+// ratio = our time / SQLite's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,7 +32,7 @@ const char* const kTables =
     "CREATE TABLE customers (id INTEGER, name VARCHAR(40), region CHAR(4), since DATE);"
     "CREATE TABLE lines (order_id INTEGER, item INTEGER, quantity INTEGER, price DECIMAL(8,2));"
     "CREATE TABLE readings (id INTEGER, sensor INTEGER, reading DOUBLE PRECISION, "
-    "label VARCHAR(12));"
+    "label VARCHAR(12), taken DATE);"
     "CREATE TABLE left_side (id INTEGER, k INTEGER);"
     "CREATE TABLE right_side (id INTEGER, k INTEGER);";
 
@@ -45,15 +46,26 @@ const char* const kQueries[] = {
     "ORDER BY 1, 2",
 };
 
-// The scan passes half the rows; the grouping reads every row. The join keys are distinct on each side, and half of
-// left_side's meet one of right_side's; the set operations' operands share half their rows.
-const char* const kRuns[] = {
-    "SELECT id, reading, label FROM readings WHERE sensor < 50",
-    "SELECT COUNT(*), SUM(reading), label, AVG(reading) FROM readings GROUP BY label",
-    "SELECT l.id, r.id FROM left_side l JOIN right_side r ON l.k = r.k",
-    "SELECT l.id, r.id FROM left_side l LEFT JOIN right_side r ON l.k = r.k",
-    "SELECT id FROM readings UNION SELECT id + 50000 FROM readings",
-    "SELECT id FROM readings EXCEPT SELECT id + 50000 FROM readings",
+// Each query in our text and SQLite's. The scan passes half the rows; the grouping reads every
+// row. The join keys are distinct on each side, and half of left_side's meet one of
+// right_side's; the set operations' operands share half their rows. The computed select list
+// holds arithmetic, a case conversion with a concatenation, a searched CASE and EXTRACT;
+// SQLite's equivalent reads the year of its date text.
+struct Run {
+    const char* ours;
+    const char* sqlite;
+};
+const Run kRuns[] = {
+    {"SELECT id, reading, label FROM readings WHERE sensor < 50", nullptr},
+    {"SELECT COUNT(*), SUM(reading), label, AVG(reading) FROM readings GROUP BY label", nullptr},
+    {"SELECT l.id, r.id FROM left_side l JOIN right_side r ON l.k = r.k", nullptr},
+    {"SELECT l.id, r.id FROM left_side l LEFT JOIN right_side r ON l.k = r.k", nullptr},
+    {"SELECT id FROM readings UNION SELECT id + 50000 FROM readings", nullptr},
+    {"SELECT id FROM readings EXCEPT SELECT id + 50000 FROM readings", nullptr},
+    {"SELECT id * 2 + reading, UPPER(label) || 'x', CASE WHEN sensor < 50 THEN 'low' "
+     "ELSE 'high' END, EXTRACT(YEAR FROM taken) FROM readings",
+     "SELECT id * 2 + reading, upper(label) || 'x', CASE WHEN sensor < 50 THEN 'low' "
+     "ELSE 'high' END, CAST(substr(taken, 1, 4) AS INTEGER) FROM readings"},
 };
 
 // A directory with the database file and the kuv.ini that names it, removed at the end.
@@ -67,13 +79,16 @@ class Database {
         sqlite3_exec(db_, kTables, nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db_, "INSERT INTO readings VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db_, "INSERT INTO readings VALUES (?, ?, ?, ?, ?)", -1, &insert,
+                           nullptr);
         for (int i = 0; i < kScanRows; ++i) {
             const std::string label = "r" + std::to_string(i % 1000);
             sqlite3_bind_int(insert, 1, i);
             sqlite3_bind_int(insert, 2, i % 100);
             sqlite3_bind_double(insert, 3, i * 0.25);
             sqlite3_bind_text(insert, 4, label.c_str(), -1, SQLITE_TRANSIENT);
+            const std::string taken = std::to_string(1990 + i % 30) + "-06-15";
+            sqlite3_bind_text(insert, 5, taken.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
@@ -148,7 +163,8 @@ void BM_EnginePrepare(benchmark::State& state) {
 void BM_SqliteRun(benchmark::State& state) {
     sqlite3* db = Shared().Handle();
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, kRuns[state.range(0)], -1, &statement, nullptr);
+    const Run& run = kRuns[state.range(0)];
+    sqlite3_prepare_v2(db, run.sqlite ? run.sqlite : run.ours, -1, &statement, nullptr);
     const int columns = sqlite3_column_count(statement);
     std::int64_t rows = 0;
     for (auto _ : state) {
@@ -178,7 +194,7 @@ void BM_SqliteRun(benchmark::State& state) {
 
 void BM_EngineRun(benchmark::State& state) {
     kuv_engine_client::EngineClient& client = Shared().Client();
-    int error = client.Prepare(kRuns[state.range(0)], true);
+    int error = client.Prepare(kRuns[state.range(0)].ours, true);
     if (error == 0) error = client.Allocate();
     if (error != 0) {
         state.SkipWithError(("the query raised " + std::to_string(error)).c_str());
@@ -197,8 +213,8 @@ void BM_EngineRun(benchmark::State& state) {
 
 BENCHMARK(BM_SqlitePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnginePrepare)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRun)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRun)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

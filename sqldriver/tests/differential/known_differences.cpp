@@ -4,6 +4,14 @@
 // - NULLs sort first ascending in our engine and last in PostgreSQL: ordered results compare
 //   the run of NULL sort keys wherever each side puts it.
 // - OVERLAPS and SUBSTRING follow SQL-92 on both sides.
+// - CURRENT_DATE, CURRENT_TIME and CURRENT_TIMESTAMP read the clock at every evaluation, in
+//   whole seconds (PostgreSQL reads it once a transaction, in microseconds); no case reads them.
+// - An expression over literals is computed when the statement is prepared, so 1/0 fails at
+//   prepare (a plain `statement error 8716`), where PostgreSQL fails when the query runs.
+// - A year-month interval times or divided by a number is truncated to whole months
+//   (PostgreSQL carries the rest into days): such cases carry their expected rows.
+// - The datetime difference (a - b) DAY TO SECOND and COLLATE with the driver's collations are
+//   SQL-92 forms PostgreSQL lacks: their cases carry their expected rows.
 // - VALUES rows of different degree are accepted by our parser and refused when the statement is
 //   prepared; PostgreSQL refuses them too, so such a case is a plain `statement error`, checked
 //   once our engine prepares statements.
@@ -30,9 +38,14 @@ constexpr std::array kDifferences = {
                     "them raises 2560"},
     KnownDifference{"double-arithmetic", DifferenceKind::kResult, "engine",
                     "numbers compute in DOUBLE PRECISION, so 7/2 is 3.5"},
+    KnownDifference{"cast-truncates", DifferenceKind::kResult, "engine",
+                    "CAST of an exact number to an integer type truncates toward zero (SQL-92 "
+                    "leaves truncation or rounding to the implementation)"},
     KnownDifference{"char-literal-padding", DifferenceKind::kResult, "engine",
                     "a character literal is CHARACTER(n), so a CASE or COALESCE over literals of "
                     "different lengths pads the shorter ones to the longest"},
+    KnownDifference{"concat-keeps-padding", DifferenceKind::kResult, "engine",
+                    "a CHARACTER(n) value keeps its trailing blanks in a concatenation"},
     KnownDifference{"date-plus-interval", DifferenceKind::kResult, "engine",
                     "a DATE plus or minus an interval is a DATE (PostgreSQL makes it a "
                     "timestamp)"},

@@ -49,6 +49,10 @@ int rwin_load_bmp(platform::WindowHandle owner, RenderChild& child, const char* 
 void rwin_expand_rle(RenderChild& child, const unsigned char* bytes, std::size_t count);
 // Saves a bitmap child as a .bmp file; 1 when every byte was written, else 0 after string 508.
 int rwin_save(platform::WindowHandle owner, const RenderChild& child, const char* path);
+// Copies a bitmap child to the clipboard as a DIB (its colours-used and colours-important
+// set to the palette's entry count first) and, with palette entries, a palette object. Nothing
+// is placed when the memory cannot be had or the clipboard cannot be opened.
+void rwin_copy(platform::WindowHandle owner, RenderChild& child);
 // The name the save dialog proposes: the child's name without its extension.
 std::string rwin_save_name(const char* name);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/endian.h"
 #include "platform/ui_script.h"
 #include "render/frame/tests/fake_host.h"
@@ -372,6 +373,28 @@ TEST_F(RwinBmpTest, AFailedSaveShows508) {
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Imposible guardar el archivo."), std::string::npos);
+}
+
+TEST_F(RwinBmpTest, TheClipboardsDibDecodesToTheChildsPixels) {
+    for (const char* options : {"-bpp 4", "-bpp 8", "-bpp 24"}) {
+        SCOPED_TRACE(options);
+        quill::testing::TempDir dir;
+        const std::string bmp = made_by_ppmtobmp(dir, options, 16);
+        ASSERT_EQ(load(bmp), 1);
+        rwin_copy(0, child);
+        const bool palette_image = child.bits_per_pixel != 24;
+        EXPECT_EQ(platform::is_clipboard_format_available(platform::clipboard_format::kPalette),
+                  palette_image);
+        EXPECT_EQ(child.header.colours_used, child.palette.count);
+        const std::string copied = dir.path("copied.bmp");
+        ASSERT_EQ(platform::write_clipboard_data(platform::clipboard_format::kDib, copied),
+                  platform::Win32Error::kSuccess);
+        dir.leave("copied.bmp");
+        EXPECT_EQ(decoded_by_bmptopnm(copied).rgb, child_rgb(child));
+        ASSERT_EQ(platform::open_clipboard(0), platform::Win32Error::kSuccess);
+        (void)platform::empty_clipboard();
+        (void)platform::close_clipboard();
+    }
 }
 
 TEST(RwinSaveName, TheExtensionIsCutOff) {

@@ -1,5 +1,8 @@
 #include "render/output/rwin_child.h"
 
+#include <vector>
+
+#include "platform/draw/palettes.h"
 #include "platform/endian.h"
 #include "render/frame/rnd.h"
 
@@ -46,4 +49,14 @@ RwinBitmapHeader rwin_load_bitmap_header(const unsigned char* bytes) {
     header.colours_used = platform::load_le32(bytes + 32);
     header.colours_important = platform::load_le32(bytes + 36);
     return header;
+}
+
+platform::GdiObject rwin_palette_object(const RwinPalette& palette) {
+    std::vector<platform::PaletteEntry> entries(palette.count);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RwinPaletteEntry& entry = palette.entries[i];
+        entries[i] = {entry.red, entry.green, entry.blue, entry.flags};
+    }
+    auto made = platform::create_palette(entries);
+    return made.ok() ? made.value() : platform::GdiObject{};
 }

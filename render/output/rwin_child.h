@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/draw/gdi_types.h"
+
 inline constexpr int kRwinMetafileChild = 1;
 inline constexpr int kRwinBitmapChild = 2;
 inline constexpr int kRwinNameSize = 20;  // at most 19 characters and the zero
@@ -53,6 +55,9 @@ struct RenderChild {
 int rwin_bytes_per_row(int width, int bits_per_pixel);
 // Frees the pixel buffer.
 void rwin_release_pixels(RenderChild& child);
+
+// A palette object of the logical palette's entries; none when it cannot be made.
+platform::GdiObject rwin_palette_object(const RwinPalette& palette);
 
 // The header's 40 bytes, field by field.
 void rwin_store_bitmap_header(const RwinBitmapHeader& header, unsigned char* bytes);

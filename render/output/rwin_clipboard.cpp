@@ -5,7 +5,6 @@
 
 #include "platform/clipboard.h"
 #include "platform/draw/device_context.h"
-#include "platform/draw/palettes.h"
 #include "render/output/rwin.h"
 
 namespace {
@@ -41,16 +40,6 @@ platform::GlobalHandle dib_block(const RenderChild& child) {
     return block.value();
 }
 
-platform::GdiObject palette_object(const RenderChild& child) {
-    std::vector<platform::PaletteEntry> entries(child.palette.count);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const RwinPaletteEntry& entry = child.palette.entries[i];
-        entries[i] = {entry.red, entry.green, entry.blue, entry.flags};
-    }
-    auto palette = platform::create_palette(entries);
-    return palette.ok() ? palette.value() : platform::GdiObject{};
-}
-
 void copy_bitmap(platform::WindowHandle owner, RenderChild& child) {
     if (child.pixels == nullptr) return;
     child.header.colours_used = child.palette.count;
@@ -68,7 +57,7 @@ void copy_bitmap(platform::WindowHandle owner, RenderChild& child) {
         (void)platform::global_free(block);
     }
     if (child.palette.count > 0) {
-        const platform::GdiObject palette = palette_object(child);
+        const platform::GdiObject palette = rwin_palette_object(child.palette);
         if (palette != platform::GdiObject{} &&
             platform::set_clipboard_data(platform::clipboard_format::kPalette,
                                          static_cast<platform::ClipboardData>(palette)) !=

@@ -46,7 +46,15 @@ constexpr platform::DialogItemResource kOptionsItems[] = {
     {kNoId, "BUTTON", kGroupBox, "Metaarchivos", {4, 118, 204, 50}},
 };
 
+constexpr platform::DialogItemResource kAbortItems[] = {
+    {rwin_item::kPrintingName, "STATIC", kCenter, "Imprimiendo %s", {8, 8, 144, 8}},
+    {rwin_item::kPageCounter, "STATIC", kCenter, "Página %d de %d", {8, 20, 144, 8}},
+    {2, "BUTTON", kDefPushButton | kTabStop, "Cancelar", {55, 36, 50, 14}},
+};
+
 constexpr platform::DialogResource kRwinDialogs[] = {
+    {kRwinAbortDialog, "", "Impresión de modelizado", kPopup, {0, 0, 160, 56}, "Helv", 8,
+     kAbortItems},
     {kRwinOptionsDialog, "", "Opciones de Render para Windows", kPopup, {0, 0, 272, 174},
      "Helv", 8, kOptionsItems},
 };

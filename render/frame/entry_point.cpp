@@ -79,7 +79,6 @@ void set_up_once() {
     rdev_attach_request(static_cast<unsigned char*>(request));
     rcfg_load();
     fin_global_defaults();
-    rwin_create();
 }
 
 void rnd_load() {

@@ -354,7 +354,4 @@ int replaydlg_run();
 int saveimgdlg_run();
 bool rdev_file_output_selected();
 int fout_setup();  // the file-output device; 0 when it cannot be set up
-// The render window (rwin_frame.cpp): made once when the library loads (its settings read, the
-// brightening table built), its children closed at unload.
-void rwin_create();
 void rwin_close_all();

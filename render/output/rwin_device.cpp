@@ -5,7 +5,7 @@
 
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
-#include "render/data/pref_items.h"
+#include "render/data/render_records.h"
 #include "render/frame/rnd.h"
 #include "render/output/rout.h"
 #include "render/output/rwin.h"
@@ -31,6 +31,17 @@ struct MdiDevice {
 MdiDevice& mdi() {
     static MdiDevice device;
     return device;
+}
+
+bool preference_on(int item) {
+    PrefValue value;
+    return pref_get(item, &value) == RTNORM && value.int16 != 0;
+}
+
+bool bitmap_renderer() {
+    PrefValue value;
+    if (pref_get(5, &value) != RTNORM) return false;
+    return value.int16 == 30 || value.int16 == 40 || value.int16 == 50 || value.int16 == 60;
 }
 
 int bits_per_pixel() {
@@ -60,8 +71,8 @@ void viewport_size(int& width, int& height) {
 int open_device(unsigned char* request, bool size_only) {
     MdiDevice& device = mdi();
     device.colour_bits = mdidev_probe_screen();
-    // The renderer-kind test of preference 5 is left out until the preference record is read.
-    device.bitmap_mode = pref_short(7) != 0 || rnd_dispatch_state().current_code == kReplayCode;
+    device.bitmap_mode = bitmap_renderer() || preference_on(7) ||
+                         rnd_dispatch_state().current_code == kReplayCode;
     int view_width = 1, view_height = 1;
     viewport_size(view_width, view_height);
     const RwinSettings& settings = rwin_settings();
@@ -99,7 +110,7 @@ void begin_image() {
     device.failed = false;
     rwin_frame().rendering = true;
     RenderChild* reused = device.last_bitmap;
-    if (pref_short(8) != 0 && reused != nullptr && reused->bits_per_pixel == 24 &&
+    if (preference_on(8) && reused != nullptr && reused->bits_per_pixel == 24 &&
         rwin_settings().colours == 307) {
         device.target = reused;
         return;

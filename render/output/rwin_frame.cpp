@@ -7,7 +7,6 @@
 #include "render/frame/rnd.h"
 #include "render/output/rwin_device.h"
 #include "render/output/rwin_maths.h"
-#include "render/output/rwin_print_maths.h"
 #include "render/output/rwin_settings.h"
 
 namespace {
@@ -92,11 +91,6 @@ void rwin_destroy_child(RenderChild* child) {
     rwin_release_pixels(*child);
     child->~RenderChild();
     rnd_free(child);
-}
-
-void rwin_create() {
-    rwin_read_ini();
-    rwin_gamma_init();
 }
 
 void rwin_close_all() {

@@ -22,8 +22,6 @@ RwinFrame& rwin_frame();
 RenderChild* rwin_new_child(int kind, const char* file);
 // Releases a child's content (pixels) and its record.
 void rwin_destroy_child(RenderChild* child);
-// Reads the settings and builds the brightening table (once, when the library loads).
-void rwin_create();
 // Closes every child, in list order, and marks the frame closing.
 void rwin_close_all();
 // The caption of a child (rwin_caption of its name, number and replay progress).

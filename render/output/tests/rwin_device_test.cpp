@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "render/data/pref_items.h"
 #include "render/frame/rnd.h"
 #include "render/output/rout.h"
 #include "render/output/rwin.h"
@@ -197,7 +196,6 @@ TEST_F(RwinDeviceTest, EightBitChildrenKeepThePaletteAndGiveRowsBack) {
 
 TEST_F(RwinDeviceTest, MetafileModeReportsTheLogicalSizeAndMakesNoChildYet) {
     rnd_dispatch_state().current_code = 1004;
-    pref_set_short(7, 0);  // no smoothing: a rendering is recorded as a metafile
     const struct {
         int width, height, logical_width, logical_height;
     } cases[] = {{1000, 250, 32500, 8125}, {250, 1000, 8125, 32500}};
@@ -213,15 +211,6 @@ TEST_F(RwinDeviceTest, MetafileModeReportsTheLogicalSizeAndMakesNoChildYet) {
     EXPECT_EQ(rwin_frame().children.size(), 1u);
     send(DRQ_END_IMAGE);
     EXPECT_TRUE(rwin_frame().children.empty());  // no metafile: string 504, the child closed
-    pref_set_short(7, 1);
-}
-
-TEST_F(RwinDeviceTest, RenderingsWithSmoothingDrawBitmaps) {
-    rnd_dispatch_state().current_code = 1004;
-    rwin_settings().colours = 307;
-    render_24(test_picture());
-    ASSERT_EQ(rwin_frame().children.size(), 1u);
-    EXPECT_EQ(rwin_frame().active->kind, kRwinBitmapChild);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Placeholders of the render output still to come: the replay and save-image dialogs
-// (cancelled).
+// Placeholders of the render output still to come: the render window,
+// and the replay and save-image dialogs (cancelled).
 #include "render/output/rout.h"
 
 int replaydlg_run() {
@@ -8,3 +8,4 @@ int replaydlg_run() {
 int saveimgdlg_run() {
     return 0;
 }
+void rwin_close_all() {}

@@ -58,8 +58,6 @@ std::int16_t drq_word(const unsigned char* request, std::size_t at);
 void drq_set_word(unsigned char* request, std::size_t at, int value);
 std::int32_t drq_long(const unsigned char* request, std::size_t at);
 void drq_set_long(unsigned char* request, std::size_t at, std::int32_t value);
-// The device name at +18, cut to the block; its length.
-int drq_put_device_name(unsigned char* request, const char* name);
 
 // ---- The output-device layer ------------------------------------------------------------------
 
@@ -164,11 +162,8 @@ void hostdrv_queue(unsigned char* request, int length, bool reply);
 int hostdrv_request_length(int opcode);  // -1 for what the path ignores
 
 int nulldev_request(unsigned char* request);
-// The render window device (rwin_device.cpp): renderings drawn into the render window's
-// children; colour bits a component of the screen (8, or a third of a palette screen's colour
-// resolution).
+// The render window device; until the render window exists it answers DRQ_OPEN as a display.
 int mdidev_request(unsigned char* request);
-int mdidev_probe_screen();
 
 // ---- Colour models (0 red-green-blue, 1 hue-lightness-saturation, 2 colour index) --------
 

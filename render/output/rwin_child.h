@@ -41,9 +41,6 @@ struct RenderChild {
     int bytes_per_row = 0, bits_per_pixel = 0;
     unsigned char* pixels = nullptr;  // rnd_alloc storage, bytes_per_row x height
     long polygon_count = 0;           // metafile children, set by the render window device
-    bool replaying = false, replay_pending = false;
-    long total_records = 0, played_records = 0;  // of the metafile, for the replay's progress
-    int rank = 0;  // 1 for the active child, 2 below it ...; 0 until first ranked
     // A loaded .bmp: the header kind (40 or 12), the file's pixel offset, colour table bytes.
     int header_kind = 0;
     std::uint32_t pixel_offset = 0;

@@ -99,7 +99,7 @@ std::optional<std::size_t> find_key(const std::vector<std::string>& lines, Secti
 std::uint32_t copy_cut(std::string_view text, char* buffer, std::uint32_t size) {
     if (size == 0) return 0;
     const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), copied);
+    if (copied > 0) std::memcpy(buffer, text.data(), copied);  // an empty value may have no data
     buffer[copied] = '\0';
     return static_cast<std::uint32_t>(copied);
 }

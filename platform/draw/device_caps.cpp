@@ -11,6 +11,7 @@ Result<std::int32_t> device_caps(DeviceContext dc, int item) {
         detail::GdiLock state;
         if (detail::find_dc(*state, dc) == nullptr) return detail::invalid_handle("GetDeviceCaps");
     }
+    if (detail::is_printer_dc(dc)) return detail::printer_caps(dc, item);
     const DisplaySettings display = display_settings();
     const bool palette = is_palette_display(display);
     switch (item) {

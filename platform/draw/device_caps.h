@@ -14,7 +14,7 @@
 //   SIZEPALETTE   256                            0
 //   NUMRESERVED   20                             0
 //   COLORRES      18                             24
-// Any other item answers 0.
+// Any other item answers 0. Printer contexts answer their printer's (printer.h).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,7 @@ inline constexpr int kColorResolution = 108;  // COLORRES
 }  // namespace device_cap
 
 // RASTERCAPS bits.
+inline constexpr std::int32_t kRcBitBlt = 0x0001;   // RC_BITBLT
 inline constexpr std::int32_t kRcPalette = 0x0100;  // RC_PALETTE
 // RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHDIB
 inline constexpr std::int32_t kRasterCapsBase = 0x0001 | 0x0008 | 0x0010 | 0x0080 | 0x0200 | 0x2000;

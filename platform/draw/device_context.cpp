@@ -293,4 +293,8 @@ bool gdi_flush() {
     return true;
 }
 
+DcData detail::surface_context(GdiState& state, DcKind kind, std::shared_ptr<Surface> surface) {
+    return new_context(state, kind, 0, std::move(surface));
+}
+
 }  // namespace platform

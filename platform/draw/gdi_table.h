@@ -13,6 +13,7 @@
 
 #include "platform/draw/gdi_types.h"
 #include "platform/draw/surface.h"
+#include "platform/error.h"
 #include "platform/draw/text.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -65,7 +66,9 @@ struct GdiEntry {
     int selections = 0;  // device contexts it is selected in
 };
 
-enum class DcKind { kScreen, kWindow, kMemory };
+enum class DcKind { kScreen, kWindow, kMemory, kPrinter };
+
+struct PrinterJob;  // printer.cpp: a printer context's page size, capabilities and job
 
 struct DcData {
     DcKind kind = DcKind::kScreen;
@@ -86,6 +89,7 @@ struct DcData {
     int rop2 = 13;      // R2_COPYPEN
     int fill_mode = 1;  // ALTERNATE
     Point position;
+    std::shared_ptr<PrinterJob> printer;  // printer contexts only
 };
 
 struct GdiState {
@@ -131,6 +135,11 @@ T* find_object(GdiState& state, GdiObject object) {
 }
 
 DcData* find_dc(GdiState& state, DeviceContext dc);
+// A printer context's capabilities (printer.cpp).
+bool is_printer_dc(DeviceContext dc);
+Result<std::int32_t> printer_caps(DeviceContext dc, int item);
+// A context of `kind` on `surface` with the stock objects selected (device_context.cpp).
+DcData surface_context(GdiState& state, DcKind kind, std::shared_ptr<Surface> surface);
 
 // Records kInvalidHandle for `call` and returns it.
 Win32Error invalid_handle(std::string_view call);

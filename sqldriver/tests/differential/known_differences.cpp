@@ -79,6 +79,9 @@ constexpr std::array kDifferences = {
     KnownDifference{"one-distinct-set-function", DifferenceKind::kResult, "engine",
                     "a SELECT holds at most one DISTINCT: a second DISTINCT set function raises "
                     "14221"},
+    KnownDifference{"distinct-argument-column", DifferenceKind::kResult, "engine",
+                    "a DISTINCT set function takes only a column reference, as SQL-92 says: "
+                    "an expression there raises 14222"},
     KnownDifference{"row-values-not-compared", DifferenceKind::kResult, "engine",
                     "row values are not compared: a comparison, IN or IS NULL of rows raises "
                     "2560"},

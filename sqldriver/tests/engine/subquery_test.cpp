@@ -148,6 +148,8 @@ TEST_F(SubqueryTest, PreparingRefusesWhatTheRulesForbid) {
         {"SELECT k FROM t WHERE c IN (SELECT t.c FROM u)", 14219},
         {"SELECT c FROM t GROUP BY c HAVING EXISTS (SELECT k FROM u WHERE n > MAX(n))", 14220},
         {"SELECT c FROM t GROUP BY c HAVING EXISTS (SELECT k FROM u WHERE n > MAX(t.k))", 0},
+        {"SELECT c FROM t GROUP BY c HAVING EXISTS (SELECT k FROM u WHERE n > MAX(t.k + 1))",
+         14230},
         {"VALUES (1, 2), (3)", 8448},
         {"VALUES (1, DEFAULT)", 14233},
         {"VALUES DEFAULT", 2560},
@@ -176,6 +178,10 @@ TEST_F(SubqueryTest, SetFunctionsWarnOfTheNullsTheyPassOver) {
         // Row by row over a literal: in DOUBLE PRECISION, over every row.
         {"SELECT SUM(2), AVG(2), MAX(2) FROM v", "8|2|2", 0},
         {"SELECT SUM(2), COUNT(2), MIN(2) FROM e", "NULL|0|NULL", 0},
+        // Over an expression, the NULLs before the first value of a SUM are passed over without
+        // a report; MAX reports them.
+        {"SELECT SUM(x + 0) FROM v", "6", 0},
+        {"SELECT SUM(x * 2), MAX(x + 1) FROM v", "12|4", 1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(client->Prepare(c.sql), 0) << c.sql;

@@ -9,16 +9,6 @@ namespace {
 
 constexpr int kCommandActiveScript = 4;  // the host runs a script file
 
-// The name with the extension of its last component removed: a folder's "." stays.
-void drop_extension(char* name) {
-    char* last_separator = nullptr;
-    for (char* at = name; *at != '\0'; ++at) {
-        if (*at == '/' || *at == '\\' || *at == ':') last_separator = at;
-    }
-    char* dot = std::strrchr(last_separator != nullptr ? last_separator : name, '.');
-    if (dot != nullptr) *dot = '\0';
-}
-
 }  // namespace
 
 int dlg_ask_file_name(const char* title, char* name, std::size_t size) {
@@ -38,6 +28,6 @@ int dlg_ask_file_name(const char* title, char* name, std::size_t size) {
     if (chosen.type != RV_STRING || chosen.value.string == nullptr) return 0;
     std::snprintf(name, size, "%s", chosen.value.string);
     qel_free(chosen.value.string);
-    drop_extension(name);
+    rnd_drop_extension(name);
     return 1;
 }

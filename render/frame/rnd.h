@@ -41,6 +41,8 @@ int rnd_dialog_file();  // the id of render.qdl, -1 before it was loaded
 // The scratch face file in `directory` (LUCFACEDIR): a backslash is added unless it ends in one,
 // then "$face.$db"; an empty directory gives "\$face.$db".
 std::string rnd_scratch_face_name(const char* directory);
+// Removes the extension of the last component of a chosen file name: a folder's "." stays.
+void rnd_drop_extension(char* name);
 
 int rnd_define_commands();    // the 17 commands under both names: 1, or RTFAULT
 int rnd_undefine_commands();  // 1, or RTFAULT

@@ -78,7 +78,7 @@ bool ask_user(const char* prompt, char* name) {
     std::strncpy(name, chosen.value.string, kFileNameSize - 1);
     name[kFileNameSize - 1] = '\0';
     qel_free(chosen.value.string);
-    if (char* dot = std::strchr(name, '.')) *dot = '\0';
+    rnd_drop_extension(name);
     return true;
 }
 }  // namespace

@@ -73,8 +73,12 @@ void OutputHostTest::SetUp() {
         output_host().events.push_back("[screen restored]");
         return RTNORM;
     };
-    table_.qel_filedialog = [](const char*, const char*, const char*, int, QelItem*) {
-        return RTCANCEL;
+    table_.qel_filedialog = [](const char*, const char*, const char*, int, QelItem* chosen) {
+        const std::string& file = output_host().chosen_file;
+        if (file.empty()) return RTCANCEL;
+        chosen->type = RV_STRING;
+        chosen->value.string = rnd_strdup(file.c_str());
+        return RTNORM;
     };
     rnd_bind_host_table(&table_);
     rdev_layer() = DeviceLayer{};

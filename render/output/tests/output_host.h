@@ -27,6 +27,7 @@ struct OutputHost {
     int flushes = 0;
     std::vector<std::string> strings;  // answers of entry 4, then RTCANCEL
     std::vector<int> integers;         // answers of entry 5, then RTCANCEL
+    std::string chosen_file;           // the file dialog's answer; empty: cancelled
     std::vector<std::string> events;   // "[text screen]", "[screen refreshed]", ...
 };
 OutputHost& output_host();

@@ -146,6 +146,12 @@ TEST_F(OutputLayerTest, OutputFileName) {
     EXPECT_EQ(rdev_ask_file_name(nullptr), 0);
     ASSERT_EQ(output_host().received.size(), 2u);
     EXPECT_EQ(output_host().received[1].flags, 2);
+    // The user's choice loses only its last component's extension.
+    output_host().received.clear();
+    output_host().chosen_file = "out.v2/scene.tga";
+    char chosen[80] = "";
+    EXPECT_EQ(rdev_ask_file_name(chosen), 1);
+    EXPECT_STREQ(chosen, "out.v2/scene");
 }
 
 TEST_F(OutputLayerTest, RenderWindowAsHardCopyNeedsNoFileName) {

@@ -236,16 +236,8 @@ CKuvNode* CKuvArithmeticNode::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareCon
 
 CKuvValue* CKuvArithmeticNode::EvaluateValue(CKuvPrepareContext& context) {
     CKuvValue* result = GetResultValue();
-    CKuvValue* left = GetLeft()->EvaluateValue(context);
-    if (!left || left->IsNull()) {
-        result->SetNull();
-        return result;
-    }
-    CKuvValue* right = GetRight()->EvaluateValue(context);
-    if (!right || right->IsNull()) {
-        result->SetNull();
-        return result;
-    }
+    CKuvValue *left, *right;
+    if (!KuvEvaluateBothOperands(*this, context, left, right)) return result;
     return &static_cast<const CKuvArithOp*>(GetExtra())->Apply(*result, *left, right);
 }
 

@@ -111,12 +111,8 @@ CKuvNode* CKuvDatetimeDiff::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareConte
 
 CKuvValue* CKuvDatetimeDiff::EvaluateValue(CKuvPrepareContext& context) {
     CKuvValue* result = GetResultValue();
-    CKuvValue* left = GetLeft()->EvaluateValue(context);
-    CKuvValue* right = left && !left->IsNull() ? GetRight()->EvaluateValue(context) : nullptr;
-    if (!right || right->IsNull()) {
-        result->SetNull();
-        return result;
-    }
+    CKuvValue *left, *right;
+    if (!KuvEvaluateBothOperands(*this, context, left, right)) return result;
     const KuvTypeHolder outcome(difference(*left, *right, *result));
     result->Assign(*outcome);
     return result;

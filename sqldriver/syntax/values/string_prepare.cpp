@@ -94,12 +94,8 @@ CKuvNode* CKuvConcat::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& co
 
 CKuvValue* CKuvConcat::EvaluateValue(CKuvPrepareContext& context) {
     CKuvValue* result = GetResultValue();
-    CKuvValue* left = GetLeft()->EvaluateValue(context);
-    CKuvValue* right = left && !left->IsNull() ? GetRight()->EvaluateValue(context) : nullptr;
-    if (!right || right->IsNull()) {
-        result->SetNull();
-        return result;
-    }
+    CKuvValue *left, *right;
+    if (!KuvEvaluateBothOperands(*this, context, left, right)) return result;
     return &static_cast<const CKuvConcatOp*>(GetExtra())->Apply(*result, *left, *right);
 }
 

@@ -40,6 +40,15 @@ CKuvNode* KuvPrepareOperandShared(CKuvNode* operand, KuvDescHolder& desc,
     return prepared;
 }
 
+bool KuvEvaluateBothOperands(CKuvBinaryNode& node, CKuvPrepareContext& context, CKuvValue*& left,
+                             CKuvValue*& right) {
+    left = node.GetLeft()->EvaluateValue(context);
+    right = left && !left->IsNull() ? node.GetRight()->EvaluateValue(context) : nullptr;
+    if (right && !right->IsNull()) return true;
+    node.GetResultValue()->SetNull();
+    return false;
+}
+
 void KuvPrepareBothOperands(const CKuvBinaryNode& source, CKuvBinaryNode& target,
                             KuvDescHolder& left, KuvDescHolder& right,
                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs, bool copies) {

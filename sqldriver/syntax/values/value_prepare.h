@@ -44,6 +44,11 @@ void KuvPrepareBothOperands(const CKuvBinaryNode& source, CKuvBinaryNode& target
                             KuvDescHolder& left, KuvDescHolder& right,
                             CKuvPrepareContext& context, CKuvPrepareAttrs* attrs, bool copies);
 
+// Evaluates the operands of a prepared binary node, the right one only when the left is not
+// NULL: true with both set when neither is NULL, else false with the node's result set to NULL.
+bool KuvEvaluateBothOperands(CKuvBinaryNode& node, CKuvPrepareContext& context, CKuvValue*& left,
+                             CKuvValue*& right);
+
 // The type of a prepared operand, new: a clone of its own, which `accepts` must answer true for
 // (else 14087), or, for an untyped parameter, `fallback`, with which it is described
 // (nullable 1). `fallback` is taken over either way.

@@ -8,8 +8,14 @@
 //   BM_SelectByKey*        a one-row SELECT by key prepared, opened, fetched to its end, closed
 //                          and freed: through the whole road (7 requests), through the driver
 //                          entry in this process, and prepared and stepped on SQLite with the
-//                          stand-in's settings (WAL, the busy time-out), the anchor of both.
+//                          stand-in's settings (WAL, the busy time-out), the anchor of the
+//                          in-process road;
+//   BM_SelectByKeyBudget   the whole road's budget, the anchor of BM_SelectByKeyWholeRoad: the
+//                          statement in process and 7 round trips of BM_LiveGetInfo's request,
+//                          so a ratio of at most 1 meets it.
 // Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h).
+// The program's named objects and its querrin live in a namespace of their own, so that it never
+// meets another run's querrin.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -54,6 +60,7 @@ struct Road {
             << "/server\nTIMEOUT = 30\n[QUERRIN]\nPath = " << QUERRIN_PROGRAM << "\n";
         setenv("KUV", dir.c_str(), 1);
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        setenv("QUILL_NAMESPACE", ("sqlsrv-road-bench-" + std::to_string(getpid())).c_str(), 1);
         context.Create(50);
         const CKuvUcStr name("bench"), user("dbo"), password("");
         if (!KuvTry([&] {
@@ -88,16 +95,41 @@ struct Road {
     std::uintptr_t connection = 0;
 };
 
+// Made by the first benchmark that runs; ended by main while the runtime is still up.
+std::unique_ptr<Road> g_road;
+
 Road& TheRoad() {
-    static Road road;
-    return road;
+    if (!g_road) g_road = std::make_unique<Road>();
+    return *g_road;
+}
+
+// The cheapest request on the live connection: false when it is refused.
+bool GetInfo(Road& road) {
+    std::int32_t value = 0;
+    return KuvTry([&] { road.proxy.GetInfo(&road.context, road.connection, 0, &value); });
+}
+
+// The in-process client of the store, connected as the owner of T.
+std::unique_ptr<kuv_engine_client::EngineClient> InProcessClient() {
+    TheRoad();
+    return std::make_unique<kuv_engine_client::EngineClient>("bench", KuvShippedParts(), "dbo");
+}
+
+// The one-row SELECT by key in process, fetched to its end: false when it is refused.
+bool SelectInProcess(kuv_engine_client::EngineClient& client) {
+    kuv_engine_client::Row row;
+    const bool ran = client.Prepare(kSelectByKey) == 0 && client.Allocate() == 0 &&
+                     client.Open() == 0 && client.Fetch(kKuvFetchNext, 0, &row) == 0;
+    client.Fetch(kKuvFetchNext, 0, &row);  // none
+    client.Close();
+    client.Free();
+    return ran;
 }
 
 void BM_LiveGetInfo(benchmark::State& state) {
     Road& road = TheRoad();
-    std::int32_t value = 0;
     for (auto _ : state) {
-        if (!KuvTry([&] { road.proxy.GetInfo(&road.context, road.connection, 0, &value); })) {
+        if (!GetInfo(road)) {
             state.SkipWithError("GetInfo refused");
             break;
         }
@@ -196,20 +228,13 @@ void BM_SelectByKeyWholeRoad(benchmark::State& state) {
 }
 
 void BM_SelectByKeyInProcess(benchmark::State& state) {
-    TheRoad();
-    kuv_engine_client::EngineClient client("bench", KuvShippedParts(), "dbo");
-    if (client.ConnectError() != 0) {
+    const auto client = InProcessClient();
+    if (client->ConnectError() != 0) {
         state.SkipWithError("cannot connect in process");
         return;
     }
-    kuv_engine_client::Row row;
     for (auto _ : state) {
-        const bool ran = client.Prepare(kSelectByKey) == 0 && client.Allocate() == 0 &&
-                         client.Open() == 0 && client.Fetch(kKuvFetchNext, 0, &row) == 0;
-        client.Fetch(kKuvFetchNext, 0, &row);  // none
-        client.Close();
-        client.Free();
-        if (!ran) {
+        if (!SelectInProcess(*client)) {
             state.SkipWithError("the query is refused");
             break;
         }
@@ -218,21 +243,41 @@ void BM_SelectByKeyInProcess(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_SelectByKeyBudget(benchmark::State& state) {
+    const auto client = InProcessClient();
+    if (client->ConnectError() != 0) {
+        state.SkipWithError("cannot connect in process");
+        return;
+    }
+    Road& road = TheRoad();
+    for (auto _ : state) {
+        bool ran = SelectInProcess(*client);
+        for (int request = 0; request < 7; ++request) ran = GetInfo(road) && ran;
+        if (!ran) {
+            state.SkipWithError("the query or GetInfo is refused");
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_SemaphorePingPong)->UseRealTime();
 BENCHMARK(BM_LiveGetInfo)->UseRealTime();
 BENCHMARK(BM_FetchRow)->UseRealTime();
 BENCHMARK(BM_SelectByKeySqlite)->UseRealTime();
 BENCHMARK(BM_SelectByKeyInProcess)->UseRealTime();
+BENCHMARK(BM_SelectByKeyBudget)->UseRealTime();
 BENCHMARK(BM_SelectByKeyWholeRoad)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const int partner = RunPingPongPartnerIfAsked(); partner >= 0) return partner;
-    return quill::testing::run_with_anchor_ratios(
+    const int status = quill::testing::run_with_anchor_ratios(
         argc, argv,
         {{"BM_LiveGetInfo", "BM_SemaphorePingPong"},
          {"BM_FetchRow", "BM_LiveGetInfo"},
          {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"},
-         {"BM_SelectByKeyWholeRoad", "BM_SelectByKeySqlite"}});
+         {"BM_SelectByKeyWholeRoad", "BM_SelectByKeyBudget"}});
+    g_road.reset();
+    return status;
 }

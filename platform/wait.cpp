@@ -25,11 +25,13 @@ namespace platform {
 Waitable::Waitable(const NamedSemaphore& semaphore)
     : kind_(Kind::kUnits),
       word_(semaphore.is_open() ? semaphore.object_.value_word() : nullptr),
+      sleepers_(semaphore.is_open() ? semaphore.object_.sleepers_word() : nullptr),
       shared_(true) {}
 
 Waitable::Waitable(const Event& event)
     : kind_(event.manual_reset() ? Kind::kLevel : Kind::kAutoReset),
       word_(event.is_open() ? event.object_.value_word() : nullptr),
+      sleepers_(event.is_open() ? event.object_.sleepers_word() : nullptr),
       shared_(true) {}
 
 Waitable::Waitable(const Process& process)
@@ -91,7 +93,7 @@ struct WaitAccess {
             if (object.kind_ == Waitable::Kind::kProcessEnd) {
                 processes.push_back({object.descriptor_, POLLIN, 0});
             } else {
-                words.push_back({object.word_, 0, object.shared_});
+                words.push_back({object.word_, 0, object.shared_, object.sleepers_});
             }
         }
         detail::Deadline until = deadline;

@@ -14,6 +14,10 @@
 //   manual-reset event   nothing (it stays set)
 //   process, thread      nothing (an ended one stays ended)
 // When several are signalled, the lowest index fires, and only that one is consumed.
+//
+// A wait that may last and takes no input first watches its semaphores', events' and threads'
+// words for some tens of microseconds on a machine of several processors, and sleeps only
+// then: a peer's answer that soon costs no sleep and no wake-up.
 #pragma once
 
 #include <cstddef>

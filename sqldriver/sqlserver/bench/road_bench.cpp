@@ -9,11 +9,10 @@
 //                          and freed: through the whole road (7 requests), through the driver
 //                          entry in this process, and prepared and stepped on SQLite with the
 //                          stand-in's settings (WAL, the busy time-out), the anchor of the
-//                          in-process road;
-//   BM_SelectByKeyBudget   the whole road's budget, the anchor of BM_SelectByKeyWholeRoad: the
-//                          statement in process and 7 round trips of BM_LiveGetInfo's request,
-//                          so a ratio of at most 1 meets it.
-// Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h).
+//                          in-process road.
+// Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h). The whole road's
+// anchor is its budget: the in-process road's time plus 7 times BM_LiveGetInfo's, so a ratio of
+// at most 1 meets it.
 // The program's named objects and its querrin live in a namespace of their own, so that it never
 // meets another run's querrin.
 #include <benchmark/benchmark.h>
@@ -42,6 +41,7 @@ namespace {
 constexpr int kRows = 10000;
 constexpr const char* kSelectByKey = "SELECT V FROM T WHERE K = 5000";
 constexpr const char* kSelectAll = "SELECT K, V FROM T";
+constexpr int kWholeRoadRequests = 7;  // Prepare, Allocate, Open, Fetch twice, Close, Free
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "sqlsrv_road_bench: %s failed\n", what.c_str());
@@ -103,33 +103,11 @@ Road& TheRoad() {
     return *g_road;
 }
 
-// The cheapest request on the live connection: false when it is refused.
-bool GetInfo(Road& road) {
-    std::int32_t value = 0;
-    return KuvTry([&] { road.proxy.GetInfo(&road.context, road.connection, 0, &value); });
-}
-
-// The in-process client of the store, connected as the owner of T.
-std::unique_ptr<kuv_engine_client::EngineClient> InProcessClient() {
-    TheRoad();
-    return std::make_unique<kuv_engine_client::EngineClient>("bench", KuvShippedParts(), "dbo");
-}
-
-// The one-row SELECT by key in process, fetched to its end: false when it is refused.
-bool SelectInProcess(kuv_engine_client::EngineClient& client) {
-    kuv_engine_client::Row row;
-    const bool ran = client.Prepare(kSelectByKey) == 0 && client.Allocate() == 0 &&
-                     client.Open() == 0 && client.Fetch(kKuvFetchNext, 0, &row) == 0;
-    client.Fetch(kKuvFetchNext, 0, &row);  // none
-    client.Close();
-    client.Free();
-    return ran;
-}
-
 void BM_LiveGetInfo(benchmark::State& state) {
     Road& road = TheRoad();
+    std::int32_t value = 0;
     for (auto _ : state) {
-        if (!GetInfo(road)) {
+        if (!KuvTry([&] { road.proxy.GetInfo(&road.context, road.connection, 0, &value); })) {
             state.SkipWithError("GetInfo refused");
             break;
         }
@@ -228,13 +206,20 @@ void BM_SelectByKeyWholeRoad(benchmark::State& state) {
 }
 
 void BM_SelectByKeyInProcess(benchmark::State& state) {
-    const auto client = InProcessClient();
-    if (client->ConnectError() != 0) {
+    TheRoad();
+    kuv_engine_client::EngineClient client("bench", KuvShippedParts(), "dbo");
+    if (client.ConnectError() != 0) {
         state.SkipWithError("cannot connect in process");
         return;
     }
+    kuv_engine_client::Row row;
     for (auto _ : state) {
-        if (!SelectInProcess(*client)) {
+        const bool ran = client.Prepare(kSelectByKey) == 0 && client.Allocate() == 0 &&
+                         client.Open() == 0 && client.Fetch(kKuvFetchNext, 0, &row) == 0;
+        client.Fetch(kKuvFetchNext, 0, &row);  // none
+        client.Close();
+        client.Free();
+        if (!ran) {
             state.SkipWithError("the query is refused");
             break;
         }
@@ -243,29 +228,11 @@ void BM_SelectByKeyInProcess(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SelectByKeyBudget(benchmark::State& state) {
-    const auto client = InProcessClient();
-    if (client->ConnectError() != 0) {
-        state.SkipWithError("cannot connect in process");
-        return;
-    }
-    Road& road = TheRoad();
-    for (auto _ : state) {
-        bool ran = SelectInProcess(*client);
-        for (int request = 0; request < 7; ++request) ran = GetInfo(road) && ran;
-        if (!ran) {
-            state.SkipWithError("the query or GetInfo is refused");
-            break;
-        }
-    }
-}
-
 BENCHMARK(BM_SemaphorePingPong)->UseRealTime();
 BENCHMARK(BM_LiveGetInfo)->UseRealTime();
 BENCHMARK(BM_FetchRow)->UseRealTime();
 BENCHMARK(BM_SelectByKeySqlite)->UseRealTime();
 BENCHMARK(BM_SelectByKeyInProcess)->UseRealTime();
-BENCHMARK(BM_SelectByKeyBudget)->UseRealTime();
 BENCHMARK(BM_SelectByKeyWholeRoad)->UseRealTime();
 
 }  // namespace
@@ -276,8 +243,9 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_LiveGetInfo", "BM_SemaphorePingPong"},
          {"BM_FetchRow", "BM_LiveGetInfo"},
-         {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"},
-         {"BM_SelectByKeyWholeRoad", "BM_SelectByKeyBudget"}});
+         {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"}},
+        {{"BM_SelectByKeyWholeRoad",
+          {{"BM_SelectByKeyInProcess", 1}, {"BM_LiveGetInfo", kWholeRoadRequests}}}});
     g_road.reset();
     return status;
 }

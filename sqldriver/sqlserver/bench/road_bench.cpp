@@ -70,12 +70,12 @@ struct Road {
             Fail("Connect");
         Command("CREATE TABLE T (K INTEGER NOT NULL, V VARCHAR(20), PRIMARY KEY (K))");
         for (int first = 1; first <= kRows; first += 500) {
-            std::string batch;
+            std::string batch = "BEGIN TRAN ";  // one commit a batch, not one a row
             for (int k = first; k < first + 500; ++k) {
                 batch += "INSERT INTO T VALUES (" + std::to_string(k) + ", 'row " +
                          std::to_string(k) + "') ";
             }
-            Command(batch);
+            Command(batch + "COMMIT TRAN");
         }
     }
     ~Road() {

@@ -3,7 +3,6 @@
 
 #include <atomic>
 
-#include "platform/futex.h"
 #include "platform/os_failure.h"
 #include "platform/wait.h"
 
@@ -33,7 +32,7 @@ Win32Error Event::set() {
         return detail::record_failure("set_event", "", Win32Error::kInvalidHandle, "not open");
     }
     std::atomic_ref<std::uint32_t>(*object_.value_word()).store(1);
-    detail::futex_wake_all(object_.value_word(), true);
+    object_.wake_sleepers();
     return Win32Error::kSuccess;
 }
 

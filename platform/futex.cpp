@@ -39,16 +39,8 @@ void wait_one(const FutexWord& word, const Deadline& deadline) {
     syscalls().futex(word.word, operation, word.expected, timeout);
 }
 
-}  // namespace
-
-Deadline deadline_after(std::uint32_t milliseconds) {
-    if (milliseconds == 0xFFFFFFFFu) return std::nullopt;
-    return Clock::now() + std::chrono::milliseconds(milliseconds);
-}
-
-void futex_wait_any(std::span<const FutexWord> words, const Deadline& deadline) {
-    if (words.empty()) return;
-    if (words.size() == 1) return wait_one(words[0], deadline);
+// Sleeps on several words at once.
+void wait_many(std::span<const FutexWord> words, const Deadline& deadline) {
     if (no_waitv.load(std::memory_order_relaxed)) {
         const auto slice_end = Clock::now() + kFallbackSlice;
         return wait_one(words[0], deadline && *deadline < slice_end ? *deadline : slice_end);
@@ -69,8 +61,45 @@ void futex_wait_any(std::span<const FutexWord> words, const Deadline& deadline) 
     }
 }
 
+// Counts the caller among the sleepers of each counted word for one scope. The count is raised
+// before the kernel compares the words: a waker that changed a word and then read a count of 0
+// changed it before the comparison, which then refuses the sleep.
+class CountedSleep {
+  public:
+    explicit CountedSleep(std::span<const FutexWord> words) : words_(words) { add(1); }
+    ~CountedSleep() { add(static_cast<std::uint32_t>(-1)); }
+    CountedSleep(const CountedSleep&) = delete;
+    CountedSleep& operator=(const CountedSleep&) = delete;
+
+  private:
+    void add(std::uint32_t delta) {
+        for (const FutexWord& word : words_) {
+            if (word.sleepers != nullptr) std::atomic_ref<std::uint32_t>(*word.sleepers) += delta;
+        }
+    }
+    std::span<const FutexWord> words_;
+};
+
+}  // namespace
+
+Deadline deadline_after(std::uint32_t milliseconds) {
+    if (milliseconds == 0xFFFFFFFFu) return std::nullopt;
+    return Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+void futex_wait_any(std::span<const FutexWord> words, const Deadline& deadline) {
+    if (words.empty()) return;
+    const CountedSleep counted(words);
+    if (words.size() == 1) return wait_one(words[0], deadline);
+    wait_many(words, deadline);
+}
+
 void futex_wake_all(std::uint32_t* word, bool shared) {
     syscalls().futex(word, shared ? FUTEX_WAKE : FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+}
+
+void futex_wake_counted(std::uint32_t* word, std::uint32_t* sleepers) {
+    if (std::atomic_ref<std::uint32_t>(*sleepers).load() != 0) futex_wake_all(word, true);
 }
 
 }  // namespace platform::detail

@@ -16,11 +16,13 @@ using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 Deadline deadline_after(std::uint32_t milliseconds);
 
 // A word to sleep on while it holds `expected`. `shared`: the word lies in memory shared
-// between processes (a futex without the private flag).
+// between processes (a futex without the private flag). `sleepers`, when not null, counts the
+// sleepers of the word for its wakers (futex_wake_counted): raised for the sleep.
 struct FutexWord {
     std::uint32_t* word;
     std::uint32_t expected;
     bool shared;
+    std::uint32_t* sleepers = nullptr;
 };
 
 // Sleeps while every word holds its expected value, until a waker wakes one of them or the
@@ -30,5 +32,9 @@ void futex_wait_any(std::span<const FutexWord> words, const Deadline& deadline);
 
 // Wakes every sleeper on `word`.
 void futex_wake_all(std::uint32_t* word, bool shared);
+
+// Wakes every sleeper on the shared `word` whose sleepers `sleepers` counts, after the caller
+// changed the word; no system call when none sleeps.
+void futex_wake_counted(std::uint32_t* word, std::uint32_t* sleepers);
 
 }  // namespace platform::detail

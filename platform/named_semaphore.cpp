@@ -3,7 +3,6 @@
 
 #include <atomic>
 
-#include "platform/futex.h"
 #include "platform/os_failure.h"
 #include "platform/wait.h"
 
@@ -45,7 +44,7 @@ Result<std::uint32_t> NamedSemaphore::release(std::uint32_t count) {
                                           Win32Error::kTooManyPosts, "beyond the maximum");
         }
     } while (!units.compare_exchange_weak(before, before + count));
-    detail::futex_wake_all(object_.value_word(), true);
+    object_.wake_sleepers();
     return before;
 }
 

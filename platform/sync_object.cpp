@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/futex.h"
 #include "platform/object_name.h"
 #include "platform/os_failure.h"
 #include "platform/syscalls.h"
@@ -145,6 +146,10 @@ Result<SyncObject> SyncObject::open(std::string_view name, std::uint32_t kind, M
         set_last_error(alone ? Win32Error::kSuccess : Win32Error::kAlreadyExists);
         return object;
     }
+}
+
+void SyncObject::wake_sleepers() const {
+    futex_wake_counted(value_word(), sleepers_word());
 }
 
 void SyncObject::close() {

@@ -6,6 +6,9 @@
 //   word 0  kind   ('QSEM' or 'QEVT'), so a name of the other kind is refused (kInvalidHandle)
 //   word 1  value  the semaphore's count, or the event's state (1 set, 0 reset); the futex word
 //   word 2  limit  the semaphore's maximum, or 1 for a manual-reset event
+//   word 3  sleepers  the waits asleep on the value word; a release or a set makes the wake-up
+//                  call only when it is not 0 (a holder that died asleep leaves it above 0,
+//                  which costs later wakers a call and nothing else)
 //
 // Existence. As with the original's kernel objects, an object exists while some handle to it
 // is open in a live process: the creator's or any opener's. Every handle holds a shared lock on
@@ -49,6 +52,9 @@ class SyncObject {
     bool is_open() const { return words_ != nullptr; }
     bool existed() const { return existed_; }
     std::uint32_t* value_word() const { return words_ + 1; }
+    std::uint32_t* sleepers_word() const { return words_ + 3; }
+    // Wakes the waits asleep on the value word, which the caller has just changed.
+    void wake_sleepers() const;
     std::uint32_t limit() const { return words_ != nullptr ? words_[2] : 0; }
     const std::string& system_name() const { return name_; }
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -25,11 +28,13 @@ namespace platform {
 Waitable::Waitable(const NamedSemaphore& semaphore)
     : kind_(Kind::kUnits),
       word_(semaphore.is_open() ? semaphore.object_.value_word() : nullptr),
+      sleepers_(semaphore.is_open() ? semaphore.object_.sleepers_word() : nullptr),
       shared_(true) {}
 
 Waitable::Waitable(const Event& event)
     : kind_(event.manual_reset() ? Kind::kLevel : Kind::kAutoReset),
       word_(event.is_open() ? event.object_.value_word() : nullptr),
+      sleepers_(event.is_open() ? event.object_.sleepers_word() : nullptr),
       shared_(true) {}
 
 Waitable::Waitable(const Process& process)
@@ -46,6 +51,11 @@ struct WaitAccess {
     using Clock = std::chrono::steady_clock;
     // How often a wait that also sleeps on words looks at the processes it watches.
     static constexpr auto kProcessSlice = std::chrono::milliseconds(20);
+    // How long a wait that may last and takes no input watches its words before it sleeps: a
+    // peer that answers within it (a request's reply, the next request) costs neither side a
+    // sleep and a wake-up, which cost tens of microseconds.
+    static constexpr auto kSpin = std::chrono::microseconds(50);
+    static constexpr int kPausesBetweenClockReads = 32;
 
     static bool is_open(const Waitable& object) {
         return object.kind_ == Waitable::Kind::kProcessEnd ? object.descriptor_ >= 0
@@ -81,6 +91,37 @@ struct WaitAccess {
         return -1;
     }
 
+    // Watches the words among `objects` until one fires, the spin is over or the deadline
+    // passes: the index that fired, or none. Processes are not looked at (each look is a system
+    // call); the first test of the wait and those after each sleep see them.
+    static std::optional<std::size_t> spin(std::span<const Waitable> objects,
+                                           const detail::Deadline& deadline) {
+        static const bool several_processors = std::thread::hardware_concurrency() > 1;
+        if (!several_processors) return std::nullopt;
+        auto until = Clock::now() + kSpin;
+        if (deadline && *deadline < until) until = *deadline;
+        for (;;) {
+            for (int pause = 0; pause < kPausesBetweenClockReads; ++pause) {
+                for (std::size_t i = 0; i < objects.size(); ++i) {
+                    if (objects[i].kind_ != Waitable::Kind::kProcessEnd &&
+                        try_fire(objects[i]) > 0) {
+                        return i;
+                    }
+                }
+                pause_processor();
+            }
+            if (Clock::now() >= until) return std::nullopt;
+        }
+    }
+
+    static void pause_processor() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
     // Sleeps until one of the objects or the queue may have fired, the deadline passes, or (when
     // processes are watched beside words) a slice is over. kSuccess, or a failed poll.
     static Win32Error sleep(std::span<const Waitable> objects, detail::MessageQueue* queue,
@@ -91,7 +132,7 @@ struct WaitAccess {
             if (object.kind_ == Waitable::Kind::kProcessEnd) {
                 processes.push_back({object.descriptor_, POLLIN, 0});
             } else {
-                words.push_back({object.word_, 0, object.shared_});
+                words.push_back({object.word_, 0, object.shared_, object.sleepers_});
             }
         }
         detail::Deadline until = deadline;
@@ -133,6 +174,10 @@ struct WaitAccess {
         detail::MessageQueue* queue =
             input == WaitInput::kMessages ? &detail::current_queue() : nullptr;
         const detail::Deadline deadline = detail::deadline_after(timeout_ms);
+        const bool watches_words = std::any_of(
+            objects.begin(), objects.end(),
+            [](const Waitable& object) { return object.kind_ != Waitable::Kind::kProcessEnd; });
+        bool spun = queue != nullptr || timeout_ms == 0 || !watches_words;
         for (;;) {
             // Read before the queue is looked at, so input arriving after the look ends the
             // sleep.
@@ -146,6 +191,10 @@ struct WaitAccess {
             if (queue != nullptr && queue->has_input()) return objects.size();
             if (deadline && Clock::now() >= *deadline) {
                 return detail::record_failure("wait", "", Win32Error::kWaitTimeout, "timed out");
+            }
+            if (!std::exchange(spun, true)) {
+                if (const auto fired = spin(objects, deadline)) return *fired;
+                continue;  // the processes and the deadline again, then the sleep
             }
             if (auto error = sleep(objects, queue, queue_seen, deadline);
                 error != Win32Error::kSuccess) {

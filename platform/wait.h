@@ -14,6 +14,10 @@
 //   manual-reset event   nothing (it stays set)
 //   process, thread      nothing (an ended one stays ended)
 // When several are signalled, the lowest index fires, and only that one is consumed.
+//
+// A wait that may last and takes no input first watches its semaphores', events' and threads'
+// words for some tens of microseconds on a machine of several processors, and sleeps only
+// then: a peer's answer that soon costs no sleep and no wake-up.
 #pragma once
 
 #include <cstddef>
@@ -44,9 +48,10 @@ class Waitable {
     friend struct WaitAccess;
     enum class Kind : std::uint8_t { kUnits, kAutoReset, kLevel, kProcessEnd };
     Kind kind_;
-    std::uint32_t* word_ = nullptr;  // the futex word; null for a handle that is not open
-    bool shared_ = false;            // the word lies in memory shared between processes
-    int descriptor_ = -1;            // kProcessEnd: the pidfd of the process or thread
+    std::uint32_t* word_ = nullptr;      // the futex word; null for a handle that is not open
+    std::uint32_t* sleepers_ = nullptr;  // the count of the word's sleepers, when it has one
+    bool shared_ = false;                // the word lies in memory shared between processes
+    int descriptor_ = -1;                // kProcessEnd: the pidfd of the process or thread
 };
 
 // Whether a wait also returns for input to the calling thread's message queue (messages.h):

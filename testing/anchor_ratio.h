@@ -6,6 +6,9 @@
 // repetitions, each repetition is divided by the anchor's last one and the mean and median by
 // the anchor's mean and median. A benchmark whose anchor was not run (filtered out) shows no
 // ratio.
+//
+// An anchor may also be a sum of rows, each times a weight (AnchorSums): a goal such as "at most
+// the in-process time plus 7 round trips" is then met at a ratio of at most 1.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,10 +25,20 @@ namespace quill::testing {
 // functions are named with their arguments: "Print<CKuvInteger>").
 using AnchorNames = std::map<std::string, std::string>;
 
+// One row of an anchor that is a sum: its function name and how many times its Time counts.
+struct AnchorTerm {
+    std::string function;
+    double weight;
+};
+// Measured benchmark's function name -> the terms of its anchor, every one run before it.
+using AnchorSums = std::map<std::string, std::vector<AnchorTerm>>;
+
 class AnchorRatioReporter : public benchmark::ConsoleReporter {
   public:
-    explicit AnchorRatioReporter(AnchorNames anchors)
-        : ConsoleReporter(OO_None), anchors_(std::move(anchors)) {}
+    explicit AnchorRatioReporter(AnchorNames anchors, AnchorSums sums = {})
+        : ConsoleReporter(OO_None), anchors_(std::move(sums)) {
+        for (auto& [measured, anchor] : anchors) anchors_[measured] = {{std::move(anchor), 1.0}};
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> shown = runs;
@@ -34,9 +47,9 @@ class AnchorRatioReporter : public benchmark::ConsoleReporter {
             seconds_[row_of(run, run.run_name.function_name)] = seconds_of(run);
             const auto anchor = anchors_.find(run.run_name.function_name);
             if (anchor == anchors_.end()) continue;
-            const auto anchor_seconds = seconds_.find(row_of(run, anchor->second));
-            if (anchor_seconds == seconds_.end() || anchor_seconds->second <= 0) continue;
-            run.counters["ratio"] = seconds_of(run) / anchor_seconds->second;
+            const double anchor_seconds = sum_of(run, anchor->second);
+            if (anchor_seconds <= 0) continue;
+            run.counters["ratio"] = seconds_of(run) / anchor_seconds;
         }
         ConsoleReporter::ReportRuns(shown);
     }
@@ -59,15 +72,27 @@ class AnchorRatioReporter : public benchmark::ConsoleReporter {
         return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
-    AnchorNames anchors_;
+    // The anchor's seconds for `run`; 0 when a term's row was not run.
+    double sum_of(const Run& run, const std::vector<AnchorTerm>& terms) const {
+        double sum = 0;
+        for (const AnchorTerm& term : terms) {
+            const auto seconds = seconds_.find(row_of(run, term.function));
+            if (seconds == seconds_.end()) return 0;
+            sum += term.weight * seconds->second;
+        }
+        return sum;
+    }
+
+    AnchorSums anchors_;
     std::map<Row, double> seconds_;
 };
 
 // Runs the registered benchmarks as BENCHMARK_MAIN does, through an AnchorRatioReporter.
-inline int run_with_anchor_ratios(int argc, char** argv, AnchorNames anchors) {
+inline int run_with_anchor_ratios(int argc, char** argv, AnchorNames anchors,
+                                  AnchorSums sums = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    AnchorRatioReporter reporter(std::move(anchors));
+    AnchorRatioReporter reporter(std::move(anchors), std::move(sums));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/event.h"
@@ -117,6 +120,50 @@ TEST(NamedSemaphore, TakeWaitsForItsTimeOut) {
         EXPECT_GT(limit, 0);
         EXPECT_LE(limit, 60000000);
     }
+}
+
+// The futex calls of a test, counted on their way to the real call, from any thread.
+std::atomic<int> futex_waits{0}, futex_wakes{0};
+
+void count_futex_calls() {
+    futex_waits = 0;
+    futex_wakes = 0;
+    static const auto real_futex = syscalls().futex;
+    syscalls().futex = [](std::uint32_t* word, int operation, std::uint32_t value,
+                          const struct timespec* timeout) {
+        const int command = operation & FUTEX_CMD_MASK;
+        if (command == FUTEX_WAIT) ++futex_waits;
+        if (command == FUTEX_WAKE) ++futex_wakes;
+        return real_futex(word, operation, value, timeout);
+    };
+}
+
+TEST(NamedSemaphore, ReleaseWakesOnlyWhenAWaitSleeps) {
+    const std::string name = test_object_name("sync");
+    NamedSemaphore releaser = semaphore(name, 0, 1);
+    NamedSemaphore taker = semaphore(name, 0, 1);
+    count_futex_calls();
+    ASSERT_TRUE(releaser.release(1));
+    EXPECT_EQ(futex_wakes, 0) << "a release with no sleeper called the kernel";
+    EXPECT_EQ(taker.take(0), Win32Error::kSuccess);
+
+    Win32Error taken = Win32Error::kInvalidHandle;
+    std::thread waiter([&] { taken = taker.take(kInfinite); });
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (futex_waits == 0 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(futex_waits, 0) << "the wait never slept";
+    ASSERT_TRUE(releaser.release(1));
+    waiter.join();
+    EXPECT_EQ(taken, Win32Error::kSuccess);
+    EXPECT_EQ(futex_wakes, 1);
+
+    // The woken wait no longer counts as a sleeper.
+    ASSERT_TRUE(releaser.release(1));
+    restore_syscalls();
+    EXPECT_EQ(futex_wakes, 1);
+    EXPECT_EQ(taker.take(0), Win32Error::kSuccess);
 }
 
 TEST(NamedSemaphore, ClosingTheLastHandleFreesTheName) {

@@ -8,8 +8,13 @@
 //   BM_SelectByKey*        a one-row SELECT by key prepared, opened, fetched to its end, closed
 //                          and freed: through the whole road (7 requests), through the driver
 //                          entry in this process, and prepared and stepped on SQLite with the
-//                          stand-in's settings (WAL, the busy time-out), the anchor of both.
-// Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h).
+//                          stand-in's settings (WAL, the busy time-out), the anchor of the
+//                          in-process road.
+// Counter "ratio" = the measured time / the anchor's (testing/anchor_ratio.h). The whole road's
+// anchor is its budget: the in-process road's time plus 7 times BM_LiveGetInfo's, so a ratio of
+// at most 1 meets it.
+// The program's named objects and its querrin live in a namespace of their own, so that it never
+// meets another run's querrin.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -36,6 +41,7 @@ namespace {
 constexpr int kRows = 10000;
 constexpr const char* kSelectByKey = "SELECT V FROM T WHERE K = 5000";
 constexpr const char* kSelectAll = "SELECT K, V FROM T";
+constexpr int kWholeRoadRequests = 7;  // Prepare, Allocate, Open, Fetch twice, Close, Free
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "sqlsrv_road_bench: %s failed\n", what.c_str());
@@ -54,6 +60,7 @@ struct Road {
             << "/server\nTIMEOUT = 30\n[QUERRIN]\nPath = " << QUERRIN_PROGRAM << "\n";
         setenv("KUV", dir.c_str(), 1);
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        setenv("QUILL_NAMESPACE", ("sqlsrv-road-bench-" + std::to_string(getpid())).c_str(), 1);
         context.Create(50);
         const CKuvUcStr name("bench"), user("dbo"), password("");
         if (!KuvTry([&] {
@@ -63,12 +70,12 @@ struct Road {
             Fail("Connect");
         Command("CREATE TABLE T (K INTEGER NOT NULL, V VARCHAR(20), PRIMARY KEY (K))");
         for (int first = 1; first <= kRows; first += 500) {
-            std::string batch;
+            std::string batch = "BEGIN TRAN ";  // one commit a batch, not one a row
             for (int k = first; k < first + 500; ++k) {
                 batch += "INSERT INTO T VALUES (" + std::to_string(k) + ", 'row " +
                          std::to_string(k) + "') ";
             }
-            Command(batch);
+            Command(batch + "COMMIT TRAN");
         }
     }
     ~Road() {
@@ -88,9 +95,12 @@ struct Road {
     std::uintptr_t connection = 0;
 };
 
+// Made by the first benchmark that runs; ended by main while the runtime is still up.
+std::unique_ptr<Road> g_road;
+
 Road& TheRoad() {
-    static Road road;
-    return road;
+    if (!g_road) g_road = std::make_unique<Road>();
+    return *g_road;
 }
 
 void BM_LiveGetInfo(benchmark::State& state) {
@@ -229,10 +239,13 @@ BENCHMARK(BM_SelectByKeyWholeRoad)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (const int partner = RunPingPongPartnerIfAsked(); partner >= 0) return partner;
-    return quill::testing::run_with_anchor_ratios(
+    const int status = quill::testing::run_with_anchor_ratios(
         argc, argv,
         {{"BM_LiveGetInfo", "BM_SemaphorePingPong"},
          {"BM_FetchRow", "BM_LiveGetInfo"},
-         {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"},
-         {"BM_SelectByKeyWholeRoad", "BM_SelectByKeySqlite"}});
+         {"BM_SelectByKeyInProcess", "BM_SelectByKeySqlite"}},
+        {{"BM_SelectByKeyWholeRoad",
+          {{"BM_SelectByKeyInProcess", 1}, {"BM_LiveGetInfo", kWholeRoadRequests}}}});
+    g_road.reset();
+    return status;
 }

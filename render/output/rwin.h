@@ -1,10 +1,12 @@
 // The render window: its strings, message boxes, .bmp files and the maths of its windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
 #include "platform/messages.h"
 #include "render/output/rwin_child.h"
 
@@ -40,10 +42,18 @@ void rwin_message_box(platform::WindowHandle owner, int id, std::string_view tex
 // 1 when the file opens and begins with "BM".
 int rwin_is_bmp(const char* path);
 // Reads a .bmp into `child` (its metafile, pixels and palette none, kind 0 first). 1 when it is
-// now a bitmap child with pixels, or, with `preview`, a bitmap child at all. A file that is no
-// .bmp, or one refused, shows string 501 with the path unless `preview`.
+// now a bitmap child with pixels, or, with `preview`, a bitmap child at all; without
+// `preview` a metafile file gives a metafile child (rwin_read_metafile) and 1. A file that is
+// neither, or one refused, shows string 501 with the path unless `preview`.
 int rwin_load_bmp(platform::WindowHandle owner, RenderChild& child, const char* path,
                   bool preview);
+// Metafile files: whether the first bytes begin a placeable metafile (its key) or a plain one
+// (type 1 or 2, header size 9); and the file read into `child` as a metafile child (kind 1, its
+// metafile, its frame from the first window origin and extent records or else the placeable
+// box, its polygon count from the comment "LUC Rendered Metafile <n>", its records counted).
+// False, the child left without content, for a malformed metafile or one without a window.
+bool rwin_is_metafile_start(const unsigned char* bytes, std::size_t count);
+bool rwin_read_metafile(RenderChild& child, platform::File& file);
 // RLE8 (compression 1) or RLE4 (compression 2) bytes expanded into the child's pixel buffer,
 // never past it; afterwards the header's compression is 0.
 void rwin_expand_rle(RenderChild& child, const unsigned char* bytes, std::size_t count);

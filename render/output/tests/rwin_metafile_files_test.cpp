@@ -116,4 +116,67 @@ TEST_F(RwinMetafileFileTest, TheClipboardGetsAPictureWithTheMappingOfKeepAspect)
     (void)platform::close_clipboard();
 }
 
+// Opening the saved files back: a child of the same metafile, window and polygon count.
+TEST_F(RwinMetafileFileTest, SavedFilesOpenBackIntoMetafileChildren) {
+    for (const int header : {1, 0}) {
+        rwin_settings().write_header = header;
+        const std::string name = header ? "with.wmf" : "without.wmf";
+        ASSERT_EQ(rwin_save(0, child_, dir_.path(name).c_str(), window_), 1);
+        dir_.leave(name);
+        RenderChild opened;
+        ASSERT_EQ(rwin_load_bmp(0, opened, dir_.path(name).c_str(), false), 1) << name;
+        EXPECT_EQ(opened.kind, kRwinMetafileChild);
+        EXPECT_EQ(opened.polygon_count, 4);
+        EXPECT_EQ(opened.frame.origin_y, 8125);
+        EXPECT_EQ(opened.frame.extent_x, 32500);
+        EXPECT_EQ(opened.frame.extent_y, -8125);
+        EXPECT_EQ(opened.records_total, child_.records_total);
+        std::vector<std::uint8_t> bytes = platform::metafile_bits(opened.metafile).value();
+        platform::store_le16(bytes.data(), 1);
+        EXPECT_EQ(bytes, platform::metafile_bits(child_.metafile).value());
+        EXPECT_EQ(rwin_load_bmp(0, opened, dir_.path(name).c_str(), true), 0);  // no preview
+        rwin_release_metafile(opened);
+    }
+}
+
+// ---- Corpus: every truncation and corrupted bytes of metafile files, under the sanitizers ---
+
+using RwinMetafileCorpusTest = RwinMetafileFileTest;
+
+TEST_F(RwinMetafileCorpusTest, DamagedMetafileFilesAreRefusedOrOpenWhole) {
+    std::vector<std::string> seeds;
+    for (const int header : {1, 0}) {
+        rwin_settings().write_header = header;
+        const std::string name = header ? "seed-with.wmf" : "seed-without.wmf";
+        ASSERT_EQ(rwin_save(0, child_, dir_.path(name).c_str(), window_), 1);
+        dir_.leave(name);
+        seeds.push_back(dir_.read(name));
+    }
+    const std::string path = dir_.path("corpus.wmf");
+    dir_.leave("corpus.wmf");
+    rwin_renew_backing(child_, window_);
+    const auto try_file = [&](const std::string& bytes) {
+        dir_.write("corpus.wmf", bytes);
+        RenderChild opened;
+        if (rwin_load_bmp(0, opened, path.c_str(), false) == 1) {
+            ASSERT_EQ(opened.kind, kRwinMetafileChild);
+            ASSERT_NE(opened.metafile, platform::Metafile{});
+            opened.backing = child_.backing;  // replayed into the fixture's copy
+            rwin_replay(opened, window_, true);
+            opened.backing = {};
+        }
+        rwin_release_metafile(opened);
+    };
+    for (const std::string& seed : seeds) {
+        for (std::size_t size = 0; size < seed.size(); ++size) try_file(seed.substr(0, size));
+        for (std::size_t at = 0; at < seed.size(); ++at) {
+            for (const int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+                std::string bytes = seed;
+                bytes[at] = static_cast<char>(value);
+                try_file(bytes);
+            }
+        }
+    }
+}
+
 }  // namespace

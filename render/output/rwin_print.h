@@ -2,7 +2,10 @@
 // dialog 402, and the pages of a grid of columns x rows.
 #pragma once
 
+#include <span>
+
 #include "platform/draw/gdi_types.h"
+#include "platform/draw/metafile.h"
 #include "platform/messages.h"
 #include "render/output/rwin_child.h"
 #include "render/output/rwin_print_maths.h"
@@ -18,6 +21,21 @@ RwinPrintSettings& rwin_print_settings();
 // The default printer of the "device" entry of the system profile's "windows" section (name,
 // driver, port); none when the entry is incomplete or the printer takes no bitmaps.
 platform::DeviceContext rwin_printer_dc();
+
+// What the record filter brightens with: "PrtLght", whether the child has a palette object, and
+// the palette copy (brightened when printing brightens).
+struct RwinPrintFilter {
+    bool brighten = false;
+    bool child_palette = false;
+    RwinPalette palette;
+};
+// Plays one metafile record for printing or the preview: map mode, window origin and window
+// extent records are passed over; with `brighten`, a palette-creation record's entries become
+// the brightened palette's (its own entries brightened when the child has no palette object),
+// and pen and brush colours are brightened (rwin_brighten_colour), each in a copy of the
+// record, so the metafile stays as it is; the answer is 1.
+int rwin_print_record(platform::DeviceContext dc, platform::HandleTable& table,
+                      std::span<const std::uint8_t> record, RwinPrintFilter& filter);
 
 // Prints `child` with the stored settings, the frame `owner` disabled meanwhile.
 void rwin_print(platform::WindowHandle owner, RenderChild& child);

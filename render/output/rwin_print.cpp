@@ -118,25 +118,17 @@ void print_bitmap_tile(platform::DeviceContext dc, const RenderChild& child, con
     }
 }
 
-// The tile's part of a metafile child: its source part of the window mapped onto the
-// destination, the records played through the filter.
+// The tile's part of a metafile child: its source part of the window onto the destination.
 void print_metafile_tile(platform::DeviceContext dc, const RenderChild& child,
                          const RwinTile& tile, platform::Metafile metafile,
                          RwinPrintFilter& filter) {
     if (tile.source_width == 0 || tile.source_height == 0) return;
-    (void)platform::set_map_mode(dc, platform::map_mode::kAnisotropic);
-    (void)platform::set_window_org(dc, {child.frame.origin_x + tile.source_x,
-                                        child.frame.origin_y + tile.source_y});
-    (void)platform::set_window_ext(dc, {tile.source_width, tile.source_height});
-    (void)platform::set_viewport_org(dc, {tile.destination.left, tile.destination.top});
-    (void)platform::set_viewport_ext(dc, {tile.destination.width(), tile.destination.height()});
-    (void)platform::enum_metafile(
-        dc, metafile,
-        [&](platform::DeviceContext target, platform::HandleTable& table,
-            std::span<std::uint8_t> record, int) {
-            return rwin_print_record(target, table, record, filter);
-        });
-    (void)platform::set_map_mode(dc, platform::map_mode::kText);
+    const RwinMetafileFrame part{child.frame.origin_x + tile.source_x,
+                                 child.frame.origin_y + tile.source_y, tile.source_width,
+                                 tile.source_height};
+    const platform::Rect destination{tile.destination.left, tile.destination.top,
+                                     tile.destination.right, tile.destination.bottom};
+    rwin_play_mapped(dc, metafile, part, destination, filter);
 }
 
 // What the pages show: the child's pixels with a palette, or a metafile through the filter.
@@ -192,11 +184,7 @@ bool print_source(const RenderChild& child, PrintSource& source) {
     const bool brighten = rwin_settings().print_light != 0;
     if (child.kind == kRwinMetafileChild) {
         if (child.metafile == platform::Metafile{}) return false;
-        source.filter.brighten = brighten;
-        source.filter.child_palette = child.palette_object != platform::GdiObject{};
-        source.filter.palette = source.filter.child_palette && brighten
-                                    ? rwin_brighten_palette(child.palette)
-                                    : child.palette;
+        source.filter = rwin_print_filter(child);
         source.metafile = child.metafile;
         if (brighten) {
             const auto copy = platform::copy_metafile(child.metafile);
@@ -221,6 +209,33 @@ void release_source(const RenderChild& child, PrintSource& source) {
 }
 
 }  // namespace
+
+RwinPrintFilter rwin_print_filter(const RenderChild& child) {
+    RwinPrintFilter filter;
+    filter.brighten = rwin_settings().print_light != 0;
+    filter.child_palette = child.palette_object != platform::GdiObject{};
+    filter.palette = filter.brighten && filter.child_palette ? rwin_brighten_palette(child.palette)
+                                                             : child.palette;
+    return filter;
+}
+
+void rwin_play_mapped(platform::DeviceContext dc, platform::Metafile metafile,
+                      const RwinMetafileFrame& window, platform::Rect destination,
+                      RwinPrintFilter& filter) {
+    (void)platform::set_map_mode(dc, platform::map_mode::kAnisotropic);
+    (void)platform::set_window_org(dc, {window.origin_x, window.origin_y});
+    (void)platform::set_window_ext(dc, {window.extent_x, window.extent_y});
+    (void)platform::set_viewport_org(dc, {destination.left, destination.top});
+    (void)platform::set_viewport_ext(
+        dc, {destination.right - destination.left, destination.bottom - destination.top});
+    (void)platform::enum_metafile(
+        dc, metafile,
+        [&](platform::DeviceContext target, platform::HandleTable& table,
+            std::span<std::uint8_t> record, int) {
+            return rwin_print_record(target, table, record, filter);
+        });
+    (void)platform::set_map_mode(dc, platform::map_mode::kText);
+}
 
 RwinPrintSettings& rwin_print_settings() {
     static RwinPrintSettings settings;

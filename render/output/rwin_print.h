@@ -37,5 +37,21 @@ struct RwinPrintFilter {
 int rwin_print_record(platform::DeviceContext dc, platform::HandleTable& table,
                       std::span<const std::uint8_t> record, RwinPrintFilter& filter);
 
+// The filter of a child: "PrtLght", its palette object, and its palette, brightened when
+// printing brightens and the child has a palette object.
+RwinPrintFilter rwin_print_filter(const RenderChild& child);
+// Plays `metafile` through the filter with `window` of it mapped anisotropically onto
+// `destination`; the context is in MM_TEXT again afterwards.
+void rwin_play_mapped(platform::DeviceContext dc, platform::Metafile metafile,
+                      const RwinMetafileFrame& window, platform::Rect destination,
+                      RwinPrintFilter& filter);
+
+// Print dialog 404 for `child`, over `owner`: 1 (OK) after storing the copies, the columns and
+// rows, "PrtLght" (the settings written) and the image rectangle on the printing surface; 2
+// (Cancel); 0 when there is no usable printer. Copies that are no number or 0 beep and keep the
+// dialog. The columns and rows bars move by lines, pages of 10 and the thumb within 1 to
+// 32767 / the page side, and lay the preview out again.
+int rwin_print_dialog(platform::WindowHandle owner, RenderChild& child);
+
 // Prints `child` with the stored settings, the frame `owner` disabled meanwhile.
 void rwin_print(platform::WindowHandle owner, RenderChild& child);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/draw/printer.h"
+#include "platform/ui_script.h"
 #include "render/output/rwin_print.h"
 #include "render/output/tests/rwin_metafile_fixture.h"
 #include "testing/run_command.h"
@@ -102,6 +103,65 @@ TEST_F(RwinMetafilePrintTest, EveryPageBrightensOnce) {
         const std::string page = ppm.substr(ppm.size() - kPageWidth * kPageHeight * 3);
         EXPECT_EQ(at(page, 25, 79), kBright);
     }
+}
+
+// ---- Print dialog 404, driven by the user-interface script ----------------------------------
+
+int run_dialog(RenderChild& child, const std::vector<std::string>& steps) {
+    EXPECT_EQ(platform::install_ui_script(steps), platform::Win32Error::kSuccess);
+    const int result = rwin_print_dialog(0, child);
+    EXPECT_EQ(platform::take_ui_failures(), std::vector<std::string>{});
+    platform::remove_ui_script();
+    return result;
+}
+
+TEST_F(RwinMetafilePrintTest, TheDialogStoresCopiesGridAndImageRectangle) {
+    record_scene(2);
+    const std::string picture = dir_.path("dialog.png");
+    dir_.leave("dialog.png");
+    dir_.leave("lucenta.ini");  // OK writes the settings
+    ASSERT_EQ(run_dialog(child_, {"run 404", "expect 324 1", "expect_check 314 1", "set 320 2",
+                                  "scroll 322 2", "expect 324 2", "png " + picture, "click 1"}),
+              1);
+    const RwinPrintSettings& s = rwin_print_settings();
+    EXPECT_EQ(s.copies, 2);
+    EXPECT_EQ(s.columns, 2);
+    EXPECT_EQ(s.rows, 1);
+    // The largest rectangle of the child's 4 : 1 on a surface of two 100 x 80 pages.
+    EXPECT_EQ(s.image.left, 0);
+    EXPECT_EQ(s.image.top, 0);
+    EXPECT_NEAR(s.image.right, 200, 4);
+    EXPECT_NEAR(s.image.bottom, 50, 2);
+    // The preview: red handles and the image brightened (128 as 190) in it.
+    const std::string ppm = quill::testing::run_command("pngtopnm '" + picture + "'").output;
+    EXPECT_NE(ppm.find(std::string("\xFF\x00\x00", 3)), std::string::npos);
+    EXPECT_NE(ppm.find(kBright + kBright), std::string::npos);
+
+    rwin_print(0, child_);
+    const auto documents = platform::printed_documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].copies, 2);
+    EXPECT_EQ(documents[0].pages.size(), 2u);
+}
+
+TEST_F(RwinMetafilePrintTest, CopiesMustBeANumberOtherThanZero) {
+    record_scene(2);
+    platform::clear_ui_log();
+    for (const char* copies : {"0", "x"}) {
+        EXPECT_EQ(run_dialog(child_, {"run 404", std::string("set 320 ") + copies, "click 1",
+                                      "expect 320 " + std::string(copies), "click 2"}),
+                  2);
+    }
+    std::size_t beeps = 0;
+    for (const std::string& line : platform::ui_log()) beeps += line.rfind("beep", 0) == 0;
+    EXPECT_EQ(beeps, 2u);
+    EXPECT_EQ(rwin_print_settings().copies, 1);
+}
+
+TEST_F(RwinMetafilePrintTest, APrinterWithoutBitmapsClosesTheDialogAtOnce) {
+    record_scene(2);
+    platform::set_printer_model({kPageWidth, kPageHeight, 50, false, false});
+    EXPECT_EQ(run_dialog(child_, {"run 404", "done 0"}), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
@@ -113,13 +114,27 @@ void play_selection(DeviceContext dc, const HandleTable& table,
     }
 }
 
-void play_deletion(HandleTable& table, std::span<const std::uint8_t> record) {
+// A deleted object frees its index, as it did when recorded, so later creation records take
+// the same indices; one still selected is first replaced by the stock object of its kind.
+void play_deletion(DeviceContext dc, HandleTable& table, std::span<const std::uint8_t> record) {
     const std::uint16_t index = meta_record_param(record, 0);
     if (index >= table.objects.size() || table.objects[index] == GdiObject{}) return;
-    // An object still selected stays in the table and goes when the play ends.
-    if (delete_object(table.objects[index]) == Win32Error::kSuccess) {
-        table.objects[index] = GdiObject{};
+    const GdiObject object = std::exchange(table.objects[index], GdiObject{});
+    if (delete_object(object) == Win32Error::kSuccess) return;
+    switch (object_type(object)) {
+        case ObjectType::kPen:
+            (void)select_object(dc, stock_object(StockObject::kBlackPen));
+            break;
+        case ObjectType::kBrush:
+            (void)select_object(dc, stock_object(StockObject::kWhiteBrush));
+            break;
+        case ObjectType::kPalette:
+            (void)select_palette(dc, stock_object(StockObject::kDefaultPalette), false);
+            break;
+        default:
+            break;
     }
+    (void)delete_object(object);
 }
 
 void play_mapping(DeviceContext dc, std::uint16_t function, std::span<const std::uint8_t> record) {
@@ -214,7 +229,7 @@ Win32Error play_metafile_record(DeviceContext dc, HandleTable& table,
             (void)realize_palette(dc);
             break;
         case meta_function::kDeleteObject:
-            play_deletion(table, record);
+            play_deletion(dc, table, record);
             break;
         case meta_function::kCreatePenIndirect:
             keep_object(table, create_pen(meta_record_param(record, 0),

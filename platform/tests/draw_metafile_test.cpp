@@ -162,6 +162,28 @@ TEST_F(MetafileTest, EnumerationHandsOutEditableRecords) {
     EXPECT_EQ(delete_metafile(metafile), Win32Error::kSuccess);
 }
 
+TEST_F(MetafileTest, ADeletedSelectedBrushFreesItsIndexOnPlayback) {
+    const DeviceContext recorder = create_metafile().value();
+    ASSERT_TRUE(select_object(recorder, stock_object(StockObject::kNullPen)).ok());
+    const GdiObject red = create_solid_brush(rgb(255, 0, 0)).value();
+    ASSERT_TRUE(select_object(recorder, red).ok());
+    const Point left[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    ASSERT_EQ(polygon(recorder, left), Win32Error::kSuccess);
+    ASSERT_EQ(delete_object(red), Win32Error::kSuccess);  // still the selected brush
+    const GdiObject blue = create_solid_brush(rgb(0, 0, 255)).value();
+    ASSERT_TRUE(select_object(recorder, blue).ok());
+    const Point right[] = {{10, 0}, {20, 0}, {20, 10}, {10, 10}};
+    ASSERT_EQ(polygon(recorder, right), Win32Error::kSuccess);
+    const Metafile metafile = close_metafile(recorder).value();
+    EXPECT_EQ(delete_object(blue), Win32Error::kSuccess);
+    const std::vector<Record> records = records_of(metafile_bits(metafile).value());
+    EXPECT_EQ(records[7].params, std::vector<std::uint16_t>{1});  // blue takes red's index
+    ASSERT_EQ(play_metafile(dc_, metafile), Win32Error::kSuccess);
+    EXPECT_EQ(pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(pixel(15, 5), 0x0000FFu);
+    EXPECT_EQ(delete_metafile(metafile), Win32Error::kSuccess);
+}
+
 TEST_F(MetafileTest, DiskMetafilesAndCopies) {
     const std::string path = dir_.path("triangle.wmf");
     dir_.leave("triangle.wmf");
@@ -307,6 +329,36 @@ TEST_F(MetafileTest, PaletteBrushesAndDrawText) {
     for (const Point& dot : ink) {
         EXPECT_GE(dot.x, 4);  // the 12-dot cell from (20 - 12) / 2
         EXPECT_LT(dot.x, 16);
+    }
+}
+
+TEST_F(DrawTest, UpdateColorsRemapsTheScreenToTheColoursItShowed) {
+    make_surface(8, {4, 4});
+    const PaletteEntry red[] = {{200, 10, 10, 0}};
+    const PaletteEntry green[] = {{10, 200, 10, 0}};
+    const GdiObject first = create_palette(red).value();
+    const GdiObject second = create_palette(green).value();
+    ASSERT_TRUE(select_palette(screen_, first, false).ok());
+    ASSERT_EQ(realize_palette(screen_).value(), 1u);
+    const GdiObject brush = create_solid_brush(palette_index(0)).value();
+    ASSERT_EQ(fill_rect(screen_, {0, 0, 4, 4}, brush), Win32Error::kSuccess);
+    // Another realisation in the foreground takes the free entries over.
+    ASSERT_TRUE(select_palette(dc_, second, false).ok());
+    ASSERT_EQ(realize_palette(dc_).value(), 1u);
+    const auto shown = [&] {
+        EXPECT_EQ(bit_blt(dc_, {0, 0}, {4, 4}, screen_, {0, 0}, raster_op::kSourceCopy),
+                  Win32Error::kSuccess);
+        return pixel(0, 0);
+    };
+    EXPECT_EQ(shown(), 0x0AC80Au);
+    ASSERT_EQ(update_colors(screen_), Win32Error::kSuccess);
+    const std::uint32_t now = shown();
+    EXPECT_GT((now >> 16) & 0xFF, (now >> 8) & 0xFF);  // reddish again, from the static colours
+    for (const DeviceContext dc : {screen_, dc_}) {
+        ASSERT_TRUE(select_palette(dc, stock_object(StockObject::kDefaultPalette), false).ok());
+    }
+    for (const GdiObject object : {first, second, brush}) {
+        EXPECT_EQ(delete_object(object), Win32Error::kSuccess);
     }
 }
 

@@ -86,9 +86,8 @@ void rwin_replay(RenderChild& child, platform::WindowHandle window, bool active)
     child.progress_time = platform::tick_count_ms();
     child.records_played = 0;
     if (child.backing_to_make) rwin_renew_backing(child, window);
-    const platform::Rect client = platform::client_rect(window).ok()
-                                      ? platform::client_rect(window).value()
-                                      : platform::Rect{};
+    const auto client_area = platform::client_rect(window);
+    const platform::Rect client = client_area.ok() ? client_area.value() : platform::Rect{};
     const bool to_memory = child.backing != platform::GdiObject{};
     platform::DeviceContext dc{};
     if (to_memory) {

@@ -50,7 +50,8 @@ int rwin_load_bmp(platform::WindowHandle owner, RenderChild& child, const char* 
 // Metafile files: whether the first bytes begin a placeable metafile (its key) or a plain one
 // (type 1 or 2, header size 9); and the file read into `child` as a metafile child (kind 1, its
 // metafile, its frame from the first window origin and extent records or else the placeable
-// box, its polygon count from the comment "LUC Rendered Metafile <n>", its records counted).
+// box, its polygon count from the comment "LUC Rendered Metafile <n>", its records counted, its
+// logical palette from the first palette-creation record, with a palette object with "UsePal").
 // False, the child left without content, for a malformed metafile or one without a window.
 bool rwin_is_metafile_start(const unsigned char* bytes, std::size_t count);
 bool rwin_read_metafile(RenderChild& child, platform::File& file);

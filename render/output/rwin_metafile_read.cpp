@@ -1,7 +1,7 @@
 // Opening metafile files into metafile children: a placeable metafile (its 22-byte header
 // passed over) or a plain one, the window taken from its window records (else the header's
 // box), the polygon count from a rendered metafile's comment.
-#include <cinttypes>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/endian.h"
 #include "render/output/rwin.h"
 #include "render/output/rwin_metafile.h"
+#include "render/output/rwin_settings.h"
 
 namespace {
 
@@ -25,7 +26,20 @@ bool is_metafile_header(const unsigned char* bytes) {
     return (type == 1 || type == 2) && platform::load_le16(bytes + 2) == 9;
 }
 
-// The window records, the comment's polygon count and the number of records.
+// The first palette-creation record's entries as the child's logical palette.
+void take_palette(RwinPalette& palette, std::span<const std::uint8_t> record, std::size_t params) {
+    const std::size_t count = std::min<std::size_t>(
+        {platform::meta_record_param(record, 1), (params - 2) / 2, std::size_t{256}});
+    palette.version = 0x300;
+    palette.count = static_cast<std::uint16_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = record.data() + 10 + 4 * i;
+        palette.entries[i] = {entry[0], entry[1], entry[2], entry[3]};
+    }
+}
+
+// The window records, the first palette, the comment's polygon count and the number of
+// records.
 void survey_records(RenderChild& child, bool& has_origin, bool& has_extent) {
     auto dc = platform::create_compatible_dc({});
     if (!dc.ok()) return;
@@ -49,6 +63,10 @@ void survey_records(RenderChild& child, bool& has_origin, bool& has_extent) {
                 child.frame.extent_x = x;
                 child.frame.extent_y = y;
                 has_extent = true;
+            }
+            if (function == platform::meta_function::kCreatePalette && params >= 2 &&
+                child.palette.count == 0) {
+                take_palette(child.palette, record, params);
             }
             if (function == platform::meta_function::kEscape && params >= 2 &&
                 platform::meta_record_param(record, 0) == platform::kMfComment) {
@@ -91,6 +109,7 @@ bool rwin_read_metafile(RenderChild& child, platform::File& file) {
     child.metafile = metafile.value();
     child.frame = {};
     child.polygon_count = 0;
+    child.palette = {};
     bool has_origin = false, has_extent = false;
     survey_records(child, has_origin, has_extent);
     if (!has_extent && placeable) {
@@ -107,5 +126,8 @@ bool rwin_read_metafile(RenderChild& child, platform::File& file) {
     }
     child.width = child.frame.extent_x;
     child.height = child.frame.extent_y;
+    if (rwin_settings().use_palette != 0 && child.palette.count > 0) {
+        child.palette_object = rwin_palette_object(child.palette);
+    }
     return true;
 }

@@ -131,6 +131,9 @@ TEST_F(RwinMetafileFileTest, SavedFilesOpenBackIntoMetafileChildren) {
         EXPECT_EQ(opened.frame.extent_x, 32500);
         EXPECT_EQ(opened.frame.extent_y, -8125);
         EXPECT_EQ(opened.records_total, child_.records_total);
+        EXPECT_EQ(opened.palette.count, 4);
+        EXPECT_EQ(opened.palette.entries[2].blue, 255);
+        EXPECT_NE(opened.palette_object, platform::GdiObject{});
         std::vector<std::uint8_t> bytes = platform::metafile_bits(opened.metafile).value();
         platform::store_le16(bytes.data(), 1);
         EXPECT_EQ(bytes, platform::metafile_bits(child_.metafile).value());

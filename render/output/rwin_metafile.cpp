@@ -81,6 +81,16 @@ void fix_window_records(RenderChild& child) {
     child.records_total = records;
 }
 
+// An image still being recorded is dropped with its brushes.
+void abandon_recording(RenderChild& child) {
+    if (child.record_dc != platform::DeviceContext{}) {
+        const auto closed = platform::close_metafile(child.record_dc);
+        if (closed.ok()) (void)platform::delete_metafile(closed.value());
+        child.record_dc = {};
+    }
+    delete_cached_brushes(child);
+}
+
 }  // namespace
 
 std::string rwin_metafile_comment(long polygons) {
@@ -90,6 +100,7 @@ std::string rwin_metafile_comment(long polygons) {
 }
 
 bool rwin_metafile_begin(RenderChild& child, int width, int height) {
+    abandon_recording(child);
     auto dc = platform::create_metafile();
     if (!dc.ok()) return false;
     child.record_dc = dc.value();
@@ -98,7 +109,6 @@ bool rwin_metafile_begin(RenderChild& child, int width, int height) {
     (void)platform::set_window_ext(child.record_dc, {width, -height});
     (void)platform::select_object(child.record_dc,
                                   platform::stock_object(platform::StockObject::kNullPen));
-    delete_cached_brushes(child);
     child.polygon_count = 0;
     child.box_left = child.box_bottom = kBoxEmpty;
     child.box_right = child.box_top = -kBoxEmpty;
@@ -159,12 +169,7 @@ bool rwin_metafile_end(RenderChild& child) {
 }
 
 void rwin_release_metafile(RenderChild& child) {
-    if (child.record_dc != platform::DeviceContext{}) {
-        const auto closed = platform::close_metafile(child.record_dc);
-        if (closed.ok()) (void)platform::delete_metafile(closed.value());
-        child.record_dc = {};
-    }
-    delete_cached_brushes(child);
+    abandon_recording(child);
     if (child.metafile != platform::Metafile{}) (void)platform::delete_metafile(child.metafile);
     child.metafile = {};
     if (child.palette_object != platform::GdiObject{}) {

@@ -48,7 +48,29 @@ bool fits_format(std::uint32_t format, ClipboardData data) {
                                                : type == ObjectType::kPalette;
 }
 
+// The bytes of a global block, copied.
+std::vector<std::uint8_t> block_bytes(GlobalHandle block) {
+    auto size = global_size(block);
+    auto bytes = global_lock(block);
+    if (!size || !bytes) return {};
+    const auto* first = static_cast<const std::uint8_t*>(*bytes);
+    std::vector<std::uint8_t> copy(first, first + *size);
+    (void)global_unlock(block);
+    return copy;
+}
+
+// The metafile a CF_METAFILEPICT block names; none when the block is too short.
+Metafile picture_metafile(GlobalHandle block) {
+    const std::vector<std::uint8_t> bytes = block_bytes(block);
+    return bytes.size() >= kMetafilePictSize ? load_metafile_pict(bytes.data()).metafile
+                                             : Metafile{};
+}
+
 void free_data(std::uint32_t format, ClipboardData data) {
+    if (format == clipboard_format::kMetafilePict) {
+        const Metafile metafile = picture_metafile(GlobalHandle{data});
+        if (metafile != Metafile{}) (void)delete_metafile(metafile);
+    }
     if (is_global_format(format)) {
         (void)global_free(GlobalHandle{data});
     } else {
@@ -59,17 +81,6 @@ void free_data(std::uint32_t format, ClipboardData data) {
 Win32Error not_open(std::string_view call) {
     return detail::record_failure(call, "", Win32Error::kClipboardNotOpen,
                                   "the clipboard is not open");
-}
-
-// The bytes of a global block, copied.
-std::vector<std::uint8_t> block_bytes(GlobalHandle block) {
-    auto size = global_size(block);
-    auto bytes = global_lock(block);
-    if (!size || !bytes) return {};
-    const auto* first = static_cast<const std::uint8_t*>(*bytes);
-    std::vector<std::uint8_t> copy(first, first + *size);
-    (void)global_unlock(block);
-    return copy;
 }
 
 // The BMP file header of a CF_DIB block; empty when the block is too short for what its
@@ -95,6 +106,19 @@ std::vector<std::uint8_t> bmp_file_header(const std::vector<std::uint8_t>& dib) 
 }
 
 }  // namespace
+
+void store_metafile_pict(const MetafilePict& picture, std::uint8_t* bytes) {
+    store_le32(bytes, static_cast<std::uint32_t>(picture.mapping_mode));
+    store_le32(bytes + 4, static_cast<std::uint32_t>(picture.x_extent));
+    store_le32(bytes + 8, static_cast<std::uint32_t>(picture.y_extent));
+    store_le32(bytes + 12, static_cast<std::uint32_t>(picture.metafile));
+}
+
+MetafilePict load_metafile_pict(const std::uint8_t* bytes) {
+    return {static_cast<std::int32_t>(load_le32(bytes)),
+            static_cast<std::int32_t>(load_le32(bytes + 4)),
+            static_cast<std::int32_t>(load_le32(bytes + 8)), Metafile{load_le32(bytes + 12)}};
+}
 
 Win32Error open_clipboard(WindowHandle owner) {
     if (owner != 0 && !is_window(owner)) {
@@ -163,7 +187,8 @@ WindowHandle clipboard_owner() {
 }
 
 Win32Error write_clipboard_data(std::uint32_t format, std::string_view path) {
-    if (format != clipboard_format::kText && format != clipboard_format::kDib) {
+    if (format != clipboard_format::kText && format != clipboard_format::kDib &&
+        format != clipboard_format::kMetafilePict) {
         return detail::record_failure("write_clipboard_data", std::to_string(format),
                                       Win32Error::kInvalidParameter, "format not written");
     }
@@ -179,6 +204,13 @@ Win32Error write_clipboard_data(std::uint32_t format, std::string_view path) {
         const auto* zero =
             static_cast<const std::uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
         if (zero != nullptr) bytes.resize(static_cast<std::size_t>(zero - bytes.data()));
+    } else if (format == clipboard_format::kMetafilePict) {
+        const auto metafile = metafile_bits(picture_metafile(GlobalHandle{data}));
+        if (!metafile.ok()) {
+            return detail::record_failure("write_clipboard_data", path,
+                                          Win32Error::kInvalidParameter, "no metafile");
+        }
+        bytes = metafile.value();
     } else {
         file_bytes = bmp_file_header(bytes);
         if (file_bytes.empty()) {

@@ -7,6 +7,8 @@
 #include "platform/draw/display_settings.h"
 #include "platform/draw/gdi_log.h"
 #include "platform/draw/gdi_table.h"
+#include "platform/draw/metafile.h"
+#include "platform/draw/metafile_recording.h"
 #include "platform/draw/pens_brushes.h"
 #include "platform/draw/raster_ops.h"
 #include "platform/os_failure.h"
@@ -45,6 +47,7 @@ void count_selection(GdiState& state, GdiObject object, int change) {
 }
 
 void release_selections(GdiState& state, DcData& dc, DeviceContext handle) {
+    if (dc.kind == detail::DcKind::kMetafile) return;  // its selections are records only
     for (const GdiObject object : {dc.pen, dc.brush, dc.font, dc.palette, dc.bitmap}) {
         count_selection(state, object, -1);
     }
@@ -79,6 +82,15 @@ Result<T> get_attribute(const char* call, DeviceContext handle, Field field) {
     DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle(call);
     return dc->*field;
+}
+
+// Records a mode setter in a metafile context.
+void record_mode(DeviceContext handle, std::uint16_t function, int mode) {
+    GdiLock state;
+    DcData* dc = detail::find_dc(*state, handle);
+    if (dc != nullptr && dc->metafile != nullptr) {
+        detail::record_words(*dc, function, {static_cast<std::uint16_t>(mode)});
+    }
 }
 
 }  // namespace
@@ -188,6 +200,15 @@ Result<GdiObject> select_object(DeviceContext handle, GdiObject object) {
     GdiObject* slot = slot_for(*dc, *entry);
     if (slot == nullptr)
         return detail::invalid_parameter("SelectObject", "not a pen, brush, font or bitmap");
+    if (dc->metafile != nullptr) {
+        // A metafile context holds no object: the selection is a record, and the object
+        // stays free to be deleted.
+        if (std::holds_alternative<detail::BitmapData>(entry->data)) {
+            return detail::invalid_parameter("SelectObject", "a bitmap needs a memory context");
+        }
+        detail::record_selection(*state, *dc, object);
+        return std::exchange(*slot, object);
+    }
     if (auto* bitmap = std::get_if<detail::BitmapData>(&entry->data)) {
         if (dc->kind != detail::DcKind::kMemory) {
             return detail::invalid_parameter("SelectObject", "a bitmap needs a memory context");
@@ -237,6 +258,7 @@ Win32Error delete_object(GdiObject object) {
     if (entry->selections > 0 || (bitmap != nullptr && bitmap->selected_in != DeviceContext{})) {
         return detail::invalid_parameter("DeleteObject", "selected in a device context");
     }
+    detail::record_deletion(*state, object);
     state->objects.erase(static_cast<std::uint32_t>(object));
     return Win32Error::kSuccess;
 }
@@ -252,6 +274,7 @@ Result<int> set_background_mode(DeviceContext dc, int mode) {
     if (mode != kTransparent && mode != kOpaque) {
         return detail::invalid_parameter("SetBkMode", "mode is neither TRANSPARENT nor OPAQUE");
     }
+    record_mode(dc, meta_function::kSetBkMode, mode);
     return set_attribute<int>("SetBkMode", dc, mode, &DcData::background_mode);
 }
 Result<int> get_background_mode(DeviceContext dc) {
@@ -285,6 +308,7 @@ Result<int> set_poly_fill_mode(DeviceContext dc, int mode) {
         return detail::invalid_parameter("SetPolyFillMode",
                                          "mode is neither ALTERNATE nor WINDING");
     }
+    record_mode(dc, meta_function::kSetPolyFillMode, mode);
     return set_attribute<int>("SetPolyFillMode", dc, mode, &DcData::fill_mode);
 }
 

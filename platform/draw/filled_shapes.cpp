@@ -9,6 +9,8 @@
 #include "platform/draw/canvas.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_log.h"
+#include "platform/draw/metafile.h"
+#include "platform/draw/metafile_recording.h"
 #include "platform/draw/pen_stroke.h"
 #include "platform/draw/raster_ops.h"
 
@@ -92,15 +94,26 @@ Win32Error polygon(DeviceContext handle, std::span<const Point> points) {
     for (const Point& p : points) args.insert(args.end(), {p.x, p.y});
     log_gdi_call("Polygon", std::move(args));
     if (points.size() < 2) return detail::invalid_parameter("Polygon", "fewer than 2 points");
-    if (!detail::within_coordinate_limit(points)) {
-        return detail::invalid_parameter("Polygon", "a coordinate beyond 2^24");
-    }
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Polygon");
+    if (dc->metafile != nullptr) {
+        if (points.size() > 0x3FFF) return detail::invalid_parameter("Polygon", "too many points");
+        std::vector<std::uint16_t> params = {static_cast<std::uint16_t>(points.size())};
+        for (const Point& p : points) {
+            params.push_back(static_cast<std::uint16_t>(p.x));
+            params.push_back(static_cast<std::uint16_t>(p.y));
+        }
+        detail::record_words(*dc, meta_function::kPolygon, params);
+        return Win32Error::kSuccess;
+    }
+    const std::vector<Point> device = detail::to_device(*dc, points);
+    if (!detail::within_coordinate_limit(device)) {
+        return detail::invalid_parameter("Polygon", "a coordinate beyond 2^24");
+    }
     detail::Canvas canvas(*state, *dc);
-    fill_polygon(canvas, points, dc->fill_mode, canvas.brush_fill(), dc->rop2);
-    stroke_closed(canvas, points);
+    fill_polygon(canvas, device, dc->fill_mode, canvas.brush_fill(), dc->rop2);
+    stroke_closed(canvas, device);
     return Win32Error::kSuccess;
 }
 
@@ -110,8 +123,16 @@ Win32Error rectangle(DeviceContext handle, Rect area) {
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Rectangle");
+    if (dc->metafile != nullptr) {
+        detail::record_words(*dc, meta_function::kRectangle,
+                             {static_cast<std::uint16_t>(area.bottom),
+                              static_cast<std::uint16_t>(area.right),
+                              static_cast<std::uint16_t>(area.top),
+                              static_cast<std::uint16_t>(area.left)});
+        return Win32Error::kSuccess;
+    }
     detail::Canvas canvas(*state, *dc);
-    area = ordered(area);
+    area = detail::to_device(*dc, area);
     if (area.empty()) return Win32Error::kSuccess;
     const Point corners_given[] = {{area.left, area.top}, {area.right, area.bottom}};
     if (!detail::within_coordinate_limit(corners_given)) {
@@ -151,7 +172,7 @@ Win32Error fill_rect(DeviceContext handle, Rect area, GdiObject brush) {
     }
     const GdiObject selected = std::exchange(dc->brush, brush);
     detail::Canvas canvas(*state, *dc);
-    fill_area(canvas, ordered(area), canvas.brush_fill(), rop2::kCopyPen);
+    fill_area(canvas, detail::to_device(*dc, area), canvas.brush_fill(), rop2::kCopyPen);
     dc->brush = selected;
     return Win32Error::kSuccess;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -66,9 +67,19 @@ struct GdiEntry {
     int selections = 0;  // device contexts it is selected in
 };
 
-enum class DcKind { kScreen, kWindow, kMemory, kPrinter };
+enum class DcKind { kScreen, kWindow, kMemory, kPrinter, kMetafile };
 
-struct PrinterJob;  // printer.cpp: a printer context's page size, capabilities and job
+struct PrinterJob;          // printer.cpp: a printer context's page size, capabilities and job
+struct MetafileRecording;  // metafile_recording.cpp: the records of a metafile context
+
+// The mapping from logical to device coordinates (mapping.h).
+struct Mapping {
+    int mode = 1;  // MM_TEXT
+    Point window_origin;
+    Size window_extent{1, 1};
+    Point viewport_origin;
+    Size viewport_extent{1, 1};
+};
 
 struct DcData {
     DcKind kind = DcKind::kScreen;
@@ -89,13 +100,22 @@ struct DcData {
     int rop2 = 13;      // R2_COPYPEN
     int fill_mode = 1;  // ALTERNATE
     Point position;
-    std::shared_ptr<PrinterJob> printer;  // printer contexts only
+    Mapping mapping;
+    std::shared_ptr<PrinterJob> printer;           // printer contexts only
+    std::shared_ptr<MetafileRecording> metafile;   // metafile contexts only
+};
+
+// A closed metafile's bytes (metafile.h); shared so that an enumeration keeps them while its
+// callback runs.
+struct MetafileData {
+    std::vector<std::uint8_t> bytes;
 };
 
 struct GdiState {
     GdiState();
     std::unordered_map<std::uint32_t, GdiEntry> objects;
     std::unordered_map<std::uint32_t, DcData> contexts;
+    std::unordered_map<std::uint32_t, std::shared_ptr<MetafileData>> metafiles;
     std::uint32_t next_handle = 0x100;
     std::array<PaletteEntry, 256> system_palette{};
     bool static_colors = true;  // SYSPAL_STATIC
@@ -150,6 +170,12 @@ Win32Error invalid_parameter(std::string_view call, std::string_view detail);
 std::shared_ptr<Surface> screen_surface(GdiState& state);
 // A window's client surface, made at the screen's size and depth on first use.
 std::shared_ptr<Surface> window_surface(GdiState& state, WindowHandle window);
+
+// A logical point or rectangle of `dc` in device coordinates (mapping.cpp); a rectangle's
+// corners come out in order.
+Point to_device(const DcData& dc, Point point);
+Rect to_device(const DcData& dc, Rect area);
+std::vector<Point> to_device(const DcData& dc, std::span<const Point> points);
 
 // The selected palette's entries of `dc`.
 const PaletteData& selected_palette(GdiState& state, const DcData& dc);

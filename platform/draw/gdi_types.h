@@ -59,6 +59,10 @@ constexpr ColorRef rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
 constexpr ColorRef palette_index(std::uint16_t index) {
     return kPaletteIndexFlag | index;
 }
+// PALETTERGB(r, g, b).
+constexpr ColorRef palette_rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return 0x02000000u | rgb(red, green, blue);
+}
 constexpr bool is_palette_index(ColorRef color) {
     return (color >> 24) == 1;
 }

@@ -42,7 +42,7 @@ Win32Error line_to(DeviceContext handle, Point to) {
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("LineTo");
-    const Point line[] = {dc->position, to};
+    const Point line[] = {detail::to_device(*dc, dc->position), detail::to_device(*dc, to)};
     if (!detail::within_coordinate_limit(line)) return beyond_limit("LineTo");
     detail::Canvas canvas(*state, *dc);
     detail::PenStroke stroke(canvas);
@@ -57,13 +57,14 @@ Win32Error polyline(DeviceContext handle, std::span<const Point> points) {
     append_points(args, points);
     log_gdi_call("Polyline", std::move(args));
     if (points.size() < 2) return detail::invalid_parameter("Polyline", "fewer than 2 points");
-    if (!detail::within_coordinate_limit(points)) return beyond_limit("Polyline");
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("Polyline");
+    const std::vector<Point> device = detail::to_device(*dc, points);
+    if (!detail::within_coordinate_limit(device)) return beyond_limit("Polyline");
     detail::Canvas canvas(*state, *dc);
     detail::PenStroke stroke(canvas);
-    stroke_polyline(stroke, points);
+    stroke_polyline(stroke, device);
     return Win32Error::kSuccess;
 }
 
@@ -82,15 +83,16 @@ Win32Error poly_polyline(DeviceContext handle, std::span<const Point> points,
     if (needed > points.size()) {
         return detail::invalid_parameter("PolyPolyline", "counts need more points than given");
     }
-    if (!detail::within_coordinate_limit(points.first(needed))) return beyond_limit("PolyPolyline");
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("PolyPolyline");
+    const std::vector<Point> device = detail::to_device(*dc, points.first(needed));
+    if (!detail::within_coordinate_limit(device)) return beyond_limit("PolyPolyline");
     detail::Canvas canvas(*state, *dc);
     detail::PenStroke stroke(canvas);
     std::size_t first = 0;
     for (const std::uint32_t count : counts) {
-        stroke_polyline(stroke, points.subspan(first, count));
+        stroke_polyline(stroke, std::span<const Point>(device).subspan(first, count));
         first += count;
     }
     return Win32Error::kSuccess;

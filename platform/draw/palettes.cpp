@@ -5,6 +5,8 @@
 
 #include "platform/draw/gdi_log.h"
 #include "platform/draw/gdi_table.h"
+#include "platform/draw/metafile.h"
+#include "platform/draw/metafile_recording.h"
 #include "platform/draw/pixel_colors.h"
 
 namespace platform {
@@ -70,6 +72,15 @@ void realise_background(GdiState& state, PaletteData& palette) {
     }
 }
 
+detail::ColorTable system_colours(const GdiState& state) {
+    detail::ColorTable colours;
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& entry = state.system_palette[i];
+        colours[i] = {entry.red, entry.green, entry.blue};
+    }
+    return colours;
+}
+
 }  // namespace
 
 Result<GdiObject> create_palette(std::span<const PaletteEntry> entries) {
@@ -94,6 +105,10 @@ Result<GdiObject> select_palette(DeviceContext handle, GdiObject palette, bool b
     if (dc == nullptr || entry == nullptr || !std::holds_alternative<PaletteData>(entry->data)) {
         return detail::invalid_handle("SelectPalette");
     }
+    if (dc->metafile != nullptr) {
+        detail::record_selection(*state, *dc, palette);
+        return std::exchange(dc->palette, palette);
+    }
     if (detail::GdiEntry* old = detail::find_entry(*state, dc->palette); old && !old->stock) {
         --old->selections;
     }
@@ -107,6 +122,10 @@ Result<std::uint32_t> realize_palette(DeviceContext handle) {
     detail::GdiLock state;
     detail::DcData* dc = detail::find_dc(*state, handle);
     if (dc == nullptr) return detail::invalid_handle("RealizePalette");
+    if (dc->metafile != nullptr) {
+        detail::record_words(*dc, meta_function::kRealizePalette, {});
+        return std::uint32_t{0};
+    }
     auto* palette = detail::find_object<PaletteData>(*state, dc->palette);
     if (dc->surface->bits() != 8 || dc->surface->color_table() || palette == nullptr) {
         return std::uint32_t{0};
@@ -116,9 +135,33 @@ Result<std::uint32_t> realize_palette(DeviceContext handle) {
         realise_background(*state, *palette);
     } else {
         changed = realise_foreground(*state, *palette);
+        dc->surface->shown_palette() = system_colours(*state);
     }
     palette->realised = true;
     return changed;
+}
+
+Win32Error update_colors(DeviceContext handle) {
+    log_gdi_call("UpdateColors", {handle_number(handle)});
+    detail::GdiLock state;
+    detail::DcData* dc = detail::find_dc(*state, handle);
+    if (dc == nullptr) return detail::invalid_handle("UpdateColors");
+    detail::Surface& surface = *dc->surface;
+    const bool device = dc->kind == detail::DcKind::kWindow || dc->kind == detail::DcKind::kScreen;
+    if (!device || surface.bits() != 8 || surface.color_table()) return Win32Error::kSuccess;
+    const detail::ColorTable now = system_colours(*state);
+    if (surface.shown_palette()) {
+        std::array<std::uint8_t, 256> remap{};
+        for (int i = 0; i < 256; ++i) {
+            remap[i] = detail::nearest_system_index(*state, (*surface.shown_palette())[i]);
+        }
+        for (int y = 0; y < surface.height(); ++y) {
+            std::uint8_t* row = surface.row(y);
+            for (int x = 0; x < surface.width(); ++x) row[x] = remap[row[x]];
+        }
+    }
+    surface.shown_palette() = now;
+    return Win32Error::kSuccess;
 }
 
 Win32Error unrealize_object(GdiObject handle) {

@@ -44,6 +44,12 @@ Result<std::uint32_t> realize_palette(DeviceContext dc);
 // UnrealizeObject of a palette: the next realisation maps it afresh.
 Win32Error unrealize_object(GdiObject palette);
 
+// UpdateColors: on an 8-bit window or screen surface, each pixel takes the system index nearest
+// to the colour it showed under the system palette of the last foreground realisation on that
+// surface (or of the last update), so pixels drawn before another window took the system
+// palette show about their colours again. Elsewhere it changes nothing.
+Win32Error update_colors(DeviceContext dc);
+
 // GetPaletteEntries: up to `count` entries from `first` (fewer at the end).
 Result<std::vector<PaletteEntry>> palette_entries(GdiObject palette, std::uint32_t first,
                                                   std::uint32_t count);

@@ -51,6 +51,10 @@ class Surface {
     std::optional<ColorTable>& color_table() { return color_table_; }
     const std::optional<ColorTable>& color_table() const { return color_table_; }
 
+    // The system palette as it was when the pixels were last drawn or updated against it (an
+    // 8-bit device surface), for UpdateColors; none until a foreground realisation on it.
+    std::optional<ColorTable>& shown_palette() { return shown_palette_; }
+
   private:
     int width_;
     int height_;
@@ -59,6 +63,7 @@ class Surface {
     std::uint8_t* top_row_;
     std::ptrdiff_t stride_;
     std::optional<ColorTable> color_table_;
+    std::optional<ColorTable> shown_palette_;
 };
 
 // Bytes of one row of a DIB of `width` pixels at `bits` a pixel, rounded up to 4 bytes.

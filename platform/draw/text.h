@@ -171,3 +171,25 @@ inline constexpr std::uint32_t kBaseline = 24;  // TA_BASELINE: the point is on 
 Win32Error text_out(DeviceContext dc, Point at, std::string_view text);
 
 }  // namespace platform
+
+namespace platform {
+
+// DrawText format bits.
+namespace draw_text_format {
+inline constexpr std::uint32_t kLeft = 0x00;        // DT_LEFT
+inline constexpr std::uint32_t kCenter = 0x01;      // DT_CENTER
+inline constexpr std::uint32_t kRight = 0x02;       // DT_RIGHT
+inline constexpr std::uint32_t kVCenter = 0x04;     // DT_VCENTER, with DT_SINGLELINE only
+inline constexpr std::uint32_t kBottom = 0x08;      // DT_BOTTOM, with DT_SINGLELINE only
+inline constexpr std::uint32_t kSingleLine = 0x20;  // DT_SINGLELINE
+inline constexpr std::uint32_t kCalcRect = 0x400;   // DT_CALCRECT: measure, draw nothing
+}  // namespace draw_text_format
+
+// DrawText: `text` as lines (broken at "\n" unless DT_SINGLELINE) placed in `area` by the
+// format, each drawn as TextOut draws it; the text is not clipped to the area. With DT_CALCRECT
+// the area's right and bottom become those of the text and nothing is drawn. The result is the
+// height of the text.
+Result<int> draw_text_in(DeviceContext dc, std::string_view text, Rect& area,
+                         std::uint32_t format);
+
+}  // namespace platform

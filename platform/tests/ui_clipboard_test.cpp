@@ -10,6 +10,8 @@
 
 #include "platform/clipboard.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/mapping.h"
+#include "platform/draw/metafile.h"
 #include "platform/draw/palettes.h"
 #include "platform/endian.h"
 #include "platform/global_memory.h"
@@ -104,6 +106,32 @@ TEST_F(Clipboard, TakesDataOfTheRightKindAndFreesWhatItReplaces) {
     EXPECT_FALSE(is_global_block(new_text));
     EXPECT_EQ(object_type(palette), ObjectType::kNone);
     EXPECT_FALSE(is_clipboard_format_available(clipboard_format::kText));
+}
+
+TEST_F(Clipboard, AMetafilePictureIsWrittenAsItsMetafileAndFreedWithIt) {
+    const DeviceContext recorder = *create_metafile();
+    ASSERT_TRUE(set_window_ext(recorder, {40, 30}).ok());
+    const Metafile metafile = *close_metafile(recorder);
+    const std::vector<std::uint8_t> bytes = *metafile_bits(metafile);
+    std::vector<std::uint8_t> picture(kMetafilePictSize);
+    store_metafile_pict({7, 1200, -900, metafile}, picture.data());
+    EXPECT_EQ(load_le32(&picture[12]), static_cast<std::uint32_t>(metafile));
+    const MetafilePict back = load_metafile_pict(picture.data());
+    EXPECT_EQ(back.y_extent, -900);
+
+    ASSERT_EQ(open_clipboard(first_), Win32Error::kSuccess);
+    ASSERT_EQ(empty_clipboard(), Win32Error::kSuccess);
+    ASSERT_EQ(set_clipboard_data(clipboard_format::kMetafilePict, data_of(block_with(picture))),
+              Win32Error::kSuccess);
+    quill::testing::TempDir dir;
+    ASSERT_EQ(write_clipboard_data(clipboard_format::kMetafilePict, dir.path("picture.wmf")),
+              Win32Error::kSuccess);
+    dir.leave("picture.wmf");
+    const std::string written = dir.read("picture.wmf");
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), bytes);
+    ASSERT_EQ(empty_clipboard(), Win32Error::kSuccess);
+    EXPECT_EQ(delete_metafile(metafile), Win32Error::kInvalidHandle);  // the clipboard deleted it
+    ASSERT_EQ(close_clipboard(), Win32Error::kSuccess);
 }
 
 TEST(GlobalMemory, RefusesBadHandlesAndHugeBlocks) {

@@ -1,10 +1,12 @@
 // The render window: its strings, message boxes, .bmp files and the maths of its windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
 #include "platform/messages.h"
 #include "render/output/rwin_child.h"
 
@@ -40,18 +42,34 @@ void rwin_message_box(platform::WindowHandle owner, int id, std::string_view tex
 // 1 when the file opens and begins with "BM".
 int rwin_is_bmp(const char* path);
 // Reads a .bmp into `child` (its metafile, pixels and palette none, kind 0 first). 1 when it is
-// now a bitmap child with pixels, or, with `preview`, a bitmap child at all. A file that is no
-// .bmp, or one refused, shows string 501 with the path unless `preview`.
+// now a bitmap child with pixels, or, with `preview`, a bitmap child at all; without
+// `preview` a metafile file gives a metafile child (rwin_read_metafile) and 1. A file that is
+// neither, or one refused, shows string 501 with the path unless `preview`.
 int rwin_load_bmp(platform::WindowHandle owner, RenderChild& child, const char* path,
                   bool preview);
+// Metafile files: whether the first bytes begin a placeable metafile (its key) or a plain one
+// (type 1 or 2, header size 9); and the file read into `child` as a metafile child (kind 1, its
+// metafile, its frame from the first window origin and extent records or else the placeable
+// box, its polygon count from the comment "LUC Rendered Metafile <n>", its records counted, its
+// logical palette from the first palette-creation record, with a palette object with "UsePal").
+// False, the child left without content, for a malformed metafile or one without a window.
+bool rwin_is_metafile_start(const unsigned char* bytes, std::size_t count);
+bool rwin_read_metafile(RenderChild& child, platform::File& file);
 // RLE8 (compression 1) or RLE4 (compression 2) bytes expanded into the child's pixel buffer,
 // never past it; afterwards the header's compression is 0.
 void rwin_expand_rle(RenderChild& child, const unsigned char* bytes, std::size_t count);
-// Saves a bitmap child as a .bmp file; 1 when every byte was written, else 0 after string 508.
-int rwin_save(platform::WindowHandle owner, const RenderChild& child, const char* path);
-// Copies a bitmap child to the clipboard as a DIB (its colours-used and colours-important
-// set to the palette's entry count first) and, with palette entries, a palette object. Nothing
-// is placed when the memory cannot be had or the clipboard cannot be opened.
+// Saves a child: a bitmap child as a .bmp file; a metafile child as a metafile, with "WrtHdr"
+// copied into a temporary disk metafile ("LUC" prefix) and written behind the placeable header
+// of the child as `child_window` shows it (the screen's size without one), else copied to the
+// path as a disk metafile. 1 when everything was written, else 0 after string 508.
+int rwin_save(platform::WindowHandle owner, const RenderChild& child, const char* path,
+              platform::WindowHandle child_window = 0);
+// Copies a child to the clipboard. A bitmap child as a DIB (its colours-used and
+// colours-important set to the palette's entry count first) and, with palette entries, a
+// palette object; a metafile child as a metafile picture of a memory copy of its metafile,
+// isotropic with "KeepAspect" (else anisotropic), its extents the frame `owner`'s client size
+// in hundredths of a millimetre. Nothing is placed when the memory cannot be had or the
+// clipboard cannot be opened.
 void rwin_copy(platform::WindowHandle owner, RenderChild& child);
 // The name the save dialog proposes: the child's name without its extension.
 std::string rwin_save_name(const char* name);
@@ -59,8 +77,8 @@ std::string rwin_save_name(const char* name);
 // The 22-byte placeable-metafile header of a metafile child whose origin and extent are given,
 // shown in a client area of `client_width` x `client_height` on a screen of
 // `pixels_per_inch` logical pixels an inch horizontally.
-struct RwinMetafileFrame {
-    std::int32_t origin_x = 0, origin_y = 0, extent_x = 0, extent_y = 0;
-};
+inline constexpr std::size_t kRwinPlaceableHeaderSize = 22;
+// The screen's logical pixels an inch horizontally (LOGPIXELSX).
+int rwin_screen_pixels_per_inch();
 void rwin_placeable_header(const RwinMetafileFrame& frame, int client_width, int client_height,
                            int pixels_per_inch, unsigned char* header);

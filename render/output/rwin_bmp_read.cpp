@@ -161,7 +161,10 @@ int rwin_load_bmp(platform::WindowHandle owner, RenderChild& child, const char* 
     unsigned char start[36];
     const auto got = file.value().read(start, sizeof start);
     const bool bmp = got.ok() && got.value() == sizeof start && start[0] == 'B' && start[1] == 'M';
-    if (!bmp || !rwin_read_bmp(child, file.value(), preview, kFileHeaderSize)) {
+    const bool metafile = !bmp && !preview && got.ok() &&
+                          rwin_is_metafile_start(start, got.value());
+    if (metafile && rwin_read_metafile(child, file.value())) return 1;
+    if (metafile || !bmp || !rwin_read_bmp(child, file.value(), preview, kFileHeaderSize)) {
         rwin_release_pixels(child);
         child.kind = 0;
         if (!preview) {

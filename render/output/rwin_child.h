@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/draw/gdi_types.h"
+#include "platform/draw/metafile.h"
 
 inline constexpr int kRwinMetafileChild = 1;
 inline constexpr int kRwinBitmapChild = 2;
@@ -32,6 +33,18 @@ struct RwinBitmapHeader {
 };
 inline constexpr std::size_t kRwinBitmapHeaderSize = 40;
 
+// A metafile child's window origin and extent (32-bit signed).
+struct RwinMetafileFrame {
+    std::int32_t origin_x = 0, origin_y = 0, extent_x = 0, extent_y = 0;
+};
+
+// A brush of the render window device's cache, by colour index.
+struct RwinBrushSlot {
+    int colour_index = -1;
+    platform::GdiObject brush{};
+};
+inline constexpr int kRwinBrushSlots = 20;
+
 struct RenderChild {
     char name[kRwinNameSize] = {};
     int kind = 0;
@@ -49,6 +62,23 @@ struct RenderChild {
     // Palette images keep the indices 0, 1, 2 ... in the slots (palette-relative drawing).
     RwinBitmapHeader header;
     std::uint16_t colour_slots[256] = {};
+
+    // ---- Metafile children (rwin_metafile.h) ----
+    platform::Metafile metafile{};
+    RwinMetafileFrame frame;                // the metafile's window origin and extent
+    platform::GdiObject palette_object{};   // none without "UsePal" (and for 24-bit bitmaps)
+    // While the image is recorded: the metafile context, the polygons' bounding box and the
+    // brush cache.
+    platform::DeviceContext record_dc{};
+    int box_left = 0, box_bottom = 0, box_right = 0, box_top = 0;
+    RwinBrushSlot brushes[kRwinBrushSlots];
+    platform::GdiObject selected_brush{};
+    // The replay: flags, progress, the off-screen copy of the picture.
+    bool replaying = false, replay_pending = false;
+    long records_total = 0, records_played = 0;
+    std::uint32_t progress_time = 0;  // milliseconds of the last caption renewal
+    platform::GdiObject backing{};
+    bool backing_complete = false, backing_to_make = false;
 };
 
 // Bytes of one row by bits per pixel: 0 for depths other than 1, 4, 8 and 24.

@@ -1,11 +1,15 @@
-// Copying a bitmap child to the clipboard: its header, colour table and rows as a DIB, and its
-// palette as a palette object.
+// Copying a child to the clipboard: a bitmap child's header, colour table and rows as a DIB,
+// and its palette as a palette object; a metafile child's metafile as a metafile picture.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/mapping.h"
+#include "platform/draw/metafile.h"
 #include "render/output/rwin.h"
+#include "render/output/rwin_settings.h"
 
 namespace {
 
@@ -68,8 +72,59 @@ void copy_bitmap(platform::WindowHandle owner, RenderChild& child) {
     (void)platform::close_clipboard();
 }
 
+// Hundredths of a millimetre of `pixels` screen pixels.
+std::int32_t himetric(int pixels, int pixels_per_inch) {
+    return static_cast<std::int32_t>(std::abs(pixels) * 2540LL / pixels_per_inch);
+}
+
+// The metafile picture block; none when the memory cannot be had.
+platform::GlobalHandle picture_block(platform::WindowHandle owner, platform::Metafile copy) {
+    const auto client = platform::client_rect(owner);
+    const platform::Rect area = client.ok() ? client.value() : platform::Rect{};
+    const int pixels_per_inch = rwin_screen_pixels_per_inch();
+    const platform::MetafilePict picture{rwin_settings().keep_aspect != 0
+                                             ? platform::map_mode::kIsotropic
+                                             : platform::map_mode::kAnisotropic,
+                                         himetric(area.right, pixels_per_inch),
+                                         himetric(area.bottom, pixels_per_inch), copy};
+    auto block = platform::global_alloc(platform::global_flag::kMoveable |
+                                            platform::global_flag::kDdeShare,
+                                        platform::kMetafilePictSize);
+    if (!block.ok()) return {};
+    auto locked = platform::global_lock(block.value());
+    if (!locked.ok()) {
+        (void)platform::global_free(block.value());
+        return {};
+    }
+    platform::store_metafile_pict(picture, static_cast<std::uint8_t*>(locked.value()));
+    (void)platform::global_unlock(block.value());
+    return block.value();
+}
+
+void copy_metafile_picture(platform::WindowHandle owner, const RenderChild& child) {
+    if (child.metafile == platform::Metafile{}) return;
+    const auto copy = platform::copy_metafile(child.metafile);
+    if (!copy.ok()) return;
+    const platform::GlobalHandle block = picture_block(owner, copy.value());
+    if (block == platform::GlobalHandle{} ||
+        platform::open_clipboard(owner) != platform::Win32Error::kSuccess) {
+        if (block != platform::GlobalHandle{}) (void)platform::global_free(block);
+        (void)platform::delete_metafile(copy.value());
+        return;
+    }
+    (void)platform::empty_clipboard();
+    if (platform::set_clipboard_data(platform::clipboard_format::kMetafilePict,
+                                     static_cast<platform::ClipboardData>(block)) !=
+        platform::Win32Error::kSuccess) {
+        (void)platform::global_free(block);
+        (void)platform::delete_metafile(copy.value());
+    }
+    (void)platform::close_clipboard();
+}
+
 }  // namespace
 
 void rwin_copy(platform::WindowHandle owner, RenderChild& child) {
     if (child.kind == kRwinBitmapChild) copy_bitmap(owner, child);
+    if (child.kind == kRwinMetafileChild) copy_metafile_picture(owner, child);
 }

@@ -5,6 +5,7 @@
 
 inline constexpr int kRwinAbortDialog = 402;
 inline constexpr int kRwinOptionsDialog = 403;
+inline constexpr int kRwinPrintDialog = 404;
 
 namespace rwin_item {
 // Options dialog 403.
@@ -14,6 +15,9 @@ inline constexpr int kColours8 = 306, kColours24 = 307;
 inline constexpr int kWriteHeader = 308, kKeepAspect = 309;
 inline constexpr int kUsePalette = 310, kNoPalette = 311;
 inline constexpr int kFitBits = 312, kBitRestore = 313;
+// Print dialog 404.
+inline constexpr int kBrighten = 314, kCopies = 320, kPreview = 321, kColumns = 322, kRows = 323;
+inline constexpr int kColumnsValue = 324, kRowsValue = 325;
 // Abort dialog 402.
 inline constexpr int kPageCounter = 326, kPrintingName = 327;
 }  // namespace rwin_item

@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/draw/device_caps.h"
+#include "platform/draw/device_context.h"
 #include "platform/endian.h"
 #include "render/output/rwin.h"
 
 namespace {
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t kPlaceableSize = 22;
 
 // Logical units an inch: the extent shown in the client area, keeping its aspect, spans s
 // screen pixels across its width.
@@ -37,8 +38,18 @@ void rwin_placeable_header(const RwinMetafileFrame& frame, int client_width, int
                                                          pixels_per_inch)));
     platform::store_le32(header + 16, 0);
     std::uint16_t checksum = 0;
-    for (std::size_t at = 0; at + 2 < kPlaceableSize; at += 2) {
+    for (std::size_t at = 0; at + 2 < kRwinPlaceableHeaderSize; at += 2) {
         checksum ^= platform::load_le16(header + at);
     }
     platform::store_le16(header + 20, checksum);
+}
+
+int rwin_screen_pixels_per_inch() {
+    int pixels_per_inch = 96;
+    if (auto screen = platform::get_dc(0); screen.ok()) {
+        const auto caps = platform::device_caps(screen.value(), platform::device_cap::kLogPixelsX);
+        if (caps.ok() && caps.value() > 0) pixels_per_inch = caps.value();
+        (void)platform::release_dc(0, screen.value());
+    }
+    return pixels_per_inch;
 }

@@ -11,6 +11,8 @@
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/mapping.h"
+#include "platform/draw/metafile.h"
 #include "platform/draw/palettes.h"
 #include "platform/draw/printer.h"
 #include "platform/profile_file.h"
@@ -116,8 +118,29 @@ void print_bitmap_tile(platform::DeviceContext dc, const RenderChild& child, con
     }
 }
 
+// The tile's part of a metafile child: its source part of the window onto the destination.
+void print_metafile_tile(platform::DeviceContext dc, const RenderChild& child,
+                         const RwinTile& tile, platform::Metafile metafile,
+                         RwinPrintFilter& filter) {
+    if (tile.source_width == 0 || tile.source_height == 0) return;
+    const RwinMetafileFrame part{child.frame.origin_x + tile.source_x,
+                                 child.frame.origin_y + tile.source_y, tile.source_width,
+                                 tile.source_height};
+    const platform::Rect destination{tile.destination.left, tile.destination.top,
+                                     tile.destination.right, tile.destination.bottom};
+    rwin_play_mapped(dc, metafile, part, destination, filter);
+}
+
+// What the pages show: the child's pixels with a palette, or a metafile through the filter.
+struct PrintSource {
+    platform::GdiObject palette{};
+    platform::Metafile metafile{};
+    RwinPrintFilter filter;
+};
+
 void print_pages(platform::DeviceContext dc, const RenderChild& child, PrintJob& job,
-                 platform::GdiObject palette) {
+                 PrintSource& source) {
+    const platform::GdiObject palette = source.palette;
     const RwinPrintSettings& s = rwin_print_settings();
     const int page_width = platform::device_caps(dc, platform::device_cap::kHorizontalResolution)
                                .value();
@@ -145,13 +168,74 @@ void print_pages(platform::DeviceContext dc, const RenderChild& child, PrintJob&
                 continue;
             }
             platform::start_page(dc);
-            print_bitmap_tile(dc, child, tile, s.image);
+            if (child.kind == kRwinMetafileChild) {
+                print_metafile_tile(dc, child, tile, source.metafile, source.filter);
+            } else {
+                print_bitmap_tile(dc, child, tile, s.image);
+            }
             if (platform::end_page(dc) <= 0) job.cancelled = true;
         }
     }
 }
 
+// The palette of a bitmap child, or the metafile (a copy when brightening) and the filter of a
+// metafile child; false when there is nothing to print.
+bool print_source(const RenderChild& child, PrintSource& source) {
+    const bool brighten = rwin_settings().print_light != 0;
+    if (child.kind == kRwinMetafileChild) {
+        if (child.metafile == platform::Metafile{}) return false;
+        source.filter = rwin_print_filter(child);
+        source.metafile = child.metafile;
+        if (brighten) {
+            const auto copy = platform::copy_metafile(child.metafile);
+            if (!copy.ok()) return false;
+            source.metafile = copy.value();
+        }
+        return true;
+    }
+    if (child.kind != kRwinBitmapChild || child.pixels == nullptr) return false;
+    if (child.bits_per_pixel != 24 && child.palette.count > 0) {
+        source.palette = rwin_palette_object(brighten ? rwin_brighten_palette(child.palette)
+                                                      : child.palette);
+    }
+    return true;
+}
+
+void release_source(const RenderChild& child, PrintSource& source) {
+    if (source.palette != platform::GdiObject{}) (void)platform::delete_object(source.palette);
+    if (source.metafile != platform::Metafile{} && source.metafile != child.metafile) {
+        (void)platform::delete_metafile(source.metafile);
+    }
+}
+
 }  // namespace
+
+RwinPrintFilter rwin_print_filter(const RenderChild& child) {
+    RwinPrintFilter filter;
+    filter.brighten = rwin_settings().print_light != 0;
+    filter.child_palette = child.palette_object != platform::GdiObject{};
+    filter.palette = filter.brighten && filter.child_palette ? rwin_brighten_palette(child.palette)
+                                                             : child.palette;
+    return filter;
+}
+
+void rwin_play_mapped(platform::DeviceContext dc, platform::Metafile metafile,
+                      const RwinMetafileFrame& window, platform::Rect destination,
+                      RwinPrintFilter& filter) {
+    (void)platform::set_map_mode(dc, platform::map_mode::kAnisotropic);
+    (void)platform::set_window_org(dc, {window.origin_x, window.origin_y});
+    (void)platform::set_window_ext(dc, {window.extent_x, window.extent_y});
+    (void)platform::set_viewport_org(dc, {destination.left, destination.top});
+    (void)platform::set_viewport_ext(
+        dc, {destination.right - destination.left, destination.bottom - destination.top});
+    (void)platform::enum_metafile(
+        dc, metafile,
+        [&](platform::DeviceContext target, platform::HandleTable& table,
+            std::span<std::uint8_t> record, int) {
+            return rwin_print_record(target, table, record, filter);
+        });
+    (void)platform::set_map_mode(dc, platform::map_mode::kText);
+}
 
 RwinPrintSettings& rwin_print_settings() {
     static RwinPrintSettings settings;
@@ -175,7 +259,10 @@ platform::DeviceContext rwin_printer_dc() {
 }
 
 void rwin_print(platform::WindowHandle owner, RenderChild& child) {
-    if (child.kind != kRwinBitmapChild || child.pixels == nullptr) return;
+    if (!(child.kind == kRwinMetafileChild ? child.metafile != platform::Metafile{}
+                                           : child.kind == kRwinBitmapChild && child.pixels)) {
+        return;
+    }
     const platform::DeviceContext dc = rwin_printer_dc();
     if (dc == platform::DeviceContext{}) return;
     PrintJob job;
@@ -193,13 +280,8 @@ void rwin_print(platform::WindowHandle owner, RenderChild& child) {
         abort_dialog_procedure, 0);
     job.abort_dialog = dialog.ok() ? dialog.value() : 0;
     if (owner != 0) (void)platform::enable_window(owner, false);
-    platform::GdiObject palette{};
-    if (child.bits_per_pixel != 24 && child.palette.count > 0) {
-        palette = rwin_palette_object(rwin_settings().print_light != 0
-                                     ? rwin_brighten_palette(child.palette)
-                                     : child.palette);
-    }
-    print_pages(dc, child, job, palette);
+    PrintSource source;
+    if (print_source(child, source)) print_pages(dc, child, job, source);
     if (job.cancelled) {
         platform::abort_doc(dc);
     } else {
@@ -208,6 +290,6 @@ void rwin_print(platform::WindowHandle owner, RenderChild& child) {
     if (owner != 0) (void)platform::enable_window(owner, true);
     if (job.abort_dialog != 0) (void)platform::destroy_window(job.abort_dialog);
     (void)platform::delete_dc(dc);
-    if (palette != platform::GdiObject{}) (void)platform::delete_object(palette);
+    release_source(child, source);
     printing = nullptr;
 }

@@ -52,11 +52,29 @@ constexpr platform::DialogItemResource kAbortItems[] = {
     {2, "BUTTON", kDefPushButton | kTabStop, "Cancelar", {55, 36, 50, 14}},
 };
 
+constexpr platform::DialogItemResource kPrintItems[] = {
+    {rwin_item::kPreview, "BUTTON", kOwnerDraw, "", {8, 8, 120, 96}},
+    {kNoId, "STATIC", kLeft, "&Copias:", {136, 10, 40, 8}},
+    {rwin_item::kCopies, "EDIT", kGroup | kTabStop, "", {180, 8, 30, 12}},
+    {kNoId, "STATIC", kLeft, "Páginas en mosaico:", {136, 28, 90, 8}},
+    {kNoId, "STATIC", kLeft, "Colu&mnas:", {136, 42, 40, 8}},
+    {rwin_item::kColumns, "SCROLLBAR", kGroup | kTabStop, "", {180, 40, 50, 10}},
+    {rwin_item::kColumnsValue, "STATIC", kLeft, "1", {234, 42, 20, 8}},
+    {kNoId, "STATIC", kLeft, "&Filas:", {136, 56, 40, 8}},
+    {rwin_item::kRows, "SCROLLBAR", kGroup | kTabStop, "", {180, 54, 50, 10}},
+    {rwin_item::kRowsValue, "STATIC", kLeft, "1", {234, 56, 20, 8}},
+    {rwin_item::kBrighten, "BUTTON", kAutoCheckBox | kGroup | kTabStop, "C&larear",
+     {136, 72, 60, 10}},
+    {1, "BUTTON", kDefPushButton | kGroup | kTabStop, "Aceptar", {136, 90, 50, 14}},
+    {2, "BUTTON", kPushButton | kTabStop, "Cancelar", {196, 90, 50, 14}},
+};
+
 constexpr platform::DialogResource kRwinDialogs[] = {
     {kRwinAbortDialog, "", "Impresión de modelizado", kPopup, {0, 0, 160, 56}, "Helv", 8,
      kAbortItems},
     {kRwinOptionsDialog, "", "Opciones de Render para Windows", kPopup, {0, 0, 272, 174},
      "Helv", 8, kOptionsItems},
+    {kRwinPrintDialog, "", "Impresión", kPopup, {0, 0, 260, 112}, "Helv", 8, kPrintItems},
 };
 const platform::DialogTableRegistration kRwinDialogTable(kRwinDialogs);
 

@@ -1,12 +1,17 @@
-// Saving a bitmap child as a .bmp file: the file header, the child's bitmap header, one
-// (blue, green, red, 0) entry per palette entry and the rows as the child holds them.
+// Saving a child: a bitmap child as a .bmp file (the file header, the child's bitmap header, one
+// (blue, green, red, 0) entry per palette entry and the rows as the child holds them), a
+// metafile child as a metafile, with "WrtHdr" after a placeable header.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/draw/device_context.h"
+#include "platform/draw/metafile.h"
 #include "platform/endian.h"
 #include "platform/file.h"
+#include "platform/temp_file_name.h"
 #include "render/output/rwin.h"
+#include "render/output/rwin_settings.h"
 
 namespace {
 
@@ -63,10 +68,69 @@ bool write_bmp(const RenderChild& child, const char* path) {
            write_all(file.value(), child.pixels, rows);
 }
 
+// The placeable header of the child as its window shows it (the screen's size without one).
+std::vector<unsigned char> placeable_header(const RenderChild& child,
+                                            platform::WindowHandle window) {
+    auto client = platform::client_rect(window != 0 ? window : platform::desktop_window());
+    const platform::Rect area = client.ok() ? client.value() : platform::Rect{};
+    std::vector<unsigned char> header(kRwinPlaceableHeaderSize);
+    rwin_placeable_header(child.frame, area.right, area.bottom, rwin_screen_pixels_per_inch(),
+                          header.data());
+    return header;
+}
+
+// Copies `source` behind `header` into a new file at `path`, in pieces.
+bool write_behind_header(const std::string& source, const std::vector<unsigned char>& header,
+                         const char* path) {
+    auto from = platform::File::open(source, platform::FileAccess::kRead,
+                                     platform::Disposition::kOpenExisting, platform::kShareRead);
+    if (!from.ok()) return false;
+    const auto length = from.value().size();
+    auto to = platform::File::open(path, platform::FileAccess::kReadWrite,
+                                   platform::Disposition::kCreateAlways, platform::kShareRead);
+    if (!length.ok() || !to.ok() || !write_all(to.value(), header.data(), header.size())) {
+        return false;
+    }
+    std::vector<unsigned char> piece(kWritePiece);
+    std::uint64_t left = length.value();
+    while (left > 0) {
+        const auto got = from.value().read(piece.data(), piece.size());
+        if (!got.ok() || got.value() == 0 || !write_all(to.value(), piece.data(), got.value())) {
+            return false;
+        }
+        left -= std::min<std::uint64_t>(left, got.value());
+    }
+    return to.value().close() == platform::Win32Error::kSuccess;
+}
+
+bool write_metafile(const RenderChild& child, const char* path, platform::WindowHandle window) {
+    if (child.metafile == platform::Metafile{}) return false;
+    if (rwin_settings().write_header == 0) {
+        const auto copy = platform::copy_metafile(child.metafile, path);
+        if (!copy.ok()) return false;
+        (void)platform::delete_metafile(copy.value());
+        return true;
+    }
+    const auto temporary = platform::temp_file_name(platform::temp_path(), "LUC", 0);
+    if (!temporary.ok()) return false;
+    bool saved = false;
+    const auto copy = platform::copy_metafile(child.metafile, temporary.value());
+    if (copy.ok()) {
+        (void)platform::delete_metafile(copy.value());
+        saved = write_behind_header(temporary.value(), placeable_header(child, window), path);
+    }
+    (void)platform::delete_file(temporary.value());
+    return saved;
+}
+
 }  // namespace
 
-int rwin_save(platform::WindowHandle owner, const RenderChild& child, const char* path) {
-    const bool saved = child.kind == kRwinBitmapChild && write_bmp(child, path);
+int rwin_save(platform::WindowHandle owner, const RenderChild& child, const char* path,
+              platform::WindowHandle child_window) {
+    const bool saved = child.kind == kRwinBitmapChild
+                           ? write_bmp(child, path)
+                           : child.kind == kRwinMetafileChild &&
+                                 write_metafile(child, path, child_window);
     if (!saved) rwin_message_box(owner, rwin_string_id::kCannotSave, {});
     return saved ? 1 : 0;
 }

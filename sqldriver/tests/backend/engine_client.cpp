@@ -136,6 +136,12 @@ int EngineClient::Free() {
     return Serve(statement_context_, [&] { entry_.FreeStatement(&statement_context_, &statement_); });
 }
 
+int EngineClient::ExecuteImmediate(const std::string& sql) {
+    const CKuvUcStr text(sql.c_str());
+    return Serve(connection_context_,
+                 [&] { entry_.ExecuteImmediate(&connection_context_, connection_, &text); });
+}
+
 std::vector<std::string> EngineClient::ColumnNames() {
     std::vector<std::string> names;
     for (int i = 0; i < statement_context_.DescAreaCount(); ++i) {

@@ -53,6 +53,8 @@ class EngineClient {
     int Execute();
     // Frees the statement and its cursor: 0, or the code.
     int Free();
+    // Runs `sql` at once as a statement of its own, beside the prepared one: 0, or the code.
+    int ExecuteImmediate(const std::string& sql);
 
     // Prepares (as Prepare), opens and fetches every row of `sql` with NEXT.
     QueryResult Run(const std::string& sql, bool on_engine = false);

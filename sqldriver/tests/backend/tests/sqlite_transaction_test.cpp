@@ -14,6 +14,7 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
+#include "sqldriver/tests/backend/held_read.h"
 #include "sqldriver/tests/backend/sqlite_backend.h"
 #include "sqldriver/tests/backend/sqlite_trace.h"
 #include "sqldriver/types/tests/raised.h"
@@ -132,17 +133,14 @@ TEST_F(SqliteTransactionTest, ACommitSqliteRefusesLeavesTheTransactionOpen) {
     CKuvSqliteConnection& connection = *connection_;
     ASSERT_EQ(connection.BeginTransaction(4, 2), 1);
     Insert(2);
-    // Another connection in the middle of a read holds its lock: SQLite cannot commit.
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(database_.c_str(), &reader), SQLITE_OK);
-    sqlite3_stmt* read = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT k FROM r", -1, &read, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
-    EXPECT_EQ(Raised([&] { connection.Commit(); }), kRefused);
-    EXPECT_EQ(std::string(context_.ConditionState(0)), "CF000");
-    EXPECT_EQ(sqlite3_get_autocommit(connection.Database()), 0);
-    sqlite3_finalize(read);
-    sqlite3_close(reader);
+    {
+        // Another connection in the middle of a read holds its lock: SQLite cannot commit.
+        const KuvSqliteHeldRead reader(database_, "r");
+        ASSERT_TRUE(reader.Holds());
+        EXPECT_EQ(Raised([&] { connection.Commit(); }), kRefused);
+        EXPECT_EQ(std::string(context_.ConditionState(0)), "CF000");
+        EXPECT_EQ(sqlite3_get_autocommit(connection.Database()), 0);
+    }
     // Once the reader is gone the same transaction commits.
     ASSERT_EQ(connection.Commit(), 1);
     EXPECT_EQ(Rows(), "1\n2\n");

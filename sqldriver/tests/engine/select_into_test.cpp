@@ -20,7 +20,9 @@ class SelectIntoTest : public EngineFixture {
               "CREATE TABLE t (k INTEGER, s VARCHAR(10), n INTEGER);"
               "INSERT INTO t VALUES (1, 'one', 10), (2, 'two', 20), (3, NULL, 30);"
               "CREATE TABLE u (k INTEGER); INSERT INTO u VALUES (3), (1), (7);"
-              "CREATE TABLE e (k INTEGER);") {}
+              "CREATE TABLE e (k INTEGER);") {
+        KuvSqliteClearTraces();
+    }
 
     // The code the single-row SELECT `sql` ended with and its row, "a|b" (NULL as "NULL").
     std::string Into(const std::string& sql) {

@@ -1,5 +1,5 @@
-// CKuvSelectIntoPlan, the prepared single-row SELECT: its query, prepared as a query
-// specification over the statement's row sources, and the row its Fetch fills.
+// CKuvSelectIntoPlan, the prepared single-row SELECT: its query, prepared as a SELECT query
+// over the statement's row sources, and the row its Fetch fills.
 //
 // Each execution works on fresh duplicates of the row sources the preparing left as templates,
 // opens the query, hands the first row to the request's row area and closes the query again:

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr EKuvErrorCode kKuvErrTimeZoneSpecification = 14089;  // 37009
+constexpr EKuvErrorCode kKuvErrMisleadingTimeZone = 14089;  // 37009
 constexpr EKuvErrorCode kKuvErrShouldBeSimpleValue = 14228;     // 37148
 constexpr EKuvErrorCode kKuvErrAuthorizationInTransaction = 9478;  // 25006
 constexpr EKuvErrorCode kKuvErrInvalidAuthorization = 10240;      // 28000
@@ -121,7 +121,7 @@ void CKuvSetTimeZone::CheckValue(CKuvNode& prepared, const CKuvValue* type) cons
         prepared.DescribeParam(&zone, 0, 0);
         return;
     }
-    if (type->GetIntervalCode() != kKuvHourToMinute) KuvRaise(kKuvErrTimeZoneSpecification);
+    if (type->GetIntervalCode() != kKuvHourToMinute) KuvRaise(kKuvErrMisleadingTimeZone);
 }
 
 int CKuvSetTimeZone::Execute(CKuvPrepareContext& context) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/eval/sort_keys.h"
@@ -152,6 +153,7 @@ int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
     if (scrollable_) updatable_ = 0;
     materialized_ = sort_keys_ ? 1 : (insensitive ? 1 : 0);
     if (!sort_keys_ && insensitive) updatable_ = 0;
+    if (KuvSessionIsReadOnly(context)) updatable_ = 0;
     if (updatable_) {
         CKuvRowSource& first = KuvRowSourceAt(context, 0);
         if (first.IsUpdatable()) {

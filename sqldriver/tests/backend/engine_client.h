@@ -53,6 +53,10 @@ class EngineClient {
     int Execute();
     // Frees the statement and its cursor: 0, or the code.
     int Free();
+    // Prepares, executes and frees `sql` on a statement of its own, beside the client's
+    // statement and cursor: 0, or the code raised; the request's context (its row count and
+    // conditions) in `*context`.
+    int ExecuteBeside(const std::string& sql, CKuvRequestContext* context);
 
     // Prepares (as Prepare), opens and fetches every row of `sql` with NEXT.
     QueryResult Run(const std::string& sql, bool on_engine = false);

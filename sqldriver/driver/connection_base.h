@@ -60,12 +60,15 @@ class CKuvConnectionBase : public CKuvDriverHandle {
     virtual int BeginTransaction(std::int32_t isolation, std::int32_t access);
     virtual int Commit();    // 1
     virtual int Rollback();  // 1
-    // The bracket around one operation of the session on the server (such as the inserts of
-    // one statement the engine runs row by row). BeginOperation only marks its start;
-    // EndOperation(1) keeps what the data statements inside it changed, EndOperation(0) undoes
-    // exactly that (first discarding a pending result), leaving the work of earlier statements
-    // and the transaction as they were. A bracket in which nothing changed sends nothing to
-    // the server. Default: nothing, 1.
+    // The bracket around one operation of the session on the server, which makes an engine
+    // statement atomic (such as the inserts of one statement the engine runs row by row):
+    // BeginOperation opens a statement savepoint, EndOperation(1) releases it, keeping what
+    // the data statements inside it changed, and EndOperation(0) rolls back to it, undoing
+    // exactly that (first discarding a pending result) and leaving the work of earlier
+    // statements and the transaction as they were. The engine calls EndOperation(0) on every
+    // failure of a bracketed operation. A back end may open the savepoint only before the
+    // first change, so that a bracket in which nothing changed sends nothing to the server.
+    // Default: nothing, 1.
     virtual int BeginOperation();
     virtual int EndOperation(int success);
     // Schema statements handed over by the session; 40971 for a null node, else refuse.

@@ -55,7 +55,7 @@ int CKuvSession::GetInfo(std::int32_t item, std::int32_t* value) {
     if (!KuvRequireArgument(value)) return 0;
     if (item >= 2 && item <= 7) return 0;
     if (item == 1) {
-        *value = transaction_active_;
+        *value = TransactionActive();
         return 1;
     }
     if (item != 0 && (item < 8 || item > 10)) return 1;
@@ -175,7 +175,7 @@ int CKuvSession::ExecuteOnEngine(const CKuvUcStr* text) {
 }
 
 int CKuvSession::PrepareDisconnect() {
-    if ((Capabilities() & kKuvCapExplicitTransactions) && transaction_active_) {
+    if (ExplicitTransactions() && TransactionActive()) {
         return KuvRaise(kKuvErrDisconnectInTransaction);
     }
     // A statement with an open cursor refuses before any statement is freed: the connection
@@ -192,12 +192,36 @@ int CKuvSession::PrepareDisconnect() {
 }
 
 int CKuvSession::BeginTransactionIfNeeded() {
-    if (transaction_active_) return 1;
-    if (!KuvRequireArgument(connection_) || !connection_->BeginTransaction(isolation_, access_)) {
+    if (TransactionActive()) return 1;
+    if (!KuvRequireArgument(connection_) ||
+        !connection_->BeginTransaction(IsolationLevel(), AccessMode())) {
         return 0;
     }
-    transaction_active_ = 1;
+    SetTransactionActive(1);
     return 1;
+}
+
+int CKuvSession::ExplicitTransactions() {
+    return (Capabilities() & kKuvCapExplicitTransactions) != 0;
+}
+
+int CKuvSession::CloseCursors() {
+    for (int i = 0; i < statements_.Count(); ++i) {
+        CKuvList& cursors = static_cast<CKuvEngineStatement*>(statements_.GetAt(i))->Cursors();
+        for (int j = 0; j < cursors.Count(); ++j) {
+            auto* cursor = static_cast<CKuvEngineCursor*>(cursors.GetAt(j));
+            if (cursor->IsOpen() && !cursor->Close()) return 0;
+        }
+    }
+    return 1;
+}
+
+int CKuvSession::CommitConnection() {
+    return KuvRequireArgument(connection_) && connection_->Commit();
+}
+
+int CKuvSession::RollbackConnection() {
+    return KuvRequireArgument(connection_) && connection_->Rollback();
 }
 
 void CKuvSession::DefaultCollationName(const CKuvUcStr& set, CKuvUcStr& name) {

@@ -122,7 +122,15 @@ class CKuvSession : public CKuvSessionBase {
     // the table's names as diagnostics items.
     CKuvTableBase* OpenTable(CKuvTableName* name) override;
     int CloseTable(CKuvTableBase** table) override;
-    int CloseUnusedTables();
+    int CloseUnusedTables() override;
+
+    // The end of a transaction (COMMIT and ROLLBACK): the connection's capability bit
+    // 0x00200000, the closing of every open cursor of every statement, in list order, and the
+    // connection's Commit and Rollback.
+    int ExplicitTransactions() override;
+    int CloseCursors() override;
+    int CommitConnection() override;
+    int RollbackConnection() override;
 
     CKuvConnectionBase* Connection() const { return connection_; }
     const CKuvUcStr& ServerName() const { return server_; }
@@ -134,13 +142,6 @@ class CKuvSession : public CKuvSessionBase {
     CKuvDayTimeInterval& TimeZone() override { return time_zone_; }
     // The connection's default collation of `set`.
     void DefaultCollationName(const CKuvUcStr& set, CKuvUcStr& name) override;
-    int TransactionActive() const { return transaction_active_; }
-    void SetTransactionActive(int active) { transaction_active_ = active; }
-    int IsolationLevel() const { return isolation_; }
-    void SetIsolationLevel(int level) { isolation_ = level; }
-    // 1 read-only (then no cursor is updatable), 2 read-write.
-    int AccessMode() const { return access_; }
-    void SetAccessMode(int mode) { access_ = mode; }
     CKuvList& Statements() { return statements_; }
     CKuvTableRegistry* Tables() const { return tables_; }
 
@@ -158,9 +159,6 @@ class CKuvSession : public CKuvSessionBase {
     CKuvIdentifier schema_;
     CKuvIdentifier charset_;
     CKuvDayTimeInterval time_zone_;
-    int transaction_active_ = 0;
-    int isolation_ = 4;
-    int access_ = 2;
     CKuvTableRegistry* tables_ = nullptr;
     CKuvList statements_;
 };

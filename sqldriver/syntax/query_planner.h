@@ -1,5 +1,5 @@
 // CKuvQueryPlanner, what the query nodes ask of the layer that builds their plans over the
-// statement's row sources: preparing a query, a set operation, a joined table, a FROM list, its
+// statement's row sources: preparing a cursor's query, a single-row SELECT, a query, a set operation, a joined table, a FROM list, its
 // table references and a column reference, and taking a prepared predicate into the restriction
 // list of the innermost FROM list. The engine implements it (sqldriver/engine/plans/); the prepare
 // context carries it, so the nodes of this layer never name a row source.
@@ -22,6 +22,7 @@ class CKuvPrepareContext;
 class CKuvListNode;
 class CKuvQueryExpr;
 class CKuvQuerySpec;
+class CKuvSelectInto;
 class CKuvSetFunction;
 class CKuvSubquery;
 class CKuvTableRef;
@@ -32,6 +33,9 @@ class CKuvUpdateSearched;
 class CKuvQueryPlanner {
   public:
     virtual CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& cursor,
+                                        CKuvPrepareContext& context) = 0;
+    // The single-row SELECT, whose Execute hands its one row to the request's row area.
+    virtual CKuvNode* PrepareSelectInto(const CKuvSelectInto& statement,
                                         CKuvPrepareContext& context) = 0;
     virtual CKuvNode* PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
                                        CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;

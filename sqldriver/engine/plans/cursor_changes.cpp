@@ -1,20 +1,18 @@
 // The positioned operations of a cursor plan: moving on without delivering a row, and deleting
 // or changing the current row through row source 0.
-#include "sqldriver/driver/session_base.h"
 #include "sqldriver/engine/plans/cursor_plan.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
-#include "sqldriver/engine/session.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/runtime/condition.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/syntax/prepare_helpers.h"
+#include "sqldriver/syntax/session_settings.h"
 
 int KuvSessionIsReadOnly(CKuvPrepareContext& context) {
-    const auto* session = dynamic_cast<const CKuvSession*>(context.Session());
-    return session && session->AccessMode() == 1;
+    return context.Session() && context.Session()->AccessMode() == 1;
 }
 
 int KuvRaiseTableReadOnly(CKuvPrepareContext& context, int source) {

@@ -2,31 +2,14 @@
 // reaches, and fetching any orientation from a materialised or scroll table.
 #include <climits>
 
-#include "sqldriver/driver/area_items.h"
 #include "sqldriver/engine/plans/cursor_plan.h"
+#include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/temp_table.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/types/row.h"
 #include "sqldriver/syntax/prepare_errors.h"
 #include "sqldriver/types/value.h"
-
-namespace {
-
-// Stores `value` into the value of row-area item `i`. A failing conversion ends the fetch with
-// its error; warnings it adds stay conditions of the row.
-void store(CKuvRequestContextBase& request, int i, const CKuvValue* value) {
-    CKuvRowItem* item = request.RowArea(i);
-    CKuvValue* target = nullptr;
-    if (!item || !item->Reference(&target) || !target) return;
-    if (!value) {
-        target->SetNull();
-        return;
-    }
-    if (!target->Assign(*value)) KuvRaise(kKuvErrDataTypesMismatch);
-}
-
-}  // namespace
 
 int CKuvCursorPlan::CurrentRow() const {
     if (position_ == kKuvPlanBeforeFirst) return -1;
@@ -58,7 +41,7 @@ int CKuvCursorPlan::Stream(CKuvPrepareContext& context) {
     }
     position_ = kKuvPlanOnRow;
     ++current_;
-    for (int i = 0; i < row_buffer_->GetCount(); ++i) store(*request, i, row_buffer_->GetValue(i));
+    for (int i = 0; i < row_buffer_->GetCount(); ++i) KuvStoreResultValue(*request, i, row_buffer_->GetValue(i));
     return 1;
 }
 
@@ -144,7 +127,7 @@ int CKuvCursorPlan::Deliver(int row, CKuvPrepareContext&) {
     for (int i = 0; i < static_cast<int>(table_values_.size()); ++i) {
         CKuvValue* value = table_values_[static_cast<std::size_t>(i)].get();
         if (value) table_->GetColumnValue(i, value);
-        store(*request, i, value);
+        KuvStoreResultValue(*request, i, value);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/eval/sort_keys.h"
 #include "sqldriver/eval/temp_table.h"
@@ -80,25 +81,6 @@ CKuvColumnList* build_update_columns(const CKuvUpdatabilityClause& clause,
     return list.release();
 }
 
-// The client's description of the result, when the request is the query's and has none yet.
-void describe_result(const CKuvColumnList& columns) {
-    auto* request = dynamic_cast<CKuvRequestContext*>(KuvCurrentContext());
-    if (!request || request->StatementCode() != kKuvStatementCursorSpec ||
-        (request->GetDescArea() && request->DescAreaCount() != 0) || columns.GetCount() == 0) {
-        return;
-    }
-    request->CreateDescArea(columns.GetCount());
-    for (int i = 0; i < columns.GetCount(); ++i) {
-        request->DescAreaItem(i)->Assign(columns.GetColumn(i));
-    }
-}
-
-CKuvRequestContextBase& request_context() {
-    CKuvRequestContextBase* request = KuvCurrentContext();
-    if (!request) KuvRaise(kKuvErrInvalidDescriptor);
-    return *request;
-}
-
 }  // namespace
 
 CKuvNode* CKuvEnginePlanner::PrepareCursorSpec(const CKuvCursorSpec& cursor,
@@ -122,7 +104,7 @@ CKuvNode* CKuvEnginePlanner::PrepareCursorSpec(const CKuvCursorSpec& cursor,
             update_columns.reset(
                 build_update_columns(*cursor.GetUpdatability(), *columns, &updatable));
         }
-        describe_result(*columns);
+        KuvDescribeResult(*columns, kKuvStatementCursorSpec);
         plan->SetParts(query.release(), columns.release(), keys.release(),
                        update_columns.release(), updatable);
     });
@@ -170,14 +152,14 @@ int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
             table_values_.emplace_back(type ? KuvNewColumnValue(*type) : nullptr);
         }
     }
-    CKuvRequestContextBase& request = request_context();
+    CKuvRequestContextBase& request = KuvCurrentRequest();
     request.SetCursorOpen(0);
     request.SetCursorAttribute(updatable_);
     return 1;
 }
 
 int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
-    CKuvRequestContextBase& request = request_context();
+    CKuvRequestContextBase& request = KuvCurrentRequest();
     if (open_) {
         request.SetCursorOpen(1);
         return KuvRaise(kKuvErrCursorOpen);
@@ -209,7 +191,7 @@ int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
 }
 
 int CKuvCursorPlan::Close(CKuvPrepareContext& context) {
-    CKuvRequestContextBase& request = request_context();
+    CKuvRequestContextBase& request = KuvCurrentRequest();
     if (!open_) {
         request.SetCursorOpen(0);
         return KuvRaise(kKuvErrCursorClosed);

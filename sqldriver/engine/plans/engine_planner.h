@@ -18,6 +18,9 @@ class CKuvTableRefListPlan;
 class CKuvEnginePlanner : public CKuvQueryPlanner {
   public:
     CKuvNode* PrepareCursorSpec(const CKuvCursorSpec& cursor, CKuvPrepareContext& context) override;
+    // select_into_plan.cpp
+    CKuvNode* PrepareSelectInto(const CKuvSelectInto& statement,
+                                CKuvPrepareContext& context) override;
     CKuvNode* PrepareQuerySpec(const CKuvQuerySpec& query, CKuvColumnList** columns,
                                CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     CKuvNode* PrepareTableRefList(const CKuvTableRefList& list, CKuvColumnList** columns,

@@ -118,6 +118,8 @@ class CKuvSelectInto
     int StatementCode() const override { return kKuvStatementSelectInto; }
     int IsDataStatement() const override { return 1; }
     int PrintSql(CKuvUcStr& out) override;
+    // Prepared by the context's planner (select_into.cpp).
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     void SetParts(CKuvTargetList* targets, CKuvQuerySpec* query);
     CKuvTargetList* GetTargets() const;
     CKuvQuerySpec* GetQuerySpec() const;

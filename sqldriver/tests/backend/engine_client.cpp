@@ -62,6 +62,25 @@ EngineClient::~EngineClient() {
     parts_.stop_backend();
 }
 
+namespace {
+
+// The values of the row area of `context`, each NULL when it has none.
+Row RowAreaValues(CKuvRequestContext& context) {
+    Row row;
+    for (int i = 0; i < context.RowAreaCount(); ++i) {
+        CKuvValue* value = nullptr;
+        CKuvRowItem* item = context.RowArea(i);
+        if (item && item->Reference(&value) && value) {
+            row.push_back(ValueText(*value));
+        } else {
+            row.push_back(std::nullopt);
+        }
+    }
+    return row;
+}
+
+}  // namespace
+
 template <class Call>
 int EngineClient::Serve(CKuvRequestContext& context, Call&& call) {
     last_ = &context;
@@ -113,17 +132,15 @@ int EngineClient::Fetch(std::int32_t orientation, std::int32_t offset, Row* row)
         entry_.Fetch(&cursor_context_, cursor_, orientation, offset);
     });
     if (error || !row) return error;
-    row->clear();
-    for (int i = 0; i < cursor_context_.RowAreaCount(); ++i) {
-        CKuvValue* value = nullptr;
-        CKuvRowItem* item = cursor_context_.RowArea(i);
-        if (item && item->Reference(&value) && value) {
-            row->push_back(ValueText(*value));
-        } else {
-            row->push_back(std::nullopt);
-        }
-    }
+    *row = RowAreaValues(cursor_context_);
     return 0;
+}
+
+int EngineClient::ExecuteInto(Row* row) {
+    statement_context_.BuildRowArea();
+    const int error = Execute();
+    *row = RowAreaValues(statement_context_);
+    return error;
 }
 
 int EngineClient::Execute() {
@@ -155,6 +172,12 @@ int EngineClient::ExecuteBeside(const std::string& sql, CKuvRequestContext* cont
     }
     last_ = context;
     return error;
+}
+
+int EngineClient::ExecuteImmediate(const std::string& sql) {
+    const CKuvUcStr text(sql.c_str());
+    return Serve(connection_context_,
+                 [&] { entry_.ExecuteImmediate(&connection_context_, connection_, &text); });
 }
 
 std::vector<std::string> EngineClient::ColumnNames() {

@@ -51,12 +51,17 @@ class EngineClient {
     int Fetch(std::int32_t orientation, std::int32_t offset, Row* row);
     // Executes the prepared statement (one that is no query): 0, or the code.
     int Execute();
+    // Executes a prepared single-row SELECT into the row area its description gives; the row
+    // area's values go to `row` (also when the execution failed).
+    int ExecuteInto(Row* row);
     // Frees the statement and its cursor: 0, or the code.
     int Free();
     // Prepares, executes and frees `sql` on a statement of its own, beside the client's
     // statement and cursor: 0, or the code raised; the request's context (its row count and
     // conditions) in `*context`.
     int ExecuteBeside(const std::string& sql, CKuvRequestContext* context);
+    // Runs `sql` at once as a statement of its own, beside the prepared one: 0, or the code.
+    int ExecuteImmediate(const std::string& sql);
 
     // Prepares (as Prepare), opens and fetches every row of `sql` with NEXT.
     QueryResult Run(const std::string& sql, bool on_engine = false);

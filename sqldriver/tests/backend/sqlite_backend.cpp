@@ -73,6 +73,7 @@ CKuvSqliteConnection::CKuvSqliteConnection(const CKuvUcStr& section) {
 
 CKuvSqliteConnection::~CKuvSqliteConnection() {
     Release();
+    for (sqlite3_stmt* statement : transaction_statements_) sqlite3_finalize(statement);
     sqlite3_close(database_);
 }
 

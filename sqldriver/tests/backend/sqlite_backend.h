@@ -46,6 +46,17 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     int DropTable(CKuvNode* statement) override;
     int CreateIndex(CKuvNode* statement) override;
     int DropIndex(CKuvNode* statement) override;
+    // Transactions (sqlite_transactions.cpp), each recorded in the transaction trace
+    // (sqlite_trace.h): BeginTransaction starts a deferred SQLite transaction (SQLite's is
+    // always serializable; the isolation and access mode asked for are only recorded); Commit
+    // and Rollback end it, and do nothing outside one. The operation bracket is a savepoint,
+    // nested brackets nested savepoints. A statement SQLite refuses (a COMMIT while another
+    // connection reads, for one) raises 52992 "CF000" and leaves the transaction as it was.
+    int BeginTransaction(std::int32_t isolation, std::int32_t access) override;
+    int Commit() override;
+    int Rollback() override;
+    int BeginOperation() override;
+    int EndOperation(int success) override;
 
     sqlite3* Database() const { return database_; }
     // Table names match case-blind, as SQLite's do.
@@ -56,8 +67,16 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     // Runs `statements` as one change: all of them, or none when one fails.
     int RunDefinition(const std::vector<std::string>& statements);
     void Execute(const char* sql);
+    enum TransactionStatement { kBegin, kCommit, kRollback, kSavepoint, kRelease, kRollbackTo };
+    // Runs one of the transaction statements (prepared on first use); 0 when SQLite refused it.
+    int RunTransactionStatement(TransactionStatement which);
+    // COMMIT or ROLLBACK, when SQLite has a transaction open.
+    int EndTransaction(TransactionStatement which);
 
     sqlite3* database_ = nullptr;
+    // The transaction statements, prepared once: the bracket runs around every engine operation.
+    sqlite3_stmt* transaction_statements_[kRollbackTo + 1] = {};
+    int open_savepoints_ = 0;
     std::vector<std::string> read_only_;
     int positioned_unsupported_ = 0;
 };

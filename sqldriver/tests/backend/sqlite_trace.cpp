@@ -1,4 +1,4 @@
-// The scan traces, shared by the scans of every connection thread.
+// The traces, shared by the scans and connections of every connection thread.
 #include "sqldriver/tests/backend/sqlite_trace.h"
 
 #include <mutex>
@@ -15,6 +15,11 @@ std::vector<KuvSqliteScanTrace>& Traces() {
     return traces;
 }
 
+std::vector<std::string>& TransactionEvents() {
+    static std::vector<std::string> events;
+    return events;
+}
+
 }  // namespace
 
 std::vector<KuvSqliteScanTrace> KuvSqliteTraces() {
@@ -25,6 +30,17 @@ std::vector<KuvSqliteScanTrace> KuvSqliteTraces() {
 void KuvSqliteClearTraces() {
     const std::lock_guard<std::mutex> guard(Lock());
     Traces().clear();
+    TransactionEvents().clear();
+}
+
+std::vector<std::string> KuvSqliteTransactionEvents() {
+    const std::lock_guard<std::mutex> guard(Lock());
+    return TransactionEvents();
+}
+
+void KuvSqliteTraceTransaction(std::string event) {
+    const std::lock_guard<std::mutex> guard(Lock());
+    TransactionEvents().push_back(std::move(event));
 }
 
 int KuvSqliteBeginTrace(KuvSqliteScanTrace trace) {

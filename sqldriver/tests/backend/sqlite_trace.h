@@ -1,5 +1,6 @@
-// What the test back end's scans did, for the tests to read: per scan the table, the open
-// mode, the key entries (column, comparison kind) and the rows delivered.
+// What the test back end did, for the tests to read: per scan the table, the open mode, the key
+// entries (column, comparison kind) and the rows delivered; and the transaction events of its
+// connections.
 #pragma once
 
 #include <string>
@@ -15,7 +16,13 @@ struct KuvSqliteScanTrace {
 
 // A copy of the traces of every scan opened since the last clear, in opening order.
 std::vector<KuvSqliteScanTrace> KuvSqliteTraces();
+// Clears the scan traces and the transaction events.
 void KuvSqliteClearTraces();
+// The transaction events since the last clear, in order: "BEGIN <isolation> <access>" with the
+// levels the session asked for, "COMMIT", "ROLLBACK", and "ROLLBACK TO SAVEPOINT" for an
+// operation bracket that ended in failure.
+std::vector<std::string> KuvSqliteTransactionEvents();
+void KuvSqliteTraceTransaction(std::string event);
 // A new trace entry; its index.
 int KuvSqliteBeginTrace(KuvSqliteScanTrace trace);
 void KuvSqliteCountRow(int index);

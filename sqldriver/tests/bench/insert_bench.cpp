@@ -15,10 +15,7 @@
 
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
-#include "sqldriver/engine/engine_statement.h"
-#include "sqldriver/engine/session.h"
 #include "sqldriver/tests/backend/engine_client.h"
-#include "sqldriver/tests/backend/sqlite_backend.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/double.h"
 #include "testing/anchor_ratio.h"
@@ -103,10 +100,7 @@ void BM_EngineInsert(benchmark::State& state) {
             state.SkipWithError(("the INSERT raised " + std::to_string(error)).c_str());
             return;
         }
-        // The rows go into one back-end transaction, committed at the end.
-        CKuvSession& session = *client.Statement()->Session();
-        sqlite3* db = static_cast<CKuvSqliteConnection*>(session.Connection())->Database();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        // The first execution starts the session's transaction; COMMIT ends it.
         CKuvDouble id, sensor, reading;
         CKuvCharString label(12);
         label.SetVarying();
@@ -125,7 +119,7 @@ void BM_EngineInsert(benchmark::State& state) {
             }
         }
         for (int p = 0; p < 4; ++p) context.ValueAreaItem(p)->SetReference(nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        client.ExecuteImmediate("COMMIT");
         client.Free();
     }
     state.SetItemsProcessed(state.iterations() * kRows);

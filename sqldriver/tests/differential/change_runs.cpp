@@ -203,6 +203,8 @@ std::vector<std::string> RunOnEngine(const std::string& section, const std::stri
             }
             if (error) transcript.push_back("error " + sqlstate_of(error));
         }
+        // As PostgreSQL's session, which commits each statement and the cursors' transaction.
+        client.ExecuteImmediate("COMMIT");
     }
     for (const std::string& table : tables) {
         const auto dump = quill::testing::run_command(

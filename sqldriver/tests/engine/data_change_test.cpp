@@ -50,6 +50,13 @@ class DataChangeTest : public EngineFixture {
         return "count " + std::to_string(last_beside_.RowCount());
     }
 
+    // The sqlite3 tool's answer to `sql` once the session's transaction is committed (which
+    // closes the session's cursors).
+    std::string Committed(const std::string& sql) {
+        client->ExecuteImmediate("COMMIT");
+        return Sql(sql);
+    }
+
     // The text of item `item` of the first condition the last ChangeBeside left.
     std::string BesideItem(int item) {
         CKuvUcStr text;
@@ -77,9 +84,9 @@ TEST_F(DataChangeTest, InsertTakesColumnListsDefaultsAndQueries) {
         {"INSERT INTO t SELECT k, v, k FROM u WHERE k > 100", "count 0", ""},
     };
     for (const Case& c : cases) {
-        Sql("DELETE FROM t WHERE k < 100 OR k IS NULL");
+        Committed("DELETE FROM t WHERE k < 100 OR k IS NULL");
         EXPECT_EQ(Change(c.sql), c.answer) << c.sql;
-        std::string rows = Sql("SELECT coalesce(k, 'NULL'), coalesce(v, 'NULL'), coalesce(n, 'NULL') FROM t");
+        std::string rows = Committed("SELECT coalesce(k, 'NULL'), coalesce(v, 'NULL'), coalesce(n, 'NULL') FROM t");
         if (!rows.empty()) rows.pop_back();
         EXPECT_EQ(rows, c.rows) << c.sql;
     }
@@ -87,33 +94,33 @@ TEST_F(DataChangeTest, InsertTakesColumnListsDefaultsAndQueries) {
 
 TEST_F(DataChangeTest, StatementsThatReadTheirOwnTableEndAndChangeEachRowOnce) {
     EXPECT_EQ(Change("INSERT INTO t SELECT * FROM t"), "count 4");
-    EXPECT_EQ(Sql("SELECT count(*), sum(k) FROM t"), "8|42\n");
+    EXPECT_EQ(Committed("SELECT count(*), sum(k) FROM t"), "8|42\n");
     EXPECT_EQ(Change("INSERT INTO t SELECT k + 100, v, n FROM t WHERE k IN (SELECT k FROM t)"),
               "count 8");
     EXPECT_EQ(Change("DELETE FROM t WHERE k > 100"), "count 8");
     // The index on k gives the scan its key; rows moved above 5 are not met again.
     EXPECT_EQ(Change("UPDATE t SET k = k + 10 WHERE k > 5"), "count 4");
-    EXPECT_EQ(Sql("SELECT group_concat(k, ' ') FROM (SELECT k FROM t ORDER BY k)"),
+    EXPECT_EQ(Committed("SELECT group_concat(k, ' ') FROM (SELECT k FROM t ORDER BY k)"),
               "1 1 5 5 16 16 19 19\n");
 }
 
 TEST_F(DataChangeTest, SearchedChangesCountTheirRows) {
     EXPECT_EQ(Change("UPDATE t SET v = 'z', n = n + k WHERE v IS NOT NULL AND k < 6"), "count 2");
-    EXPECT_EQ(Sql("SELECT k, v, coalesce(n, 'NULL') FROM t ORDER BY k"),
+    EXPECT_EQ(Committed("SELECT k, v, coalesce(n, 'NULL') FROM t ORDER BY k"),
               "1|z|11\n5|z|NULL\n6|c|30\n9||40\n");
     // Two columns exchanged: every value is read before the row changes.
     EXPECT_EQ(Change("UPDATE t SET k = n, n = k WHERE k = 1"), "count 1");
-    EXPECT_EQ(Sql("SELECT n FROM t WHERE k = 11"), "1\n");
+    EXPECT_EQ(Committed("SELECT n FROM t WHERE k = 11"), "1\n");
     EXPECT_EQ(Change("UPDATE t SET v = NULL, n = k"), "count 4");
-    EXPECT_EQ(Sql("SELECT count(*) FROM t WHERE v IS NULL AND n = k"), "4\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t WHERE v IS NULL AND n = k"), "4\n");
     EXPECT_EQ(Change("UPDATE u SET k = 1, v = 'w' WHERE k = 7"), "count 1");
     EXPECT_EQ(Change("DELETE FROM t WHERE k = 5"), "count 1");
     EXPECT_EQ(Change("DELETE FROM t"), "count 3");
-    EXPECT_EQ(Sql("SELECT count(*) FROM t"), "0\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t"), "0\n");
     // Nothing matched: row count 0 and 02001.
     EXPECT_EQ(Change("DELETE FROM t"), "error 513 count 0");
     EXPECT_EQ(Change("UPDATE u SET v = 'x' WHERE k > 50"), "error 513 count 0");
-    EXPECT_EQ(Sql("SELECT k, v FROM u ORDER BY k"), "1|w\n8|q\n");
+    EXPECT_EQ(Committed("SELECT k, v FROM u ORDER BY k"), "1|w\n8|q\n");
 }
 
 TEST_F(DataChangeTest, ParametersTakeTheTypesOfTheirColumns) {
@@ -141,7 +148,7 @@ TEST_F(DataChangeTest, ParametersTakeTheTypesOfTheirColumns) {
     EXPECT_EQ(client->Execute(), 0);
     context.ValueAreaItem(0)->SetReference(nullptr);
     context.ValueAreaItem(1)->SetReference(nullptr);
-    EXPECT_EQ(Sql("SELECT n, v FROM t WHERE n > 70"), "77|par\n78|par\n");
+    EXPECT_EQ(Committed("SELECT n, v FROM t WHERE n > 70"), "77|par\n78|par\n");
 
     EXPECT_EQ(Change("UPDATE t SET n = ? WHERE k = 1"), "error 1796");  // no value supplied
 }
@@ -168,13 +175,21 @@ TEST_F(DataChangeTest, PreparingRefusesWhatTheTableCannotTake) {
     for (const Case& c : cases) {
         EXPECT_EQ(client->Prepare(c.sql), c.code) << c.sql;
     }
-    EXPECT_EQ(Sql("SELECT count(*) FROM t"), "4\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t"), "4\n");
 }
 
-TEST_F(DataChangeTest, RunTimeErrorsEndTheStatement) {
-    EXPECT_EQ(Change("UPDATE t SET n = (SELECT k FROM u)"), "error 8448");  // two rows
+TEST_F(DataChangeTest, AStatementThatFailsOnItsThirdRowLeavesNoRowChanged) {
+    // The rows come in the order k = 1, 5, 6, 9: k = 6 divides by zero.
     EXPECT_EQ(Change("UPDATE t SET n = 100 / (k - 6)"), "error 8716");
+    EXPECT_EQ(Change("DELETE FROM t WHERE 100 / (k - 6) < 0"), "error 8716");
     EXPECT_EQ(Change("INSERT INTO u SELECT 100 / (k - 6), v FROM t"), "error 8716");
+    EXPECT_EQ(Change("UPDATE t SET n = (SELECT k FROM u)"), "error 8448");  // two rows
+    // The transaction goes on: a later statement's change is committed with it.
+    EXPECT_EQ(Change("INSERT INTO e VALUES (3)"), "count 1");
+    EXPECT_EQ(Committed("SELECT k, coalesce(n, 'NULL') FROM t ORDER BY k"),
+              "1|10\n5|NULL\n6|30\n9|40\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM u"), "2\n");
+    EXPECT_EQ(Committed("SELECT k FROM e"), "3\n");
 }
 
 TEST_F(DataChangeTest, ASearchedStatementWithoutATableIsRefused) {
@@ -207,17 +222,17 @@ TEST_F(DataChangeTest, ReadOnlyTablesAndTransactionsRefuseChanges) {
     char native[20] = "";
     table.ToNative(native, sizeof native);
     EXPECT_STREQ(native, "R");
-    Sql("INSERT INTO r VALUES (1)");
+    Committed("INSERT INTO r VALUES (1)");
     EXPECT_EQ(Change("DELETE FROM r"), "error 9476");
     EXPECT_EQ(Change("UPDATE r SET k = 2"), "error 9476");
-    EXPECT_EQ(Sql("SELECT k FROM r"), "1\n");
+    EXPECT_EQ(Committed("SELECT k FROM r"), "1\n");
 
     ASSERT_EQ(client->Prepare("INSERT INTO t (k) VALUES (2)"), 0);
     client->Statement()->Session()->SetAccessMode(1);
     EXPECT_EQ(client->Execute(), 9477);  // prepared before the transaction became READ ONLY
     EXPECT_EQ(Change("DELETE FROM t"), "error 9477");
     client->Statement()->Session()->SetAccessMode(2);
-    EXPECT_EQ(Sql("SELECT count(*) FROM t"), "4\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t"), "4\n");
 }
 
 // A named cursor over t, opened and fetched to its `rows`th row.
@@ -236,7 +251,6 @@ class PositionedChangeTest : public DataChangeTest {
 TEST_F(PositionedChangeTest, ChangesActOnTheCursorsCurrentRow) {
     Declare("SELECT * FROM t", 2);
     EXPECT_EQ(ChangeBeside("UPDATE t SET v = 'x', n = n + k WHERE CURRENT OF c"), "count 1");
-    EXPECT_EQ(Sql("SELECT k, v, coalesce(n, 'NULL') FROM t WHERE k = 5"), "5|x|NULL\n");
     Row row;
     ASSERT_EQ(client->Fetch(kKuvFetchNext, 0, &row), 0);
     EXPECT_EQ(ChangeBeside("DELETE FROM t WHERE CURRENT OF c"), "count 1");
@@ -245,11 +259,12 @@ TEST_F(PositionedChangeTest, ChangesActOnTheCursorsCurrentRow) {
     ASSERT_EQ(client->Fetch(kKuvFetchNext, 0, &row), 0);
     EXPECT_EQ(Joined(row), "9|NULL|40");
     EXPECT_EQ(ChangeBeside("UPDATE t SET v = 'last' WHERE CURRENT OF c"), "count 1");
-    EXPECT_EQ(Sql("SELECT k, coalesce(v, 'NULL') FROM t ORDER BY k"), "1|a\n5|x\n9|last\n");
     EXPECT_EQ(client->Fetch(kKuvFetchNext, 0, &row), 515);
     EXPECT_EQ(ChangeBeside("DELETE FROM t WHERE CURRENT OF c"), "error 9221");
     ASSERT_EQ(client->Close(), 0);
     EXPECT_EQ(ChangeBeside("DELETE FROM t WHERE CURRENT OF c"), "error 9218");
+    EXPECT_EQ(Committed("SELECT k, coalesce(v, 'NULL'), coalesce(n, 'NULL') FROM t ORDER BY k"),
+              "1|a|10\n5|x|NULL\n9|last|40\n");
 }
 
 TEST_F(PositionedChangeTest, TheTableNamedMustBeTheCursors) {
@@ -258,14 +273,13 @@ TEST_F(PositionedChangeTest, TheTableNamedMustBeTheCursors) {
     EXPECT_EQ(ChangeBeside("DELETE FROM u WHERE CURRENT OF c"), "error 14215");
     EXPECT_EQ(BesideItem(kChangeTableNameItem), "U");
     EXPECT_EQ(ChangeBeside("UPDATE u SET v = 'x' WHERE CURRENT OF c"), "error 14215");
-    EXPECT_EQ(Sql("SELECT count(*) FROM u WHERE v = 'x'"), "0\n");
-    EXPECT_EQ(Sql("SELECT count(*) FROM t"), "4\n");
     // Only the cursor's columns, and only those it reads while open.
     EXPECT_EQ(ChangeBeside("UPDATE t SET n = 1 WHERE CURRENT OF c"), "error 14216");
     EXPECT_EQ(ChangeBeside("UPDATE t SET v = v || 'x' WHERE CURRENT OF c"), "count 1");
     EXPECT_EQ(ChangeBeside("UPDATE t SET v = CAST(n AS VARCHAR(8)) WHERE CURRENT OF c"),
               "error 14216");
-    EXPECT_EQ(Sql("SELECT v FROM t WHERE k = 1"), "ax\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM u WHERE v = 'x'"), "0\n");
+    EXPECT_EQ(Committed("SELECT k, v FROM t ORDER BY k"), "1|ax\n5|b\n6|c\n9|\n");
 }
 
 TEST_F(PositionedChangeTest, CursorsThatCannotChangeRowsRefuse) {
@@ -288,7 +302,7 @@ TEST_F(PositionedChangeTest, CursorsThatCannotChangeRowsRefuse) {
         Declare(c.query, 1, c.scroll);
         EXPECT_EQ(ChangeBeside(c.change), c.answer) << c.query;
     }
-    EXPECT_EQ(Sql("SELECT count(*) FROM t WHERE v = 'o'"), "1\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t WHERE v = 'o'"), "1\n");
 }
 
 TEST_F(PositionedChangeTest, PositionedOperationsNeedARequestContext) {
@@ -306,7 +320,7 @@ TEST_F(PositionedChangeTest, PositionedOperationsNeedARequestContext) {
                   EXPECT_EQ(plan.DeleteCurrent(own), 1);
               }),
               0);
-    EXPECT_EQ(Sql("SELECT group_concat(k, ' ') FROM t"), "1 6 9\n");  // the second row went
+    EXPECT_EQ(Committed("SELECT group_concat(k, ' ') FROM t"), "1 6 9\n");  // the second row went
 }
 
 TEST_F(PositionedChangeTest, APreparedChangeFindsTheCursorAgainAtEachExecution) {

@@ -383,7 +383,7 @@ TEST_F(KuvsqlSchemaStatements, EmptyTablesAreQueried) {
 // The columns of the empty tables are described with their declared types.
 TEST_F(KuvsqlSchemaStatements, EmptyTablesDescribeTheirDeclaredTypes) {
     const std::string tables =
-        SchemaScript(false).substr(0, SchemaScript(false).find("CREATE UNIQUE"));
+        SchemaScript(false).substr(0, SchemaScript(false).find("CREATE UNIQUE")) + "COMMIT;\n";
     roads_.RunKuvsql(kTestBackEnd, roads_.Write("tables.sql", tables));
     EXPECT_EQ(DescribedTypes(roads_.Path(), "SELECT * FROM suppliers"),
               (std::vector<std::string>{"INTEGER", "CHARACTER VARYING(20)", "SMALLINT",

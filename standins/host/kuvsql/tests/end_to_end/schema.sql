@@ -4,4 +4,5 @@ CREATE UNIQUE INDEX suppliers_by_name ON suppliers (sname);
 SELECT * FROM suppliers;
 SELECT sno, qty, shipped FROM shipments;
 DROP TABLE shipments CASCADE;
+COMMIT;
 CREATE TABLE checked (a INTEGER CHECK (a > 0));

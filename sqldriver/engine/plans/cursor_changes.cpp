@@ -4,31 +4,9 @@
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
 #include "sqldriver/eval/row_source.h"
-#include "sqldriver/runtime/condition.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
 #include "sqldriver/syntax/prepare_context.h"
-#include "sqldriver/syntax/prepare_helpers.h"
-#include "sqldriver/syntax/session_settings.h"
-
-int KuvSessionIsReadOnly(CKuvPrepareContext& context) {
-    return context.Session() && context.Session()->AccessMode() == 1;
-}
-
-int KuvRaiseTableReadOnly(CKuvPrepareContext& context, int source) {
-    const CKuvTableName& table = KuvRowSourceAt(context, source).GetTableName();
-    const CKuvIdentifier none;
-    if (const CKuvQualifiedName* name = table.GetQualifiedName()) {
-        KuvSetDiagnosticNames(name->GetCatalog(), none, name->GetSchema(), none, name->GetName(),
-                              none);
-    }
-    if (table.HasLinkName()) {
-        if (CKuvRequestContextBase* request = KuvCurrentContext()) {
-            request->AddConditionItem(kKuvItemServerName, table.GetLinkName().Text());
-        }
-    }
-    return KuvRaise(kKuvErrTableReadOnly);
-}
 
 int CKuvCursorPlan::Advance(CKuvPrepareContext& context) {
     CKuvRequestContextBase* request = KuvCurrentContext();

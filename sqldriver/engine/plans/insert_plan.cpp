@@ -24,24 +24,6 @@
 #include "sqldriver/types/row.h"
 #include "sqldriver/types/value.h"
 
-void KuvKeepRowSourcesAsTemplates(CKuvPrepareContext& context) {
-    CKuvPtrVector& sources = KuvRowSourcesOf(context);
-    KuvStatementOf(context).TemplateRowSources().DuplicateAll(sources);
-    sources.DeleteAll();
-}
-
-CKuvWorkingRowSources::CKuvWorkingRowSources(CKuvPrepareContext& context) : context_(context) {
-    KuvRowSourcesOf(context).DuplicateAll(KuvStatementOf(context).TemplateRowSources());
-}
-
-CKuvWorkingRowSources::~CKuvWorkingRowSources() {
-    KuvRowSourcesOf(context_).DeleteAll();
-}
-
-void KuvSetRowCount(int count) {
-    if (CKuvRequestContextBase* request = KuvCurrentContext()) request->SetRowCount(count);
-}
-
 namespace {
 
 // 1 when a table row source other than `target` reads the same table access.

@@ -227,10 +227,16 @@ TEST_F(DataChangeTest, ReadOnlyTablesAndTransactionsRefuseChanges) {
     EXPECT_EQ(Change("UPDATE r SET k = 2"), "error 9476");
     EXPECT_EQ(Committed("SELECT k FROM r"), "1\n");
 
+    client->ExecuteImmediate("COMMIT");
+    ASSERT_EQ(client->ExecuteImmediate("SET TRANSACTION READ ONLY"), 0);
+    EXPECT_EQ(Change("DELETE FROM t"), "error 9477");
+    EXPECT_EQ(Change("INSERT INTO t (k) VALUES (2)"), "error 9477");
+    EXPECT_EQ(Change("UPDATE t SET k = 2"), "error 9477");
+    client->ExecuteImmediate("ROLLBACK");
+    // Prepared in a READ WRITE transaction, executed in a READ ONLY one.
     ASSERT_EQ(client->Prepare("INSERT INTO t (k) VALUES (2)"), 0);
     client->Statement()->Session()->SetAccessMode(1);
-    EXPECT_EQ(client->Execute(), 9477);  // prepared before the transaction became READ ONLY
-    EXPECT_EQ(Change("DELETE FROM t"), "error 9477");
+    EXPECT_EQ(client->Execute(), 9477);
     client->Statement()->Session()->SetAccessMode(2);
     EXPECT_EQ(Committed("SELECT count(*) FROM t"), "4\n");
 }

@@ -72,7 +72,9 @@ CKuvSqliteTable::CKuvSqliteTable(CKuvSqliteConnection* connection, const std::st
     sqlite3_finalize(count);
 }
 
-CKuvSqliteTable::~CKuvSqliteTable() = default;
+CKuvSqliteTable::~CKuvSqliteTable() {
+    for (const auto& [sql, statement] : changes_) sqlite3_finalize(statement);
+}
 
 int CKuvSqliteTable::GetFlags(std::int32_t* flags) {
     if (!flags) return KuvRaise(kKuvErrInvalidArguments);
@@ -172,19 +174,17 @@ void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
 }
 
 int CKuvSqliteTable::RunChange(const std::string& sql,
-                               const std::function<void(sqlite3_stmt*)>& bind) const {
+                               const std::function<void(sqlite3_stmt*)>& bind) {
     sqlite3* database = connection_->Database();
-    sqlite3_stmt* change = nullptr;
-    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &change, nullptr) != SQLITE_OK) {
+    sqlite3_stmt*& change = changes_[sql];
+    if (!change && sqlite3_prepare_v2(database, sql.c_str(), -1, &change, nullptr) != SQLITE_OK) {
         return KuvRaise(kKuvErrInternal);
     }
-    if (!KuvTry([&] { bind(change); })) {
-        const EKuvErrorCode code = KuvErrorCode();
-        sqlite3_finalize(change);
-        return KuvRaise(code);
-    }
-    const int stepped = sqlite3_step(change);
-    sqlite3_finalize(change);
+    const int bound = KuvTry([&] { bind(change); });
+    const int stepped = bound ? sqlite3_step(change) : SQLITE_DONE;
+    sqlite3_reset(change);
+    sqlite3_clear_bindings(change);
+    if (!bound) return KuvRaise(KuvErrorCode());
     if (stepped != SQLITE_DONE) return KuvRaise(kIntegrityViolation);
     return sqlite3_changes(database);
 }

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,14 +61,15 @@ class CKuvSqliteTable : public CKuvTableBase {
     // the column's type cannot take it.
     void BindValue(sqlite3_stmt* statement, int index, int column, const CKuvValue& value) const;
     // Runs the change `sql` with the parameters `bind` gives: the number of rows changed;
-    // 8960 when SQLite refuses it.
-    int RunChange(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind) const;
+    // 8960 when SQLite refuses it. Each text is prepared once and kept.
+    int RunChange(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind);
 
     CKuvSqliteConnection* connection_;
     std::string name_;
     std::vector<std::string> column_names_;
     std::vector<std::unique_ptr<CKuvValue>> types_;
     std::int32_t row_count_ = 0;
+    std::map<std::string, sqlite3_stmt*> changes_;  // prepared change statements by text
 };
 
 class CKuvSqliteScan : public CKuvTableScanBase {

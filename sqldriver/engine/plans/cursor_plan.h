@@ -116,6 +116,7 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     CKuvColumnList* columns_ = nullptr;
     CKuvKeySpecArray* sort_keys_ = nullptr;
     CKuvColumnList* update_columns_ = nullptr;
+    int query_updatable_ = 0;  // what the query allows, before the options
     CKuvRow* row_buffer_ = nullptr;
     std::vector<std::unique_ptr<CKuvValue>> table_values_;  // a table row is read into them
     CKuvTempTable* table_ = nullptr;

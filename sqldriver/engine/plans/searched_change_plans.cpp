@@ -153,6 +153,9 @@ int CKuvSearchedChangePlan::Execute(CKuvPrepareContext& context) {
     CKuvEngineCursor working(&KuvStatementOf(context), CKuvIdentifier());
     CKuvPrepareContext local(context.Session(), context.Statement(), &working,
                              context.RowSources(), context.Planner());
+    // Updatability follows the transaction the statement runs in, not the one it was
+    // prepared in; row source 0 opens for update.
+    cursor_plan_->SetOptions(0, 0, local);
     const int count = KuvReadOpened(*cursor_plan_, local, [&] {
         int changed = 0;
         while (cursor_plan_->Advance(local)) {

@@ -233,12 +233,18 @@ TEST_F(DataChangeTest, ReadOnlyTablesAndTransactionsRefuseChanges) {
     EXPECT_EQ(Change("INSERT INTO t (k) VALUES (2)"), "error 9477");
     EXPECT_EQ(Change("UPDATE t SET k = 2"), "error 9477");
     client->ExecuteImmediate("ROLLBACK");
+    // Prepared in a READ ONLY transaction, executed in a READ WRITE one.
+    client->Statement()->Session()->SetAccessMode(1);
+    ASSERT_EQ(client->Prepare("DELETE FROM t WHERE k = 1"), 0);
+    client->Statement()->Session()->SetAccessMode(2);
+    EXPECT_EQ(client->Execute(), 0);
+    EXPECT_EQ(client->StatementContext().RowCount(), 1);
     // Prepared in a READ WRITE transaction, executed in a READ ONLY one.
     ASSERT_EQ(client->Prepare("INSERT INTO t (k) VALUES (2)"), 0);
     client->Statement()->Session()->SetAccessMode(1);
     EXPECT_EQ(client->Execute(), 9477);
     client->Statement()->Session()->SetAccessMode(2);
-    EXPECT_EQ(Committed("SELECT count(*) FROM t"), "4\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM t"), "3\n");
 }
 
 // A named cursor over t, opened and fetched to its `rows`th row.

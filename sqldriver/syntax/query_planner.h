@@ -9,8 +9,11 @@ class CKuvColumnDesc;
 class CKuvColumnList;
 class CKuvColumnRef;
 class CKuvCursorSpec;
+class CKuvDeletePositioned;
+class CKuvDeleteSearched;
 class CKuvDerivedTable;
 class CKuvExplicitTable;
+class CKuvInsert;
 class CKuvJoinBase;
 class CKuvJoinedTableRef;
 class CKuvNode;
@@ -24,6 +27,8 @@ class CKuvSetFunction;
 class CKuvSubquery;
 class CKuvTableRef;
 class CKuvTableRefList;
+class CKuvUpdatePositioned;
+class CKuvUpdateSearched;
 
 class CKuvQueryPlanner {
   public:
@@ -85,6 +90,17 @@ class CKuvQueryPlanner {
     // A set function bound to the grouping row source of the innermost query.
     virtual CKuvNode* PrepareSetFunction(const CKuvSetFunction& function, CKuvColumnDesc** desc,
                                          CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) = 0;
+    // The statements that change rows: INSERT, the searched DELETE and UPDATE over an internal
+    // updatable cursor, and the positioned ones over a cursor of the session.
+    virtual CKuvNode* PrepareInsert(const CKuvInsert& statement, CKuvPrepareContext& context) = 0;
+    virtual CKuvNode* PrepareDeleteSearched(const CKuvDeleteSearched& statement,
+                                            CKuvPrepareContext& context) = 0;
+    virtual CKuvNode* PrepareUpdateSearched(const CKuvUpdateSearched& statement,
+                                            CKuvPrepareContext& context) = 0;
+    virtual CKuvNode* PrepareDeletePositioned(const CKuvDeletePositioned& statement,
+                                              CKuvPrepareContext& context) = 0;
+    virtual CKuvNode* PrepareUpdatePositioned(const CKuvUpdatePositioned& statement,
+                                              CKuvPrepareContext& context) = 0;
     // UNIQUE: 1 when no two rows of the prepared table subquery without NULLs are equal (also
     // when it yields no row), else 0.
     virtual int RowsAreDistinct(CKuvNode& subquery, CKuvPrepareContext& context) = 0;

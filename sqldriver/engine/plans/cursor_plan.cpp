@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
 #include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/row_source.h"
@@ -125,15 +126,18 @@ void CKuvCursorPlan::SetParts(CKuvNode* query, CKuvColumnList* columns,
     columns_ = columns;
     sort_keys_ = sort_keys;
     update_columns_ = update_columns;
+    query_updatable_ = updatable;
     updatable_ = updatable;
 }
 
 int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
                                CKuvPrepareContext& context) {
     scrollable_ = scroll ? 1 : 0;
+    updatable_ = query_updatable_;
     if (scrollable_) updatable_ = 0;
     materialized_ = sort_keys_ ? 1 : (insensitive ? 1 : 0);
     if (!sort_keys_ && insensitive) updatable_ = 0;
+    if (KuvSessionIsReadOnly(context)) updatable_ = 0;
     if (updatable_) {
         CKuvRowSource& first = KuvRowSourceAt(context, 0);
         if (first.IsUpdatable()) {

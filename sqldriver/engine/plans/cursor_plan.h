@@ -4,6 +4,9 @@
 // ORDER BY, sorted); or, for a scrollable cursor, a scroll table keeps the rows as they are
 // fetched, so that any orientation can reach them again.
 //
+// Positioned changes go through row source 0 of the cursor's statement, the base table of an
+// updatable cursor; the searched DELETE and UPDATE drive an internal cursor with Advance.
+//
 // Fetch orientations (statement_base.h): 1 NEXT, 2 PRIOR, 3 FIRST, 4 LAST, 5 ABSOLUTE (a row number from 1; a
 // negative one counts from the end, -1 the last row; 0 before the first row), 6 RELATIVE (added
 // to the current row number, before the first row counting as 0 and after the last as the row
@@ -58,10 +61,13 @@ class CKuvCursorPlan : public CKuvCursorSpec {
                   CKuvColumnList* update_columns, int updatable);
     CKuvNode* GetQuery() const { return query_; }
     const CKuvColumnList* GetColumns() const { return columns_; }
+    // The FOR UPDATE OF columns, or null for all.
+    const CKuvColumnList* GetUpdateColumns() const { return update_columns_; }
 
-    // Stores the scroll and insensitivity options, decides updatability, and records in the
-    // current request context that the cursor is closed and whether it is updatable (40979
-    // without one).
+    // Stores the scroll and insensitivity options, decides updatability (not in a READ ONLY
+    // transaction, nor over a table that cannot be changed; row source 0 is then opened for
+    // update), and records in the current request context that the cursor is closed and
+    // whether it is updatable (40979 without one).
     virtual int SetOptions(std::int32_t scroll, std::int32_t insensitive,
                            CKuvPrepareContext& context);
     // 9222 when open already.
@@ -76,6 +82,13 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     virtual int Fetch(std::int32_t orientation, std::int32_t offset, CKuvPrepareContext& context);
     // The node operation: 2560, a cursor plan is fetched by orientation only.
     int Fetch(CKuvPrepareContext& context, CKuvRow* row) override;
+    // The next row without delivering it: 1, or 0 at the end and when not open.
+    int Advance(CKuvPrepareContext& context);
+    // Deletes the current row, or changes it from the slots of `row` that hold a value: 1, or
+    // 0 when the table no longer had it. 9218 when not open, 9477 in a READ ONLY transaction,
+    // 9476 for a table that cannot be changed, 9220 when not updatable, 9221 off a row.
+    int DeleteCurrent(CKuvPrepareContext& context);
+    int UpdateCurrent(CKuvRow* row, CKuvPrepareContext& context);
 
   protected:
     int open_ = 0;
@@ -85,6 +98,8 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     int position_ = kKuvPlanBeforeFirst;
 
   private:
+    // The checks of a positioned change.
+    void CheckChange(CKuvPrepareContext& context);
     int Stream(CKuvPrepareContext& context);
     // Loads the scroll table up to the row the fetch aims at.
     void Load(std::int32_t orientation, std::int32_t offset, CKuvPrepareContext& context);
@@ -101,6 +116,7 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     CKuvColumnList* columns_ = nullptr;
     CKuvKeySpecArray* sort_keys_ = nullptr;
     CKuvColumnList* update_columns_ = nullptr;
+    int query_updatable_ = 0;  // what the query allows, before the options
     CKuvRow* row_buffer_ = nullptr;
     std::vector<std::unique_ptr<CKuvValue>> table_values_;  // a table row is read into them
     CKuvTempTable* table_ = nullptr;

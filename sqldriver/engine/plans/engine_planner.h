@@ -58,6 +58,16 @@ class CKuvEnginePlanner : public CKuvQueryPlanner {
     CKuvNode* PrepareDerivedTable(const CKuvDerivedTable& reference, CKuvColumnList** columns,
                                   CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) override;
     void AddParameter(CKuvPrepareContext& context, CKuvNode* parameter) override;
+    // insert_plan.cpp, searched_change_plans.cpp, positioned_change_plans.cpp
+    CKuvNode* PrepareInsert(const CKuvInsert& statement, CKuvPrepareContext& context) override;
+    CKuvNode* PrepareDeleteSearched(const CKuvDeleteSearched& statement,
+                                    CKuvPrepareContext& context) override;
+    CKuvNode* PrepareUpdateSearched(const CKuvUpdateSearched& statement,
+                                    CKuvPrepareContext& context) override;
+    CKuvNode* PrepareDeletePositioned(const CKuvDeletePositioned& statement,
+                                      CKuvPrepareContext& context) override;
+    CKuvNode* PrepareUpdatePositioned(const CKuvUpdatePositioned& statement,
+                                      CKuvPrepareContext& context) override;
 };
 
 // The next row of row source `source`: 1, or 0 at the end; with a row given, slot i receives

@@ -91,10 +91,16 @@ int CKuvTableValueConstructorPlan::Open(CKuvPrepareContext&) {
 
 int CKuvTableValueConstructorPlan::Fetch(CKuvPrepareContext& context, CKuvRow* row) {
     if (!open_ || position_ >= rows_.size()) return 0;
-    const CKuvRowValue* values = rows_[position_]->EvaluateRow(context);
+    CKuvNode* prepared = rows_[position_];
+    const CKuvRowValue* values = prepared->EvaluateRow(context);
     ++position_;
+    const auto* elements = dynamic_cast<const CKuvRowValueConstructorPlan*>(prepared);
     for (int i = 0; row && values && i < row->GetCount(); ++i) {
-        row->SetValue(i, values->GetColumn(i));
+        // DEFAULT leaves its slot empty: the table gives the column its default.
+        const bool is_default =
+            elements && i < elements->Degree() &&
+            elements->GetElement(i)->Kind() == kKuvNodeDefaultSpec;
+        row->SetValue(i, is_default ? nullptr : values->GetColumn(i));
     }
     return 1;
 }

@@ -16,7 +16,7 @@ class CKuvTableValueConstructorPlan : public CKuvNode {
 
     int Kind() const override { return kKuvNodeTableValueConstructor; }
     int Open(CKuvPrepareContext& context) override;
-    // The next row's values into the slots of `row` when given.
+    // The next row's values into the slots of `row` when given; a DEFAULT's slot stays empty.
     int Fetch(CKuvPrepareContext& context, CKuvRow* row) override;
     int Close(CKuvPrepareContext& context) override;
     // Every row in a new temp table "T1" over the result columns.

@@ -1,7 +1,7 @@
 // The statements that change the rows of one table: the SET clause and its list, DELETE and
 // UPDATE in their positioned and searched forms, INSERT, and the single-row SELECT. They hold
-// their parts and print themselves; their preparing and running come with the data changes
-// (until then the node defaults answer 2560).
+// their parts and print themselves; DELETE, UPDATE and INSERT prepare through the context's
+// planner into plans that run them (data_statement_prepare.cpp).
 #pragma once
 
 #include "sqldriver/runtime/identifier.h"
@@ -46,6 +46,7 @@ class CKuvDeletePositioned
   public:
     int StatementCode() const override { return kKuvStatementDeletePositioned; }
     int IsDataStatement() const override { return 1; }
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     int PrintSql(CKuvUcStr& out) override;
     void SetParts(CKuvTableName* table, const CKuvIdentifier& cursor);
     CKuvTableName* GetTableName() const;
@@ -59,6 +60,7 @@ class CKuvDeleteSearched
     : public CKuvKindOf<CKuvDeleteSearched, kKuvNodeDeleteSearched, CKuvSearchedStatement> {
   public:
     int StatementCode() const override { return kKuvStatementDeleteSearched; }
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     int PrintSql(CKuvUcStr& out) override;  // "DELETE FROM " table [" WHERE " condition]
     void SetParts(CKuvTableName* table, CKuvNode* condition) {
         SetTableAndCondition(table, condition);
@@ -72,6 +74,7 @@ class CKuvUpdatePositioned
   public:
     int StatementCode() const override { return kKuvStatementUpdatePositioned; }
     int IsDataStatement() const override { return 1; }
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     int PrintSql(CKuvUcStr& out) override;
     void SetParts(CKuvTableName* table, CKuvSetClauseList* clauses, const CKuvIdentifier& cursor);
     CKuvTableName* GetTableName() const;
@@ -88,6 +91,7 @@ class CKuvUpdateSearched
   public:
     int StatementCode() const override { return kKuvStatementUpdateSearched; }
     // "UPDATE " table " SET " clauses [" WHERE " condition]
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     int PrintSql(CKuvUcStr& out) override;
     void SetParts(CKuvTableName* table, CKuvSetClauseList* clauses, CKuvNode* condition);
     CKuvSetClauseList* GetSetClauses() const;
@@ -99,6 +103,7 @@ class CKuvInsert
   public:
     int StatementCode() const override { return kKuvStatementInsert; }
     int IsDataStatement() const override { return 1; }
+    CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
     int PrintSql(CKuvUcStr& out) override;
     void SetParts(CKuvTableName* table, CKuvColumnNameList* columns, CKuvNode* query);
     CKuvTableName* GetTableName() const;

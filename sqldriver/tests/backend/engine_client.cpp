@@ -153,6 +153,27 @@ int EngineClient::Free() {
     return Serve(statement_context_, [&] { entry_.FreeStatement(&statement_context_, &statement_); });
 }
 
+int EngineClient::ExecuteBeside(const std::string& sql, CKuvRequestContext* context) {
+    *context = CKuvRequestContext();
+    context->Create(kContextCapacity);
+    context->SetStatementCode(0);
+    KuvTakeConnectionData(*context, connection_context_);
+    const CKuvUcStr text(sql.c_str());
+    KuvServiceHandle statement = 0;
+    const int error = Serve(*context, [&] {
+        entry_.Prepare(context, connection_, &statement, &text);
+        entry_.Execute(context, statement);
+    });
+    if (statement) {
+        CKuvRequestContext freeing;
+        freeing.Create(kContextCapacity);
+        KuvTakeConnectionData(freeing, connection_context_);
+        Serve(freeing, [&] { entry_.FreeStatement(&freeing, &statement); });
+    }
+    last_ = context;
+    return error;
+}
+
 int EngineClient::ExecuteImmediate(const std::string& sql) {
     const CKuvUcStr text(sql.c_str());
     return Serve(connection_context_,

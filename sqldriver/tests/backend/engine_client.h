@@ -56,6 +56,10 @@ class EngineClient {
     int ExecuteInto(Row* row);
     // Frees the statement and its cursor: 0, or the code.
     int Free();
+    // Prepares, executes and frees `sql` on a statement of its own, beside the client's
+    // statement and cursor: 0, or the code raised; the request's context (its row count and
+    // conditions) in `*context`.
+    int ExecuteBeside(const std::string& sql, CKuvRequestContext* context);
     // Runs `sql` at once as a statement of its own, beside the prepared one: 0, or the code.
     int ExecuteImmediate(const std::string& sql);
 

@@ -6,7 +6,7 @@
 // Settings, in the kuv.ini section of the server name given at Connect: "Database" the file,
 // "ReadOnlyTables" a comma-separated list of tables whose flag word says read-only, and
 // "PositionedChanges" = "Unsupported" to refuse positioned changes with 2560 as the SQL Server
-// back end's table access does (else they are refused with 40975).
+// back end's table access does.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,6 +1,8 @@
 // The test back end's table and scan.
 #include "sqldriver/tests/backend/sqlite_table.h"
 
+#include <functional>
+
 #include "sqldriver/eval/key_conditions.h"
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/runtime/identifier.h"
@@ -14,11 +16,14 @@
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/compare_ops.h"
+#include "sqldriver/types/row.h"
 #include "sqldriver/types/value.h"
 
 namespace {
 
 constexpr EKuvErrorCode kTableUnaccessible = 14215;
+constexpr EKuvErrorCode kIntegrityViolation = 8960;  // 23000
+constexpr EKuvErrorCode kDataTypesMismatch = 14087;  // 37007
 
 // A prepared statement of `sql` with `name` bound to ?1; null (and 40972) on failure.
 sqlite3_stmt* Prepare(sqlite3* database, const char* sql, const std::string& name) {
@@ -67,7 +72,9 @@ CKuvSqliteTable::CKuvSqliteTable(CKuvSqliteConnection* connection, const std::st
     sqlite3_finalize(count);
 }
 
-CKuvSqliteTable::~CKuvSqliteTable() = default;
+CKuvSqliteTable::~CKuvSqliteTable() {
+    for (const auto& [sql, statement] : changes_) sqlite3_finalize(statement);
+}
 
 int CKuvSqliteTable::GetFlags(std::int32_t* flags) {
     if (!flags) return KuvRaise(kKuvErrInvalidArguments);
@@ -134,6 +141,102 @@ int CKuvSqliteTable::OpenScan(CKuvTableScanBase** scan, std::int32_t mode, CKuvP
     return 1;
 }
 
+std::string CKuvSqliteTable::QuotedName() const {
+    return Quoted(name_);
+}
+
+void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
+                                const CKuvValue& value) const {
+    std::unique_ptr<CKuvValue> stored(
+        static_cast<CKuvValue*>(types_[static_cast<std::size_t>(column)]->Clone()));
+    if (value.IsNull()) {
+        stored->SetNull();
+    } else if (!stored->Assign(value)) {
+        KuvRaise(kDataTypesMismatch);
+    }
+    if (stored->IsNull()) {
+        sqlite3_bind_null(statement, index);
+    } else if (stored->IsNumeric()) {
+        double number = 0;
+        stored->GetDouble(&number);
+        sqlite3_bind_double(statement, index, number);
+    } else if (stored->IsCharString()) {
+        CKuvUcStr text;
+        stored->GetString(text);
+        // An empty text has no body, which SQLite would read as NULL.
+        sqlite3_bind_text16(statement, index, text.Length() ? text.Data() : u"",
+                            2 * text.Length(), SQLITE_TRANSIENT);
+    } else {
+        char text[600] = "";
+        stored->GetText(text, sizeof text);
+        sqlite3_bind_text(statement, index, text, -1, SQLITE_TRANSIENT);
+    }
+}
+
+int CKuvSqliteTable::RunChange(const std::string& sql,
+                               const std::function<void(sqlite3_stmt*)>& bind) {
+    sqlite3* database = connection_->Database();
+    sqlite3_stmt*& change = changes_[sql];
+    if (!change && sqlite3_prepare_v2(database, sql.c_str(), -1, &change, nullptr) != SQLITE_OK) {
+        return KuvRaise(kKuvErrInternal);
+    }
+    const int bound = KuvTry([&] { bind(change); });
+    const int stepped = bound ? sqlite3_step(change) : SQLITE_DONE;
+    sqlite3_reset(change);
+    sqlite3_clear_bindings(change);
+    if (!bound) return KuvRaise(KuvErrorCode());
+    if (stepped != SQLITE_DONE) return KuvRaise(kIntegrityViolation);
+    return sqlite3_changes(database);
+}
+
+int CKuvSqliteTable::InsertRow(CKuvRow* row) {
+    if (!row || row->GetCount() != static_cast<int>(types_.size())) {
+        return KuvRaise(kKuvErrInvalidArguments);
+    }
+    std::string names, marks;
+    for (int i = 0; i < row->GetCount(); ++i) {
+        if (!row->GetValue(i)) continue;
+        names += (names.empty() ? "" : ", ") + Quoted(column_names_[static_cast<std::size_t>(i)]);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string sql = "INSERT INTO " + QuotedName() +
+                            (names.empty() ? " DEFAULT VALUES"
+                                           : " (" + names + ") VALUES (" + marks + ")");
+    RunChange(sql, [&](sqlite3_stmt* insert) {
+        int index = 0;
+        for (int i = 0; i < row->GetCount(); ++i) {
+            if (row->GetValue(i)) BindValue(insert, ++index, i, *row->GetValue(i));
+        }
+    });
+    return 1;
+}
+
+int CKuvSqliteTable::UpdateRow(sqlite3_int64 row_id, const CKuvRow& row) {
+    if (row.GetCount() != static_cast<int>(types_.size())) {
+        return KuvRaise(kKuvErrInvalidArguments);
+    }
+    std::string assignments;
+    for (int i = 0; i < row.GetCount(); ++i) {
+        if (!row.GetValue(i)) continue;
+        assignments += (assignments.empty() ? "" : ", ") +
+                       Quoted(column_names_[static_cast<std::size_t>(i)]) + " = ?";
+    }
+    if (assignments.empty()) return 1;
+    return RunChange("UPDATE " + QuotedName() + " SET " + assignments + " WHERE rowid = ?",
+                     [&](sqlite3_stmt* update) {
+                         int index = 0;
+                         for (int i = 0; i < row.GetCount(); ++i) {
+                             if (row.GetValue(i)) BindValue(update, ++index, i, *row.GetValue(i));
+                         }
+                         sqlite3_bind_int64(update, index + 1, row_id);
+                     }) == 1;
+}
+
+int CKuvSqliteTable::DeleteRow(sqlite3_int64 row_id) {
+    return RunChange("DELETE FROM " + QuotedName() + " WHERE rowid = ?",
+                     [&](sqlite3_stmt* remove) { sqlite3_bind_int64(remove, 1, row_id); }) == 1;
+}
+
 // ---- The scan --------------------------------------------------------------------------------
 
 CKuvSqliteScan::CKuvSqliteScan(CKuvSqliteTable* table, std::int32_t mode, CKuvPositionMap* keys)
@@ -178,11 +281,23 @@ int CKuvSqliteScan::Open() {
         open_keys_.push_back(std::move(key));
     }
     std::string sql = "SELECT ";
-    const auto& names = table_->ColumnNames();
-    for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + Quoted(names[i]);
-    sql += " FROM " + Quoted(table_->Name());
-    if (sqlite3_prepare_v2(table_->Connection()->Database(), sql.c_str(), -1, &statement_,
-                           nullptr) != SQLITE_OK) {
+    for (const std::string& name : table_->ColumnNames()) sql += Quoted(name) + ", ";
+    sql += "rowid FROM " + table_->QuotedName();
+    sqlite3* database = table_->Connection()->Database();
+    row_ids_.clear();
+    next_row_ = 0;
+    on_row_ = false;
+    if (mode_ == 1) {
+        sqlite3_stmt* ids = nullptr;
+        const std::string all = "SELECT rowid FROM " + table_->QuotedName() + " ORDER BY rowid";
+        if (sqlite3_prepare_v2(database, all.c_str(), -1, &ids, nullptr) != SQLITE_OK) {
+            return KuvRaise(kKuvErrInternal);
+        }
+        while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
+        sqlite3_finalize(ids);
+        sql += " WHERE rowid = ?";
+    }
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
         return KuvRaise(kKuvErrInternal);
     }
     trace_ = KuvSqliteBeginTrace(trace);
@@ -192,6 +307,7 @@ int CKuvSqliteScan::Open() {
 int CKuvSqliteScan::Close() {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
+    on_row_ = false;
     return 1;
 }
 
@@ -228,10 +344,22 @@ int CKuvSqliteScan::Satisfies(const Key& key) const {
     return key.op && key.op->Compare(*stored, *key.value) == 1;
 }
 
+int CKuvSqliteScan::StepRow() {
+    if (mode_ != 1) return sqlite3_step(statement_) == SQLITE_ROW;
+    while (next_row_ < row_ids_.size()) {
+        sqlite3_reset(statement_);
+        sqlite3_bind_int64(statement_, 1, row_ids_[next_row_++]);
+        if (sqlite3_step(statement_) == SQLITE_ROW) return 1;  // else deleted meanwhile
+    }
+    return 0;
+}
+
 int CKuvSqliteScan::Fetch() {
+    on_row_ = false;
     if (!statement_) return 0;
-    while (sqlite3_step(statement_) == SQLITE_ROW) {
-        for (int i = 0; i < static_cast<int>(row_.size()); ++i) ReadColumn(i);
+    const int width = static_cast<int>(row_.size());
+    while (StepRow()) {
+        for (int i = 0; i < width; ++i) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
@@ -243,6 +371,8 @@ int CKuvSqliteScan::Fetch() {
                 bound_[i]->Assign(*row_[i]);
             }
         }
+        current_ = sqlite3_column_int64(statement_, width);
+        on_row_ = true;
         KuvSqliteCountRow(trace_);
         return 1;
     }
@@ -253,13 +383,18 @@ int CKuvSqliteScan::RefusePositioned() {
     if (table_->Connection()->RefusesPositionedAsUnsupported()) {
         return KuvRaise(kKuvErrFeatureNotSupported);
     }
-    return KuvRefuseOperation();
+    return 0;
 }
 
-int CKuvSqliteScan::UpdateCurrentRow(CKuvRow*) {
-    return RefusePositioned();
+int CKuvSqliteScan::UpdateCurrentRow(CKuvRow* row) {
+    RefusePositioned();
+    if (!row) return KuvRaise(kKuvErrInvalidArguments);
+    return on_row_ ? table_->UpdateRow(current_, *row) : 0;
 }
 
 int CKuvSqliteScan::DeleteCurrentRow() {
-    return RefusePositioned();
+    RefusePositioned();
+    if (!on_row_) return 0;
+    on_row_ = false;
+    return table_->DeleteRow(current_);
 }

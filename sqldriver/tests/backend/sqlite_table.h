@@ -3,12 +3,21 @@
 // The scan evaluates every key condition itself with SQL semantics, through the value types'
 // relations (a NULL never satisfies a comparison; text compares under the column's collation),
 // never by SQLite's comparison rules; the key values are read when the scan opens. Numeric
-// columns are written into the bound DOUBLE PRECISION objects. Positioned changes are refused
-// (with 2560 when the connection is set to answer as the SQL Server back end does).
+// columns are written into the bound DOUBLE PRECISION objects.
+//
+// Changes: a value is first assigned to its column's type, then written in the form the scan
+// reads back; an insert leaves the columns of empty slots to their default (or NULL), an
+// update of the current row changes only the columns whose slots hold a value. A scan opened
+// for update (mode 1) delivers a stable set of rows: the row ids it will visit are read when it
+// opens, so rows it changes or inserts are not delivered again and rows deleted meanwhile are
+// passed over. Positioned changes are refused with 2560 when the connection is set to answer as
+// the SQL Server back end does. SQLite's refusals (NOT NULL, a unique index) raise 8960.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,19 +40,36 @@ class CKuvSqliteTable : public CKuvTableBase {
     // The row count when the table was opened.
     std::int32_t RowCount() override;
     int OpenScan(CKuvTableScanBase** scan, std::int32_t mode, CKuvPositionMap* keys) override;
+    // One slot per column; 40971 for a row of another width.
+    int InsertRow(CKuvRow* row) override;
 
     CKuvSqliteConnection* Connection() const { return connection_; }
     const std::string& Name() const { return name_; }
     // The column types in table order (owned here).
     const std::vector<std::unique_ptr<CKuvValue>>& Types() const { return types_; }
     const std::vector<std::string>& ColumnNames() const { return column_names_; }
+    // The table's name as an SQLite identifier.
+    std::string QuotedName() const;
+    // The columns of the slots of `row` that hold a value take those values, in the row of
+    // SQLite row id `row_id`: 1 when it was there, else 0.
+    int UpdateRow(sqlite3_int64 row_id, const CKuvRow& row);
+    // Deletes the row of SQLite row id `row_id`: 1 when it was there, else 0.
+    int DeleteRow(sqlite3_int64 row_id);
 
   private:
+    // Binds `value`, assigned to column `column`'s type, to parameter `index`; 14087 when
+    // the column's type cannot take it.
+    void BindValue(sqlite3_stmt* statement, int index, int column, const CKuvValue& value) const;
+    // Runs the change `sql` with the parameters `bind` gives: the number of rows changed;
+    // 8960 when SQLite refuses it. Each text is prepared once and kept.
+    int RunChange(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind);
+
     CKuvSqliteConnection* connection_;
     std::string name_;
     std::vector<std::string> column_names_;
     std::vector<std::unique_ptr<CKuvValue>> types_;
     std::int32_t row_count_ = 0;
+    std::map<std::string, sqlite3_stmt*> changes_;  // prepared change statements by text
 };
 
 class CKuvSqliteScan : public CKuvTableScanBase {
@@ -68,12 +94,19 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     // Reads column i of the current SQLite row into the scan's own value of that column.
     void ReadColumn(int i);
     int Satisfies(const Key& key) const;
+    // 1 and the next row of the scan in statement_, 0 at the end.
+    int StepRow();
+    // 2560 when the connection answers as the SQL Server back end does; else 0.
     int RefusePositioned();
 
     CKuvSqliteTable* table_;
     std::int32_t mode_;
     CKuvPositionMap* keys_;  // the caller's, not owned
-    sqlite3_stmt* statement_ = nullptr;
+    sqlite3_stmt* statement_ = nullptr;   // its last column is the row id
+    std::vector<sqlite3_int64> row_ids_;  // mode 1: the rows to visit, read at Open
+    std::size_t next_row_ = 0;
+    sqlite3_int64 current_ = 0;
+    bool on_row_ = false;
     std::vector<std::unique_ptr<CKuvValue>> row_;
     std::vector<CKuvValue*> bound_;
     std::vector<Key> open_keys_;

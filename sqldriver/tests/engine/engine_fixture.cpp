@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "sqldriver/tests/backend/sqlite_trace.h"
 #include "testing/run_command.h"
 
 namespace kuv_engine_tests {
@@ -16,6 +17,7 @@ EngineFixture::EngineFixture(const std::string& sql) {
     database = dir_.path("t.db");
     dir_.leave("t.db");
     Sql(sql);
+    KuvSqliteClearTraces();  // the traces of earlier tests' back ends
     dir_.write("kuv.ini", "[test]\nDatabase = " + database + "\n");
     client = std::make_unique<EngineClient>("test");
     EXPECT_EQ(client->ConnectError(), 0);

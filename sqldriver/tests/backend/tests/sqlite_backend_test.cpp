@@ -200,13 +200,12 @@ TEST_F(SqliteBackendTest, RefusalsAndReadOnlyTables) {
     read_only->GetFlags(&flags);
     EXPECT_EQ(flags, 1);
     CKuvRow row(4);
-    EXPECT_FALSE(KuvTry([&] { table->InsertRow(&row); }));
-    EXPECT_EQ(KuvErrorCode(), 40975);
+    EXPECT_FALSE(KuvTry([&] { table->InsertRow(nullptr); }));
+    EXPECT_EQ(KuvErrorCode(), 40971);
+    CKuvRow narrow(3);
+    EXPECT_FALSE(KuvTry([&] { table->InsertRow(&narrow); }));
+    EXPECT_EQ(KuvErrorCode(), 40971);
     CKuvTableScanBase* scan = nullptr;
-    table->OpenScan(&scan, 1, nullptr);
-    EXPECT_FALSE(KuvTry([&] { scan->DeleteCurrentRow(); }));
-    EXPECT_EQ(KuvErrorCode(), 40975);
-    table->CloseScan(&scan);
     CKuvTableBase* missing = nullptr;
     const CKuvIdentifier none("none");
     EXPECT_FALSE(KuvTry([&] { connection_->OpenTable(&missing, &none, nullptr, nullptr); }));
@@ -226,6 +225,109 @@ TEST_F(SqliteBackendTest, RefusalsAndReadOnlyTables) {
     std::int32_t mask = 0;
     connection_->GetInfo(0, &mask);
     EXPECT_EQ(mask, 0x00200000);
+}
+
+// A scan opened for update (mode 1) over t, each row's a and b as text, running `change` on
+// every row it delivers.
+template <class Change>
+std::vector<std::string> ScanForUpdate(CKuvSqliteTable& table, Change&& change) {
+    CKuvTableScanBase* scan = nullptr;
+    table.OpenScan(&scan, 1, nullptr);
+    CKuvDouble a;
+    CKuvCharString b(10);
+    b.SetVarying();
+    scan->BindColumn(0, &a);
+    scan->BindColumn(1, &b);
+    scan->Open();
+    std::vector<std::string> rows;
+    while (scan->Fetch() == 1) {
+        rows.push_back(TextOf(a) + "|" + TextOf(b));
+        change(*scan, a);
+    }
+    scan->Close();
+    table.CloseScan(&scan);
+    return rows;
+}
+
+TEST_F(SqliteBackendTest, ChangesReachTheFileAsTheSqliteToolSeesThem) {
+    Sql("CREATE TABLE u (a 'INTEGER' DEFAULT 3, b 'VARCHAR(5)' NOT NULL DEFAULT 'z',"
+        " d 'DATE', e 'NUMERIC(5,2)')");
+    Connect();
+    auto table = Open("u");
+    CKuvDouble number;
+    number.SetDouble(7.256);
+    CKuvCharString text(5);
+    text.SetVarying();
+    text.SetText("", 0);
+    CKuvCharString day(10);
+    day.SetText("2024-02-29", 10);
+    CKuvDouble null_number;
+    CKuvRow row(4);
+    ASSERT_EQ(table->InsertRow(&row), 1);  // every column its default
+    row.SetValue(0, &null_number);
+    row.SetValue(1, &text);
+    row.SetValue(2, &day);
+    row.SetValue(3, &number);
+    ASSERT_EQ(table->InsertRow(&row), 1);  // NULL, an empty text, a date, cut to the scale
+    CKuvRow only_e(4);
+    only_e.SetValue(3, &null_number);
+    ASSERT_EQ(table->InsertRow(&only_e), 1);
+    EXPECT_EQ(Sql("SELECT coalesce(a, 'NULL'), quote(b), coalesce(d, 'NULL'), coalesce(e, 'NULL')"
+                  " FROM u ORDER BY rowid"),
+              "3|'z'|NULL|NULL\nNULL|''|2024-02-29|7.25\n3|'z'|NULL|NULL\n");
+
+    CKuvRow no_b(4);
+    no_b.SetValue(1, &null_number);
+    EXPECT_FALSE(KuvTry([&] { table->InsertRow(&no_b); }));  // NOT NULL
+    EXPECT_EQ(KuvErrorCode(), 8960);
+    CKuvCharString long_text(12);
+    long_text.SetText("twelve chars", 12);
+    CKuvRow wrong(4);
+    wrong.SetValue(3, &long_text);
+    EXPECT_FALSE(KuvTry([&] { table->InsertRow(&wrong); }));  // the assignment's own error
+    EXPECT_EQ(KuvErrorCode(), 8722);
+    EXPECT_EQ(Sql("SELECT count(*) FROM u"), "3\n");
+}
+
+TEST_F(SqliteBackendTest, AScanForUpdateDeliversAStableSetOfRows) {
+    Connect();
+    auto table = Open("t");
+    CKuvDouble shifted;
+    CKuvRow update(4);
+    update.SetValue(0, &shifted);
+    CKuvRow insert(4);
+    CKuvDouble inserted;
+    inserted.SetDouble(99);
+    insert.SetValue(0, &inserted);
+    // Every row moved and a row inserted per row read: each of the five is read once.
+    EXPECT_EQ(ScanForUpdate(*table,
+                            [&](CKuvTableScanBase& scan, const CKuvDouble& a) {
+                                shifted.SetNull();
+                                if (!a.IsNull()) shifted.SetDouble(a.AsDouble() + 10);
+                                EXPECT_EQ(scan.UpdateCurrentRow(&update), 1);
+                                EXPECT_EQ(table->InsertRow(&insert), 1);
+                            }),
+              (std::vector<std::string>{"1|x", "2|a ", "NULL|b", "4|NULL", "5|a"}));
+    EXPECT_EQ(Sql("SELECT group_concat(coalesce(a, 'N'), ' ') FROM (SELECT a FROM t ORDER BY rowid)"),
+              "11 12 N 14 15 99 99 99 99 99\n");
+    // An update changes only the slots that hold a value: b stays.
+    EXPECT_EQ(Sql("SELECT b FROM t WHERE a = 12"), "a \n");
+
+    // Deleting the current row, then the row after it before the scan reaches it.
+    int seen = 0;
+    EXPECT_EQ(ScanForUpdate(*table,
+                            [&](CKuvTableScanBase& scan, const CKuvDouble&) {
+                                if (++seen != 1) return;
+                                EXPECT_EQ(scan.DeleteCurrentRow(), 1);
+                                EXPECT_EQ(scan.DeleteCurrentRow(), 0);  // no current row
+                                EXPECT_EQ(scan.UpdateCurrentRow(&update), 0);
+                                sqlite3_exec(connection_->Database(),
+                                             "DELETE FROM t WHERE a = 12", nullptr, nullptr,
+                                             nullptr);
+                            })
+                  .size(),
+              9u);  // the ten rows but the one deleted before the scan reached it
+    EXPECT_EQ(Sql("SELECT count(*) FROM t"), "8\n");
 }
 
 TEST_F(SqliteBackendTest, TableRowSourcesReachTheScanWithTheirKeys) {

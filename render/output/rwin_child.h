@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/draw/gdi_types.h"
+#include "platform/messages.h"
 
 inline constexpr int kRwinMetafileChild = 1;
 inline constexpr int kRwinBitmapChild = 2;
@@ -32,7 +33,21 @@ struct RwinBitmapHeader {
 };
 inline constexpr std::size_t kRwinBitmapHeaderSize = 40;
 
+// What the frame keeps of a child: its windows (a bitmap child's view and scroll bars), the
+// scrolling, its z-order rank (1 for the active child, 0 until first ranked), its replay state,
+// the palette-changed count and its palette object (or none).
+struct RwinChildWindows {
+    platform::WindowHandle window = 0;
+    platform::WindowHandle view = 0, horizontal_bar = 0, vertical_bar = 0;
+    int scroll_x = 0, scroll_y = 0, range_x = 0, range_y = 0;
+    int rank = 0;
+    bool replaying = false, replay_pending = false;
+    int palette_changes = 0;
+    platform::GdiObject palette_object{};
+};
+
 struct RenderChild {
+    RwinChildWindows windows;
     char name[kRwinNameSize] = {};
     int kind = 0;
     int instance = 0;  // 0: none

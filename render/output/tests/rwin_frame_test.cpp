@@ -16,6 +16,8 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/scroll_bars.h"
+#include "platform/tests/netpbm_picture.h"
+#include "platform/window_paint.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
@@ -214,6 +216,44 @@ TEST_F(RwinFrameTest, TheDeviceDrawsA24BitImageIntoABitmapChild) {
     ASSERT_TRUE(platform::send_message(child->windows.window, platform::message::kClose, 0, 0).ok());
     request.send(DRQ_READ_LINE);
     EXPECT_TRUE(rwin_frame().children.empty());
+}
+
+TEST_F(RwinFrameTest, TheViewShowsTheRowsAsWrittenTopRowFirst) {
+    pref_set_short(7, 1);
+    rwin_settings().colours = 307;
+    rwin_settings().fit_bits = 0;
+    rwin_settings().bitmap_choice = 2;
+    rwin_settings().x_size = 40;
+    rwin_settings().y_size = 30;
+    rwin_take_bitmap_size();
+    Request request;
+    request.send(DRQ_OPEN);
+    request.send(DRQ_BEGIN_IMAGE);
+    // Row y: blue y, green 0, red 6 x; bytes blue, green, red as a DIB keeps them.
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            request.bytes[12 + 3 * x] = static_cast<unsigned char>(y);
+            request.bytes[13 + 3 * x] = 0;
+            request.bytes[14 + 3 * x] = static_cast<unsigned char>(6 * x);
+        }
+        drq_set_word(request.bytes, 4, 0);
+        drq_set_word(request.bytes, 6, y);
+        drq_set_word(request.bytes, 10, 120);
+        request.send(DRQ_WRITE_LINE);
+    }
+    request.send(DRQ_END_IMAGE);
+    const RenderChild* child = rwin_frame().children.at(0);
+    ASSERT_EQ(platform::update_window(child->windows.view), platform::Win32Error::kSuccess);
+    const std::string png = dir_.path() + "/view.png";
+    dir_.leave("view.png");
+    ASSERT_EQ(platform::write_window_png(child->windows.view, png), platform::Win32Error::kSuccess);
+    const auto picture = platform::testing::read_with_netpbm("pngtopnm", png);
+    ASSERT_TRUE(picture.read);
+    ASSERT_EQ(picture.width, 40);
+    ASSERT_EQ(picture.height, 30);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 0}, std::pair{5, 29}, std::pair{20, 14}}) {
+        EXPECT_EQ(picture.at(x, y), (std::array<int, 3>{6 * x, 0, y})) << x << "," << y;
+    }
 }
 
 TEST_F(RwinFrameTest, AFittingBitmapShowsNoBarsAndAWideOneBoth) {

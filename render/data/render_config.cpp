@@ -139,6 +139,16 @@ void rcfg_pick_side() {
     rcfg_state().destination_choice = usable(d) + usable(h) + usable(f) >= 2;
 }
 
+void rcfg_restore_side(DeviceSide side) {
+    if (side == DeviceSide::hardcopy) {
+        rdev_select_hardcopy();
+    } else if (side == DeviceSide::file) {
+        rdev_select_file();
+    } else {
+        rdev_select_display();
+    }
+}
+
 bool rcfg_destination_choice() {
     return rcfg_state().destination_choice;
 }
@@ -224,9 +234,11 @@ void rcfg_load() {
         rcfg_save();
     }
     rdev_set_config_flags(config.flag_a, config.flag_b);
+    const DeviceSide side = rdev_current_side();
     rcfg_open_display();
     rcfg_open_hardcopy();
     rcfg_open_file_side();
+    rcfg_restore_side(side);
     rcfg_pick_side();
     auto* record = static_cast<RenderConfigRecord*>(rnd_alloc(sizeof(RenderConfigRecord)));
     *record = RenderConfigRecord{nullptr, 0, 0};

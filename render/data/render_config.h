@@ -14,6 +14,7 @@
 #include <string>
 
 #include "render/data/rdata.h"
+#include "render/output/rout.h"
 
 inline constexpr std::size_t kRenderConfigSize = 1512;
 
@@ -47,6 +48,8 @@ void rcfg_open_display();
 void rcfg_open_hardcopy();
 void rcfg_open_file_side();
 void rcfg_pick_side();
+// Makes `side` current again (as it was before devices were opened), with its flags.
+void rcfg_restore_side(DeviceSide side);
 void rcfg_smooth_check();
 void rcfg_show();
 void rcfg_banner();

@@ -97,13 +97,7 @@ int cmd_rconfig(QelItem*) {
         reopen(changes);
     }
     config.interactive = false;
-    if (side == DeviceSide::hardcopy) {
-        rdev_select_hardcopy();
-    } else if (side == DeviceSide::file) {
-        rdev_select_file();
-    } else {
-        rdev_select_display();
-    }
+    rcfg_restore_side(side);
     rcfg_pick_side();
     rcfg_smooth_check();
     return RTNORM;

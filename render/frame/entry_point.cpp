@@ -103,6 +103,7 @@ void rnd_load() {
     session().dialog_file = id;
     if (!session().set_up) {
         set_up_once();
+        rwin_create();
         session().set_up = true;
     }
     rnd_bind_services();

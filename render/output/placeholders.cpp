@@ -1,6 +1,7 @@
-// Placeholders of the render output still to come: the render window,
-// and the replay and save-image dialogs (cancelled).
+// Placeholders of the render output still to come: the replay and save-image dialogs and the
+// bitmap file dialogs (cancelled).
 #include "render/output/rout.h"
+#include "render/output/rwin_frame.h"
 
 int replaydlg_run() {
     return 0;
@@ -8,4 +9,9 @@ int replaydlg_run() {
 int saveimgdlg_run() {
     return 0;
 }
-void rwin_close_all() {}
+int filedlg_open_bmp(platform::WindowHandle, char*, int) {
+    return 0;
+}
+int filedlg_save_bmp(platform::WindowHandle, char*, int) {
+    return 0;
+}

@@ -168,7 +168,10 @@ void hostdrv_queue(unsigned char* request, int length, bool reply);
 int hostdrv_request_length(int opcode);  // -1 for what the path ignores
 
 int nulldev_request(unsigned char* request);
-// The render window device; until the render window exists it answers DRQ_OPEN as a display.
+// A device's name into the reply at +18, cut to the block; its length.
+int rdev_put_device_name(unsigned char* request, const char* name);
+// The render window device (rwin_device.cpp): draws each image into a child of the render
+// window.
 int mdidev_request(unsigned char* request);
 
 // ---- Colour models (0 red-green-blue, 1 hue-lightness-saturation, 2 colour index) --------
@@ -355,4 +358,7 @@ int replaydlg_run();
 int saveimgdlg_run();
 bool rdev_file_output_selected();
 int fout_setup();  // the file-output device; 0 when it cannot be set up
+
+// The render window's frame (rwin_frame.h): made at load, closed with its children at unload.
+void rwin_create();
 void rwin_close_all();

@@ -7,6 +7,7 @@
 
 #include "platform/draw/gdi_types.h"
 #include "platform/draw/metafile.h"
+#include "platform/messages.h"
 
 inline constexpr int kRwinMetafileChild = 1;
 inline constexpr int kRwinBitmapChild = 2;
@@ -45,7 +46,19 @@ struct RwinBrushSlot {
 };
 inline constexpr int kRwinBrushSlots = 20;
 
+// What the frame keeps of a child: its windows (a bitmap child's view and scroll bars), the
+// scrolling, its z-order rank (1 for the active child, 0 until first ranked) and the
+// palette-changed count.
+struct RwinChildWindows {
+    platform::WindowHandle window = 0;
+    platform::WindowHandle view = 0, horizontal_bar = 0, vertical_bar = 0;
+    int scroll_x = 0, scroll_y = 0, range_x = 0, range_y = 0;
+    int rank = 0;
+    int palette_changes = 0;
+};
+
 struct RenderChild {
+    RwinChildWindows windows;
     char name[kRwinNameSize] = {};
     int kind = 0;
     int instance = 0;  // 0: none

@@ -116,10 +116,10 @@ TEST_F(RenderConfigTest, LoadAsksAgainForADamagedFileAndWritesItAfterTheChoice) 
     EXPECT_EQ(output_host().events, std::vector<std::string>{"[text screen]"});
     EXPECT_NE(host().printed_text().find(rnd_message(62, 36)), std::string::npos);
     EXPECT_EQ(file_bytes(file()), golden_);
-    // The host display path is the display; the render window cannot be the hard copy yet; the
-    // file output makes a second destination.
+    // The host display path is the display and the render window the hard copy; the side
+    // current before the load stays current; the file output makes a third destination.
     EXPECT_TRUE(rdev_host_path());
-    EXPECT_EQ(rdev_slot_entry(DeviceSide::hardcopy), nulldev_request);
+    EXPECT_EQ(rdev_slot_entry(DeviceSide::hardcopy), mdidev_request);
     EXPECT_EQ(rdev_slot_entry(DeviceSide::file), fout_request);
     EXPECT_EQ(rdev_current_side(), DeviceSide::display);
     EXPECT_TRUE(rcfg_destination_choice());

@@ -115,6 +115,9 @@ void rdev_attach_request(unsigned char*) {}
 bool rdev_host_path() {
     return false;
 }
+void rwin_create() {
+    routine("rwin_create");
+}
 void rwin_close_all() {
     routine("rwin_close_all");
 }

@@ -112,8 +112,9 @@ TEST_F(OutputLayerTest, DeviceForTheWrongSide) {
     EXPECT_EQ(rdev_slot_entry(DeviceSide::hardcopy), nulldev_request);
     EXPECT_EQ(rdev_slot_info(DeviceSide::hardcopy), nullptr);
     EXPECT_NE(host().printed_text().find(rnd_message(74, 16)), std::string::npos);
-    // The render window's placeholder opens as a display, so it is refused the same way.
-    EXPECT_EQ(rdev_open(mdidev_request), 0);
+    // The render window answers a hard-copy open as the hard copy.
+    EXPECT_EQ(rdev_open(mdidev_request), 1);
+    EXPECT_EQ(rdev_slot_entry(DeviceSide::hardcopy), mdidev_request);
 }
 
 TEST_F(OutputLayerTest, OutputFileName) {

@@ -121,7 +121,7 @@ int CKuvConnectionBase::OpenTable(CKuvTableBase** table, const CKuvIdentifier* n
                                   const CKuvIdentifier* catalog, const CKuvIdentifier* schema) {
     if (!KuvRequireArgument(name)) return 0;
     return OpenCursorTable(table, updatable_cursors_, [&](const KuvDriverParts& parts) {
-        return parts.open_table_cursor(this, schema, catalog, name);
+        return parts.open_table_cursor(this, catalog, schema, name);
     });
 }
 
@@ -130,7 +130,7 @@ int CKuvConnectionBase::OpenLinkedTable(CKuvTableBase** table, const CKuvIdentif
                                         const CKuvIdentifier* link) {
     if (!KuvRequireArgument(name)) return 0;
     return OpenCursorTable(table, read_only_cursors_, [&](const KuvDriverParts& parts) {
-        return parts.open_linked_table_cursor(this, link, schema, catalog, name);
+        return parts.open_linked_table_cursor(this, link, catalog, schema, name);
     });
 }
 

@@ -16,7 +16,6 @@
 #include "sqldriver/driver/driver.h"
 #include "sqldriver/runtime/list.h"
 
-class CKuvDriverEntry;
 class CKuvIdentifier;
 class CKuvNode;
 class CKuvNodeFactory;
@@ -110,8 +109,14 @@ class CKuvConnectionBase : public CKuvDriverHandle {
 
     CKuvSessionBase* Session() const { return session_; }
     void SetSession(CKuvSessionBase* session) { session_ = session; }  // owned from here on
-    CKuvDriverEntry* DriverEntry() const { return entry_; }
-    void SetDriverEntry(CKuvDriverEntry* entry) { entry_ = entry; }
+    // The service that serves the connection (its driver entry), through which the updatable
+    // table cursor sends its statements on this same connection; null on a connection that no
+    // entry opened.
+    CKuvService* ServingService() const { return serving_; }
+    void SetServingService(CKuvService* service) { serving_ = service; }
+    // The number of the next scan a table cursor opens over this connection (1, 2, ...), so
+    // that the scans' cursor names differ.
+    std::int32_t NextScanNumber() { return ++scans_opened_; }
     // The parts of the entry that opened the connection (not owned); null on a connection that
     // no entry opened.
     const KuvDriverParts* Parts() const { return parts_; }
@@ -131,7 +136,8 @@ class CKuvConnectionBase : public CKuvDriverHandle {
     CKuvService* outgoing_service_ = nullptr;
     CKuvList* outgoing_connections_ = nullptr;
     CKuvRequestContext* outgoing_context_ = nullptr;
-    CKuvDriverEntry* entry_ = nullptr;
+    CKuvService* serving_ = nullptr;
+    std::int32_t scans_opened_ = 0;
     const KuvDriverParts* parts_ = nullptr;
     CKuvSessionBase* session_ = nullptr;
     CKuvList read_only_cursors_;

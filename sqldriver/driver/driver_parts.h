@@ -5,12 +5,16 @@
 // no part is chosen by the linker.
 #pragma once
 
+#include "sqldriver/driver/service.h"
+
 class CKuvConnectionBase;
 class CKuvDriver;
 class CKuvIdentifier;
+class CKuvList;
 class CKuvParserBase;
-class CKuvService;
+class CKuvRequestContext;
 class CKuvTableBase;
+class CKuvUcStr;
 
 struct KuvDriverParts {
     // The back end: its start, once per process before the first entry is made (1 when the
@@ -24,16 +28,23 @@ struct KuvDriverParts {
     // A new, uninitialised outgoing service (a connection's way to linked servers), owned by
     // the caller.
     CKuvService* (*make_outgoing_service)();
+    // The handle of the outgoing connection to `server` in `connections` (the connection's
+    // list, which owns them), opened through `service` on first use and reused afterwards;
+    // a later login to the same server that differs raises 2052. Conditions go to `caller`.
+    KuvServiceHandle (*find_outgoing_connection)(CKuvList& connections, CKuvService* service,
+                                                 CKuvRequestContext* caller,
+                                                 const CKuvUcStr& server, const CKuvUcStr& user,
+                                                 const CKuvUcStr& password);
     // Query evaluation's table cursors, the table accesses of a connection whose back end has
     // none of its own: a table of the connection's server (kind 9), and a table of the server
     // that `link` names (kind 8). New and opened over `connection`, owned by the caller; what
     // the open raises is raised with the cursor deleted.
     CKuvTableBase* (*open_table_cursor)(CKuvConnectionBase* connection,
-                                        const CKuvIdentifier* schema, const CKuvIdentifier* catalog,
+                                        const CKuvIdentifier* catalog, const CKuvIdentifier* schema,
                                         const CKuvIdentifier* table);
     CKuvTableBase* (*open_linked_table_cursor)(CKuvConnectionBase* connection,
                                                const CKuvIdentifier* link,
-                                               const CKuvIdentifier* schema,
                                                const CKuvIdentifier* catalog,
+                                               const CKuvIdentifier* schema,
                                                const CKuvIdentifier* table);
 };

@@ -153,7 +153,7 @@ int CKuvDriverEntry::Connect(CKuvRequestContext* context, KuvServiceHandle* conn
                 made->GetInfo(0, &mask);
             }
             context->SetCapabilities(static_cast<std::uint32_t>(mask));
-            made->SetDriverEntry(this);
+            made->SetServingService(this);
             made->SetParts(&parts_);
             connections_.AddTail(made);
             *connection = handle_of(made);

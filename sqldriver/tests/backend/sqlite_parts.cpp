@@ -2,6 +2,7 @@
 #include "sqldriver/tests/backend/sqlite_parts.h"
 
 #include "sqldriver/parser/parser.h"
+#include "sqldriver/service/ipc/client/outgoing_connection.h"
 #include "sqldriver/service/ipc/client/outgoing_service.h"
 #include "sqldriver/tablecursors/table_cursors.h"
 #include "sqldriver/tests/backend/sqlite_backend.h"
@@ -18,6 +19,7 @@ constexpr KuvDriverParts kSqliteParts = {
     .make_driver = KuvCreateSqliteDriver,
     .make_parser = NewParser,
     .make_outgoing_service = KuvCreateOutgoingService,
+    .find_outgoing_connection = KuvFindOutgoingConnection,
     .open_table_cursor = KuvOpenTableCursor,
     .open_linked_table_cursor = KuvOpenLinkedTableCursor,
 };

@@ -106,15 +106,19 @@ TEST_F(DriverInterfaceTest, CloseTableLeavesABackEndTableToItsOwner) {
     EXPECT_EQ(access, nullptr);
 }
 
-TEST_F(DriverInterfaceTest, DefaultTableAccessIsRefusedUntilQueryEvaluationExists) {
+// The default table accesses are query evaluation's table cursors: the updatable one needs a
+// service serving the connection (40971 without), the read-only one the outgoing service that
+// only statements made for the engine set up (40987 without).
+TEST_F(DriverInterfaceTest, DefaultTableAccessNeedsTheServicesOfTheConnection) {
     BareConnection connection;
     connection.SetParts(&TestParts());
     CKuvTableBase* access = reinterpret_cast<CKuvTableBase*>(1);
     const CKuvIdentifier name("T"), empty;
-    EXPECT_EQ(RaisedBy([&] { connection.OpenTable(&access, &name, &empty, &empty); }), 40975);
+    EXPECT_EQ(RaisedBy([&] { connection.OpenTable(&access, &name, &empty, &empty); }), 40971);
     EXPECT_EQ(access, nullptr);
     EXPECT_EQ(RaisedBy([&] { connection.OpenLinkedTable(&access, &name, &empty, &empty, &name); }),
-              40975);
+              40987);
+    EXPECT_EQ(access, nullptr);
 }
 
 TEST_F(DriverInterfaceTest, DefaultsOfTheConnection) {

@@ -267,6 +267,7 @@ const KuvDriverParts& TestParts() {
         .make_driver = []() -> CKuvDriver* { return new RecordingDriver; },
         .make_parser = NewFixedParser,
         .make_outgoing_service = []() -> CKuvService* { return new RecordingService; },
+        .find_outgoing_connection = nullptr,  // linked tables are tested with the table cursors
         .open_table_cursor = KuvOpenTableCursor,
         .open_linked_table_cursor = KuvOpenLinkedTableCursor,
     };

@@ -13,6 +13,7 @@
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucs_text.h"
 #include "sqldriver/types/number_limits.h"
 
 namespace {
@@ -67,11 +68,13 @@ CKuvCharString::CKuvCharString(const CKuvCharString& other)
       charset_name_(other.charset_name_),
       collation_(other.collation_),
       collation_name_(other.collation_name_),
+      collation_name_source_(other.collation_name_source_),
       derivation_(other.derivation_) {}
 
 void CKuvCharString::Clear() {
     charset_name_.Free();
     collation_name_.Free();
+    collation_name_source_ = nullptr;
     text_.Free();
     CKuvValue::Clear();
 }
@@ -83,6 +86,7 @@ void CKuvCharString::CopyType(const CKuvCharString& other) {
     charset_name_ = other.charset_name_;
     collation_ = other.collation_;
     collation_name_ = other.collation_name_;
+    collation_name_source_ = other.collation_name_source_;
     derivation_ = other.derivation_;
 }
 
@@ -116,9 +120,7 @@ CKuvValue* CKuvCharString::ConcatResultType(const CKuvValue* other) const {
     const KuvCollationSide side = KuvResolveCollation(CollationSide(), right.CollationSide());
     auto* result = new CKuvCharString(declared_ + right.declared_);
     if (IsVarying() || right.IsVarying()) result->SetVarying();
-    result->collation_ = side.collation;
-    result->collation_name_ = KuvCollationName(side.collation);
-    result->derivation_ = side.derivation;
+    result->TakeCollationSide(side);
     return result;
 }
 
@@ -166,7 +168,7 @@ int CKuvCharString::SetString(const CKuvUcStr& text) {
 
 int CKuvCharString::SetUcText(const char16_t* text) {
     if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
-    return SetString(CKuvUcStr(text));
+    return Store(text, KuvUcsLen(text));
 }
 
 int CKuvCharString::SetTextInCharSet(const char* text, int length, const KuvCharSet* set) {
@@ -331,13 +333,24 @@ void CKuvCharString::SetCollation(const CKuvUcStr& name) {
     if (!found) return;
     collation_ = found;
     collation_name_ = name;
+    collation_name_source_ = nullptr;
     derivation_ = kKuvExplicit;
 }
 
+void CKuvCharString::TakeCollationSide(KuvCollationSide side) {
+    collation_ = side.collation;
+    derivation_ = side.derivation;
+    // Rows assigned one after another keep one collation: its name is converted only when it
+    // comes from another registry text than last time.
+    const char* name = KuvCollationName(side.collation);
+    if (name == collation_name_source_) return;
+    collation_name_source_ = nullptr;  // until the conversion has succeeded
+    collation_name_ = name;
+    collation_name_source_ = name;
+}
+
 void CKuvCharString::SetCollation(const KuvCollation* collation) {
-    collation_ = collation;
-    collation_name_ = KuvCollationName(collation);
-    derivation_ = kKuvExplicit;
+    TakeCollationSide({kKuvExplicit, collation});
 }
 
 // ---- Packet form ---------------------------------------------------------------------------
@@ -418,6 +431,7 @@ int CKuvCharString::ReadItems(CKuvPacket& packet) {
                 break;
             case kItemCollationName:
                 collation_name_ = packet.GetUcStr();
+                collation_name_source_ = nullptr;
                 collation_named = true;
                 break;
             default:

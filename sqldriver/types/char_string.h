@@ -55,7 +55,7 @@ class CKuvCharString : public CKuvValue {
     int GetTypeCode() const override;
     int GetLength() const override { return static_cast<int>(declared_); }
     int GetDisplayLength() const override;
-    int IsCharString() const override { return 1; }
+    int IsCharString() const final { return 1; }
     int IsComparableWith(const CKuvValue* other) const override;
     int IsAssignableFrom(const CKuvValue* other) const override;
     int IsCastableFrom(const CKuvValue*) const override { return 1; }
@@ -178,6 +178,8 @@ class CKuvCharString : public CKuvValue {
     CKuvCharString& CaseMapped(CKuvCharString& result, bool upper) const;
     // The type attributes of `other` (not its text or null state).
     void CopyType(const CKuvCharString& other);
+    // The collation and derivation of an operation's result side.
+    void TakeCollationSide(KuvCollationSide side);
     // The stored text padded with blanks to the effective length.
     CKuvUcStr Padded() const;
     std::uint32_t Write(CKuvPacket& packet, bool full) const;
@@ -194,5 +196,6 @@ class CKuvCharString : public CKuvValue {
     CKuvUcStr charset_name_;
     const KuvCollation* collation_ = nullptr;  // null: code order
     CKuvUcStr collation_name_;
+    const char* collation_name_source_ = nullptr;  // registry text the name was converted from
     std::int32_t derivation_ = kKuvCoercible;
 };

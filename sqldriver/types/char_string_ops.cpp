@@ -26,10 +26,7 @@ int CKuvCharString::Assign(const CKuvValue& other) {
     if (other.IsNull()) return SetNull();
     if (other.IsCharString()) {
         const auto& source = static_cast<const CKuvCharString&>(other);
-        const KuvCollationSide side = KuvResolveCollation(CollationSide(), source.CollationSide());
-        collation_ = side.collation;
-        collation_name_ = KuvCollationName(side.collation);
-        derivation_ = side.derivation;
+        TakeCollationSide(KuvResolveCollation(CollationSide(), source.CollationSide()));
         int n = source.actual_;
         if (n > static_cast<int>(declared_)) {
             KuvWarn(kKuvErrRightTruncation);
@@ -72,10 +69,7 @@ int CKuvCharString::Assign(const CKuvValue& other) {
 int CKuvCharString::AssignString(const CKuvCharString& source) {
     if (&source == this) return 1;
     if (source.IsNull()) return SetNull();
-    const KuvCollationSide side = KuvResolveCollation(CollationSide(), source.CollationSide());
-    collation_ = side.collation;
-    collation_name_ = KuvCollationName(side.collation);
-    derivation_ = side.derivation;
+    TakeCollationSide(KuvResolveCollation(CollationSide(), source.CollationSide()));
     if (source.text_.Length() > static_cast<int>(declared_)) {
         KuvWarn(kKuvErrRightTruncation);
         text_.AssignLeft(source.text_, static_cast<int>(declared_));
@@ -198,9 +192,7 @@ CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharStr
     const bool varying = IsVarying() || other.IsVarying();
     result.CopyType(CKuvCharString(sum));
     if (varying) result.SetVarying();
-    result.collation_ = side.collation;
-    result.collation_name_ = KuvCollationName(side.collation);
-    result.derivation_ = side.derivation;
+    result.TakeCollationSide(side);
     result.SetNull();
     if (IsNull() || other.IsNull()) return result;
     CKuvUcStr text = Padded();

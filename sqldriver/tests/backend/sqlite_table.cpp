@@ -177,6 +177,13 @@ int CKuvSqliteScan::Open() {
         trace.keys.emplace_back(key.column, key.kind);
         open_keys_.push_back(std::move(key));
     }
+    // Only the columns bound or tested by a key are read from each row.
+    read_columns_.clear();
+    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+        bool keyed = false;
+        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
+        if (bound_[static_cast<std::size_t>(i)] || keyed) read_columns_.push_back(i);
+    }
     std::string sql = "SELECT ";
     const auto& names = table_->ColumnNames();
     for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + Quoted(names[i]);
@@ -231,7 +238,7 @@ int CKuvSqliteScan::Satisfies(const Key& key) const {
 int CKuvSqliteScan::Fetch() {
     if (!statement_) return 0;
     while (sqlite3_step(statement_) == SQLITE_ROW) {
-        for (int i = 0; i < static_cast<int>(row_.size()); ++i) ReadColumn(i);
+        for (const int i : read_columns_) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;

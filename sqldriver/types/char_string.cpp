@@ -48,15 +48,24 @@ bool same_name(const CKuvUcStr& name, const char* other) {
     return name.CompareNoCase(other) == 0;
 }
 
+// Sets `name` to the registry text `native`, converted only when it is another text than the
+// one `source` says the name was converted from.
+void take_registry_name(CKuvUcStr& name, const char*& source, const char* native) {
+    if (native == source) return;
+    source = nullptr;  // until the conversion has succeeded
+    name = native;
+    source = native;
+}
+
 }  // namespace
 
 CKuvCharString::CKuvCharString() : CKuvCharString(1) {}
 
 CKuvCharString::CKuvCharString(std::uint32_t length)
     : declared_(std::min(length, kKuvMaxCharLength)),
-      actual_(static_cast<std::int32_t>(declared_)),
-      charset_name_(KuvDefaultCharSetName()),
-      collation_name_(KuvDefaultCollationName()) {}
+      actual_(static_cast<std::int32_t>(declared_)) {
+    ResetType(length);
+}
 
 CKuvCharString::CKuvCharString(const CKuvCharString& other)
     : CKuvValue(other),
@@ -66,6 +75,7 @@ CKuvCharString::CKuvCharString(const CKuvCharString& other)
       flags_(other.flags_),
       charset_(other.charset_),
       charset_name_(other.charset_name_),
+      charset_name_source_(other.charset_name_source_),
       collation_(other.collation_),
       collation_name_(other.collation_name_),
       collation_name_source_(other.collation_name_source_),
@@ -73,10 +83,19 @@ CKuvCharString::CKuvCharString(const CKuvCharString& other)
 
 void CKuvCharString::Clear() {
     charset_name_.Free();
+    charset_name_source_ = nullptr;
     collation_name_.Free();
     collation_name_source_ = nullptr;
     text_.Free();
     CKuvValue::Clear();
+}
+
+void CKuvCharString::ResetType(std::uint32_t length) {
+    declared_ = std::min(length, kKuvMaxCharLength);
+    flags_ = 0;
+    charset_ = nullptr;
+    take_registry_name(charset_name_, charset_name_source_, KuvDefaultCharSetName());
+    TakeCollationSide({kKuvCoercible, nullptr});
 }
 
 void CKuvCharString::CopyType(const CKuvCharString& other) {
@@ -84,6 +103,7 @@ void CKuvCharString::CopyType(const CKuvCharString& other) {
     flags_ = other.flags_;
     charset_ = other.charset_;
     charset_name_ = other.charset_name_;
+    charset_name_source_ = other.charset_name_source_;
     collation_ = other.collation_;
     collation_name_ = other.collation_name_;
     collation_name_source_ = other.collation_name_source_;
@@ -319,11 +339,12 @@ void CKuvCharString::SetCharacterSet(const CKuvUcStr& name) {
     }
     charset_ = found;
     charset_name_ = name;
+    charset_name_source_ = nullptr;
     derivation_ = kKuvImplicit;
 }
 
 void CKuvCharString::ResetCharacterSet() {
-    charset_name_ = KuvDefaultCharSetName();
+    take_registry_name(charset_name_, charset_name_source_, KuvDefaultCharSetName());
     charset_ = nullptr;
     derivation_ = kKuvCoercible;
 }
@@ -342,11 +363,7 @@ void CKuvCharString::TakeCollationSide(KuvCollationSide side) {
     derivation_ = side.derivation;
     // Rows assigned one after another keep one collation: its name is converted only when it
     // comes from another registry text than last time.
-    const char* name = KuvCollationName(side.collation);
-    if (name == collation_name_source_) return;
-    collation_name_source_ = nullptr;  // until the conversion has succeeded
-    collation_name_ = name;
-    collation_name_source_ = name;
+    take_registry_name(collation_name_, collation_name_source_, KuvCollationName(side.collation));
 }
 
 void CKuvCharString::SetCollation(const KuvCollation* collation) {
@@ -388,7 +405,7 @@ int CKuvCharString::Read(CKuvPacket& packet, bool full) {
     const CKuvCharString before(*this);
     return KuvReadOrRestore(
         [&] {
-            if (full) CopyType(CKuvCharString());
+            if (full) ResetType(1);
             return ReadItems(packet);
         },
         [&] {
@@ -427,6 +444,7 @@ int CKuvCharString::ReadItems(CKuvPacket& packet) {
                 break;
             case kItemSetName:
                 charset_name_ = packet.GetUcStr();
+                charset_name_source_ = nullptr;
                 set_named = true;
                 break;
             case kItemCollationName:

@@ -74,7 +74,7 @@ int CKuvCharString::AssignString(const CKuvCharString& source) {
         KuvWarn(kKuvErrRightTruncation);
         text_.AssignLeft(source.text_, static_cast<int>(declared_));
     } else {
-        text_.Share(source.text_);
+        text_.AssignLeft(source.text_, source.text_.Length());
     }
     if (IsVarying()) actual_ = std::min(source.actual_, static_cast<int>(declared_));
     ClearNull();
@@ -131,13 +131,17 @@ CKuvCharString& CKuvCharString::CaseMapped(CKuvCharString& result, bool upper) c
     if (IsNull()) return result;
     result.actual_ = actual_;
     result.text_ = text_;
-    if (upper) {
-        result.text_.ToUpper();
-    } else {
-        result.text_.ToLower();
-    }
+    result.ConvertCase(upper);
     result.ClearNull();
     return result;
+}
+
+void CKuvCharString::ConvertCase(bool upper) {
+    if (upper) {
+        text_.ToUpper();
+    } else {
+        text_.ToLower();
+    }
 }
 
 CKuvCharString& CKuvCharString::Upper(CKuvCharString& result) const {
@@ -190,12 +194,16 @@ CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharStr
         declared_ +
         (other.IsVarying() ? static_cast<std::uint32_t>(other.text_.Length()) : other.declared_);
     const bool varying = IsVarying() || other.IsVarying();
-    result.CopyType(CKuvCharString(sum));
+    result.ResetType(sum);
     if (varying) result.SetVarying();
     result.TakeCollationSide(side);
     result.SetNull();
     if (IsNull() || other.IsNull()) return result;
-    CKuvUcStr text = Padded();
+    // Built in the result's own text when it is neither operand, so that its body is reused.
+    CKuvUcStr built;
+    CKuvUcStr& text = &result == this || &result == &other ? built : result.text_;
+    text.AssignLeft(text_, text_.Length());
+    for (int i = text.Length(); i < EffectiveLength(); ++i) text.AppendChar(u' ');
     int actual = text.Length() + other.EffectiveLength();
     const int room = static_cast<int>(kKuvMaxCharLength) - text.Length();
     if (actual > static_cast<int>(kKuvMaxCharLength)) {
@@ -203,7 +211,7 @@ CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharStr
         actual = static_cast<int>(kKuvMaxCharLength);
     }
     text.AppendStr(other.text_, std::min(room, other.text_.Length()));
-    result.text_ = text;
+    if (&text == &built) result.text_ = built;
     result.actual_ = actual;
     result.ClearNull();
     return result;

@@ -24,8 +24,14 @@ const T* KuvOperandAs(const CKuvValue* value) {
     }
 }
 
-// The same, raising 40971 (invalid function arguments) for a missing or foreign operand; null
-// when that raise returns.
+// A result value as a T (results are written, so not const), or null as KuvOperandAs.
+template <class T>
+T* KuvResultAs(CKuvValue& value) {
+    return const_cast<T*>(KuvOperandAs<T>(&value));
+}
+
+// KuvOperandAs, raising 40971 (invalid function arguments) for a missing or foreign operand;
+// null when that raise returns.
 template <class T>
 const T* KuvRequireOperand(const CKuvValue* value) {
     const T* operand = KuvOperandAs<T>(value);

@@ -203,6 +203,9 @@ int KuvNativeToUcs(char16_t* out, int size, const char* native, int length, cons
 }
 
 int KuvNativeUcsLength(const char* native, int length, const KuvCharSet* set) {
+    // A plain text converts byte for byte.
+    const int plain = plain_length(native, length, resolve(set));
+    if (plain >= 0) return plain;
     int units = 0;
     decode_text(native, length, set, [&](char16_t) {
         ++units;

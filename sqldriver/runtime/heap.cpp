@@ -1,5 +1,10 @@
 // The own heap: chunk and own-pages block lists under the program lock, next-fit allocation,
 // merging on free, the consistency check and the memory report.
+//
+// Each chunk's pages begin with a free-block index in front of its first block header: one bit
+// per granule, set where a free block begins. The next-fit search walks these bits from the
+// rover instead of every block header, so it hands out the very block a walk of the chunk list
+// would, without passing over the allocated blocks one by one.
 #include "sqldriver/runtime/heap.h"
 
 #include <cctype>
@@ -29,9 +34,22 @@ struct KuvHeapBlock {
     std::uint16_t size;      // usable bytes of a chunk block; own-pages block: requested / 8
     std::uint8_t mark;       // 0 whenever the block changes hands
     char state;              // kAllocated, kFree or kOwnPages
-    std::uint32_t own_size;  // own-pages block: the requested size in bytes
+    union {
+        std::uint32_t own_size;  // own-pages block: the requested size in bytes
+        std::uint32_t offset;    // chunk block: bytes from the chunk's first block header
+    };
 };
 static_assert(sizeof(KuvHeapBlock) == kKuvHeapHeaderSize);
+
+// The granules a chunk's blocks can begin at, in 64-bit words.
+constexpr std::uint32_t kIndexWords = (kKuvMemChunkSize + kKuvHeapHeaderSize) / kGranule / 64 + 1;
+
+// In front of a chunk's first block: the chunk after it in the chunk list and its free blocks.
+struct ChunkIndex {
+    ChunkIndex* older;                       // next chunk of the chunk list; null: the oldest
+    std::uint64_t free_starts[kIndexWords];  // bit g: a free block begins g granules in
+};
+static_assert(sizeof(ChunkIndex) % 16 == 0);
 
 struct HeapState {
     KuvHeapBlock* chunks = nullptr;     // first block of the newest chunk
@@ -83,9 +101,58 @@ void raise_for(Outcome outcome) {
     if (outcome == Outcome::kCorrupt) KuvRaise(kKuvErrAccessViolation);
 }
 
-// The links around a chunk block agree with its neighbours'.
+// ---- The free-block index of a chunk --------------------------------------------------------
+
+ChunkIndex* index_of_chunk(KuvHeapBlock* first) {
+    return reinterpret_cast<ChunkIndex*>(reinterpret_cast<char*>(first) - sizeof(ChunkIndex));
+}
+KuvHeapBlock* first_block_of(ChunkIndex* index) {
+    return reinterpret_cast<KuvHeapBlock*>(index + 1);
+}
+ChunkIndex* index_of(KuvHeapBlock* block) {
+    return index_of_chunk(
+        reinterpret_cast<KuvHeapBlock*>(reinterpret_cast<char*>(block) - block->offset));
+}
+
+void mark_free(ChunkIndex* index, std::uint32_t offset, bool free) {
+    const std::uint32_t granule = offset / kGranule;
+    const std::uint64_t bit = std::uint64_t{1} << (granule % 64);
+    if (free)
+        index->free_starts[granule / 64] |= bit;
+    else
+        index->free_starts[granule / 64] &= ~bit;
+}
+
+bool marked_free(const ChunkIndex* index, std::uint32_t offset) {
+    const std::uint32_t granule = offset / kGranule;
+    return (index->free_starts[granule / 64] >> (granule % 64)) & 1;
+}
+
+// The first free block of the chunk at `offset` or behind it; null when there is none.
+KuvHeapBlock* next_free(ChunkIndex* index, std::uint32_t offset) {
+    std::uint32_t word = offset / kGranule / 64;
+    if (word >= kIndexWords) return nullptr;
+    std::uint64_t bits = index->free_starts[word] & (~std::uint64_t{0} << (offset / kGranule % 64));
+    while (bits == 0) {
+        if (++word == kIndexWords) return nullptr;
+        bits = index->free_starts[word];
+    }
+    const auto granule = word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+    return reinterpret_cast<KuvHeapBlock*>(reinterpret_cast<char*>(first_block_of(index)) +
+                                           granule * kGranule);
+}
+
+// ---- Blocks and chunks -----------------------------------------------------------------------
+
+// The links around a chunk block agree with its neighbours', and so does its offset.
 bool chunk_links_agree(const KuvHeapBlock* block) {
-    if (block->previous && block->previous->next != block) return false;
+    if (block->previous) {
+        if (block->previous->next != block) return false;
+        const KuvHeapBlock* previous = block->previous;
+        if (block->offset != previous->offset + kKuvHeapHeaderSize + previous->size) return false;
+    } else if (block->offset != 0) {
+        return false;
+    }
     return !in_same_chunk(block->next) || block->next->previous == block;
 }
 
@@ -95,20 +162,24 @@ bool own_links_agree(const KuvHeapBlock* block) {
 }
 
 KuvHeapBlock* new_chunk() {
-    auto* chunk = static_cast<KuvHeapBlock*>(page_alloc(kKuvMemChunkSize + kKuvHeapHeaderSize));
-    if (!chunk) return nullptr;
-    *chunk = KuvHeapBlock{nullptr, g_heap.chunks, nullptr, kKuvHeapLargestChunkBlock, 0, kFree, 0};
+    auto* index = static_cast<ChunkIndex*>(
+        page_alloc(sizeof(ChunkIndex) + kKuvMemChunkSize + kKuvHeapHeaderSize));
+    if (!index) return nullptr;
+    index->older = g_heap.chunks ? index_of_chunk(g_heap.chunks) : nullptr;
+    KuvHeapBlock* chunk = first_block_of(index);
+    *chunk = KuvHeapBlock{nullptr, g_heap.chunks, nullptr, kKuvHeapLargestChunkBlock, 0, kFree, {}};
+    chunk->offset = 0;
+    mark_free(index, 0, true);
     g_heap.chunks = chunk;
     g_heap.rover = chunk;
     return chunk;
 }
-
 void* alloc_own_pages(std::uint32_t n) {
     auto* block = static_cast<KuvHeapBlock*>(page_alloc(std::size_t{n} + kKuvHeapHeaderSize));
     if (!block) return nullptr;
     *block =
         KuvHeapBlock{nullptr, g_heap.own_pages, nullptr, static_cast<std::uint16_t>(n / kGranule),
-                     0,       kOwnPages,        n};
+                     0,       kOwnPages,        {n}};
     if (g_heap.own_pages) g_heap.own_pages->previous = block;
     g_heap.own_pages = block;
     ++g_heap.count;
@@ -116,17 +187,42 @@ void* alloc_own_pages(std::uint32_t n) {
 }
 
 // Cuts a free block behind the first `n` bytes of `block` when the excess is large enough.
-void split(KuvHeapBlock* block, std::uint32_t n) {
+void split(ChunkIndex* index, KuvHeapBlock* block, std::uint32_t n) {
     if (block->size - n < kSmallestRemainder) return;
     auto* rest = reinterpret_cast<KuvHeapBlock*>(static_cast<char*>(data_of(block)) + n);
     *rest = KuvHeapBlock{block,   block->next,
                          nullptr, static_cast<std::uint16_t>(block->size - n - kKuvHeapHeaderSize),
                          0,       kFree,
-                         0};
+                         {}};
+    rest->offset = block->offset + kKuvHeapHeaderSize + n;
+    mark_free(index, rest->offset, true);
     if (in_same_chunk(rest->next)) rest->next->previous = rest;
     block->next = rest;
     block->size = static_cast<std::uint16_t>(n);
     block->tag = nullptr;
+}
+
+// The first free block of at least `n` bytes from the rover on along the chunk list, through
+// the chunks' indexes; null when the list holds none. A block marked free whose header says
+// otherwise ends the search with failure.
+Outcome find_fit(std::uint32_t n, KuvHeapBlock** found) {
+    *found = nullptr;
+    if (!g_heap.rover) return Outcome::kDone;
+    ChunkIndex* index = index_of(g_heap.rover);
+    std::uint32_t offset = g_heap.rover->offset;
+    while (index) {
+        for (KuvHeapBlock* block = next_free(index, offset); block;
+             block = next_free(index, block->offset + kGranule)) {
+            if (block->state != kFree) return Outcome::kNoMemory;
+            if (block->size >= n) {
+                *found = block;
+                return Outcome::kDone;
+            }
+        }
+        index = index->older;
+        offset = 0;
+    }
+    return Outcome::kDone;
 }
 
 // Takes a block; its data is cleared by zero_fill, outside the lock.
@@ -138,17 +234,12 @@ Outcome alloc_worker(std::uint32_t size, void** result) {
         *result = alloc_own_pages(n);
         return *result ? Outcome::kDone : Outcome::kNoMemory;
     }
-    KuvHeapBlock* block = g_heap.rover;
-    for (;;) {
-        if (!block && !(block = new_chunk())) return Outcome::kNoMemory;
-        if (block->state == kAllocated || (block->state == kFree && block->size < n)) {
-            block = block->next;
-            continue;
-        }
-        if (block->state != kFree) return Outcome::kNoMemory;
-        break;
-    }
-    split(block, n);
+    KuvHeapBlock* block = nullptr;
+    if (const Outcome outcome = find_fit(n, &block); outcome != Outcome::kDone) return outcome;
+    if (!block && !(block = new_chunk())) return Outcome::kNoMemory;
+    ChunkIndex* index = index_of(block);
+    mark_free(index, block->offset, false);
+    split(index, block, n);
     g_heap.rover = block;
     block->state = kAllocated;
     block->mark = 0;
@@ -169,34 +260,44 @@ void zero_fill(void* data) {
 }
 
 // Merges `later` (the free block right behind `block` in its chunk) into `block`.
-void merge_into(KuvHeapBlock* block, KuvHeapBlock* later) {
+void merge_into(ChunkIndex* index, KuvHeapBlock* block, KuvHeapBlock* later) {
+    mark_free(index, later->offset, false);
     block->next = later->next;
     block->size = static_cast<std::uint16_t>(block->size + later->size + kKuvHeapHeaderSize);
     if (in_same_chunk(block->next)) block->next->previous = block;
 }
 
+// Unlinks the chunk that `chunk` (its only block) fills from the chunk list and releases it.
 void release_chunk(KuvHeapBlock* chunk) {
+    ChunkIndex* index = index_of_chunk(chunk);
     if (g_heap.chunks == chunk) {
         g_heap.chunks = chunk->next;
     } else {
-        KuvHeapBlock* before = g_heap.chunks;
+        ChunkIndex* newer = index_of_chunk(g_heap.chunks);
+        while (newer->older != index) newer = newer->older;
+        newer->older = index->older;
+        KuvHeapBlock* before = first_block_of(newer);
         while (before->next != chunk) before = before->next;
         before->next = chunk->next;
     }
-    page_free(chunk);
+    page_free(index);
 }
 
 Outcome free_chunk_block(KuvHeapBlock* block) {
     if (!chunk_links_agree(block)) return Outcome::kCorrupt;
+    ChunkIndex* index = index_of(block);
     block->state = kFree;
     block->mark = 0;
+    mark_free(index, block->offset, true);
     --g_heap.count;
     if (block->previous && block->previous->state == kFree) {
         KuvHeapBlock* previous = block->previous;
-        merge_into(previous, block);
+        merge_into(index, previous, block);
         block = previous;
     }
-    if (in_same_chunk(block->next) && block->next->state == kFree) merge_into(block, block->next);
+    if (in_same_chunk(block->next) && block->next->state == kFree) {
+        merge_into(index, block, block->next);
+    }
     if (!block->previous && !in_same_chunk(block->next)) release_chunk(block);
     g_heap.rover = g_heap.chunks;
     return Outcome::kDone;
@@ -348,13 +449,11 @@ void KuvMemReleaseAll() {
             g_heap.own_pages = block->next;
             page_free(block);
         }
-        KuvHeapBlock* chunk = g_heap.chunks;
-        while (chunk) {
-            KuvHeapBlock* block = chunk;
-            while (in_same_chunk(block->next)) block = block->next;
-            KuvHeapBlock* next_chunk = block->next;
-            page_free(chunk);
-            chunk = next_chunk;
+        ChunkIndex* index = g_heap.chunks ? index_of_chunk(g_heap.chunks) : nullptr;
+        while (index) {
+            ChunkIndex* older = index->older;
+            page_free(index);
+            index = older;
         }
         g_heap.chunks = g_heap.rover = nullptr;
         g_heap.count = 0;
@@ -372,11 +471,22 @@ int KuvMemCheck() {
     for (const KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
         if (block->state != kOwnPages || !own_links_agree(block)) return 0;
     }
-    for (const KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
+    // Besides the links, each chunk's index must mark exactly its free blocks.
+    const ChunkIndex* index = nullptr;
+    int unmarked = 0;  // bits of the current chunk's index not yet met as a free block
+    for (KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
         if (block->state != kAllocated && block->state != kFree) return 0;
         if (!chunk_links_agree(block)) return 0;
+        if (!block->previous) {
+            if (unmarked != 0) return 0;
+            if (index && index->older != index_of_chunk(block)) return 0;
+            index = index_of_chunk(block);
+            for (const std::uint64_t word : index->free_starts) unmarked += __builtin_popcountll(word);
+        }
+        if (marked_free(index, block->offset) != (block->state == kFree)) return 0;
+        if (block->state == kFree) --unmarked;
     }
-    return 1;
+    return unmarked == 0 && (!index || !index->older);
 }
 
 std::int32_t KuvMemBlockCount() {

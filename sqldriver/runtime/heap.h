@@ -1,9 +1,10 @@
 // The driver's own heap: every allocation of the database driver comes from here.
 //
 // Blocks live in chunks of 61,440 bytes taken from the system and are found by a next-fit search
-// from the last block handed out; a request too large for a chunk gets pages of its own. Every
-// block has a header in front of it and comes back zero-filled and 8-byte aligned. Chunks go
-// back to the system as soon as they are wholly free.
+// from the last block handed out (after a free, from the newest chunk); a request too large for a
+// chunk gets pages of its own. Each chunk keeps an index of where its free blocks begin, so the
+// search visits free blocks only. Every block has a header in front of it and comes back
+// zero-filled and 8-byte aligned. Chunks go back to the system as soon as they are wholly free.
 //
 // Each operation but KuvMemTag, KuvMemCheck and KuvMemBlockCount holds the program lock around
 // its work and raises only after leaving it:

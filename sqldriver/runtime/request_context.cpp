@@ -400,7 +400,8 @@ int CKuvRequestContextBase::AppendConditions(const CKuvRequestContextBase& other
 
 void CKuvRequestContextBase::ClearConditions() {
     if (!body_ || !body_->conditions) return;
-    for (int i = 0; i <= body_->capacity; ++i) KuvConditionClear(body_->conditions[i]);
+    // Only the committed records and the one being filled hold anything.
+    for (int i = 0; i <= body_->count; ++i) KuvConditionClear(body_->conditions[i]);
     body_->count = 0;
     body_->more = 0;
 }

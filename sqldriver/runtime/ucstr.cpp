@@ -19,6 +19,8 @@ namespace {
 
 constexpr char16_t kEmptyText[1] = {0};
 constexpr int kNumberBytes = 64;
+// Native text of up to this many units compares without a heap block.
+constexpr int kShortTextUnits = 63;
 
 int capacity_for(int length) {
     return (length + 1 + 7) / 8 * 8;
@@ -265,6 +267,15 @@ int CKuvUcStr::Assign(const char16_t* text) {
 
 int CKuvUcStr::AssignLeft(const CKuvUcStr& other, int n) {
     if (n >= other.Length()) {
+        // A body of its own that is big enough takes a copy: sharing would only make the next
+        // change of either string take a new body.
+        const int length = other.Length();
+        if (length > 0 && body_ && body_ != other.body_ && body_->refs == 1 &&
+            capacity_for(length) <= capacity_for(body_->length)) {
+            return AssignUnits(length, [&](char16_t* out) {
+                std::memcpy(out, other.Data(), length * sizeof(char16_t));
+            });
+        }
         Share(other);
         return 1;
     }
@@ -425,8 +436,30 @@ int CKuvUcStr::CompareUnits(const char16_t* text, int length, int n, bool no_cas
 
 int CKuvUcStr::CompareNative(const char* text, int n, KuvSetRef set, bool no_case) const {
     if (!text) return raise_invalid();
-    const CKuvUcStr decoded(text, set);
-    return CompareUnits(decoded.Data(), decoded.Length(), n, no_case);
+    // A short text is decoded on the stack, a longer one into a string; a text that cannot be
+    // decoded compares as empty, as the converting constructor leaves it.
+    char16_t local[kShortTextUnits + 1] = {};
+    const char16_t* units = local;
+    int length = 0;
+    CKuvUcStr longer;
+    const int decoded = KuvTry([&] {
+        const KuvCharSet* resolved = set.Resolve();
+        if (!resolved) return;
+        const int d = KuvNativeUcsLength(text, -1, resolved);
+        if (d > kShortTextUnits) {
+            longer.AssignN(text, -1, resolved);
+            units = longer.Data();
+            length = longer.Length();
+            return;
+        }
+        KuvNativeToUcs(local, d + 1, text, -1, resolved);
+        length = d;
+    });
+    if (!decoded) {
+        units = kEmptyText;
+        length = 0;
+    }
+    return CompareUnits(units, length, n, no_case);
 }
 
 int CKuvUcStr::Compare(const CKuvUcStr& other) const {

@@ -95,7 +95,8 @@ class CKuvUcStr {
     int Assign(const char16_t* text);
     int AssignN(const char* text, int n, KuvSetRef set = {});
     int AssignN(const char16_t* text, int n);
-    // The first n units of `other`; shares its body when n >= its length.
+    // The first n units of `other`; when n >= its length, shares its body unless this string's
+    // own body can take a copy.
     int AssignLeft(const CKuvUcStr& other, int n);
     int AssignLeft(const CKuvUcStr* other, int n);
 

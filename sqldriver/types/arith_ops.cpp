@@ -36,7 +36,7 @@ CKuvNumber::EKuvArithmetic in_place(EKuvArithOperation op) {
 
 // The number the result is computed in (CKuvNumber's setters are not const).
 CKuvNumber* result_number(CKuvValue& result) {
-    auto* number = dynamic_cast<CKuvNumber*>(&result);
+    auto* number = KuvResultAs<CKuvNumber>(result);
     if (!number) KuvRaise(kKuvErrInvalidArguments);
     return number;
 }

@@ -13,6 +13,7 @@
 #include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
+#include "sqldriver/runtime/ucs_text.h"
 #include "sqldriver/types/number_limits.h"
 
 namespace {
@@ -47,15 +48,24 @@ bool same_name(const CKuvUcStr& name, const char* other) {
     return name.CompareNoCase(other) == 0;
 }
 
+// Sets `name` to the registry text `native`, converted only when it is another text than the
+// one `source` says the name was converted from.
+void take_registry_name(CKuvUcStr& name, const char*& source, const char* native) {
+    if (native == source) return;
+    source = nullptr;  // until the conversion has succeeded
+    name = native;
+    source = native;
+}
+
 }  // namespace
 
 CKuvCharString::CKuvCharString() : CKuvCharString(1) {}
 
 CKuvCharString::CKuvCharString(std::uint32_t length)
     : declared_(std::min(length, kKuvMaxCharLength)),
-      actual_(static_cast<std::int32_t>(declared_)),
-      charset_name_(KuvDefaultCharSetName()),
-      collation_name_(KuvDefaultCollationName()) {}
+      actual_(static_cast<std::int32_t>(declared_)) {
+    ResetType(length);
+}
 
 CKuvCharString::CKuvCharString(const CKuvCharString& other)
     : CKuvValue(other),
@@ -65,15 +75,27 @@ CKuvCharString::CKuvCharString(const CKuvCharString& other)
       flags_(other.flags_),
       charset_(other.charset_),
       charset_name_(other.charset_name_),
+      charset_name_source_(other.charset_name_source_),
       collation_(other.collation_),
       collation_name_(other.collation_name_),
+      collation_name_source_(other.collation_name_source_),
       derivation_(other.derivation_) {}
 
 void CKuvCharString::Clear() {
     charset_name_.Free();
+    charset_name_source_ = nullptr;
     collation_name_.Free();
+    collation_name_source_ = nullptr;
     text_.Free();
     CKuvValue::Clear();
+}
+
+void CKuvCharString::ResetType(std::uint32_t length) {
+    declared_ = std::min(length, kKuvMaxCharLength);
+    flags_ = 0;
+    charset_ = nullptr;
+    take_registry_name(charset_name_, charset_name_source_, KuvDefaultCharSetName());
+    TakeCollationSide({kKuvCoercible, nullptr});
 }
 
 void CKuvCharString::CopyType(const CKuvCharString& other) {
@@ -81,8 +103,10 @@ void CKuvCharString::CopyType(const CKuvCharString& other) {
     flags_ = other.flags_;
     charset_ = other.charset_;
     charset_name_ = other.charset_name_;
+    charset_name_source_ = other.charset_name_source_;
     collation_ = other.collation_;
     collation_name_ = other.collation_name_;
+    collation_name_source_ = other.collation_name_source_;
     derivation_ = other.derivation_;
 }
 
@@ -116,9 +140,7 @@ CKuvValue* CKuvCharString::ConcatResultType(const CKuvValue* other) const {
     const KuvCollationSide side = KuvResolveCollation(CollationSide(), right.CollationSide());
     auto* result = new CKuvCharString(declared_ + right.declared_);
     if (IsVarying() || right.IsVarying()) result->SetVarying();
-    result->collation_ = side.collation;
-    result->collation_name_ = KuvCollationName(side.collation);
-    result->derivation_ = side.derivation;
+    result->TakeCollationSide(side);
     return result;
 }
 
@@ -166,7 +188,7 @@ int CKuvCharString::SetString(const CKuvUcStr& text) {
 
 int CKuvCharString::SetUcText(const char16_t* text) {
     if (!text) return KuvRaiseError(kKuvErrInvalidArguments);
-    return SetString(CKuvUcStr(text));
+    return Store(text, KuvUcsLen(text));
 }
 
 int CKuvCharString::SetTextInCharSet(const char* text, int length, const KuvCharSet* set) {
@@ -317,11 +339,12 @@ void CKuvCharString::SetCharacterSet(const CKuvUcStr& name) {
     }
     charset_ = found;
     charset_name_ = name;
+    charset_name_source_ = nullptr;
     derivation_ = kKuvImplicit;
 }
 
 void CKuvCharString::ResetCharacterSet() {
-    charset_name_ = KuvDefaultCharSetName();
+    take_registry_name(charset_name_, charset_name_source_, KuvDefaultCharSetName());
     charset_ = nullptr;
     derivation_ = kKuvCoercible;
 }
@@ -331,13 +354,20 @@ void CKuvCharString::SetCollation(const CKuvUcStr& name) {
     if (!found) return;
     collation_ = found;
     collation_name_ = name;
+    collation_name_source_ = nullptr;
     derivation_ = kKuvExplicit;
 }
 
+void CKuvCharString::TakeCollationSide(KuvCollationSide side) {
+    collation_ = side.collation;
+    derivation_ = side.derivation;
+    // Rows assigned one after another keep one collation: its name is converted only when it
+    // comes from another registry text than last time.
+    take_registry_name(collation_name_, collation_name_source_, KuvCollationName(side.collation));
+}
+
 void CKuvCharString::SetCollation(const KuvCollation* collation) {
-    collation_ = collation;
-    collation_name_ = KuvCollationName(collation);
-    derivation_ = kKuvExplicit;
+    TakeCollationSide({kKuvExplicit, collation});
 }
 
 // ---- Packet form ---------------------------------------------------------------------------
@@ -375,7 +405,7 @@ int CKuvCharString::Read(CKuvPacket& packet, bool full) {
     const CKuvCharString before(*this);
     return KuvReadOrRestore(
         [&] {
-            if (full) CopyType(CKuvCharString());
+            if (full) ResetType(1);
             return ReadItems(packet);
         },
         [&] {
@@ -414,10 +444,12 @@ int CKuvCharString::ReadItems(CKuvPacket& packet) {
                 break;
             case kItemSetName:
                 charset_name_ = packet.GetUcStr();
+                charset_name_source_ = nullptr;
                 set_named = true;
                 break;
             case kItemCollationName:
                 collation_name_ = packet.GetUcStr();
+                collation_name_source_ = nullptr;
                 collation_named = true;
                 break;
             default:

@@ -55,7 +55,7 @@ class CKuvCharString : public CKuvValue {
     int GetTypeCode() const override;
     int GetLength() const override { return static_cast<int>(declared_); }
     int GetDisplayLength() const override;
-    int IsCharString() const override { return 1; }
+    int IsCharString() const final { return 1; }
     int IsComparableWith(const CKuvValue* other) const override;
     int IsAssignableFrom(const CKuvValue* other) const override;
     int IsCastableFrom(const CKuvValue*) const override { return 1; }
@@ -127,6 +127,8 @@ class CKuvCharString : public CKuvValue {
     CKuvCharString& SubstringFrom(CKuvCharString& result, int start) const;
     CKuvCharString& Upper(CKuvCharString& result) const;
     CKuvCharString& Lower(CKuvCharString& result) const;
+    // Maps the stored text to upper or lower case in place.
+    void ConvertCase(bool upper);
     // TRIM; the trim value must have display length 1, else the result is cleared and 8731
     // raised.
     CKuvCharString& Trim(CKuvCharString& result, EKuvTrimSpec spec,
@@ -178,6 +180,10 @@ class CKuvCharString : public CKuvValue {
     CKuvCharString& CaseMapped(CKuvCharString& result, bool upper) const;
     // The type attributes of `other` (not its text or null state).
     void CopyType(const CKuvCharString& other);
+    // The type attributes of a new CHARACTER(length), as CopyType of one would set them.
+    void ResetType(std::uint32_t length);
+    // The collation and derivation of an operation's result side.
+    void TakeCollationSide(KuvCollationSide side);
     // The stored text padded with blanks to the effective length.
     CKuvUcStr Padded() const;
     std::uint32_t Write(CKuvPacket& packet, bool full) const;
@@ -192,7 +198,9 @@ class CKuvCharString : public CKuvValue {
     std::uint16_t flags_ = 0;
     const KuvCharSet* charset_ = nullptr;  // null: the default set
     CKuvUcStr charset_name_;
+    const char* charset_name_source_ = nullptr;  // registry text the name was converted from
     const KuvCollation* collation_ = nullptr;  // null: code order
     CKuvUcStr collation_name_;
+    const char* collation_name_source_ = nullptr;  // registry text the name was converted from
     std::int32_t derivation_ = kKuvCoercible;
 };

@@ -26,10 +26,7 @@ int CKuvCharString::Assign(const CKuvValue& other) {
     if (other.IsNull()) return SetNull();
     if (other.IsCharString()) {
         const auto& source = static_cast<const CKuvCharString&>(other);
-        const KuvCollationSide side = KuvResolveCollation(CollationSide(), source.CollationSide());
-        collation_ = side.collation;
-        collation_name_ = KuvCollationName(side.collation);
-        derivation_ = side.derivation;
+        TakeCollationSide(KuvResolveCollation(CollationSide(), source.CollationSide()));
         int n = source.actual_;
         if (n > static_cast<int>(declared_)) {
             KuvWarn(kKuvErrRightTruncation);
@@ -72,15 +69,12 @@ int CKuvCharString::Assign(const CKuvValue& other) {
 int CKuvCharString::AssignString(const CKuvCharString& source) {
     if (&source == this) return 1;
     if (source.IsNull()) return SetNull();
-    const KuvCollationSide side = KuvResolveCollation(CollationSide(), source.CollationSide());
-    collation_ = side.collation;
-    collation_name_ = KuvCollationName(side.collation);
-    derivation_ = side.derivation;
+    TakeCollationSide(KuvResolveCollation(CollationSide(), source.CollationSide()));
     if (source.text_.Length() > static_cast<int>(declared_)) {
         KuvWarn(kKuvErrRightTruncation);
         text_.AssignLeft(source.text_, static_cast<int>(declared_));
     } else {
-        text_.Share(source.text_);
+        text_.AssignLeft(source.text_, source.text_.Length());
     }
     if (IsVarying()) actual_ = std::min(source.actual_, static_cast<int>(declared_));
     ClearNull();
@@ -137,13 +131,17 @@ CKuvCharString& CKuvCharString::CaseMapped(CKuvCharString& result, bool upper) c
     if (IsNull()) return result;
     result.actual_ = actual_;
     result.text_ = text_;
-    if (upper) {
-        result.text_.ToUpper();
-    } else {
-        result.text_.ToLower();
-    }
+    result.ConvertCase(upper);
     result.ClearNull();
     return result;
+}
+
+void CKuvCharString::ConvertCase(bool upper) {
+    if (upper) {
+        text_.ToUpper();
+    } else {
+        text_.ToLower();
+    }
 }
 
 CKuvCharString& CKuvCharString::Upper(CKuvCharString& result) const {
@@ -196,14 +194,16 @@ CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharStr
         declared_ +
         (other.IsVarying() ? static_cast<std::uint32_t>(other.text_.Length()) : other.declared_);
     const bool varying = IsVarying() || other.IsVarying();
-    result.CopyType(CKuvCharString(sum));
+    result.ResetType(sum);
     if (varying) result.SetVarying();
-    result.collation_ = side.collation;
-    result.collation_name_ = KuvCollationName(side.collation);
-    result.derivation_ = side.derivation;
+    result.TakeCollationSide(side);
     result.SetNull();
     if (IsNull() || other.IsNull()) return result;
-    CKuvUcStr text = Padded();
+    // Built in the result's own text when it is neither operand, so that its body is reused.
+    CKuvUcStr built;
+    CKuvUcStr& text = &result == this || &result == &other ? built : result.text_;
+    text.AssignLeft(text_, text_.Length());
+    for (int i = text.Length(); i < EffectiveLength(); ++i) text.AppendChar(u' ');
     int actual = text.Length() + other.EffectiveLength();
     const int room = static_cast<int>(kKuvMaxCharLength) - text.Length();
     if (actual > static_cast<int>(kKuvMaxCharLength)) {
@@ -211,7 +211,7 @@ CKuvCharString& CKuvCharString::Concat(CKuvCharString& result, const CKuvCharStr
         actual = static_cast<int>(kKuvMaxCharLength);
     }
     text.AppendStr(other.text_, std::min(room, other.text_.Length()));
-    result.text_ = text;
+    if (&text == &built) result.text_ = built;
     result.actual_ = actual;
     result.ClearNull();
     return result;

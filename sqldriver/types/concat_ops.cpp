@@ -10,7 +10,7 @@ namespace {
 // The result as the family's class (the families' assignments are not const).
 template <class T>
 T* result_as(CKuvValue& result) {
-    auto* target = dynamic_cast<T*>(&result);
+    auto* target = KuvResultAs<T>(result);
     if (!target) KuvRaise(kKuvErrInvalidArguments);
     return target;
 }
@@ -23,9 +23,8 @@ CKuvValue& CKuvCharConcatOp::Apply(CKuvValue& result, const CKuvValue& left,
     const auto* l = KuvRequireOperand<CKuvCharString>(&left);
     const auto* r = KuvRequireOperand<CKuvCharString>(&right);
     if (!target || !l || !r) return result;
-    CKuvCharString joined;
-    l->Concat(joined, *r);
-    target->AssignString(joined);
+    l->Concat(joined_, *r);
+    target->AssignString(joined_);
     return result;
 }
 

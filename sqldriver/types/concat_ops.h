@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sqldriver/runtime/object.h"
+#include "sqldriver/types/char_string.h"
 
 class CKuvValue;
 
@@ -18,6 +19,10 @@ class CKuvCharConcatOp final : public CKuvConcatOp {
   public:
     CKuvValue& Apply(CKuvValue& result, const CKuvValue& left,
                      const CKuvValue& right) const override;
+
+  private:
+    // The temporary, kept so that its text's body serves row after row.
+    mutable CKuvCharString joined_;
 };
 
 class CKuvBitConcatOp final : public CKuvConcatOp {

@@ -1,8 +1,11 @@
 // DATE values: fields, text, store assignment, arithmetic, comparisons, packet form.
 #include "sqldriver/types/date.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +22,21 @@
 namespace {
 constexpr int kDateText = 15;
 constexpr int kDateRecordSize = 8;
+
+// Reads "y-m-d" as scanf's "%d-%d-%d" does (blanks before each number, a sign, digits; each
+// '-' right behind the number before it; anything after the day ignored), but a number beyond
+// int's range gives INT_MAX or INT_MIN in place of wrapping. False when a number is missing.
+bool read_date_fields(const char* text, int fields[3]) {
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && *text++ != '-') return false;
+        char* end = nullptr;
+        const long number = std::strtol(text, &end, 10);
+        if (end == text) return false;
+        fields[i] = static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
+        text = end;
+    }
+    return true;
+}
 }  // namespace
 
 int KuvMoveMonthCount(std::uint32_t* m, std::uint16_t day, std::int64_t months) {
@@ -107,11 +125,11 @@ int CKuvDate::SetText(const char* text, int length) {
     KuvTextInput bounded(text, length);
     char* const input = bounded.text;
     // Read as int, not short, so that a number too large for 16 bits is refused, not wrapped.
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(input, "%d-%d-%d", &year, &month, &day) < 3) {
+    int fields[3] = {};
+    if (!read_date_fields(input, fields)) return KuvRaiseError(kKuvErrInvalidCast);
+    if (!KuvTry([&] { SetFields(fields[0], fields[1], fields[2]); })) {
         return KuvRaiseError(kKuvErrInvalidCast);
     }
-    if (!KuvTry([&] { SetFields(year, month, day); })) return KuvRaiseError(kKuvErrInvalidCast);
     return 1;
 }
 

@@ -72,7 +72,7 @@ class CKuvNumber : public CKuvValue {
 
     int GetPrecision() const override { return static_cast<int>(precision_); }
     int GetScale() const override { return static_cast<int>(scale_); }
-    int IsNumeric() const override { return 1; }
+    int IsNumeric() const final { return 1; }
     int IsApproxNumeric() const override { return 0; }
     // Comparable with and assignable from numbers; castable from numbers, character strings and
     // single-field intervals.

@@ -102,6 +102,7 @@ class CKuvValue : public CKuvObject {
     virtual int GetLeadingPrecision() const;
     virtual int GetFractionalPrecision() const;
     virtual int GetDisplayLength() const;  // characters of the text form
+    // 1 exactly for the classes of CKuvNumber and of CKuvCharString (KuvOperandAs relies on it).
     virtual int IsNumeric() const;
     virtual int IsExactNumeric() const;
     virtual int IsApproxNumeric() const;

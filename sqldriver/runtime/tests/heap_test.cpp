@@ -83,36 +83,53 @@ TEST(HeapTest, RandomOperationsAgreeWithModel) {
 }
 
 // Where a block lands depends on what the process took and gave back before: the search runs on
-// from the last block handed out, and after a free from the newest chunk. So the test first takes
-// small blocks (plugs) until it holds three blocks side by side, and plugs every free block the
-// search meets before its hole; the plugs go back at the end.
+// from the last block handed out, and after a free from the newest chunk. So these tests first
+// take blocks (plugs) until they hold blocks side by side, and plug every free block the search
+// meets before their holes; the plugs go back at the end.
+constexpr std::size_t kMostPlugs = 1 << 16;
+
+char* behind(void* block, std::uint32_t size) {
+    return static_cast<char*>(block) + size + kKuvHeapHeaderSize;
+}
+
+// Blocks of the given sizes, each right behind the one before; what the search handed out on
+// the way is added to `plugs`.
+std::vector<void*> adjacent_blocks(const std::vector<std::uint32_t>& sizes,
+                                   std::vector<void*>& plugs) {
+    std::vector<void*> blocks;
+    for (;;) {
+        blocks.clear();
+        bool adjacent = true;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            blocks.push_back(KuvMemAlloc(sizes[i]));
+            if (i > 0 && blocks[i] != behind(blocks[i - 1], sizes[i - 1])) adjacent = false;
+        }
+        if (adjacent || plugs.size() >= kMostPlugs) return blocks;
+        plugs.insert(plugs.end(), blocks.begin(), blocks.end());
+    }
+}
+
+// Allocates `size` until the heap hands out `wanted`, keeping what came before as plugs.
+void plug_until(void* wanted, std::uint32_t size, std::vector<void*>& plugs) {
+    void* block = nullptr;
+    while ((block = KuvMemAlloc(size)) != wanted && plugs.size() < kMostPlugs) plugs.push_back(block);
+}
+
 TEST(HeapTest, SplitsOnlyWhenTheRemainderCanHoldABlock) {
-    constexpr std::size_t kMostPlugs = 1 << 16;
     std::vector<void*> plugs;
-    const auto behind = [](void* block, std::uint32_t size) {
-        return static_cast<char*>(block) + size + kKuvHeapHeaderSize;
-    };
     // Carve a free block of 40 + header + 8 bytes between two live ones.
     constexpr std::uint32_t kHoleSize = 40 + kKuvHeapHeaderSize + 8;
-    void* before = nullptr;
-    void* hole = nullptr;
-    void* after = nullptr;
-    for (;;) {
-        before = KuvMemAlloc(8);
-        hole = KuvMemAlloc(kHoleSize);
-        after = KuvMemAlloc(8);
-        if (hole == behind(before, 8) && after == behind(hole, kHoleSize)) break;
-        plugs.insert(plugs.end(), {before, hole, after});
-        ASSERT_LT(plugs.size(), kMostPlugs);
-    }
+    const std::vector<void*> blocks = adjacent_blocks({8, kHoleSize, 8}, plugs);
+    ASSERT_LT(plugs.size(), kMostPlugs);
+    void* before = blocks[0];
+    void* hole = blocks[1];
+    void* after = blocks[2];
     KuvMemFree(hole);
     // Taking 8 from the hole leaves a remainder of exactly a header and 40 bytes, which is split
     // off.
-    void* small = nullptr;
-    while ((small = KuvMemAlloc(8)) != hole) {
-        plugs.push_back(small);
-        ASSERT_LT(plugs.size(), kMostPlugs);
-    }
+    plug_until(hole, 8, plugs);
+    ASSERT_LT(plugs.size(), kMostPlugs);
+    void* small = hole;
     void* rest = KuvMemAlloc(40);
     EXPECT_EQ(rest, behind(hole, 8));
     KuvMemFree(rest);
@@ -123,6 +140,35 @@ TEST(HeapTest, SplitsOnlyWhenTheRemainderCanHoldABlock) {
     void* next = KuvMemAlloc(8);
     EXPECT_NE(next, behind(whole, 48));
     for (void* p : {before, after, whole, next}) KuvMemFree(p);
+    for (void* p : plugs) KuvMemFree(p);
+    EXPECT_EQ(KuvMemCheck(), 1);
+}
+
+// After a free the search takes the first block that fits from the newest chunk on; after an
+// allocation it runs on from the block just handed out and never goes back.
+TEST(HeapTest, SearchRunsOnFromTheLastBlockHandedOut) {
+    std::vector<void*> plugs;
+    std::vector<void*> q = adjacent_blocks({64, 64, 64, 64, 64}, plugs);
+    ASSERT_LT(plugs.size(), kMostPlugs);
+    KuvMemFree(q[3]);
+    KuvMemFree(q[1]);
+    plug_until(q[1], 64, plugs);
+    ASSERT_LT(plugs.size(), kMostPlugs);
+    // On from q[1], past the live q[2], into the hole at q[3].
+    EXPECT_EQ(KuvMemAlloc(64), q[3]);
+    KuvMemFree(q[3]);
+    KuvMemFree(q[1]);
+    // Both holes are too small for 72 bytes; the search passes them and the next one runs on
+    // from where that block landed, so neither hole is taken although both fit.
+    void* larger = KuvMemAlloc(72);
+    void* later = KuvMemAlloc(64);
+    EXPECT_NE(later, q[1]);
+    EXPECT_NE(later, q[3]);
+    // A free starts the search at the newest chunk again.
+    KuvMemFree(later);
+    EXPECT_EQ(KuvMemAlloc(64), q[1]);
+    EXPECT_EQ(KuvMemCheck(), 1);
+    for (void* p : {q[0], q[1], q[2], q[4], larger}) KuvMemFree(p);
     for (void* p : plugs) KuvMemFree(p);
     EXPECT_EQ(KuvMemCheck(), 1);
 }

@@ -11,6 +11,7 @@
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
 #include "sqldriver/types/concat_ops.h"
+#include "sqldriver/types/operand.h"
 
 namespace {
 
@@ -38,19 +39,17 @@ CKuvNode* prepare_case_conversion(const CaseNode& node, const char* name, CKuvCo
 }
 
 // UPPER or LOWER of the operand's value into the node's result value.
-template <class Convert>
-CKuvValue* evaluate_case_conversion(CKuvUnaryNode& node, CKuvPrepareContext& context,
-                                    Convert&& convert) {
+CKuvValue* evaluate_case_conversion(CKuvUnaryNode& node, CKuvPrepareContext& context, bool upper) {
     auto* result = static_cast<CKuvCharString*>(node.GetResultValue());
     CKuvValue* value = node.GetOperand()->EvaluateValue(context);
-    const auto* text = dynamic_cast<const CKuvCharString*>(value);
+    const auto* text = KuvOperandAs<CKuvCharString>(value);
     if (!text || text->IsNull()) {
         result->SetNull();
         return result;
     }
-    CKuvCharString converted(static_cast<std::uint32_t>(kKuvLongestText));
-    convert(*text, converted);
-    result->AssignString(converted);
+    // The case maps unit for unit, so it may follow the assignment.
+    result->AssignString(*text);
+    result->ConvertCase(upper);
     return result;
 }
 
@@ -147,8 +146,7 @@ CKuvNode* CKuvUpper::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& con
 }
 
 CKuvValue* CKuvUpper::EvaluateValue(CKuvPrepareContext& context) {
-    return evaluate_case_conversion(*this, context, [](const CKuvCharString& text,
-                                                       CKuvCharString& out) { text.Upper(out); });
+    return evaluate_case_conversion(*this, context, true);
 }
 
 CKuvNode* CKuvLower::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
@@ -157,6 +155,5 @@ CKuvNode* CKuvLower::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& con
 }
 
 CKuvValue* CKuvLower::EvaluateValue(CKuvPrepareContext& context) {
-    return evaluate_case_conversion(*this, context, [](const CKuvCharString& text,
-                                                       CKuvCharString& out) { text.Lower(out); });
+    return evaluate_case_conversion(*this, context, false);
 }

@@ -280,6 +280,13 @@ int CKuvSqliteScan::Open() {
         trace.keys.emplace_back(key.column, key.kind);
         open_keys_.push_back(std::move(key));
     }
+    // Only the columns bound or tested by a key are read from each row.
+    read_columns_.clear();
+    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+        bool keyed = false;
+        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
+        if (bound_[static_cast<std::size_t>(i)] || keyed) read_columns_.push_back(i);
+    }
     std::string sql = "SELECT ";
     for (const std::string& name : table_->ColumnNames()) sql += Quoted(name) + ", ";
     sql += "rowid FROM " + table_->QuotedName();
@@ -357,9 +364,8 @@ int CKuvSqliteScan::StepRow() {
 int CKuvSqliteScan::Fetch() {
     on_row_ = false;
     if (!statement_) return 0;
-    const int width = static_cast<int>(row_.size());
     while (StepRow()) {
-        for (int i = 0; i < width; ++i) ReadColumn(i);
+        for (const int i : read_columns_) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
@@ -371,7 +377,7 @@ int CKuvSqliteScan::Fetch() {
                 bound_[i]->Assign(*row_[i]);
             }
         }
-        current_ = sqlite3_column_int64(statement_, width);
+        current_ = sqlite3_column_int64(statement_, static_cast<int>(row_.size()));
         on_row_ = true;
         KuvSqliteCountRow(trace_);
         return 1;

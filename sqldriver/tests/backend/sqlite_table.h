@@ -110,5 +110,6 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     std::vector<std::unique_ptr<CKuvValue>> row_;
     std::vector<CKuvValue*> bound_;
     std::vector<Key> open_keys_;
+    std::vector<int> read_columns_;  // bound or keyed, chosen at Open
     int trace_ = -1;
 };

@@ -103,6 +103,8 @@ TEST(DateTest, TextsAcceptedAndRefused) {
         {"0001-01-01", "0001-01-01"},
         {"9999-12-31", "9999-12-31"},
         {"99-1-5", "0099-01-05"},
+        {"+1995- 3-\t7", "1995-03-07"},
+        {"1995-03-07-08", "1995-03-07"},
         {"1995/03/07", nullptr},
         {"1995 -03-07", nullptr},
         {"1995-02-29", nullptr},
@@ -111,6 +113,10 @@ TEST(DateTest, TextsAcceptedAndRefused) {
         {"0000-01-01", nullptr},
         {"10000-01-01", nullptr},
         {"75535-01-01", nullptr},
+        {"4294969296-01-01", nullptr},  // would wrap to 2000 as an int
+        {"1995-03-", nullptr},
+        {"1995-03", nullptr},
+        {"-1995-03-07", nullptr},
         {"1995-13-01", nullptr},
     };
     for (const Case& c : cases) {

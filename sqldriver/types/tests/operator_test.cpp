@@ -17,8 +17,12 @@
 #include "sqldriver/types/day_time_interval.h"
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/integer.h"
+#include "sqldriver/types/interval.h"
+#include "sqldriver/types/named_binary.h"
 #include "sqldriver/types/number_limits.h"
 #include "sqldriver/types/numeric.h"
+#include "sqldriver/types/operand.h"
+#include "sqldriver/types/row_value.h"
 #include "sqldriver/types/smallint.h"
 #include "sqldriver/types/tests/string_fixture.h"
 #include "sqldriver/types/tests/value_maker.h"
@@ -71,6 +75,32 @@ std::function<Value()> BitsOf(const char* digits) {
         if (digits) value->SetBinaryDigits(digits, static_cast<int>(std::strlen(digits)), nullptr);
         return Value(value);
     };
+}
+
+// The operators take numbers and character strings by the value's own answer: it must agree
+// with the class of every kind of value.
+TEST(OperandTest, NumbersAndStringsAreToldByTheirOwnAnswer) {
+    std::vector<std::unique_ptr<CKuvValue>> values;
+    for (auto& number : kuv_value_test::EveryNumberClass()) values.emplace_back(number.release());
+    values.emplace_back(new CKuvCharString(5));
+    values.emplace_back(new CKuvBitString(8));
+    values.emplace_back(new CKuvDate);
+    values.emplace_back(new CKuvTime);
+    values.emplace_back(new CKuvTimestamp);
+    values.emplace_back(new CKuvYearMonthInterval(kKuvYearToMonth));
+    values.emplace_back(new CKuvDayTimeInterval(kKuvDayToSecond));
+    values.emplace_back(new CKuvIntervalQualifier);
+    values.emplace_back(new CKuvNamedBinary);
+    values.emplace_back(new CKuvRowValue(2));
+    for (const auto& value : values) {
+        const CKuvValue* v = value.get();
+        EXPECT_EQ(KuvOperandAs<CKuvNumber>(v), dynamic_cast<const CKuvNumber*>(v))
+            << v->GetTypeCode();
+        EXPECT_EQ(KuvOperandAs<CKuvCharString>(v), dynamic_cast<const CKuvCharString*>(v))
+            << v->GetTypeCode();
+    }
+    EXPECT_EQ(KuvOperandAs<CKuvNumber>(nullptr), nullptr);
+    EXPECT_EQ(KuvOperandAs<CKuvCharString>(nullptr), nullptr);
 }
 
 struct CompareCase {

@@ -9,6 +9,7 @@
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/raised.h"
+#include "sqldriver/types/tests/value_maker.h"
 
 namespace {
 
@@ -38,20 +39,8 @@ class Stranger : public CKuvValue {
     const char* text_;
 };
 
-std::vector<std::unique_ptr<CKuvNumber>> every_class() {
-    std::vector<std::unique_ptr<CKuvNumber>> all;
-    all.emplace_back(new CKuvSmallint);
-    all.emplace_back(new CKuvInteger);
-    all.emplace_back(new CKuvNumeric(10, 2));
-    all.emplace_back(new CKuvDecimal(10, 2));
-    all.emplace_back(new CKuvFloat);
-    all.emplace_back(new CKuvReal);
-    all.emplace_back(new CKuvDouble);
-    return all;
-}
-
 TEST(StoreAssignmentTest, FromCharacterStrings) {
-    for (auto& number : every_class()) {
+    for (auto& number : kuv_value_test::EveryNumberClass()) {
         EXPECT_EQ(number->Assign(Stranger(1, 0, " 42 ")), 1) << number->GetTypeCode();
         EXPECT_EQ(number->AsDouble(), 42) << number->GetTypeCode();
         EXPECT_EQ(Raised([&] { number->Assign(Stranger(1, 0, "4x")); }), 8722);
@@ -64,7 +53,7 @@ TEST(StoreAssignmentTest, FromCharacterStrings) {
 }
 
 TEST(StoreAssignmentTest, FromUnrelatedFamiliesAndNull) {
-    for (auto& number : every_class()) {
+    for (auto& number : kuv_value_test::EveryNumberClass()) {
         number->SetDouble(5);
         EXPECT_EQ(Raised([&] { number->Assign(Stranger(0)); }), 14235) << number->GetTypeCode();
         EXPECT_EQ(number->AsDouble(), 5);

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sqldriver/runtime/ucstr.h"
 #include "sqldriver/types/char_string.h"
+#include "sqldriver/types/number_operators.h"
 #include "sqldriver/types/tests/raised.h"
 #include "sqldriver/types/time_value.h"
 #include "sqldriver/types/value.h"
@@ -57,6 +59,19 @@ inline std::string Text(const CKuvUcStr& text) {
     text.ToNative(out.data(), static_cast<int>(out.size()));
     out.resize(out.size() - 1);
     return out;
+}
+
+// One value of every numeric class, NULL.
+inline std::vector<std::unique_ptr<CKuvNumber>> EveryNumberClass() {
+    std::vector<std::unique_ptr<CKuvNumber>> all;
+    all.emplace_back(new CKuvSmallint);
+    all.emplace_back(new CKuvInteger);
+    all.emplace_back(new CKuvNumeric(10, 2));
+    all.emplace_back(new CKuvDecimal(10, 2));
+    all.emplace_back(new CKuvFloat);
+    all.emplace_back(new CKuvReal);
+    all.emplace_back(new CKuvDouble);
+    return all;
 }
 
 inline std::string Literal(const CKuvValue& value) {

@@ -55,6 +55,7 @@ constexpr Road kRoads[] = {
     {"sqlite", kTestFile, "queries.querrin_sqlite.transcript", false},
     {"sqlite_engine", kTestFile, "queries.querrin_sqlite.transcript", true},
 };
+constexpr const Road& kEngineOnTheServer = kRoads[1];
 constexpr const Road& kTestBackEnd = kRoads[2];
 constexpr const Road& kEngineOnTestBackEnd = kRoads[3];
 
@@ -243,11 +244,11 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
             EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << query;
         }
     }
-    // Runs the case script `script` on the engine over the test back end only (skipped on the
-    // other roads): its transcript equals `golden` and its queries give PostgreSQL's rows.
-    void RunEngineScript(const char* script, const char* golden) {
-        if (std::string(GetParam().name) != kEngineOnTestBackEnd.name) {
-            GTEST_SKIP() << "the script is for the engine on the test back end";
+    // Runs the case script `script` on the road `road` only (skipped on the others): its
+    // transcript equals `golden` and its queries give PostgreSQL's rows.
+    void RunScriptOn(const Road& road, const char* script, const char* golden) {
+        if (std::string(GetParam().name) != road.name) {
+            GTEST_SKIP() << "the script is for the road " << road.name;
         }
         const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile(script)).first;
         ExpectTranscript(transcript, golden);
@@ -274,7 +275,7 @@ TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
 // under GROUP BY and HAVING, on the engine over the test back end: PostgreSQL's rows and the
 // golden transcript.
 TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
-    RunEngineScript("subqueries.sql", "subqueries.querrin_sqlite.transcript");
+    RunScriptOn(kEngineOnTestBackEnd, "subqueries.sql", "subqueries.querrin_sqlite.transcript");
 }
 
 // Every join kind, an anti-join, NATURAL and USING joins and the set operations with and without
@@ -282,7 +283,7 @@ TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
 // transcript. (The DB-Library stand-in's connection serves one open result at a time, so a
 // join whose sides are read together answers "busy" there.)
 TEST_P(KuvsqlEndToEnd, JoinScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
-    RunEngineScript("joins.sql", "joins.querrin_sqlite.transcript");
+    RunScriptOn(kEngineOnTestBackEnd, "joins.sql", "joins.querrin_sqlite.transcript");
 }
 
 // Dynamic parameters in WHERE and in the select list given by \params in each literal form, on
@@ -290,7 +291,18 @@ TEST_P(KuvsqlEndToEnd, JoinScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
 // of the parameters, and the golden transcript with the errors of a wrong count, a missing
 // \params and values the parameters' types refuse.
 TEST_P(KuvsqlEndToEnd, ParamsScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
-    RunEngineScript("params.sql", "params.querrin_sqlite.transcript");
+    RunScriptOn(kEngineOnTestBackEnd, "params.sql", "params.querrin_sqlite.transcript");
+}
+
+// The engine on the SQL Server back end: one-table queries and a join, whose tables are read one
+// after the other, run. The back end's one server connection holds one pending result, so a
+// second scan while one is pending is refused with "SQL-Server process is busy" (52992, the back
+// end's message 5): a subquery under a streamed query, and a table described while a cursor
+// streams its rows (an ORDER BY cursor reads its rows at open and keeps none pending). Once the
+// cursor is closed the connection serves again.
+TEST_P(KuvsqlEndToEnd, TheEngineOnTheServerServesOneScanAtATime) {
+    RunScriptOn(kEngineOnTheServer, "server_connection.sql",
+                "server_connection.querrin_engine.transcript");
 }
 
 // Every orientation from before the first row, on a row and after the last, over results of

@@ -30,6 +30,17 @@ std::string PostgresIntervalText(const std::string& text) {
     return out;
 }
 
+// A refusal's every condition has its text: a problem of `outcome` otherwise.
+void ExpectConditionTexts(const kuv_engine_client::EngineClient& client, CheckOutcome& outcome) {
+    if (outcome.refused == 0) return;
+    const std::vector<int> codes = client.Conditions();
+    const std::vector<std::string> texts = client.ConditionTexts();
+    for (std::size_t i = 0; i < codes.size() && i < texts.size(); ++i) {
+        if (texts[i].empty())
+            outcome.problems.push_back("condition " + std::to_string(codes[i]) + " has no text");
+    }
+}
+
 }  // namespace
 
 EngineCheck::EngineCheck(std::string directory) : directory_(std::move(directory)) {
@@ -85,10 +96,12 @@ CheckOutcome EngineCheck::Run(const Case& c, const ParsedText&, FixtureDatabase&
     }
     if (c.kind != CaseKind::kQuery) {
         outcome.refused = client->Prepare(c.text, OnEngine());
+        ExpectConditionTexts(*client, outcome);
         return outcome;
     }
     kuv_engine_client::QueryResult result = client->Run(c.text, OnEngine());
     outcome.refused = result.error;
+    ExpectConditionTexts(*client, outcome);
     if (result.error != 0) return outcome;
     for (kuv_engine_client::Row& row : result.rows) {
         for (std::optional<std::string>& value : row) {

@@ -1,6 +1,7 @@
 // Our engine's check, "engine": each case runs in process through the driver entry over the
 // SQLite test back end, prepared on the engine, on a SQLite copy of the fixture database (with
-// the same indexes as PostgreSQL's copy); a query gives its rows, a refusal its code.
+// the same indexes as PostgreSQL's copy); a query gives its rows, a refusal its code, and a
+// condition without its text is a problem.
 #pragma once
 
 #include <memory>

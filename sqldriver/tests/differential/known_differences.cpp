@@ -31,6 +31,9 @@ constexpr std::array kDifferences = {
                     "needs a correlation name (14122)"},
     KnownDifference{"null-in-value-list", DifferenceKind::kRefusal, "parser",
                     "NULL is no value expression: an IN value list cannot hold it (14093)"},
+    KnownDifference{"national-literal-not-read", DifferenceKind::kRefusal, "parser",
+                    "the lexer reads no national character literal: N'abc' is the name N "
+                    "before a literal, so FROM is expected there (14100)"},
     KnownDifference{"match-only-printed", DifferenceKind::kResult, "engine",
                     "MATCH is printed for the back end only: preparing it raises 2560"},
     KnownDifference{"truth-test-only-printed", DifferenceKind::kResult, "engine",

@@ -96,7 +96,8 @@ constexpr std::array kDifferences = {
     KnownDifference{"server-column-types", DifferenceKind::kResult, "translate",
                     "the server has no DATE, TIME, INTERVAL or BIT(n) column: the store's columns "
                     "are described as datetime, text or binary, so the engine's check of a "
-                    "statement that mixes them with typed values raises 14087 or 2560"},
+                    "statement that mixes them with typed values raises 14087 or 2560, and the "
+                    "store orders an interval's text as text"},
     KnownDifference{"checked-on-the-engine", DifferenceKind::kResult, "translate",
                     "the engine check-prepares every statement on this road, so what it refuses "
                     "when prepared (the case's engine deviation) is refused here too"},

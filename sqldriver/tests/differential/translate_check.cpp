@@ -4,12 +4,20 @@
 
 #include <cctype>
 #include <filesystem>
+#include <regex>
 
 #include "sqldriver/server/shipped_parts.h"
 #include "sqldriver/tests/backend/engine_client.h"
 #include "sqldriver/tests/differential/sqlite_fixture.h"
 
 namespace kuv_differential {
+
+std::string ServerTypes(const std::string& script) {
+    // The type of the server that holds DOUBLE PRECISION; the other SQL-92 types the server
+    // lacks stay as the store declares them (server-column-types).
+    static const std::regex double_precision(R"(\bDOUBLE PRECISION\b)");
+    return std::regex_replace(script, double_precision, "FLOAT");
+}
 
 std::string UpperCaseNames(const std::string& sqlite_script) {
     std::string out = sqlite_script;
@@ -30,7 +38,8 @@ std::string TranslateCheck::MakeFixture(const std::string& database, const std::
     std::error_code failed;
     std::filesystem::create_directories(store, failed);
     if (failed) return "cannot make " + store;
-    return LoadSqliteFixture(store + "/master.db", UpperCaseNames(SqliteScript(script)));
+    return LoadSqliteFixture(store + "/master.db",
+                             ServerTypes(UpperCaseNames(SqliteScript(script))));
 }
 
 std::unique_ptr<kuv_engine_client::EngineClient> TranslateCheck::Connect(

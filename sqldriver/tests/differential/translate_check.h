@@ -28,6 +28,9 @@ class TranslateCheck : public EngineCheck {
     bool OnEngine() const override { return false; }
 };
 
+// `script` (in upper case) with DOUBLE PRECISION declared as the server's FLOAT.
+std::string ServerTypes(const std::string& script);
+
 // `sqlite_script` with every letter outside quoted texts ('...') in upper case.
 std::string UpperCaseNames(const std::string& sqlite_script);
 

@@ -2,6 +2,7 @@
 // through the SQL Server back end.
 #include "sqldriver/tests/differential/translate_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <regex>
@@ -12,19 +13,21 @@
 
 namespace kuv_differential {
 
-std::string ServerTypes(const std::string& script) {
-    // The type of the server that holds DOUBLE PRECISION; the other SQL-92 types the server
-    // lacks stay as the store declares them (server-column-types).
+std::string ServerScript(const std::string& sqlite_script) {
+    // DOUBLE PRECISION has the server's own type; the other SQL-92 types the server lacks stay
+    // as the store declares them (server-column-types).
     static const std::regex double_precision(R"(\bDOUBLE PRECISION\b)");
-    return std::regex_replace(script, double_precision, "FLOAT");
-}
-
-std::string UpperCaseNames(const std::string& sqlite_script) {
-    std::string out = sqlite_script;
-    bool quoted = false;
-    for (char& c : out) {
-        if (c == '\'') quoted = !quoted;  // a doubled quote closes and reopens
-        if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string out;
+    std::size_t start = 0;
+    while (start < sqlite_script.size()) {
+        const std::size_t quote = std::min(sqlite_script.find('\'', start), sqlite_script.size());
+        std::string plain = sqlite_script.substr(start, quote - start);
+        for (char& c : plain) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out += std::regex_replace(plain, double_precision, "FLOAT");
+        // The quoted text to its closing quote ('' inside it closes and reopens it).
+        const std::size_t end = std::min(sqlite_script.find('\'', quote + 1), sqlite_script.size());
+        out += sqlite_script.substr(quote, end + 1 - quote);
+        start = end + 1;
     }
     return out;
 }
@@ -39,7 +42,7 @@ std::string TranslateCheck::MakeFixture(const std::string& database, const std::
     std::filesystem::create_directories(store, failed);
     if (failed) return "cannot make " + store;
     return LoadSqliteFixture(store + "/master.db",
-                             ServerTypes(UpperCaseNames(SqliteScript(script))));
+                             ServerScript(SqliteScript(script)));
 }
 
 std::unique_ptr<kuv_engine_client::EngineClient> TranslateCheck::Connect(

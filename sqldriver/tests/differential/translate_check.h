@@ -2,9 +2,9 @@
 // over the SQL Server back end and the DB-Library stand-in (the shipped driver parts), logged in
 // as "dbo", so the engine check-prepares the statement and the back end sends its Transact-SQL
 // to the stand-in's store. Each database is a store of its own ("<database>/master.db"), made
-// from the fixture with the SQLite rewriting and every name in upper case: this back end reads
-// a stored name with a lower-case letter as a delimited one, which the cases' regular names
-// would not match.
+// from the fixture with the SQLite rewriting, every name in upper case (this back end reads a
+// stored name with a lower-case letter as a delimited one, which the cases' regular names would
+// not match) and DOUBLE PRECISION as the server's FLOAT.
 #pragma once
 
 #include <memory>
@@ -28,10 +28,8 @@ class TranslateCheck : public EngineCheck {
     bool OnEngine() const override { return false; }
 };
 
-// `script` (in upper case) with DOUBLE PRECISION declared as the server's FLOAT.
-std::string ServerTypes(const std::string& script);
-
-// `sqlite_script` with every letter outside quoted texts ('...') in upper case.
-std::string UpperCaseNames(const std::string& sqlite_script);
+// `sqlite_script` with every letter outside quoted texts ('...') in upper case, and DOUBLE
+// PRECISION outside them declared as the server's FLOAT.
+std::string ServerScript(const std::string& sqlite_script);
 
 }  // namespace kuv_differential

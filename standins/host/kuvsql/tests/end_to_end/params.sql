@@ -10,7 +10,7 @@ SELECT pno, CASE WHEN weight > ? THEN 'heavy' ELSE 'light' END FROM parts WHERE 
 \params 1, DATE '1995-06-08'
 SELECT sno, due FROM deliveries WHERE sno > ? AND due < ? ORDER BY sno;
 \params ' it''s'
-SELECT sname || ? FROM suppliers WHERE sno < 3 ORDER BY sno;
+SELECT sno, sname || ? FROM suppliers WHERE sno < 3 ORDER BY sno;
 \params 250.5, 1E2
 SELECT sno, pno FROM shipments WHERE qty > ? AND qty < ? + 300 ORDER BY sno, pno;
 \params NULL

@@ -141,6 +141,12 @@ std::string KuvSqlSrvNativeText(const CKuvUcStr& text) {
     return native;
 }
 
+const CKuvValue* KuvSqlSrvParameterValue(const CKuvParamMessage* item) {
+    if (!item) return nullptr;
+    CKuvValue* sent = nullptr;
+    return item->Reference(&sent) ? sent : item->Value();
+}
+
 std::string KuvSqlSrvBindParameters(const char* text, CKuvRequestContext& context) {
     std::string out;
     const int values = context.GetValueArea() ? context.ValueAreaCount() : 0;
@@ -150,8 +156,7 @@ std::string KuvSqlSrvBindParameters(const char* text, CKuvRequestContext& contex
          marker = std::strstr(rest, kKuvSqlSrvMarker)) {
         out.append(rest, static_cast<std::size_t>(marker - rest));
         if (used >= values) KuvSqlSrvRaiseCondition(kKuvErrSqlSrvParameterCount);
-        CKuvParamMessage* item = context.ValueAreaItem(used++);
-        KuvSqlSrvAppendLiteral(out, item ? item->Value() : nullptr);
+        KuvSqlSrvAppendLiteral(out, KuvSqlSrvParameterValue(context.ValueAreaItem(used++)));
         rest = marker + kKuvSqlSrvMarkerSize;
     }
     if (used != values) KuvSqlSrvRaiseCondition(kKuvErrSqlSrvParameterCount);

@@ -5,6 +5,7 @@
 #include <string>
 
 class CKuvDatetime;
+class CKuvParamMessage;
 class CKuvRequestContext;
 class CKuvUcStr;
 class CKuvValue;
@@ -17,6 +18,10 @@ const char16_t* KuvSqlSrvMarkerUnits();
 // The native text of a printed statement: each printed marker becomes the marker's ten bytes,
 // everything between is converted through the default character set.
 std::string KuvSqlSrvNativeText(const CKuvUcStr& text);
+
+// A parameter's value: the one a client sent with its request (the item's reference), else the
+// one stored in the item, as a caller in the driver's own process gives it; null for none.
+const CKuvValue* KuvSqlSrvParameterValue(const CKuvParamMessage* item);
 
 // `text` with its markers replaced by the literals of the values of `context`'s value area, in
 // order. Raises 1793 when the text holds more or fewer markers than there are values, 2560 for

@@ -76,8 +76,7 @@ void CKuvSqlSrvStatement::CheckContextCounter() const {
 std::string CKuvSqlSrvStatement::TargetFromParameter() const {
     auto* context = static_cast<CKuvRequestContext*>(KuvCurrentContext());
     if (!context || !context->GetValueArea() || context->ValueAreaCount() == 0) return "";
-    const CKuvParamMessage* item = context->ValueAreaItem(0);
-    const CKuvValue* value = item ? item->Value() : nullptr;
+    const CKuvValue* value = KuvSqlSrvParameterValue(context->ValueAreaItem(0));
     if (!value || value->IsNull()) KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgNullName);
     CKuvUcStr text;
     value->GetString(text);

@@ -11,6 +11,7 @@
 #include "sqldriver/syntax/prepare_errors.h"
 #include "sqldriver/syntax/prepare_helpers.h"
 #include "sqldriver/syntax/query_planner.h"
+#include "sqldriver/syntax/values/row_values.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/day_time_interval.h"
 #include "sqldriver/types/double.h"
@@ -79,6 +80,11 @@ CKuvNode* CKuvDynamicParam::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareConte
         }
         KuvPlannerOf(context).AddParameter(context, prepared);
     });
+}
+
+CKuvNode* CKuvDynamicParam::PrepareAsRow(CKuvColumnList** columns, CKuvPrepareContext& context,
+                                         CKuvPrepareAttrs* attrs) {
+    return KuvPrepareValueAsRow(*this, columns, context, attrs);
 }
 
 int CKuvDynamicParam::DescribeParam(CKuvValue* type, int nullable, int) {

@@ -32,6 +32,10 @@ class CKuvDynamicParam : public CKuvNode {
     // tells the caller to describe the parameter. 40979 without the value-area item.
     CKuvNode* PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& context,
                            CKuvPrepareAttrs* attrs) override;
+    // The parameter prepared by PrepareValue as the one element of a row; `*columns` its one
+    // column, of the type it was described with (none while undescribed).
+    CKuvNode* PrepareAsRow(CKuvColumnList** columns, CKuvPrepareContext& context,
+                           CKuvPrepareAttrs* attrs) override;
     // Stores `type` and `nullable` in the value area and gives the node its result value (a
     // DOUBLE PRECISION for any number); 1, 0 without a current request context.
     int DescribeParam(CKuvValue* type, int nullable, int index) override;

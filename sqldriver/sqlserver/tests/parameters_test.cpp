@@ -34,20 +34,29 @@ class Parameters : public SqlSrvTest {
         ASSERT_EQ(Run("insert into t (id, a) values (5, 10)", kKuvStatementInsert), 0);
         ASSERT_EQ(Run("insert into t (id, a) values (6, 20)", kKuvStatementInsert), 0);
     }
-    // Runs `text` (with "?" for the markers) with `values`; the command sent, and the code.
+    // Runs `text` (with "?" for the markers) with `values`, stored in the value area's items, or
+    // when `as_sent` referred to by items holding a NULL of their type; the command sent, and the
+    // code.
     std::pair<std::string, EKuvErrorCode> Bound(
         std::string text, const Values& values,
-        std::int32_t statement = kKuvStatementUpdateSearched) {
+        std::int32_t statement = kKuvStatementUpdateSearched, bool as_sent = false) {
         for (std::size_t at = text.find('?'); at != std::string::npos; at = text.find('?')) {
             text.replace(at, 1, kMarker);
         }
         context.DeleteAreas();
         if (!values.empty()) context.CreateValueArea(static_cast<int>(values.size()));
         for (std::size_t i = 0; i < values.size(); ++i) {
-            context.ValueAreaItem(static_cast<int>(i))->SetValue(values[i].get());
+            CKuvParamMessage* item = context.ValueAreaItem(static_cast<int>(i));
+            item->SetValue(values[i].get());
+            if (!as_sent) continue;
+            item->Value()->SetNull();
+            item->SetReference(values[i].get());
         }
         dblib_trace_start();
         const EKuvErrorCode raised = Run(text.c_str(), statement);
+        for (std::size_t i = 0; as_sent && i < values.size(); ++i) {
+            context.ValueAreaItem(static_cast<int>(i))->SetReference(nullptr);
+        }
         const Strings sent = Commands(dblib_trace_stop());
         TakeConditions();
         return {sent.empty() ? "" : sent.back(), raised};
@@ -103,6 +112,17 @@ TEST_F(Parameters, EachTypeHasItsLiteral) {
     // Y-? with -1 changed the one row it names, not every row behind a comment.
     EXPECT_EQ(Sqlite("master", "select id, a, s, hex(b), d from t order by id"),
               "5|11|it's|0AFF|1995-06-08 10:15:30.500\n6|20|||1995-06-08 00:00:00.000\n");
+}
+
+// A client of the service sends its values with the request: each is the item's reference, over
+// the type the check-prepare described in the item (a NULL value), and it is what the text is
+// given.
+TEST_F(Parameters, AValueSentWithTheRequestIsBoundInPlaceOfTheDescribedType) {
+    const auto [sent, raised] = Bound("update t set a = ? where id = ?",
+                                      {Integer(7), Integer(5)}, kKuvStatementUpdateSearched, true);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(sent, "update t set a = 7 where id = 5");
+    EXPECT_EQ(Sqlite("master", "select id, a from t order by id"), "5|7\n6|20\n");
 }
 
 TEST_F(Parameters, MismatchedCountsAndValuesWithoutALiteralAreRefused) {

@@ -196,6 +196,15 @@ std::vector<int> EngineClient::Conditions() const {
     return codes;
 }
 
+std::vector<std::string> EngineClient::ConditionTexts() const {
+    std::vector<std::string> texts;
+    for (int i = 0; last_ && i < last_->ConditionCount(); ++i) {
+        const CKuvUcStr* message = last_->ConditionMessage(i);
+        texts.push_back(message ? native(*message) : "");
+    }
+    return texts;
+}
+
 CKuvEngineStatement* EngineClient::Statement() const {
     return dynamic_cast<CKuvEngineStatement*>(reinterpret_cast<CKuvDriverHandle*>(statement_));
 }

@@ -68,8 +68,10 @@ class EngineClient {
 
     // The names of the prepared query's result columns.
     std::vector<std::string> ColumnNames();
-    // The conditions the last request left, as codes.
+    // The conditions the last request left, as codes, and as their message texts ("" for a
+    // condition without one).
     std::vector<int> Conditions() const;
+    std::vector<std::string> ConditionTexts() const;
     CKuvRequestContext& StatementContext() { return statement_context_; }
     CKuvRequestContext& CursorContext() { return cursor_context_; }
     // The engine's objects behind the handles, for tests that look inside (null when none).

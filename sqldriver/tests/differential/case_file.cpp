@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace kuv_differential {
 
@@ -54,8 +55,8 @@ class CaseReader {
 
     const std::string& path_;
     CaseFile& file_;
-    const KnownDifference* deviation_ = nullptr;  // the marks waiting for the next case
-    int deviation_line_ = 0;
+    std::vector<const KnownDifference*> deviations_;  // the marks waiting for the next case
+    int deviation_line_ = 0;                          // of the first
     const PendingFamily* pending_ = nullptr;
     int pending_line_ = 0;
 };
@@ -135,15 +136,14 @@ void CaseReader::Loop(const std::vector<SourceLine>& lines, std::size_t& at,
 
 void CaseReader::AddCase(Case c, int line) {
     if (c.text.find("${") != std::string::npos) Fail(line, "a ${name} outside its loop");
-    c.deviation = deviation_;
-    if (deviation_) {
-        const bool refusal = deviation_->kind == DifferenceKind::kRefusal;
+    for (const KnownDifference* deviation : deviations_) {
+        const bool refusal = deviation->kind == DifferenceKind::kRefusal;
         if (refusal != (c.kind == CaseKind::kStatementError)) {
             Fail(deviation_line_, refusal ? "a refusal marks a statement error"
                                           : "a result deviation marks a query");
         }
-        deviation_ = nullptr;
     }
+    c.deviations = std::exchange(deviations_, {});
     c.pending = pending_;
     pending_ = nullptr;
     file_.cases.push_back(std::move(c));
@@ -161,7 +161,8 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
         Case c;
         c.where = path_ + ":" + std::to_string(line.number) + bindings;
         if (directive == "foreach") {
-            if (deviation_) Fail(deviation_line_, "a deviation marks one case, not a loop");
+            if (!deviations_.empty())
+                Fail(deviation_line_, "a deviation marks one case, not a loop");
             if (pending_) Fail(pending_line_, "a pending mark marks one case, not a loop");
             Loop(lines, at, bindings);
             continue;
@@ -170,10 +171,14 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
         if (directive == "fixture" && words.size() == 2) {
             file_.fixtures.emplace_back(words[1], line.number);
         } else if (directive == "deviation" && words.size() == 2) {
-            if (deviation_) Fail(line.number, "two deviations for one case");
-            deviation_ = FindKnownDifference(words[1]);
-            if (!deviation_) Fail(line.number, "no known difference '" + words[1] + "'");
-            deviation_line_ = line.number;
+            const KnownDifference* deviation = FindKnownDifference(words[1]);
+            if (!deviation) Fail(line.number, "no known difference '" + words[1] + "'");
+            for (const KnownDifference* marked : deviations_) {
+                if (marked->check == deviation->check)
+                    Fail(line.number, "two deviations of one check for one case");
+            }
+            if (deviations_.empty()) deviation_line_ = line.number;
+            deviations_.push_back(deviation);
         } else if (directive == "pending" && words.size() == 2) {
             if (pending_) Fail(line.number, "two pending marks for one case");
             pending_ = FindPendingFamily(words[1]);
@@ -212,7 +217,7 @@ void CaseReader::Read(const std::vector<SourceLine>& lines, const std::string& b
             Fail(line.number, "'" + line.text + "' is no directive");
         }
     }
-    if (deviation_) Fail(deviation_line_, "a deviation without its case");
+    if (!deviations_.empty()) Fail(deviation_line_, "a deviation without its case");
     if (pending_) Fail(pending_line_, "a pending mark without its case");
 }
 
@@ -246,15 +251,27 @@ CaseFile ReadCaseFile(const std::string& path) {
     return ParseCaseFile(path, text.str());
 }
 
-std::vector<CaseFile> ReadCaseDirectory(const std::string& directory) {
-    std::vector<std::string> paths;
+const KnownDifference* DeviationOf(const Case& c, std::string_view check) {
+    for (const KnownDifference* deviation : c.deviations) {
+        if (deviation->check == check) return deviation;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> CaseFileNames(const std::string& directory) {
+    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         if (entry.is_regular_file() && entry.path().extension() == ".test")
-            paths.push_back(entry.path().string());
+            names.push_back(entry.path().stem().string());
     }
-    std::sort(paths.begin(), paths.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<CaseFile> ReadCaseDirectory(const std::string& directory) {
     std::vector<CaseFile> files;
-    for (const std::string& path : paths) files.push_back(ReadCaseFile(path));
+    for (const std::string& name : CaseFileNames(directory))
+        files.push_back(ReadCaseFile(directory + "/" + name + ".test"));
     return files;
 }
 

@@ -10,7 +10,8 @@
 //   statement error 14122              our side refuses it with that code, PostgreSQL too
 //   SELECT a FROM t UNION ...
 //
-//   deviation <name>                   a known difference (known_differences.h) of the next case
+//   deviation <name>                   a known difference (known_differences.h) of the next case;
+//                                      several marks name differences of different checks
 //   pending <family>                   the next case is of a family our engine does not run
 //                                      yet (pending_families.h); with a deviation or alone
 //   query IT rowsort                   a query: one letter a result column (I integer, R floating
@@ -31,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,9 +57,12 @@ struct Case {
     std::string types;   // query: one letter a result column
     SortMode sort = SortMode::kRowSort;  // query
     std::optional<ResultRows> expected;  // query: the "----" block, when there is one
-    const KnownDifference* deviation = nullptr;
+    std::vector<const KnownDifference*> deviations;  // at most one of each check
     const PendingFamily* pending = nullptr;
 };
+
+// The deviation of `c` that concerns the check named `check`; null when it has none.
+const KnownDifference* DeviationOf(const Case& c, std::string_view check);
 
 struct CaseFile {
     std::string path;
@@ -76,6 +81,9 @@ CaseFile ParseCaseFile(const std::string& path, const std::string& text);
 
 // Reads the file at `path`; CaseFileError also when it cannot be read.
 CaseFile ReadCaseFile(const std::string& path);
+
+// The names of the "*.test" files of `directory` without their extension, sorted.
+std::vector<std::string> CaseFileNames(const std::string& directory);
 
 // Every "*.test" file of `directory`, by name.
 std::vector<CaseFile> ReadCaseDirectory(const std::string& directory);

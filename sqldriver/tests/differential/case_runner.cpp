@@ -93,11 +93,11 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDa
     const bool they_refuse = !theirs.empty();
     if (c.kind == CaseKind::kStatementOk) {
         if (they_refuse) Fail(c, database.name, "PostgreSQL refuses it (" + theirs + ")");
-    } else if (c.deviation && they_refuse) {
+    } else if (!c.deviations.empty() && they_refuse) {
         Fail(c, database.name,
-             "stale deviation " + std::string(c.deviation->name) + ": PostgreSQL refuses it too (" +
-                 theirs + ")");
-    } else if (!c.deviation && !they_refuse) {
+             "stale deviation " + std::string(c.deviations.front()->name) +
+                 ": PostgreSQL refuses it too (" + theirs + ")");
+    } else if (c.deviations.empty() && !they_refuse) {
         Fail(c, database.name, "PostgreSQL accepts it");
     }
     bool awaited = false;  // a check the case waits for, which cannot refuse it yet
@@ -197,11 +197,12 @@ void CaseRunner::RunQuery(const Case& c, const ParsedText& parsed, FixtureDataba
         // A refusal is the same over every database.
         const std::string over = ours.refused ? "" : database.name;
         const bool pending = c.pending && who == kPendingCheck;
-        const bool marked = pending || (c.deviation && c.deviation->check == who);
+        const KnownDifference* deviation = DeviationOf(c, who);
+        const bool marked = pending || deviation;
         if (marked && difference.empty())
             Fail(c, over,
                  pending ? StalePending(c, who)
-                         : "stale deviation " + std::string(c.deviation->name) + ": " + who +
+                         : "stale deviation " + std::string(deviation->name) + ": " + who +
                                " gives PostgreSQL's rows");
         else if (!marked && !difference.empty())
             Fail(c, over, who + ": " + difference);
@@ -229,6 +230,18 @@ std::vector<std::string> CaseRunner::Run(const CaseFile& file) {
         }
     }
     return failures_;
+}
+
+std::vector<std::string> RunCaseFile(CaseRunner& runner, const std::string& directory,
+                                     const std::string& name) {
+    CaseFile file;
+    try {
+        file = ReadCaseFile(directory + "/" + name + ".test");
+    } catch (const CaseFileError& error) {
+        return {error.what()};
+    }
+    if (file.group != name) return {file.path + ": the group is " + file.group + ", not " + name};
+    return runner.Run(file);
 }
 
 }  // namespace kuv_differential

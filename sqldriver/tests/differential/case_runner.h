@@ -63,4 +63,9 @@ class CaseRunner {
     std::vector<std::string> failures_;  // of the file under way, each once
 };
 
+// The failures of the case file `<directory>/<name>.test` run by `runner`: a malformed file's
+// error, a group other than `name`, or what Run found.
+std::vector<std::string> RunCaseFile(CaseRunner& runner, const std::string& directory,
+                                     const std::string& name);
+
 }  // namespace kuv_differential

@@ -1,8 +1,6 @@
 // The engine's check: cases run through the driver entry on SQLite copies of the fixtures.
 #include "sqldriver/tests/differential/engine_check.h"
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -32,6 +30,17 @@ std::string PostgresIntervalText(const std::string& text) {
     return out;
 }
 
+// A refusal's every condition has its text: a problem of `outcome` otherwise.
+void ExpectConditionTexts(const kuv_engine_client::EngineClient& client, CheckOutcome& outcome) {
+    if (outcome.refused == 0) return;
+    const std::vector<int> codes = client.Conditions();
+    const std::vector<std::string> texts = client.ConditionTexts();
+    for (std::size_t i = 0; i < codes.size() && i < texts.size(); ++i) {
+        if (texts[i].empty())
+            outcome.problems.push_back("condition " + std::to_string(codes[i]) + " has no text");
+    }
+}
+
 }  // namespace
 
 EngineCheck::EngineCheck(std::string directory) : directory_(std::move(directory)) {
@@ -43,32 +52,31 @@ EngineCheck::~EngineCheck() = default;
 std::string EngineCheck::LoadFixture(const std::string& database, const std::string& script) {
     client_.reset();  // the next case reads the tables anew
     connected_.clear();
-    const std::string path = directory_ + "/" + database + ".db";
     if (databases_.insert(database).second) {
         std::ofstream ini(directory_ + "/kuv.ini", std::ios::app);
-        ini << "[" << database << "]\nDatabase = " << path << "\n";
+        ini << "[" << database << "]\n" << IniSection(database);
         if (!ini) return "cannot write " + directory_ + "/kuv.ini";
     }
-    sqlite3* sqlite = nullptr;
-    std::string failed;
-    if (sqlite3_open(path.c_str(), &sqlite) != SQLITE_OK) {
-        failed = "cannot open " + path;
-    } else {
-        char* message = nullptr;
-        if (sqlite3_exec(sqlite, SqliteScript(script).c_str(), nullptr, nullptr, &message) !=
-            SQLITE_OK) {
-            failed = "SQLite refuses the fixture: " + std::string(message ? message : "");
-        }
-        sqlite3_free(message);
-    }
-    sqlite3_close(sqlite);
-    return failed;
+    return MakeFixture(database, script);
+}
+
+std::string EngineCheck::IniSection(const std::string& database) const {
+    return "Database = " + directory_ + "/" + database + ".db\n";
+}
+
+std::string EngineCheck::MakeFixture(const std::string& database, const std::string& script) {
+    return LoadSqliteFixture(directory_ + "/" + database + ".db", SqliteScript(script));
+}
+
+std::unique_ptr<kuv_engine_client::EngineClient> EngineCheck::Connect(
+    const std::string& database) const {
+    return std::make_unique<kuv_engine_client::EngineClient>(database);
 }
 
 kuv_engine_client::EngineClient* EngineCheck::Client(const std::string& database, int* error) {
     if (!client_ || connected_ != database) {
         client_.reset();
-        client_ = std::make_unique<kuv_engine_client::EngineClient>(database);
+        client_ = Connect(database);
         connected_ = database;
     }
     *error = client_->ConnectError();
@@ -87,11 +95,13 @@ CheckOutcome EngineCheck::Run(const Case& c, const ParsedText&, FixtureDatabase&
         return outcome;
     }
     if (c.kind != CaseKind::kQuery) {
-        outcome.refused = client->Prepare(c.text, true);
+        outcome.refused = client->Prepare(c.text, OnEngine());
+        ExpectConditionTexts(*client, outcome);
         return outcome;
     }
-    kuv_engine_client::QueryResult result = client->Run(c.text, true);
+    kuv_engine_client::QueryResult result = client->Run(c.text, OnEngine());
     outcome.refused = result.error;
+    ExpectConditionTexts(*client, outcome);
     if (result.error != 0) return outcome;
     for (kuv_engine_client::Row& row : result.rows) {
         for (std::optional<std::string>& value : row) {

@@ -31,6 +31,9 @@ constexpr std::array kDifferences = {
                     "needs a correlation name (14122)"},
     KnownDifference{"null-in-value-list", DifferenceKind::kRefusal, "parser",
                     "NULL is no value expression: an IN value list cannot hold it (14093)"},
+    KnownDifference{"national-literal-not-read", DifferenceKind::kRefusal, "parser",
+                    "the lexer reads no national character literal: N'abc' is the name N "
+                    "before a literal, so FROM is expected there (14100)"},
     KnownDifference{"match-only-printed", DifferenceKind::kResult, "engine",
                     "MATCH is printed for the back end only: preparing it raises 2560"},
     KnownDifference{"truth-test-only-printed", DifferenceKind::kResult, "engine",
@@ -85,6 +88,32 @@ constexpr std::array kDifferences = {
     KnownDifference{"row-values-not-compared", DifferenceKind::kResult, "engine",
                     "row values are not compared: a comparison, IN or IS NULL of rows raises "
                     "2560"},
+    // The translate road: the SQL Server back end over the DB-Library stand-in's store.
+    KnownDifference{"store-refuses", DifferenceKind::kResult, "translate",
+                    "the store refuses the Transact-SQL printed for the form (CF000, 52992, with "
+                    "the server's message): EXCEPT ALL, INTERSECT ALL, quantified comparisons, "
+                    "TABLE, VALUES and derived column lists, which real Transact-SQL lacks too"},
+    KnownDifference{"server-column-types", DifferenceKind::kResult, "translate",
+                    "the server has no DATE, TIME, INTERVAL or BIT(n) column: the store's columns "
+                    "are described as datetime, text or binary, so the engine's check of a "
+                    "statement that mixes them with typed values raises 14087 or 2560, and the "
+                    "store orders an interval's text as text"},
+    KnownDifference{"checked-on-the-engine", DifferenceKind::kResult, "translate",
+                    "the engine check-prepares every statement on this road, so what it refuses "
+                    "when prepared (the case's engine deviation) is refused here too"},
+    KnownDifference{"empty-varchar-one-blank", DifferenceKind::kResult, "translate",
+                    "an empty VARCHAR value reads back as one blank"},
+    KnownDifference{"store-like-ignores-case", DifferenceKind::kResult, "translate",
+                    "the store's LIKE ignores the case of letters"},
+    KnownDifference{"store-keeps-trailing-blanks", DifferenceKind::kResult, "translate",
+                    "the store compares, groups and measures a CHAR value with its trailing "
+                    "blanks, so 'AB' and 'AB  ' are two values"},
+    KnownDifference{"store-set-operations-in-order", DifferenceKind::kResult, "translate",
+                    "the store runs set operations left to right: INTERSECT does not bind "
+                    "before UNION and EXCEPT"},
+    KnownDifference{"store-natural-join-columns", DifferenceKind::kResult, "translate",
+                    "the store gives a NATURAL JOIN's columns in table order, the common ones "
+                    "where each table has them"},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Rewriting fixture scripts for SQLite.
 #include "sqldriver/tests/differential/sqlite_fixture.h"
 
+#include <sqlite3.h>
+
 #include <regex>
 
 namespace kuv_differential {
@@ -49,6 +51,23 @@ std::string SqliteScript(const std::string& postgres_script) {
     }
     out.append(rest, text.cend());
     return out;
+}
+
+std::string LoadSqliteFixture(const std::string& path, const std::string& sqlite_script) {
+    sqlite3* sqlite = nullptr;
+    std::string failed;
+    if (sqlite3_open(path.c_str(), &sqlite) != SQLITE_OK) {
+        failed = "cannot open " + path;
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(sqlite, sqlite_script.c_str(), nullptr, nullptr, &message) !=
+            SQLITE_OK) {
+            failed = "SQLite refuses the fixture: " + std::string(message ? message : "");
+        }
+        sqlite3_free(message);
+    }
+    sqlite3_close(sqlite);
+    return failed;
 }
 
 }  // namespace kuv_differential

@@ -10,4 +10,7 @@ namespace kuv_differential {
 
 std::string SqliteScript(const std::string& postgres_script);
 
+// Runs `sqlite_script` on the SQLite file `path` (made when missing); "" or what failed.
+std::string LoadSqliteFixture(const std::string& path, const std::string& sqlite_script);
+
 }  // namespace kuv_differential

@@ -107,6 +107,9 @@ TEST_F(ExpressionTest, ParametersTakeTheirTypesFromTheirSurroundings) {
         {"SELECT ? - d FROM t", {"error 14087"}},
         {"SELECT ? / INTERVAL '2' DAY FROM t", {"error 14087"}},
         {"SELECT CHAR_LENGTH(a) FROM t", {"error 14087"}},
+        // A parameter standing as a row is a row of one column, which OVERLAPS refuses.
+        {"SELECT a FROM t WHERE ? OVERLAPS (d, d)", {"error 14136"}},
+        {"SELECT a FROM t WHERE (d, d) OVERLAPS ?", {"error 14136"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParameterTypes(c.sql), c.types) << c.sql;
 }

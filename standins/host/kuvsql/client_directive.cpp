@@ -22,7 +22,7 @@ struct DirectiveWord {
 constexpr DirectiveWord kDirectiveWords[] = {
     {"\\command", KuvDirectiveKind::kCommand}, {"\\scroll", KuvDirectiveKind::kScroll},
     {"\\cursor", KuvDirectiveKind::kCursor},   {"\\fetch", KuvDirectiveKind::kFetch},
-    {"\\close", KuvDirectiveKind::kClose},
+    {"\\close", KuvDirectiveKind::kClose},     {"\\params", KuvDirectiveKind::kParams},
 };
 
 struct OrientationWord {
@@ -80,6 +80,33 @@ bool ReadOrientation(const std::vector<std::string_view>& words, std::size_t fir
     return false;
 }
 
+// The values of `text` separated by commas outside single quotes, each without the blanks around
+// it; false, with the reason in `error`, for an empty value or an unclosed quote.
+bool SplitValues(std::string_view text, std::vector<std::string>& values, std::string& error) {
+    const auto add = [&](std::string_view value) {
+        const std::size_t first = value.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos) {
+            error = "value " + std::to_string(values.size() + 1) + " is empty";
+            return false;
+        }
+        values.emplace_back(value.substr(first, value.find_last_not_of(kBlanks) - first + 1));
+        return true;
+    };
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') quoted = !quoted;  // a doubled quote closes and reopens
+        if (text[i] != ',' || quoted) continue;
+        if (!add(text.substr(start, i - start))) return false;
+        start = i + 1;
+    }
+    if (quoted) {
+        error = "value " + std::to_string(values.size() + 1) + " has no closing quote";
+        return false;
+    }
+    return add(text.substr(start));
+}
+
 }  // namespace
 
 bool KuvParseDirective(std::string_view line, KuvDirective& directive, std::string& error) {
@@ -131,6 +158,14 @@ bool KuvParseDirective(std::string_view line, KuvDirective& directive, std::stri
                 return true;
             }
             error = what + " needs [NAME] and an orientation: " + kFetchForms;
+            return false;
+        case KuvDirectiveKind::kParams:
+            if (text_start == std::string_view::npos) {
+                error = what + " needs one value or more";
+                return false;
+            }
+            if (SplitValues(rest, directive.values, error)) return true;
+            error = what + ": " + error;
             return false;
     }
     return false;

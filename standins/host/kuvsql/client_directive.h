@@ -9,13 +9,17 @@
 //   \fetch [NAME] next|prior|first|last|absolute N|relative N
 //                           one row of an open cursor
 //   \close [NAME]           closes the cursor and frees its statement
+//   \params V1, V2, ...     the values of the next statement's dynamic parameters, in order,
+//                           written as literals (param_values.h); commas inside quotes are
+//                           part of the value
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-enum class KuvDirectiveKind { kCommand, kScroll, kCursor, kFetch, kClose };
+enum class KuvDirectiveKind { kCommand, kScroll, kCursor, kFetch, kClose, kParams };
 
 struct KuvDirective {
     KuvDirectiveKind kind = KuvDirectiveKind::kCommand;
@@ -23,6 +27,7 @@ struct KuvDirective {
     std::int32_t orientation = 0;  // \fetch: kKuvFetchNext … kKuvFetchRelative
     std::int32_t offset = 0;       // \fetch absolute and relative: N
     std::string text;              // \command: the text to send
+    std::vector<std::string> values;  // \params: each value's literal, blanks around it cut
 };
 
 // Reads the directive `line`. False, with the reason in `error`, when it is none.

@@ -166,10 +166,26 @@ void KuvSqlClient::PrintRowCount(std::int32_t statement_code) {
     if (found != std::end(kDataChanges)) out_ << found->word << ' ' << context_->RowCount() << '\n';
 }
 
+bool KuvSqlClient::SendWithParams(CKuvRequestContext& context,
+                                  const std::optional<PendingParams>& params, int line,
+                                  const std::function<void()>& request) {
+    KuvParamBinding binding;  // the values live until the request has been sent
+    std::string error;
+    if (params && !binding.Bind(context, params->literals, error)) {
+        return Complain(params->line, "\\params: " + error);
+    }
+    if (!params && context.GetValueArea() && context.ValueAreaCount() > 0) {
+        return Complain(line, "the statement has dynamic parameters: give their values with "
+                              "\\params before it");
+    }
+    return KuvTry(request);
+}
+
 bool KuvSqlClient::Run(const std::string& statement, int line) {
     const CKuvUcStr text(statement.c_str());
     std::uintptr_t prepared = 0, cursor = 0;
     const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt);
+    const std::optional<PendingParams> params = std::exchange(params_, std::nullopt);
     bool ok = KuvTry([&] {
         if (on_engine_) {
             proxy_->PrepareOnEngine(context_.get(), connection_, &prepared, &text);
@@ -178,21 +194,25 @@ bool KuvSqlClient::Run(const std::string& statement, int line) {
         }
     });
     const bool query = ok && context_->StatementCode() == kKuvStatementCursorSpec;
-    if (query && pending) return KeepCursor(prepared, *pending);
+    if (query && pending) return KeepCursor(prepared, *pending, params, line);
     if (query) {
+        // The cursor's description replaces the statement's, its parameters' among it.
         ok = KuvTry([&] {
             proxy_->AllocateCursor(context_.get(), prepared, &cursor, nullptr, 0, 0);
+        });
+        const bool opened = ok && SendWithParams(*context_, params, line, [&] {
             proxy_->OpenCursor(context_.get(), cursor);
         });
-        ok = ok && PrintRows(cursor);
-        if (cursor != 0) {
+        ok = opened && PrintRows(cursor);
+        if (opened) {
             if (!ok) PrintConditions();  // the close clears them
             KuvTry([&] { proxy_->CloseCursor(context_.get(), cursor); });
         }
     } else if (ok) {
         const std::int32_t statement_code = context_->StatementCode();
         context_->SetRowCount(0);  // a reply sends no count of 0
-        ok = KuvTry([&] { proxy_->Execute(context_.get(), prepared); });
+        ok = SendWithParams(*context_, params, line,
+                            [&] { proxy_->Execute(context_.get(), prepared); });
         if (ok) PrintRowCount(statement_code);
     }
     PrintConditions();

@@ -4,6 +4,7 @@
 //   - a query (a cursor's statement) as a table of its rows (table_printer.h) and "(n rows)",
 //     unless a \scroll or \cursor directive before it keeps it open as a cursor, whose rows
 //     \fetch prints one by one, as a table of that row, or the condition when there is none;
+//   - a statement after \params runs with those values for its parameters (param_values.h);
 //   - a data change (INSERT, UPDATE, DELETE) as its word and the count of rows it changed,
 //     such as "UPDATE 2";
 //   - every condition of the request, oldest first, as "SQLSTATE <state>, code <code>: <text>";
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "standins/host/kuvsql/client_directive.h"
+#include "standins/host/kuvsql/param_values.h"
 #include "standins/host/kuvsql/table_printer.h"
 
 class CKuvRequestContext;
@@ -71,6 +74,11 @@ class KuvSqlClient {
         bool scrollable = false;
         int line = 0;
     };
+    // The values \params gave the next statement.
+    struct PendingParams {
+        std::vector<std::string> literals;
+        int line = 0;
+    };
 
     // Prints the conditions of `context` (the session's by default); returns how many there
     // were.
@@ -87,8 +95,16 @@ class KuvSqlClient {
     bool PrintRows(std::uintptr_t cursor);
     // Prints "INSERT n", "UPDATE n" or "DELETE n" after a data change `statement_code`.
     void PrintRowCount(std::int32_t statement_code);
-    // Opens the prepared query `prepared` as the pending cursor; false when that failed.
-    bool KeepCursor(std::uintptr_t prepared, const PendingCursor& pending);
+    // Runs `request` (an Execute or OpenCursor on `context`) with the values of `params` for the
+    // parameters described in `context`, of the statement of line `line`; false when it failed,
+    // or (said so, nothing sent) when the counts differ, a value is refused, or the statement
+    // has parameters and no \params gave their values.
+    bool SendWithParams(CKuvRequestContext& context, const std::optional<PendingParams>& params,
+                        int line, const std::function<void()>& request);
+    // Opens the prepared query `prepared` of line `line` as the pending cursor, with the values
+    // of `params`; false when that failed.
+    bool KeepCursor(std::uintptr_t prepared, const PendingCursor& pending,
+                    const std::optional<PendingParams>& params, int line);
     // Runs one statement or directive of the script, echoed first; false when it failed.
     bool RunScriptStatement(const std::string& statement, int line);
     // The directives.
@@ -96,6 +112,7 @@ class KuvSqlClient {
     bool FetchOne(const KuvDirective& directive, int line);
     bool CloseOne(const KuvDirective& directive, int line);
     bool SendCommand(const KuvDirective& directive);
+    bool AwaitParams(const KuvDirective& directive, int line);
     // The key of a cursor name: the name as the driver reads it (a regular name upper-cased).
     static std::string CursorKey(const std::string& name);
     // "cursor NAME", or "the unnamed cursor".
@@ -110,5 +127,6 @@ class KuvSqlClient {
     std::unique_ptr<CKuvRequestContext> context_;
     std::uintptr_t connection_ = 0;
     std::optional<PendingCursor> pending_;
+    std::optional<PendingParams> params_;
     std::map<std::string, OpenCursor> cursors_;  // by key; "" the unnamed one
 };

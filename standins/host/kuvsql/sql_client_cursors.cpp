@@ -28,7 +28,8 @@ void KuvSqlClient::Release(OpenCursor& open) {
 
 // The cursor is allocated with its own context, which receives the description of its columns
 // and later its rows.
-bool KuvSqlClient::KeepCursor(std::uintptr_t prepared, const PendingCursor& pending) {
+bool KuvSqlClient::KeepCursor(std::uintptr_t prepared, const PendingCursor& pending,
+                              const std::optional<PendingParams>& params, int line) {
     OpenCursor open{prepared, 0, {}, std::make_unique<CKuvRequestContext>()};
     open.context->Create(50);
     const CKuvIdentifier name(pending.name.c_str());
@@ -36,6 +37,7 @@ bool KuvSqlClient::KeepCursor(std::uintptr_t prepared, const PendingCursor& pend
         proxy_->AllocateCursor(open.context.get(), prepared, &open.cursor,
                                pending.name.empty() ? nullptr : &name,
                                pending.scrollable ? kScrollable : 0, 0);
+    }) && SendWithParams(*open.context, params, line, [&] {
         proxy_->OpenCursor(open.context.get(), open.cursor);
     });
     PrintConditions(open.context.get());
@@ -99,6 +101,15 @@ bool KuvSqlClient::SendCommand(const KuvDirective& directive) {
     return ok;
 }
 
+bool KuvSqlClient::AwaitParams(const KuvDirective& directive, int line) {
+    if (params_) {
+        return Complain(line, "the \\params of line " + std::to_string(params_->line) +
+                                  " still waits for its statement");
+    }
+    params_ = PendingParams{directive.values, line};
+    return true;
+}
+
 bool KuvSqlClient::RunDirective(const std::string& text, int line) {
     KuvDirective directive;
     std::string error;
@@ -113,6 +124,8 @@ bool KuvSqlClient::RunDirective(const std::string& text, int line) {
             return FetchOne(directive, line);
         case KuvDirectiveKind::kClose:
             return CloseOne(directive, line);
+        case KuvDirectiveKind::kParams:
+            return AwaitParams(directive, line);
     }
     return false;
 }
@@ -140,6 +153,9 @@ bool KuvSqlClient::RunScript(std::istream& script) {
     run(splitter.Finish());
     if (const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt)) {
         all_ok = Complain(pending->line, "the script ends before the query of the directive");
+    }
+    if (const std::optional<PendingParams> params = std::exchange(params_, std::nullopt)) {
+        all_ok = Complain(params->line, "the script ends before the statement of the \\params");
     }
     return all_ok;
 }

@@ -58,14 +58,14 @@ TEST(CaseFileTest, AWellFormedFile) {
     EXPECT_EQ(ok.kind, CaseKind::kStatementOk);
     EXPECT_EQ(ok.text, "CREATE TABLE s (a INTEGER)");
     EXPECT_EQ(ok.where, "joins.test:5");
-    EXPECT_EQ(ok.deviation, nullptr);
+    EXPECT_TRUE(ok.deviations.empty());
 
     const Case& refused = file.cases[1];
     EXPECT_EQ(refused.kind, CaseKind::kStatementError);
     EXPECT_EQ(refused.error_code, 14122);
     EXPECT_EQ(refused.text, "(SELECT a FROM t)\nUNION SELECT b FROM u");
-    ASSERT_NE(refused.deviation, nullptr);
-    EXPECT_EQ(refused.deviation->name, "parenthesised-query-before-union");
+    ASSERT_EQ(refused.deviations.size(), 1u);
+    EXPECT_EQ(refused.deviations[0]->name, "parenthesised-query-before-union");
 
     const Case& golden = file.cases[2];
     EXPECT_EQ(golden.types, "IRT");
@@ -94,6 +94,20 @@ TEST(CaseFileTest, AWellFormedFile) {
     EXPECT_EQ(file.cases[7].pending->name, "set-operations");
 }
 
+// A case may carry one deviation of each check; each check finds its own.
+TEST(CaseFileTest, ACaseCarriesADeviationOfEachCheck) {
+    const CaseFile file = ParseCaseFile(
+        "f.test",
+        "# group: x\ndeviation double-arithmetic\ndeviation empty-varchar-one-blank\n"
+        "query I rowsort\nVALUES (7 / 2)\n");
+    ASSERT_EQ(file.cases.size(), 1u);
+    const Case& c = file.cases[0];
+    ASSERT_EQ(c.deviations.size(), 2u);
+    EXPECT_EQ(DeviationOf(c, "engine")->name, "double-arithmetic");
+    EXPECT_EQ(DeviationOf(c, "translate")->name, "empty-varchar-one-blank");
+    EXPECT_EQ(DeviationOf(c, "parser"), nullptr);
+}
+
 TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
     const struct {
         const char* text;
@@ -118,7 +132,9 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
         {"# group: x\ndeviation parenthesised-query-before-union\nquery I rowsort\nVALUES (1)\n",
          "f.test:2: a refusal marks a statement error"},
         {"# group: x\ndeviation double-arithmetic\ndeviation double-arithmetic\n",
-         "f.test:3: two deviations for one case"},
+         "f.test:3: two deviations of one check for one case"},
+        {"# group: x\ndeviation store-refuses\ndeviation empty-varchar-one-blank\n",
+         "f.test:3: two deviations of one check for one case"},
         {"# group: x\nforeach v 1 2\nquery I rowsort\nVALUES (${v})\n\ndeviation "
          "double-arithmetic\n"
          "endloop\nquery I rowsort\nVALUES (3)\n",

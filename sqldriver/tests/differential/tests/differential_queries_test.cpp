@@ -2,8 +2,6 @@
 // 15: one test a file, all in one cluster, the fixtures loaded once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +14,6 @@
 #include "testing/temp_dir.h"
 
 namespace {
-
-std::vector<std::string> case_file_names() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(QUILL_CASES_DIR)) {
-        if (entry.path().extension() == ".test") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class DifferentialQueriesTest : public PostgresSuite<::testing::TestWithParam<std::string>> {
   public:
@@ -59,18 +48,13 @@ class DifferentialQueriesTest : public PostgresSuite<::testing::TestWithParam<st
 };
 
 TEST_P(DifferentialQueriesTest, CaseFile) {
-    kuv_differential::CaseFile file;
-    try {
-        file = kuv_differential::ReadCaseFile(std::string(QUILL_CASES_DIR) + "/" + GetParam() +
-                                              ".test");
-    } catch (const kuv_differential::CaseFileError& error) {
-        FAIL() << error.what();
+    for (const std::string& failure :
+         kuv_differential::RunCaseFile(Runner(), QUILL_CASES_DIR, GetParam())) {
+        ADD_FAILURE() << failure;
     }
-    EXPECT_EQ(file.group, GetParam());
-    for (const std::string& failure : Runner().Run(file)) ADD_FAILURE() << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DifferentialQueriesTest, ::testing::ValuesIn(case_file_names()),
+INSTANTIATE_TEST_SUITE_P(Cases, DifferentialQueriesTest, ::testing::ValuesIn(kuv_differential::CaseFileNames(QUILL_CASES_DIR)),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

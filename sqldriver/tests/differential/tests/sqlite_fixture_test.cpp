@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sqldriver/tests/differential/sqlite_fixture.h"
+#include "sqldriver/tests/differential/translate_check.h"
 
 namespace {
 
@@ -22,6 +23,17 @@ TEST(SqliteFixtureTest, TypedLiteralsAndIntervalTypes) {
     };
     for (const auto& [postgres, sqlite] : cases)
         EXPECT_EQ(kuv_differential::SqliteScript(postgres), sqlite) << postgres;
+}
+
+// The translate road's stores: names in upper case and DOUBLE PRECISION as the server's FLOAT,
+// quoted texts as they are.
+TEST(SqliteFixtureTest, TheTranslateRoadsStoresHoldUpperCaseNamesAndServerTypes) {
+    EXPECT_EQ(kuv_differential::ServerScript(
+                  "create table items (id integer, weight double precision, r real);\n"
+                  "insert into items values (1, 'it''s, a; double precision'), (2, 'x');"),
+              "CREATE TABLE ITEMS (ID INTEGER, WEIGHT FLOAT, R REAL);\n"
+              "INSERT INTO ITEMS VALUES (1, 'it''s, a; double precision'), (2, 'x');");
+    EXPECT_EQ(kuv_differential::ServerScript("select 'open"), "SELECT 'open");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "sqldriver/driver/area_items.h"
 #include "sqldriver/driver/request_context.h"
@@ -19,6 +20,7 @@
 #include "sqldriver/tests/support/postgres_suite.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
+#include "standins/host/kuvsql/client_directive.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/tests/kuvsql_transcript.h"
 #include "standins/host/kuvsql/tests/postgres_fetches.h"
@@ -53,6 +55,7 @@ constexpr Road kRoads[] = {
     {"sqlite", kTestFile, "queries.querrin_sqlite.transcript", false},
     {"sqlite_engine", kTestFile, "queries.querrin_sqlite.transcript", true},
 };
+constexpr const Road& kEngineOnTheServer = kRoads[1];
 constexpr const Road& kTestBackEnd = kRoads[2];
 constexpr const Road& kEngineOnTestBackEnd = kRoads[3];
 
@@ -181,6 +184,27 @@ void ExpectSameFetches(const std::vector<std::optional<std::string>>& ours,
     }
 }
 
+// `statement` with its dynamic parameters ("?" outside quotes) replaced, in order, by the values
+// of the \params directive `params`, as PostgreSQL is given the statement kuvsql ran with them.
+std::string WithParamValues(const std::string& statement, const std::string& params) {
+    KuvDirective directive;
+    std::string error;
+    EXPECT_TRUE(KuvParseDirective(params, directive, error)) << params << ": " << error;
+    std::string text;
+    std::size_t next = 0;
+    bool quoted = false;
+    for (char c : statement) {
+        if (c == '\'') quoted = !quoted;
+        if (c != '?' || quoted) {
+            text += c;
+        } else if (next < directive.values.size()) {
+            text += directive.values[next++];
+        }
+    }
+    EXPECT_EQ(next, directive.values.size()) << statement;
+    return text;
+}
+
 class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
   protected:
     void SetUp() override {
@@ -194,15 +218,21 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
         }
     }
     // Every query of `transcript` printed as a table gives PostgreSQL's rows, in the order
-    // ORDER BY gives.
+    // ORDER BY gives; a query after \params is given to PostgreSQL with the values in place
+    // of its parameters.
     void ExpectPostgresRows(const std::string& transcript) {
+        std::string params;  // the \params directive before the block, if any
         for (const KuvsqlBlock& block : KuvsqlBlocks(transcript)) {
+            const std::string given = std::exchange(params, "");
+            if (block.statement.rfind("\\params ", 0) == 0) params = block.statement;
             if (Lowered(block.statement).rfind("select ", 0) != 0 || block.lines.empty() ||
                 block.lines.back().rfind("(", 0) != 0) {
                 continue;  // not a query printed as a table (the \scroll query stays open)
             }
-            const PostgresRows expected = Cluster().QueryRows(block.statement);
-            ASSERT_EQ(expected.sqlstate, "") << block.statement;
+            const std::string query =
+                given.empty() ? block.statement : WithParamValues(block.statement, given);
+            const PostgresRows expected = Cluster().QueryRows(query);
+            ASSERT_EQ(expected.sqlstate, "") << query;
             std::vector<std::string> rows;
             for (const auto& row : expected.rows) {
                 std::string joined;
@@ -211,8 +241,18 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
                 }
                 rows.push_back(joined);
             }
-            EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << block.statement;
+            EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << query;
         }
+    }
+    // Runs the case script `script` on the road `road` only (skipped on the others): its
+    // transcript equals `golden` and its queries give PostgreSQL's rows.
+    void RunScriptOn(const Road& road, const char* script, const char* golden) {
+        if (std::string(GetParam().name) != road.name) {
+            GTEST_SKIP() << "the script is for the road " << road.name;
+        }
+        const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile(script)).first;
+        ExpectTranscript(transcript, golden);
+        ExpectPostgresRows(transcript);
     }
     KuvsqlRoads roads_;
 };
@@ -235,12 +275,7 @@ TEST_P(KuvsqlEndToEnd, QueryScriptGivesPostgresRowsAndItsTranscript) {
 // under GROUP BY and HAVING, on the engine over the test back end: PostgreSQL's rows and the
 // golden transcript.
 TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
-    if (std::string(GetParam().name) != kEngineOnTestBackEnd.name) {
-        GTEST_SKIP() << "the script is for the engine on the test back end";
-    }
-    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("subqueries.sql")).first;
-    ExpectTranscript(transcript, "subqueries.querrin_sqlite.transcript");
-    ExpectPostgresRows(transcript);
+    RunScriptOn(kEngineOnTestBackEnd, "subqueries.sql", "subqueries.querrin_sqlite.transcript");
 }
 
 // Every join kind, an anti-join, NATURAL and USING joins and the set operations with and without
@@ -248,12 +283,26 @@ TEST_P(KuvsqlEndToEnd, SubqueryScriptOnTheEngineGivesPostgresRows) {
 // transcript. (The DB-Library stand-in's connection serves one open result at a time, so a
 // join whose sides are read together answers "busy" there.)
 TEST_P(KuvsqlEndToEnd, JoinScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
-    if (!GetParam().engine || GetParam().environment != kTestFile) {
-        GTEST_SKIP() << "the join script runs on the engine over the test back end";
-    }
-    const std::string transcript = roads_.RunKuvsql(GetParam(), CaseFile("joins.sql")).first;
-    ExpectTranscript(transcript, "joins.querrin_sqlite.transcript");
-    ExpectPostgresRows(transcript);
+    RunScriptOn(kEngineOnTestBackEnd, "joins.sql", "joins.querrin_sqlite.transcript");
+}
+
+// Dynamic parameters in WHERE and in the select list given by \params in each literal form, on
+// the engine over the test back end: PostgreSQL's rows for the queries with the values in place
+// of the parameters, and the golden transcript with the errors of a wrong count, a missing
+// \params and values the parameters' types refuse.
+TEST_P(KuvsqlEndToEnd, ParamsScriptOnTheEngineGivesPostgresRowsAndItsTranscript) {
+    RunScriptOn(kEngineOnTestBackEnd, "params.sql", "params.querrin_sqlite.transcript");
+}
+
+// The engine on the SQL Server back end: one-table queries and a join, whose tables are read one
+// after the other, run. The back end's one server connection holds one pending result, so a
+// second scan while one is pending is refused with "SQL-Server process is busy" (52992, the back
+// end's message 5): a subquery under a streamed query, and a table described while a cursor
+// streams its rows (an ORDER BY cursor reads its rows at open and keeps none pending). Once the
+// cursor is closed the connection serves again.
+TEST_P(KuvsqlEndToEnd, TheEngineOnTheServerServesOneScanAtATime) {
+    RunScriptOn(kEngineOnTheServer, "server_connection.sql",
+                "server_connection.querrin_engine.transcript");
 }
 
 // Every orientation from before the first row, on a row and after the last, over results of

@@ -89,7 +89,7 @@ TEST(ShippedPartsTest, ParserRefusesAndTheOutgoingServiceIsTheClientProxy) {
     EXPECT_EQ(parts.stop_backend(), 1);
 }
 
-TEST(ShippedPartsTest, EngineStatementCannotParseYet) {
+TEST(ShippedPartsTest, EngineStatementIsParsedAndPreparedByTheShippedParts) {
     CKuvRequestContext context;
     context.Create(10);
     KuvSetThreadSlot(kKuvSlotContext, static_cast<CKuvRequestContextBase*>(&context));
@@ -100,9 +100,9 @@ TEST(ShippedPartsTest, EngineStatementCannotParseYet) {
         const CKuvUcStr text("INSERT INTO T VALUES (1)");
         session->Attach(&connection, &text, &text);
         connection.SetSession(session);
-        // INSERT has no grammar rule yet.
-        EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 2560);
-        EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 2560);
+        // Parsed and prepared: preparing finds no table T (14215) and keeps no statement.
+        EXPECT_EQ(RaisedBy([&] { connection.ExecuteImmediate(&text); }), 14215);
+        EXPECT_EQ(RaisedBy([&] { session->ExecuteOnEngine(&text); }), 14215);
         EXPECT_EQ(session->Statements().Count(), 0);
         EXPECT_NE(dynamic_cast<CKuvServiceProxy*>(connection.OutgoingService()), nullptr);
     }

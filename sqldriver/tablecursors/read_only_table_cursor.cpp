@@ -4,7 +4,7 @@
 #include "sqldriver/driver/connection_base.h"
 #include "sqldriver/driver/driver_parts.h"
 #include "sqldriver/runtime/thread_slots.h"
-#include "sqldriver/tablecursors/link_name.h"
+#include "sqldriver/syntax/link_name.h"
 #include "sqldriver/tablecursors/own_context.h"
 #include "sqldriver/tablecursors/read_only_table_scan.h"
 

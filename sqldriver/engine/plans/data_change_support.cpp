@@ -9,6 +9,7 @@
 #include "sqldriver/runtime/condition.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/request_context.h"
+#include "sqldriver/syntax/link_name.h"
 #include "sqldriver/syntax/prepare_context.h"
 #include "sqldriver/syntax/prepare_helpers.h"
 #include "sqldriver/syntax/session_settings.h"
@@ -44,8 +45,10 @@ int KuvRaiseTableReadOnly(CKuvPrepareContext& context, int source) {
                               none);
     }
     if (table.HasLinkName()) {
+        // The server part only: a delimited link name also carries the login.
         if (CKuvRequestContextBase* request = KuvCurrentContext()) {
-            request->AddConditionItem(kKuvItemServerName, table.GetLinkName().Text());
+            request->AddConditionItem(kKuvItemServerName,
+                                      KuvSplitLinkName(table.GetLinkName()).server);
         }
     }
     return KuvRaise(kKuvErrTableReadOnly);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sqldriver/runtime/identifier.h"
-#include "sqldriver/tablecursors/link_name.h"
+#include "sqldriver/syntax/link_name.h"
 #include "sqldriver/tablecursors/tests/recording_service.h"
 
 namespace {

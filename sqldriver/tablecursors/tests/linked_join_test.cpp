@@ -29,49 +29,71 @@ CKuvService* MakeOtherServer() {
     return other_server;
 }
 
-TEST(LinkedJoin, ReadsTheLinkedTableOnceAndTakesConstantsAsKeyMarkers) {
-    quill::testing::TempDir dir;
-    dir.write("kuv.ini", "[main]\nDatabase = " + dir.path("main.db") + "\n[OTHER]\n");
-    const auto made = quill::testing::run_command(
-        "sqlite3 '" + dir.path("main.db") +
-        "' 'CREATE TABLE SHIPMENTS (SNO INTEGER, PNO INTEGER);"
-        " INSERT INTO SHIPMENTS VALUES (1, 2), (2, 1), (3, 2), (4, 3);'");
-    ASSERT_EQ(made.status, 0) << made.output;
-    setenv("KUV", dir.path().c_str(), 1);
-    KuvDriverParts parts = KuvSqliteParts();
-    parts.make_outgoing_service = MakeOtherServer;
-    parts.find_outgoing_connection = KuvFindOutgoingConnection;
-    {
-        kuv_engine_client::EngineClient client("main", parts);
-        ASSERT_EQ(client.ConnectError(), 0);
-        auto result = client.Run(
-            "SELECT sh.SNO, p.PNAME FROM SHIPMENTS sh JOIN PARTS@OTHER p ON p.PNO = sh.PNO", true);
-        EXPECT_EQ(result.error, 0);
-        ASSERT_NE(other_server, nullptr);
-        EXPECT_EQ(other_server->Lines("prepare Select PNO"),
-                  std::vector<std::string>{"prepare Select PNO,PNAME FROM PARTS for read only"});
-        EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open"});
-        EXPECT_EQ(result.rows.size(), 4u);
-
-        other_server->log.clear();
-        result = client.Run(
-            "SELECT sh.SNO FROM SHIPMENTS sh WHERE EXISTS (SELECT * FROM"
-            " PARTS@OTHER p WHERE p.PNO = sh.PNO)",
-            true);
-        EXPECT_EQ(result.error, 0);
-        EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open"});
-
-        other_server->log.clear();
-        result = client.Run("SELECT PNAME FROM PARTS@OTHER WHERE PNO = 2", true);
-        EXPECT_EQ(result.error, 0);
-        EXPECT_EQ(other_server->Lines("prepare Select PNO"),
-                  std::vector<std::string>{
-                      "prepare Select PNO,PNAME FROM PARTS WHERE PNO=? for read only"});
-        EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open 2"});
+// A local database with SHIPMENTS and a kuv.ini whose OTHER server is the recording double.
+class LinkedJoin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("kuv.ini", "[main]\nDatabase = " + dir.path("main.db") + "\n[OTHER]\n");
+        const auto made = quill::testing::run_command(
+            "sqlite3 '" + dir.path("main.db") +
+            "' 'CREATE TABLE SHIPMENTS (SNO INTEGER, PNO INTEGER);"
+            " INSERT INTO SHIPMENTS VALUES (1, 2), (2, 1), (3, 2), (4, 3);'");
+        ASSERT_EQ(made.status, 0) << made.output;
+        setenv("KUV", dir.path().c_str(), 1);
+        parts.make_outgoing_service = MakeOtherServer;
+        parts.find_outgoing_connection = KuvFindOutgoingConnection;
     }
-    unsetenv("KUV");
-    dir.leave("kuv.ini");
-    dir.leave("main.db");
+    void TearDown() override {
+        unsetenv("KUV");
+        dir.leave("kuv.ini");
+        dir.leave("main.db");
+    }
+
+    quill::testing::TempDir dir;
+    KuvDriverParts parts = KuvSqliteParts();
+};
+
+TEST_F(LinkedJoin, ReadsTheLinkedTableOnceAndTakesConstantsAsKeyMarkers) {
+    kuv_engine_client::EngineClient client("main", parts);
+    ASSERT_EQ(client.ConnectError(), 0);
+    auto result = client.Run(
+        "SELECT sh.SNO, p.PNAME FROM SHIPMENTS sh JOIN PARTS@OTHER p ON p.PNO = sh.PNO", true);
+    EXPECT_EQ(result.error, 0);
+    ASSERT_NE(other_server, nullptr);
+    EXPECT_EQ(other_server->Lines("prepare Select PNO"),
+              std::vector<std::string>{"prepare Select PNO,PNAME FROM PARTS for read only"});
+    EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open"});
+    EXPECT_EQ(result.rows.size(), 4u);
+
+    other_server->log.clear();
+    result = client.Run(
+        "SELECT sh.SNO FROM SHIPMENTS sh WHERE EXISTS (SELECT * FROM"
+        " PARTS@OTHER p WHERE p.PNO = sh.PNO)",
+        true);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open"});
+
+    other_server->log.clear();
+    result = client.Run("SELECT PNAME FROM PARTS@OTHER WHERE PNO = 2", true);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(other_server->Lines("prepare Select PNO"),
+              std::vector<std::string>{
+                  "prepare Select PNO,PNAME FROM PARTS WHERE PNO=? for read only"});
+    EXPECT_EQ(other_server->Lines("open"), std::vector<std::string>{"open 2"});
+}
+
+// A change of a linked table is refused with 9476; its SERVER_NAME item names the server part
+// of the link name, never the login it carries.
+TEST_F(LinkedJoin, AChangeOfALinkedTableNamesTheServerOnly) {
+    kuv_engine_client::EngineClient client("main", parts);
+    ASSERT_EQ(client.ConnectError(), 0);
+    ASSERT_EQ(client.Prepare("DELETE FROM PARTS@\"OTHER/kim/se/cret\"", true), 0);
+    EXPECT_EQ(client.Execute(), 9476);
+    CKuvUcStr server;
+    client.StatementContext().GetConditionItem(0, kKuvItemServerName, &server);
+    char native[40] = "";
+    server.ToNative(native, sizeof native);
+    EXPECT_STREQ(native, "OTHER");
 }
 
 }  // namespace

@@ -111,12 +111,6 @@ TEST_F(KuvsqlLinkedTables, QueriesOfTheOtherServersTableGiveItsRows) {
     const std::string transcript = RunKuvsql("linked.sql", true);
     const std::vector<KuvsqlBlock> blocks = KuvsqlBlocks(transcript);
     ASSERT_EQ(blocks.size(), 7u) << transcript;
-    // An outgoing connection opens with SET TRANSACTION READ ONLY, which the engine's
-    // transaction statements must take first.
-    if (!blocks.front().lines.empty() &&
-        blocks.front().lines.front().find("code 2560") != std::string::npos) {
-        GTEST_SKIP() << "the other server refuses SET TRANSACTION READ ONLY";
-    }
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
         const KuvsqlBlock& block = blocks[i];
         SCOPED_TRACE(block.statement);
@@ -156,16 +150,13 @@ TEST_F(KuvsqlLinkedTables, APlainPrepareIsRefusedWith40987) {
 }
 
 // INSERT, UPDATE and DELETE of the linked table are refused as changes of a read-only table,
-// once the engine runs data changes at all.
+// and the other server's file is left as it was.
 TEST_F(KuvsqlLinkedTables, ChangesOfTheLinkedTableAreRefusedWith9476) {
     const std::vector<KuvsqlBlock> blocks = KuvsqlBlocks(RunKuvsql("linked_changes.sql", true));
     ASSERT_EQ(blocks.size(), 3u);
     for (const KuvsqlBlock& block : blocks) {
         SCOPED_TRACE(block.statement);
         ASSERT_FALSE(block.lines.empty());
-        if (block.lines.front().find("code 2560") != std::string::npos) {
-            GTEST_SKIP() << "the engine does not run data changes yet";
-        }
         EXPECT_NE(block.lines.front().find("SQLSTATE 25004, code 9476"), std::string::npos);
     }
     EXPECT_EQ(Sqlite3Rows("SELECT COUNT(*), SUM(WEIGHT) FROM PARTS"),

@@ -1,5 +1,5 @@
 // The split of a link name into server, user and password.
-#include "sqldriver/tablecursors/link_name.h"
+#include "sqldriver/syntax/link_name.h"
 
 #include "sqldriver/runtime/identifier.h"
 

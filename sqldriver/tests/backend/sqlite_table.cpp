@@ -287,13 +287,15 @@ int CKuvSqliteScan::Open() {
         for (const Key& key : open_keys_) keyed = keyed || key.column == i;
         if (bound_[static_cast<std::size_t>(i)] || keyed) read_columns_.push_back(i);
     }
-    std::string sql = "SELECT ";
-    for (const std::string& name : table_->ColumnNames()) sql += Quoted(name) + ", ";
-    sql += "rowid FROM " + table_->QuotedName();
+    select_ = "SELECT ";
+    for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
+    select_ += "rowid FROM " + table_->QuotedName();
     sqlite3* database = table_->Connection()->Database();
     row_ids_.clear();
     next_row_ = 0;
     on_row_ = false;
+    in_order_ = mode_ == 1;
+    std::string sql = select_;
     if (mode_ == 1) {
         sqlite3_stmt* ids = nullptr;
         const std::string all = "SELECT rowid FROM " + table_->QuotedName() + " ORDER BY rowid";
@@ -302,7 +304,8 @@ int CKuvSqliteScan::Open() {
         }
         while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
         sqlite3_finalize(ids);
-        sql += " WHERE rowid = ?";
+        changes_at_open_ = sqlite3_total_changes(database);
+        sql += " ORDER BY rowid";
     }
     if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
         return KuvRaise(kKuvErrInternal);
@@ -353,6 +356,25 @@ int CKuvSqliteScan::Satisfies(const Key& key) const {
 
 int CKuvSqliteScan::StepRow() {
     if (mode_ != 1) return sqlite3_step(statement_) == SQLITE_ROW;
+    sqlite3* database = table_->Connection()->Database();
+    if (in_order_ && sqlite3_total_changes(database) == changes_at_open_) {
+        if (next_row_ >= row_ids_.size() || sqlite3_step(statement_) != SQLITE_ROW) return 0;
+        const int id_column = static_cast<int>(row_.size());
+        if (sqlite3_column_int64(statement_, id_column) == row_ids_[next_row_]) {
+            ++next_row_;
+            return 1;
+        }
+    }
+    if (in_order_) {
+        // Something changed since Open: the remaining rows are looked up one by one.
+        in_order_ = false;
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        const std::string lookup = select_ + " WHERE rowid = ?";
+        if (sqlite3_prepare_v2(database, lookup.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+            return KuvRaise(kKuvErrInternal);
+        }
+    }
     while (next_row_ < row_ids_.size()) {
         sqlite3_reset(statement_);
         sqlite3_bind_int64(statement_, 1, row_ids_[next_row_++]);

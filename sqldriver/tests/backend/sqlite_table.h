@@ -103,8 +103,14 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     std::int32_t mode_;
     CKuvPositionMap* keys_;  // the caller's, not owned
     sqlite3_stmt* statement_ = nullptr;   // its last column is the row id
+    std::string select_;                  // the statement's text without a condition
     std::vector<sqlite3_int64> row_ids_;  // mode 1: the rows to visit, read at Open
     std::size_t next_row_ = 0;
+    // Mode 1: statement_ steps through the table in row-id order while the connection has
+    // changed nothing since Open (the changes count then); after a change it looks up each
+    // remaining row of row_ids_ by its id.
+    bool in_order_ = false;
+    int changes_at_open_ = 0;
     sqlite3_int64 current_ = 0;
     bool on_row_ = false;
     std::vector<std::unique_ptr<CKuvValue>> row_;

@@ -6,10 +6,12 @@ create table parts (pno integer not null, pname varchar(20) not null, color varc
                     weight numeric(5, 1), city varchar(20), primary key (pno));
 create table shipments (sno integer not null, pno integer not null, qty integer,
                         unique (sno, pno));
--- The rows are sent to the server as Transact-SQL batches: the driver's SQL engine does not
--- yet check a client's INSERT.
-\command INSERT INTO SUPPLIERS VALUES (1, 'Smith', 20, 'London') INSERT INTO SUPPLIERS VALUES (2, 'Jones', 10, 'Paris') INSERT INTO SUPPLIERS VALUES (3, 'Blake', 30, 'Paris') INSERT INTO SUPPLIERS VALUES (4, 'Clark', 20, 'London') INSERT INTO SUPPLIERS VALUES (5, 'Adams', NULL, 'Athens')
-\command INSERT INTO PARTS VALUES (1, 'Nut', 'Red', 12, 'London') INSERT INTO PARTS VALUES (2, 'Bolt; M6', 'Green', 17.5, 'Paris') INSERT INTO PARTS VALUES (3, 'Screw', 'Blue', 17, 'Oslo') INSERT INTO PARTS VALUES (4, 'Washer', 'Red', 14.2, 'Lyon') INSERT INTO PARTS VALUES (5, 'Cam', 'Blue', 12, 'Paris') INSERT INTO PARTS VALUES (6, 'Cog', NULL, NULL, 'London')
-\command INSERT INTO SHIPMENTS VALUES (1, 1, 300) INSERT INTO SHIPMENTS VALUES (1, 2, 200) INSERT INTO SHIPMENTS VALUES (1, 3, 400) INSERT INTO SHIPMENTS VALUES (2, 1, 300) INSERT INTO SHIPMENTS VALUES (2, 2, 400) INSERT INTO SHIPMENTS VALUES (3, 2, 200) INSERT INTO SHIPMENTS VALUES (4, 4, 300) INSERT INTO SHIPMENTS VALUES (4, 5, 400)
+insert into suppliers values (1, 'Smith', 20, 'London'), (2, 'Jones', 10, 'Paris'),
+    (3, 'Blake', 30, 'Paris'), (4, 'Clark', 20, 'London'), (5, 'Adams', null, 'Athens');
+insert into parts values (1, 'Nut', 'Red', 12, 'London'), (2, 'Bolt; M6', 'Green', 17.5, 'Paris'),
+    (3, 'Screw', 'Blue', 17, 'Oslo'), (4, 'Washer', 'Red', 14.2, 'Lyon'),
+    (5, 'Cam', 'Blue', 12, 'Paris'), (6, 'Cog', null, null, 'London');
+insert into shipments values (1, 1, 300), (1, 2, 200), (1, 3, 400), (2, 1, 300), (2, 2, 400),
+    (3, 2, 200), (4, 4, 300), (4, 5, 400);
 select * from suppliers order by sno;
 select pno, pname, weight from parts order by pno;

@@ -211,8 +211,11 @@ bool KuvSqlClient::Run(const std::string& statement, int line) {
     } else if (ok) {
         const std::int32_t statement_code = context_->StatementCode();
         context_->SetRowCount(0);  // a reply sends no count of 0
-        ok = SendWithParams(*context_, params, line,
-                            [&] { proxy_->Execute(context_.get(), prepared); });
+        const bool sent = SendWithParams(*context_, params, line,
+                                         [&] { proxy_->Execute(context_.get(), prepared); });
+        // A searched change that matches no row ends with a no-data condition (02001, a
+        // completion condition): it ran and changed 0 rows.
+        ok = sent || NoRow(*context_);
         if (ok) PrintRowCount(statement_code);
     }
     PrintConditions();

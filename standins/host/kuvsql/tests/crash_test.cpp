@@ -101,19 +101,21 @@ TEST(KuvsqlCrash, AKilledQuerrinLosesOnlyWhatWasNotCommitted) {
     };
     ASSERT_EQ(run("", "create table t (k integer not null);").status, 0);
 
-    std::string first_rows, other_rows;
-    for (int k = 1; k <= 10; ++k) first_rows += " INSERT INTO T VALUES (" + std::to_string(k) + ")";
-    for (int k = 11; k <= 20; ++k)
-        other_rows += " INSERT INTO T VALUES (" + std::to_string(k) + ")";
+    const auto inserts = [](int first, int last) {  // one INSERT a row
+        std::string statements;
+        for (int k = first; k <= last; ++k)
+            statements += "insert into t values (" + std::to_string(k) + ");\n";
+        return statements;
+    };
     std::string querrin_pid;
     {
         PipedProgram session(kuvsql + "--env transactions");
-        // The query begins the session's transaction; the batches commit rows 1-10 inside it
-        // and begin the next, which gets rows 11-20 and no COMMIT.
+        // The query begins the session's transaction, which commits rows 1-10; the next
+        // transaction gets rows 11-20 and no COMMIT.
         session.Send("select k from t;\n");
         session.ReadUntil("(0 rows)\n");
-        session.Send("\\command" + first_rows + " COMMIT TRAN BEGIN TRAN\n\\command" + other_rows +
-                     "\nselect k from t where k = 20;\n");
+        session.Send(inserts(1, 10) + "commit;\n" + inserts(11, 20) +
+                     "select k from t where k = 20;\n");
         ASSERT_NE(session.ReadUntil("(1 row)\n").find("(1 row)\n"), std::string::npos)
             << session.Output();
         std::ifstream(pid_file) >> querrin_pid;

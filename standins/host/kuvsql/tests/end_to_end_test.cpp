@@ -24,6 +24,7 @@
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/tests/kuvsql_transcript.h"
 #include "standins/host/kuvsql/tests/postgres_fetches.h"
+#include "standins/host/kuvsql/tests/psql_script.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
 
@@ -205,6 +206,91 @@ std::string WithParamValues(const std::string& statement, const std::string& par
     return text;
 }
 
+// PostgreSQL's rows as kuvsql's table prints them: fields joined by "|", NULL as "NULL".
+std::vector<std::string> JoinedRows(const PostgresRows& result) {
+    std::vector<std::string> rows;
+    for (const auto& row : result.rows) {
+        std::string joined;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            joined += (i > 0 ? "|" : "") + row[i].value_or("NULL");
+        }
+        rows.push_back(joined);
+    }
+    return rows;
+}
+
+// A kuvsql script as psql runs it: for each statement and directive, in order, the statement
+// psql is given, or nothing for a directive that only prepares the next one (\params, \scroll,
+// \cursor). Dynamic parameters take the values of the \params before them; the query after
+// \scroll is DECLAREd as a SCROLL cursor, the one after \cursor as a plain cursor; \fetch and
+// \close become FETCH and CLOSE.
+std::vector<std::string> PsqlForm(const std::vector<KuvScriptStatement>& script) {
+    std::vector<std::string> form;
+    std::string params, declare;
+    for (const KuvScriptStatement& statement : script) {
+        const std::string& text = statement.text;
+        if (text.rfind('\\', 0) != 0) {
+            const std::string given = std::exchange(params, "");
+            form.push_back(std::exchange(declare, "") +
+                           (given.empty() ? text : WithParamValues(text, given)));
+            continue;
+        }
+        KuvDirective directive;
+        std::string error;
+        EXPECT_TRUE(KuvParseDirective(text, directive, error)) << text << ": " << error;
+        const std::string name = directive.name.empty() ? "unnamed" : directive.name;
+        std::istringstream words(text);
+        std::string word, orientation;
+        words >> word;  // \fetch
+        if (!directive.name.empty()) words >> word;
+        while (words >> word) orientation += " " + word;
+        switch (directive.kind) {
+            case KuvDirectiveKind::kParams:
+                params = text;
+                form.emplace_back();
+                break;
+            case KuvDirectiveKind::kScroll:
+            case KuvDirectiveKind::kCursor:
+                declare = "DECLARE " + name +
+                          (directive.kind == KuvDirectiveKind::kScroll ? " SCROLL" : "") +
+                          " CURSOR FOR ";
+                form.emplace_back();
+                break;
+            case KuvDirectiveKind::kFetch:
+                form.push_back("FETCH" + orientation + " FROM " + name);
+                break;
+            case KuvDirectiveKind::kClose:
+                form.push_back("CLOSE " + name);
+                break;
+            case KuvDirectiveKind::kCommand:
+                ADD_FAILURE() << "psql has no form of " << text;
+                form.emplace_back();
+                break;
+        }
+    }
+    return form;
+}
+
+// What kuvsql printed for the statement `statement` (its block of the transcript) against
+// what psql answered to its psql form: a query's rows, a fetch's row, a data change's count.
+void ExpectPsqlOutcome(const std::string& statement, const KuvsqlBlock& block,
+                       const PsqlAnswer& answer) {
+    const std::string lowered = Lowered(statement);
+    const std::string verb = lowered.substr(0, lowered.find(' '));
+    if (verb == "select" && !block.lines.empty() && block.lines.back().rfind("(", 0) == 0) {
+        EXPECT_EQ(KuvsqlTableRows(block.lines), answer.rows) << statement;
+    } else if (verb == "\\fetch") {
+        EXPECT_EQ(Shown(KuvsqlFetchedRow(block.lines)),
+                  answer.rows.empty() ? "(no row)" : answer.rows.front())
+            << statement;
+    } else if (verb == "insert" || verb == "update" || verb == "delete") {
+        ASSERT_FALSE(block.lines.empty()) << statement;
+        std::string word = verb;  // as kuvsql prints it: "UPDATE 2"
+        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(block.lines.front(), word + " " + answer.count) << statement;
+    }
+}
+
 class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
   protected:
     void SetUp() override {
@@ -233,15 +319,7 @@ class KuvsqlEndToEnd : public PostgresSuite<::testing::TestWithParam<Road>> {
                 given.empty() ? block.statement : WithParamValues(block.statement, given);
             const PostgresRows expected = Cluster().QueryRows(query);
             ASSERT_EQ(expected.sqlstate, "") << query;
-            std::vector<std::string> rows;
-            for (const auto& row : expected.rows) {
-                std::string joined;
-                for (std::size_t i = 0; i < row.size(); ++i) {
-                    joined += (i > 0 ? "|" : "") + row[i].value_or("NULL");
-                }
-                rows.push_back(joined);
-            }
-            EXPECT_EQ(KuvsqlTableRows(block.lines), rows) << query;
+            EXPECT_EQ(KuvsqlTableRows(block.lines), JoinedRows(expected)) << query;
         }
     }
     // Runs the case script `script` on the road `road` only (skipped on the others): its
@@ -294,12 +372,51 @@ TEST_P(KuvsqlEndToEnd, ParamsScriptOnTheEngineGivesPostgresRowsAndItsTranscript)
     RunScriptOn(kEngineOnTestBackEnd, "params.sql", "params.querrin_sqlite.transcript");
 }
 
+// The whole engine road in one session on the test back end: a table made, filled through
+// \params, queried with a LEFT JOIN, GROUP BY with HAVING and UNION, read through a scroll
+// cursor, changed through WHERE CURRENT OF a named cursor and by search, committed, and a later
+// change rolled back. The transcript is the golden file; psql running the same script (values
+// in place of the parameters, the cursors DECLAREd) gives the same rows, fetched rows and row
+// counts, and leaves the same rows in the table as the sqlite3 tool reads from ours.
+TEST_P(KuvsqlEndToEnd, EngineRoadScriptDoesWhatPsqlDoes) {
+    if (std::string(GetParam().name) != kEngineOnTestBackEnd.name) {
+        GTEST_SKIP() << "the script is for the road " << kEngineOnTestBackEnd.name;
+    }
+    const auto [transcript, status] = roads_.RunKuvsql(GetParam(), CaseFile("engine_road.sql"));
+    ExpectTranscript(transcript, "engine_road.querrin_sqlite.transcript");
+    EXPECT_EQ(status, 0);
+    const std::vector<KuvScriptStatement> script =
+        KuvSplitStatements(ReadFile(CaseFile("engine_road.sql")));
+    const std::vector<std::string> form = PsqlForm(script);
+    std::vector<std::string> sent;
+    for (const std::string& statement : form) {
+        if (!statement.empty()) sent.push_back(statement);
+    }
+    const std::vector<PsqlAnswer> answers = PsqlAnswers(Cluster(), "postgres", sent);
+    ASSERT_EQ(answers.size(), sent.size());
+    const std::vector<KuvsqlBlock> blocks = KuvsqlBlocks(transcript);
+    ASSERT_EQ(blocks.size(), script.size());
+    for (std::size_t i = 0, answered = 0; i < script.size(); ++i) {
+        if (form[i].empty()) continue;
+        const PsqlAnswer& answer = answers[answered++];
+        EXPECT_EQ(answer.sqlstate, "00000") << form[i];
+        ExpectPsqlOutcome(script[i].text, blocks[i], answer);
+    }
+    const std::string contents = "SELECT item, sno, qty, COALESCE(note, 'NULL') FROM stock";
+    const PostgresRows postgres = Cluster().QueryRows(contents + " ORDER BY item");
+    ASSERT_EQ(postgres.sqlstate, "");
+    std::string left;  // in PostgreSQL, as the sqlite3 tool prints rows
+    for (const std::string& row : JoinedRows(postgres)) left += row + "\n";
+    EXPECT_EQ(roads_.Sqlite3(kTestFile, contents + " ORDER BY item"), left);
+}
+
 // The engine on the SQL Server back end: one-table queries and a join, whose tables are read one
 // after the other, run. The back end's one server connection holds one pending result, so a
 // second scan while one is pending is refused with "SQL-Server process is busy" (52992, the back
 // end's message 5): a subquery under a streamed query, and a table described while a cursor
 // streams its rows (an ORDER BY cursor reads its rows at open and keeps none pending). Once the
-// cursor is closed the connection serves again.
+// cursor is closed the connection serves again. A three-row INSERT whose third row the server
+// refuses leaves none of its rows: the statement is undone as a whole.
 TEST_P(KuvsqlEndToEnd, TheEngineOnTheServerServesOneScanAtATime) {
     RunScriptOn(kEngineOnTheServer, "server_connection.sql",
                 "server_connection.querrin_engine.transcript");

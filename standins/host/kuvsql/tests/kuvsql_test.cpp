@@ -454,11 +454,13 @@ class OneColumnQueries : public KuvConnectionService {
             if (nexts > 2 || arguments[1] > 100) return Refuse(packet, reply, 515);
             if (arguments[1] < -100) return Refuse(packet, reply, 9219);
         }
+        if (type == kKuvRequestExecute && matches_none_) return Refuse(packet, reply, 513);
         if (prepares) {
             column_ = text.rfind("select ", 0) == 0 ? text.substr(7, 1) : "";
             change_ = text.rfind("update", 0) == 0   ? kKuvStatementUpdateSearched
                       : text.rfind("delete", 0) == 0 ? kKuvStatementDeleteSearched
                                                      : 0;
+            matches_none_ = text.find(" where ") != std::string::npos;
         }
         packet.PutPointer(kKuvItemHandle, type == kKuvRequestAllocateCursor ? ++cursors_ : 7);
         CKuvRequestContext context;
@@ -508,6 +510,7 @@ class OneColumnQueries : public KuvConnectionService {
 
     std::string column_;               // of the query prepared last
     std::int32_t change_ = 0;          // the data change prepared last
+    bool matches_none_ = false;        // it has a WHERE, which no row matches
     std::int32_t cursors_ = 100;       // the last cursor handle given
     std::map<std::int32_t, int> nexts_;  // NEXT fetches by cursor
 };
@@ -579,13 +582,17 @@ TEST_F(KuvsqlDirectivesTest, ANamedCursorKeepsItsRowsWhileOtherStatementsRun) {
     EXPECT_EQ(requests, expected);
 }
 
-// A data change prints its count of rows, also when the reply sends none (0); a statement
-// that is neither a query nor a data change prints nothing.
+// A data change prints its count of rows, also when the reply sends none (0) and when it
+// matched no row (02001, which is no failure); a statement that is neither a query nor a
+// data change prints nothing.
 TEST_F(KuvsqlDirectivesTest, DataChangesPrintTheirRowCounts) {
-    const auto [output, ok] =
-        RunScript("update t set n = 1;\ndelete from t;\ninsert into t values (1);\n");
+    const auto [output, ok] = RunScript(
+        "update t set n = 1;\ndelete from t;\ndelete from t where n = 9;\n"
+        "insert into t values (1);\n");
     EXPECT_EQ(output,
               "> update t set n = 1\nUPDATE 2\n> delete from t\nDELETE 0\n"
+              "> delete from t where n = 9\nDELETE 0\n"
+              "SQLSTATE 02001, code 513: rows were not modified by searched statement\n"
               "> insert into t values (1)\n");
     EXPECT_TRUE(ok);
 }

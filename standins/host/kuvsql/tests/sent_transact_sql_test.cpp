@@ -43,6 +43,7 @@ TEST(SentTransactSql, TheIndependentParserReadsAllButTheCatalogueProcedureCalls)
     for (const std::string& script : {std::string(KUVSQL_EXAMPLES) + "/tables.sql",
                                       std::string(KUVSQL_EXAMPLES) + "/queries.sql",
                                       std::string(KUVSQL_EXAMPLES) + "/cursors.sql",
+                                      std::string(KUVSQL_EXAMPLES) + "/transactions.sql",
                                       std::string(KUVSQL_EXAMPLES) + "/errors.sql",
                                       std::string(KUVSQL_CASES) + "/queries.sql"}) {
         const auto read = quill::testing::run_command("cat '" + script + "'");

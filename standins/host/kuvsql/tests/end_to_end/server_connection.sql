@@ -8,3 +8,5 @@ SELECT pno FROM parts WHERE pno < 3 ORDER BY pno;
 \fetch c1 next
 \close c1
 SELECT pno FROM parts WHERE pno < 3 ORDER BY pno;
+INSERT INTO suppliers VALUES (7, 'Ford', 10, 'Rome'), (8, 'Gray', 20, 'Rome'), (9, NULL, 30, 'Rome');
+SELECT sno FROM suppliers WHERE city = 'Rome';

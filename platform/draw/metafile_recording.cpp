@@ -111,10 +111,11 @@ void record_deletion(GdiState& state, GdiObject object) {
 
 std::vector<std::uint8_t> finished_metafile(const MetafileRecording& recording,
                                             std::uint16_t type) {
-    std::vector<std::uint8_t> bytes(kMetafileHeaderSize);
-    bytes.insert(bytes.end(), recording.records.begin(), recording.records.end());
     const std::uint8_t end[6] = {3, 0, 0, 0, 0, 0};
-    bytes.insert(bytes.end(), std::begin(end), std::end(end));
+    std::vector<std::uint8_t> bytes(kMetafileHeaderSize + recording.records.size() + sizeof end);
+    std::copy(recording.records.begin(), recording.records.end(),
+              bytes.begin() + kMetafileHeaderSize);
+    std::copy(std::begin(end), std::end(end), bytes.end() - sizeof end);
     store_le16(bytes.data(), type);
     store_le16(bytes.data() + 2, kHeaderWords);
     store_le16(bytes.data() + 4, kMetafileVersion);

@@ -185,27 +185,6 @@ void ExpectSameFetches(const std::vector<std::optional<std::string>>& ours,
     }
 }
 
-// `statement` with its dynamic parameters ("?" outside quotes) replaced, in order, by the values
-// of the \params directive `params`, as PostgreSQL is given the statement kuvsql ran with them.
-std::string WithParamValues(const std::string& statement, const std::string& params) {
-    KuvDirective directive;
-    std::string error;
-    EXPECT_TRUE(KuvParseDirective(params, directive, error)) << params << ": " << error;
-    std::string text;
-    std::size_t next = 0;
-    bool quoted = false;
-    for (char c : statement) {
-        if (c == '\'') quoted = !quoted;
-        if (c != '?' || quoted) {
-            text += c;
-        } else if (next < directive.values.size()) {
-            text += directive.values[next++];
-        }
-    }
-    EXPECT_EQ(next, directive.values.size()) << statement;
-    return text;
-}
-
 // PostgreSQL's rows as kuvsql's table prints them: fields joined by "|", NULL as "NULL".
 std::vector<std::string> JoinedRows(const PostgresRows& result) {
     std::vector<std::string> rows;
@@ -217,58 +196,6 @@ std::vector<std::string> JoinedRows(const PostgresRows& result) {
         rows.push_back(joined);
     }
     return rows;
-}
-
-// A kuvsql script as psql runs it: for each statement and directive, in order, the statement
-// psql is given, or nothing for a directive that only prepares the next one (\params, \scroll,
-// \cursor). Dynamic parameters take the values of the \params before them; the query after
-// \scroll is DECLAREd as a SCROLL cursor, the one after \cursor as a plain cursor; \fetch and
-// \close become FETCH and CLOSE.
-std::vector<std::string> PsqlForm(const std::vector<KuvScriptStatement>& script) {
-    std::vector<std::string> form;
-    std::string params, declare;
-    for (const KuvScriptStatement& statement : script) {
-        const std::string& text = statement.text;
-        if (text.rfind('\\', 0) != 0) {
-            const std::string given = std::exchange(params, "");
-            form.push_back(std::exchange(declare, "") +
-                           (given.empty() ? text : WithParamValues(text, given)));
-            continue;
-        }
-        KuvDirective directive;
-        std::string error;
-        EXPECT_TRUE(KuvParseDirective(text, directive, error)) << text << ": " << error;
-        const std::string name = directive.name.empty() ? "unnamed" : directive.name;
-        std::istringstream words(text);
-        std::string word, orientation;
-        words >> word;  // \fetch
-        if (!directive.name.empty()) words >> word;
-        while (words >> word) orientation += " " + word;
-        switch (directive.kind) {
-            case KuvDirectiveKind::kParams:
-                params = text;
-                form.emplace_back();
-                break;
-            case KuvDirectiveKind::kScroll:
-            case KuvDirectiveKind::kCursor:
-                declare = "DECLARE " + name +
-                          (directive.kind == KuvDirectiveKind::kScroll ? " SCROLL" : "") +
-                          " CURSOR FOR ";
-                form.emplace_back();
-                break;
-            case KuvDirectiveKind::kFetch:
-                form.push_back("FETCH" + orientation + " FROM " + name);
-                break;
-            case KuvDirectiveKind::kClose:
-                form.push_back("CLOSE " + name);
-                break;
-            case KuvDirectiveKind::kCommand:
-                ADD_FAILURE() << "psql has no form of " << text;
-                form.emplace_back();
-                break;
-        }
-    }
-    return form;
 }
 
 // What kuvsql printed for the statement `statement` (its block of the transcript) against

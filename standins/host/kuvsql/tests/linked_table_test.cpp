@@ -2,14 +2,19 @@
 // over its own SQLite file: through the first, on the engine, queries of a table of the second
 // named with a link name (alone, joined with local tables, under set functions) give the rows
 // the sqlite3 tool reads from the other file and PostgreSQL's for the same data. A link name's
-// password appears in no reply or condition; a second login to the same server is refused
-// with 2052; without --engine the statement is refused with 40987; changes of the linked table
-// are refused with 9476.
+// password appears in no reply, condition or line of either server's log (each server writes
+// its log into the directory QUERRIN_SQLITE_LOG_DIR names when it stops); a second login to
+// the same server is refused with 2052; without --engine the statement is refused with 40987;
+// changes of the linked table are refused with 9476.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "sqldriver/tests/support/postgres_suite.h"
 #include "standins/host/kuvsql/tests/kuvsql_transcript.h"
@@ -58,13 +63,15 @@ class KuvsqlLinkedTables : public PostgresSuite<> {
         // process of its own.
         std::filesystem::create_symlink(QUERRIN_SQLITE_PROGRAM, dir_.path("querrin_other"));
         dir_.write("kuv.ini",
-                   "[main]\nDriver = SQLITE\nDatabase = " + dir_.path("main.db") +
+                   "[KUV]\nDebug = Yes\n[main]\nDriver = SQLITE\nDatabase = " + dir_.path("main.db") +
                        "\n[OTHER]\nDriver = SQLITE_OTHER\nDatabase = " + dir_.path("other.db") +
                        "\n[SQLITE]\nPath = " + QUERRIN_SQLITE_PROGRAM +
                        "\n[SQLITE_OTHER]\nPath = " + dir_.path("querrin_other") + "\n");
         MakeDatabase("main.db", "linked_local.sql");
         MakeDatabase("other.db", "linked_other.sql");
-        for (const char* name : {"kuv.ini", "querrin_other", "main.db", "other.db", "load.sql"})
+        std::filesystem::create_directory(dir_.path("logs"));
+        for (const char* name :
+             {"kuv.ini", "querrin_other", "main.db", "other.db", "load.sql", "logs"})
             dir_.leave(name);
     }
     void MakeDatabase(const std::string& file, const std::string& script) {
@@ -76,8 +83,8 @@ class KuvsqlLinkedTables : public PostgresSuite<> {
     // kuvsql's output for the script `name` in environment main.
     std::string RunKuvsql(const std::string& name, bool engine) {
         return quill::testing::run_command(
-                   "cd " + dir_.path() + " && KUV=" + dir_.path() +
-                   " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " --env main --user kuv" +
+                   "cd " + dir_.path() + " && KUV=" + dir_.path() + " QUERRIN_SQLITE_LOG_DIR=" +
+                   dir_.path("logs") + " QUILL_WAIT_SCALE=0.01 " KUVSQL_PROGRAM " --env main --user kuv" +
                    (engine ? " --engine " : " ") + std::string(KUVSQL_CASES) + "/" + name + " 2>&1")
             .output;
     }
@@ -90,6 +97,28 @@ class KuvsqlLinkedTables : public PostgresSuite<> {
         std::vector<std::string> rows;
         for (std::string line; std::getline(out, line);) rows.push_back(line);
         return rows;
+    }
+    // The lines of the log of each server named in `servers`, by server, once each has stopped
+    // and written its log; fails the test when one has not within a minute.
+    std::map<std::string, std::vector<std::string>> ServerLogs(
+        const std::vector<std::string>& servers) {
+        std::map<std::string, std::vector<std::string>> logs;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (logs.size() < servers.size() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (const auto& entry : std::filesystem::directory_iterator(dir_.path("logs"))) {
+                const std::string file = entry.path().filename().string();
+                if (entry.path().extension() != ".log") continue;
+                std::ifstream in(entry.path());
+                std::vector<std::string>& lines = logs[file.substr(0, file.find('.'))];
+                lines.clear();
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+            }
+        }
+        for (const std::string& server : servers) {
+            EXPECT_TRUE(logs.count(server)) << server << " wrote no log";
+        }
+        return logs;
     }
     std::vector<std::string> PostgresRowsOf(const std::string& query) {
         const PostgresRows expected = Cluster().QueryRows(query);
@@ -130,6 +159,16 @@ TEST_F(KuvsqlLinkedTables, QueriesOfTheOtherServersTableGiveItsRows) {
     // The password is in no reply and no condition (the statements' echo aside).
     for (const KuvsqlBlock& block : blocks) {
         for (const std::string& line : block.lines) {
+            EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+            EXPECT_EQ(line.find("guess"), std::string::npos) << line;
+        }
+    }
+    // Nor in the logs of the two servers, which may name the user; each has its line of the
+    // start, so the log read is the one written.
+    for (const auto& [server, lines] : ServerLogs({"querrin_sqlite", "querrin_other"})) {
+        SCOPED_TRACE(server);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), server + ": serving"), lines.end());
+        for (const std::string& line : lines) {
             EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
             EXPECT_EQ(line.find("guess"), std::string::npos) << line;
         }

@@ -20,7 +20,6 @@
 #include "sqldriver/tests/support/postgres_suite.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/value.h"
-#include "standins/host/kuvsql/client_directive.h"
 #include "standins/host/kuvsql/sql_script.h"
 #include "standins/host/kuvsql/tests/kuvsql_transcript.h"
 #include "standins/host/kuvsql/tests/postgres_fetches.h"

@@ -241,8 +241,9 @@ class KuvsqlRoadCases
         return answers[0].rows;
     }
     // Each database of the store holds the tables of its PostgreSQL schema ("master" is
-    // "public"), each with the same rows; NUMERIC values compare by their number and
-    // TIMESTAMP values in the one text form the store keeps them in.
+    // "public"), each with the same rows, compared as the store keeps values: NUMERIC by
+    // their number, CHARACTER without the padding (added when a value is fetched), TIMESTAMP in
+    // the store's one text form.
     void ExpectSameTables() {
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path("server"))) {
             if (entry.path().extension() != ".db") continue;
@@ -264,6 +265,7 @@ class KuvsqlRoadCases
                 std::string columns;
                 for (const std::string& column : PostgresRows(
                          "SELECT CASE data_type WHEN 'numeric' THEN 'trim_scale(' || "
+                         "quote_ident(column_name) || ')' WHEN 'character' THEN 'rtrim(' || "
                          "quote_ident(column_name) || ')' WHEN 'timestamp without time zone' "
                          "THEN 'to_char(' || quote_ident(column_name) || ', ''YYYY-MM-DD "
                          "HH24:MI:SS.MS'')' ELSE quote_ident(column_name) END "

@@ -18,9 +18,22 @@ SET CATALOG 'MASTER';
 SELECT n FROM here;
 --! differs: the server's unknown table is CF000 with its message 208 (PostgreSQL 42P01)
 SELECT n FROM there;
+-- The owner GUEST owns no table here; PostgreSQL's schema guest does not exist.
+--! psql: SET search_path TO guest
+SET SCHEMA 'GUEST';
+--! differs: the server's unknown table is CF000 with its message 208 (PostgreSQL 42P01)
+SELECT n FROM here;
+--! psql: SELECT n FROM public.here
+SELECT n FROM dbo.here;
+--! differs: the server's unknown owner is CF000 with its message 2760 (PostgreSQL 3F000)
+CREATE TABLE mine (n INTEGER);
 --! psql: SET search_path TO public
 SET SCHEMA 'DBO';
 SELECT n FROM here;
 --! psql: SELECT n, what FROM other.there
 SELECT n, what FROM other.dbo.there;
+-- A database the server lacks leaves the catalog as it was.
+--! differs: the server's unknown database is CF000 with its message 911; PostgreSQL has no SET CATALOG (42601)
+SET CATALOG 'NOWHERE';
+SELECT n FROM here;
 COMMIT;

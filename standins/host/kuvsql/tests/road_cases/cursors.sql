@@ -26,7 +26,8 @@ SELECT pno, pname FROM parts ORDER BY pno;
 \fetch relative -9
 \close
 \scroll heavy
-SELECT pname, weight FROM parts WHERE weight > 13 ORDER BY weight DESC, pname;
+\params 13
+SELECT pname, weight FROM parts WHERE weight > ? ORDER BY weight DESC, pname;
 \fetch heavy last
 \fetch heavy absolute -2
 \fetch heavy relative -1

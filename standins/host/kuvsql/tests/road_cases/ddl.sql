@@ -31,15 +31,19 @@ INSERT INTO kinds (id, label) VALUES (1, 'again');
 UPDATE kinds SET label = NULL WHERE id = 2;
 SELECT id, label FROM kinds ORDER BY id;
 INSERT INTO kinds (id, label) VALUES (5, '');
+--! differs: the store reads an empty varchar back as one blank (length 0 means NULL to it)
+SELECT id, label FROM kinds WHERE id = 5;
 SELECT id, '[' || label || ']', CHAR_LENGTH(label) FROM kinds WHERE id = 5;
 DELETE FROM kinds WHERE id = 99;
 -- The server keeps datetimes in ticks of 1/300 second.
 --! differs: the server rounds the literal to its datetime resolution: 10:15:30 is not later
 SELECT id, seen FROM kinds WHERE seen > TIMESTAMP '1995-06-08 10:15:29.999999';
-UPDATE kinds SET seen = TIMESTAMP '2001-02-03 04:05:06.789' WHERE id = 2;
---! table KINDS differs: the server's datetime resolution keeps .789 seconds as .790
+COMMIT;
+CREATE TABLE moments (id INTEGER, seen TIMESTAMP);
+INSERT INTO moments VALUES (1, TIMESTAMP '2001-02-03 04:05:06.789');
 --! differs: the server's datetime resolution keeps .789 seconds as .790
-SELECT id, seen FROM kinds ORDER BY id;
+SELECT id, seen FROM moments;
+COMMIT;
 COMMIT;
 CREATE TABLE scratch (n INTEGER);
 INSERT INTO scratch VALUES (1);

@@ -41,9 +41,12 @@ SELECT id, seen FROM kinds WHERE seen > TIMESTAMP '1995-06-08 10:15:29.999999';
 COMMIT;
 CREATE TABLE moments (id INTEGER, seen TIMESTAMP);
 INSERT INTO moments VALUES (1, TIMESTAMP '2001-02-03 04:05:06.789');
+\params 2, TIMESTAMP '1999-12-31 23:59:59'
+INSERT INTO moments VALUES (?, ?);
+\params TIMESTAMP '2000-01-01 00:00:00'
+SELECT id, seen FROM moments WHERE seen < ?;
 --! differs: the server's datetime resolution keeps .789 seconds as .790
-SELECT id, seen FROM moments;
-COMMIT;
+SELECT id, seen FROM moments ORDER BY id;
 COMMIT;
 CREATE TABLE scratch (n INTEGER);
 INSERT INTO scratch VALUES (1);

@@ -18,6 +18,7 @@
 #include "platform/palette_messages.h"
 #include "platform/syscalls.h"
 #include "platform/tests/netpbm_picture.h"
+#include "platform/ui_script.h"
 #include "platform/window.h"
 #include "platform/window_paint.h"
 #include "render/data/pref_items.h"
@@ -61,6 +62,7 @@ class RwinDeviceMetafileTest : public OutputHostTest {
     }
     void TearDown() override {
         platform::restore_syscalls();
+        pref_set_short(7, 0);
         rwin_close_all();
         unsetenv("QUILL_PROFILE_DIR");
         unsetenv("TMP");
@@ -92,9 +94,10 @@ class RwinDeviceMetafileTest : public OutputHostTest {
         }
         send(DRQ_POLYGON);
     }
-    // The scene of the metafile fixture rendered through the device on a 1000 x 250 viewport
-    // (32500 x 8125 logical units, y up): the left half red in `strips` strips, the right half
-    // blue, a green square at the top left; `green` is the third palette entry's green.
+    // A scene rendered through the device on a 1000 x 250 viewport (32500 x 8125 logical
+    // units, y up), its polygons inside the box (0, 500) - (30000, 8125): the left part red in
+    // `strips` strips, the right part blue, a green square at the top left; `green` is the third
+    // palette entry's green.
     RenderChild* render_scene(int strips, int green = 255) {
         send(DRQ_OPEN);
         const std::size_t before = rwin_frame().children.size();
@@ -109,9 +112,9 @@ class RwinDeviceMetafileTest : public OutputHostTest {
         send(DRQ_PALETTE_END);
         for (int i = 0; i < strips; ++i) {
             const int left = 16250 * i / strips, right = 16250 * (i + 1) / strips;
-            polygon(1, {{left, 0}, {right, 0}, {right, 8125}, {left, 8125}});
+            polygon(1, {{left, 500}, {right, 500}, {right, 8125}, {left, 8125}});
         }
-        polygon(2, {{16250, 0}, {32500, 0}, {32500, 8125}, {16250, 8125}});
+        polygon(2, {{16250, 500}, {30000, 500}, {30000, 8125}, {16250, 8125}});
         polygon(3, {{0, 6500}, {1625, 6500}, {1625, 8125}, {0, 8125}});
         send(DRQ_END_IMAGE);
         return child;
@@ -205,7 +208,7 @@ TEST_F(RwinDeviceMetafileTest, ARenderedMetafileChildReplaysFromTheTimerAndPaint
         }
         if (r.function == platform::meta_function::kSetWindowExt) {
             EXPECT_EQ(r.params,
-                      (std::vector<std::uint16_t>{static_cast<std::uint16_t>(-8125), 32500}));
+                      (std::vector<std::uint16_t>{static_cast<std::uint16_t>(-7625), 30000}));
             ++windows;
         }
     }
@@ -257,10 +260,11 @@ TEST_F(RwinDeviceMetafileTest, ARenderedMetafileChildReplaysFromTheTimerAndPaint
         }
     }
     EXPECT_EQ(differing, 0);
-    // Kept in aspect, 4:1 across the top: red on the left, blue on the right.
+    // The box kept in aspect across the top: red on the left, blue on the right, white below.
     EXPECT_EQ(picture.at(picture.width / 4, 10), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(picture.at(picture.width * 3 / 4, 10), (std::array<int, 3>{0, 0, 255}));
-    EXPECT_EQ(picture.at(picture.width / 2, picture.width / 4 + 10),
+    EXPECT_EQ(picture.at(picture.width - 2, 10), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(picture.at(picture.width / 2, picture.width * 3 / 10 + 10),
               (std::array<int, 3>{255, 255, 255}));
 
     // Saved with "WrtHdr": the placeable header, then a metafile wmf2svg reads with every
@@ -297,10 +301,14 @@ TEST_F(RwinDeviceMetafileTest, ResizingOrChangingKeepAspectReplaysAnew) {
     ASSERT_TRUE(child->backing_complete);
     const std::vector<std::uint32_t> kept = backing_pixels(*child);
 
-    // "KeepAspect" turned off in the options dialog: erased, waiting; the replay stretches the
-    // picture over the whole client area.
-    rwin_settings().keep_aspect = 0;
-    rwin_replay_anew(*child);
+    // "KeepAspect" turned off in the options dialog (command 104): erased, waiting; the replay
+    // stretches the picture over the whole client area.
+    const std::vector<std::string> steps = {"run 403", "click 309", "click 1", "done 1"};
+    ASSERT_EQ(platform::install_ui_script(steps), platform::Win32Error::kSuccess);
+    (void)platform::send_message(rwin_frame().frame, platform::message::kCommand, 104, 0);
+    EXPECT_TRUE(platform::ui_steps_left().empty());
+    platform::remove_ui_script();
+    EXPECT_EQ(rwin_settings().keep_aspect, 0);
     EXPECT_TRUE(child->replay_pending);
     dispatch_waiting();
     EXPECT_TRUE(child->replay_pending);
@@ -421,6 +429,27 @@ TEST_F(RwinDeviceMetafileTest, PaletteMessagesRealiseTheChildsPalette) {
     EXPECT_TRUE(system_palette_holds(0, 80, 0));
     EXPECT_EQ(child->windows.palette_changes, 0);
     EXPECT_FALSE(platform::update_rect(child->windows.window).empty());
+
+    // A bitmap child realises in its view: the view is repainted, its child window is not.
+    pref_set_short(7, 1);
+    send(DRQ_OPEN);
+    send(DRQ_BEGIN_IMAGE);
+    RenderChild* bitmap = rwin_frame().children.back();
+    ASSERT_EQ(bitmap->kind, kRwinBitmapChild);
+    send(DRQ_PALETTE_BEGIN);
+    set_entry(0, 5, 10, 15);
+    send(DRQ_PALETTE_END);
+    send(DRQ_END_IMAGE);
+    dispatch_waiting();
+    (void)platform::send_message(rwin_frame().frame, platform::message::kPaletteChanged, other, 0);
+    EXPECT_EQ(bitmap->windows.palette_changes, 1);
+    for (const platform::WindowHandle window : {bitmap->windows.window, bitmap->windows.view}) {
+        (void)platform::validate_rect(window);
+    }
+    (void)platform::send_message(rwin_frame().frame, platform::message::kQueryNewPalette, 0, 0);
+    EXPECT_FALSE(platform::update_rect(bitmap->windows.view).empty());
+    EXPECT_TRUE(platform::update_rect(bitmap->windows.window).empty());
+    EXPECT_TRUE(system_palette_holds(20, 40, 60));
 
     (void)platform::release_dc(other, other_dc);
     (void)platform::destroy_window(other);

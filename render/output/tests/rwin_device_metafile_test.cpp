@@ -11,6 +11,7 @@
 
 #include "platform/draw/device_context.h"
 #include "platform/draw/display_settings.h"
+#include "platform/draw/filled_shapes.h"
 #include "platform/draw/palettes.h"
 #include "platform/endian.h"
 #include "platform/mdi.h"
@@ -143,6 +144,23 @@ class RwinDeviceMetafileTest : public OutputHostTest {
     std::string caption(const RenderChild* child) {
         return platform::window_title(child->windows.window).value();
     }
+    // The pixel a window shows at (x, y), 0xRRGGBB.
+    static std::uint32_t window_pixel(platform::WindowHandle window, int x, int y) {
+        const auto screen = platform::get_dc(0).value();
+        const auto memory = platform::create_compatible_dc(screen).value();
+        const auto bitmap = platform::create_compatible_bitmap(screen, 1, 1).value();
+        (void)platform::select_object(memory, bitmap);
+        const auto own = platform::get_dc(window).value();
+        (void)platform::bit_blt(memory, {0, 0}, {1, 1}, own, {x, y}, platform::raster_op::kSourceCopy);
+        (void)platform::release_dc(window, own);
+        (void)platform::select_object(memory,
+                                      platform::stock_object(platform::StockObject::kDefaultBitmap));
+        const std::uint32_t pixel = rwin_testing::bitmap_pixels(memory, bitmap, 1, 1).at(0);
+        (void)platform::delete_object(bitmap);
+        (void)platform::delete_dc(memory);
+        (void)platform::release_dc(0, screen);
+        return pixel;
+    }
     std::vector<std::uint32_t> backing_pixels(const RenderChild& child) {
         const platform::Rect client = platform::client_rect(child.windows.window).value();
         const auto dc = platform::create_compatible_dc({}).value();
@@ -266,6 +284,19 @@ TEST_F(RwinDeviceMetafileTest, ARenderedMetafileChildReplaysFromTheTimerAndPaint
     EXPECT_EQ(picture.at(picture.width - 2, 10), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(picture.at(picture.width / 2, picture.width * 3 / 10 + 10),
               (std::array<int, 3>{255, 255, 255}));
+
+    // After a palette change elsewhere, a paint of any part repaints the whole child.
+    (void)platform::send_message(rwin_frame().frame, platform::message::kPaletteChanged,
+                                 rwin_frame().frame, 0);
+    EXPECT_EQ(child->windows.palette_changes, 1);
+    const auto own = platform::get_dc(child->windows.window).value();
+    (void)platform::fill_rect(own, {0, 0, picture.width, picture.height},
+                              platform::stock_object(platform::StockObject::kBlackBrush));
+    (void)platform::release_dc(child->windows.window, own);
+    const platform::Rect corner{0, 0, 1, 1};
+    (void)platform::invalidate_rect(child->windows.window, &corner, false);
+    ASSERT_EQ(platform::update_window(child->windows.window), platform::Win32Error::kSuccess);
+    EXPECT_EQ(window_pixel(child->windows.window, picture.width * 3 / 4, 10), rwin_testing::kBlue);
 
     // Saved with "WrtHdr": the placeable header, then a metafile wmf2svg reads with every
     // polygon; without it a plain metafile.

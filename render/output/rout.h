@@ -173,6 +173,10 @@ int rdev_put_device_name(unsigned char* request, const char* name);
 // The render window device (rwin_device.cpp): draws each image into a child of the render
 // window.
 int mdidev_request(unsigned char* request);
+// One filled polygon of a DRQ_POLYGON request (+2 the colour index, +6 the vertex count, at
+// most 10, x words from +8, y words from +28) into the metafile the device is recording:
+// colour -1 draws in the request's colour index, another colour in that palette index.
+void mdidev_polygon(const unsigned char* request, int colour);
 
 // ---- Colour models (0 red-green-blue, 1 hue-lightness-saturation, 2 colour index) --------
 

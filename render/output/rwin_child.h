@@ -90,6 +90,7 @@ struct RenderChild {
     bool replaying = false, replay_pending = false;
     long records_total = 0, records_played = 0;
     std::uint32_t progress_time = 0;  // milliseconds of the last caption renewal
+    platform::DeviceContext replay_dc{};  // while a replay draws straight into the window
     platform::GdiObject backing{};
     bool backing_complete = false, backing_to_make = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/draw/text.h"
 #include "platform/mdi.h"
 #include "platform/module_handle.h"
+#include "platform/palette_messages.h"
 #include "platform/scroll_bars.h"
 #include "platform/system_metrics.h"
 #include "platform/window.h"
@@ -197,6 +198,10 @@ void activated(RenderChild& child, bool gaining) {
                 other->replay_pending = true;
             }
         }
+        if (rwin_settings().bit_restore != 0 && child.backing == platform::GdiObject{}) {
+            child.backing_to_make = true;
+        }
+        (void)platform::send_message(f.frame, platform::message::kQueryNewPalette, 0, 0);
     } else if (f.active == &child) {
         f.active = nullptr;
     }
@@ -229,10 +234,13 @@ std::intptr_t child_procedure(platform::WindowHandle window, std::uint32_t id,
         case platform::message::kSize:
             child->replaying = false;
             if (child->kind == kRwinBitmapChild) rwin_layout_bitmap(*child);
+            if (child->kind == kRwinMetafileChild) rwin_metafile_child_resized(*child);
             return 0;
         case platform::message::kPaint:
             if (child->kind == kRwinBitmapChild && platform::is_iconic(window)) {
                 paint_into(window, *child, true);
+            } else if (child->kind == kRwinMetafileChild) {
+                rwin_paint_metafile_child(*child);
             } else {
                 platform::validate_rect(window);
             }
@@ -387,7 +395,8 @@ RenderChild* rwin_new_child(int kind, const char* file) {
 
 void rwin_child_title(RenderChild& child) {
     const bool replay_shown = child.replaying || child.replay_pending;
-    const std::string caption = rwin_caption(child.name, child.instance, replay_shown, 0, 0);
+    const std::string caption = rwin_caption(child.name, child.instance, replay_shown,
+                                             child.records_played, child.records_total);
     platform::set_window_title(child.windows.window, caption);
     (void)platform::send_message(rwin_frame().client, platform::message::kMdiRefreshMenu, 0, 0);
 }

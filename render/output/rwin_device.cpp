@@ -1,12 +1,14 @@
 // The render window device: each image drawn into a bitmap child of the render window (a
-// device-independent bitmap in memory), or into a metafile child.
+// device-independent bitmap in memory), or recorded polygon by polygon into a metafile child.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/cursors.h"
 #include "platform/draw/device_caps.h"
 #include "platform/draw/device_context.h"
 #include "platform/mdi.h"
+#include "platform/palette_messages.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
 #include "platform/window_paint.h"
@@ -17,6 +19,7 @@
 #include "render/output/rwin.h"
 #include "render/output/rwin_frame.h"
 #include "render/output/rwin_maths.h"
+#include "render/output/rwin_metafile.h"
 #include "render/output/rwin_settings.h"
 
 namespace {
@@ -24,6 +27,7 @@ namespace {
 constexpr int kReplayCommand = 104;
 constexpr int kColours24 = 307;
 constexpr std::uint16_t kDeviceFlags = 0x50;
+constexpr int kPolygonVertices = 10;  // x words from +8, y words from +28
 
 struct WindowDevice {
     bool bitmap_mode = false;
@@ -146,8 +150,8 @@ void begin_image() {
     }
     const bool deep = rwin_settings().colours == kColours24;
     RenderChild* child = nullptr;
-    if (pref_short(8) != 0 && d.last_bitmap != nullptr && d.last_bitmap->bits_per_pixel == 24 &&
-        deep) {
+    if (d.bitmap_mode && pref_short(8) != 0 && d.last_bitmap != nullptr &&
+        d.last_bitmap->bits_per_pixel == 24 && deep) {
         child = d.last_bitmap;
     } else {
         child = rwin_new_child(d.bitmap_mode ? kRwinBitmapChild : kRwinMetafileChild, nullptr);
@@ -158,7 +162,12 @@ void begin_image() {
         d.failed = true;
         return;
     }
-    if (!d.bitmap_mode || child->pixels != nullptr) return;
+    if (!d.bitmap_mode) {
+        // A metafile that cannot be made is reported at the end of the image.
+        (void)rwin_metafile_begin(*child, d.width, d.height);
+        return;
+    }
+    if (child->pixels != nullptr) return;
     child->width = d.width;
     child->height = d.height;
     child->bits_per_pixel = deep ? 24 : 8;
@@ -186,13 +195,15 @@ void end_image() {
     if (child != nullptr && d.bitmap_mode && child->pixels != nullptr) {
         rwin_layout_bitmap(*child);
         platform::invalidate_rect(child->windows.view, nullptr, false);
+    } else if (child != nullptr && !d.bitmap_mode && rwin_metafile_end(*child)) {
+        platform::invalidate_rect(child->windows.window, nullptr, true);
     } else if (child != nullptr) {
-        // A metafile child is recorded by the metafile device; without a metafile it goes.
         if (!d.bitmap_mode) rwin_message_box(0, rwin_string_id::kNoMemory, {});
         if (d.last_bitmap == child) d.last_bitmap = nullptr;
         close_child(child);
     }
     d.target = nullptr;
+    (void)platform::send_message(rwin_frame().frame, platform::message::kQueryNewPalette, 0, 0);
     rwin_frame().rendering = false;
     rwin_redraw_status();
     set_wait_cursor(false);
@@ -220,13 +231,16 @@ void palette_set(const unsigned char* request) {
 void palette_end() {
     RenderChild* child = device().target;
     if (child == nullptr) return;
-    child->palette.version = 0x300;
-    if (rwin_settings().use_palette != 0 || child->kind == kRwinBitmapChild) {
-        if (child->palette_object != platform::GdiObject{}) {
-            platform::delete_object(child->palette_object);
-        }
-        child->palette_object = rwin_palette_object(child->palette);
+    if (child->kind == kRwinMetafileChild) {
+        rwin_metafile_palette(*child, rwin_settings().use_palette != 0);
+        return;
     }
+    // A bitmap child always has a palette object.
+    child->palette.version = 0x300;
+    if (child->palette_object != platform::GdiObject{}) {
+        platform::delete_object(child->palette_object);
+    }
+    child->palette_object = rwin_palette_object(child->palette);
 }
 
 // The byte range of row `y` (from the top) at pixel `x`, `bytes` long, inside the pixels; null
@@ -292,6 +306,20 @@ void answer_info(unsigned char* request) {
 
 }  // namespace
 
+void mdidev_polygon(const unsigned char* request, int colour) {
+    RenderChild* child = device().target;
+    if (child == nullptr || child->record_dc == platform::DeviceContext{}) return;
+    const int count = std::clamp<int>(drq_word(request, 6), 0, kPolygonVertices);
+    platform::Point points[kPolygonVertices];
+    for (int at = 0; at < count; ++at) {
+        const std::size_t offset = 2 * static_cast<std::size_t>(at);
+        points[at] = {drq_word(request, 8 + offset), drq_word(request, 28 + offset)};
+    }
+    rwin_metafile_polygon(*child, colour == -1 ? drq_word(request, 2) : colour,
+                          std::span<const platform::Point>(points, static_cast<std::size_t>(count)),
+                          rwin_settings().use_palette != 0);
+}
+
 void mdidev_forget_child(const RenderChild* child) {
     if (device().target == child) device().target = nullptr;
     if (device().last_bitmap == child) device().last_bitmap = nullptr;
@@ -327,6 +355,7 @@ int mdidev_request(unsigned char* request) {
         case DRQ_PALETTE_BEGIN: palette_begin(); break;
         case DRQ_PALETTE_SET: palette_set(request); break;
         case DRQ_PALETTE_END: palette_end(); break;
+        case DRQ_POLYGON: mdidev_polygon(request, -1); break;
         case DRQ_WRITE_LINE: write_line(request); break;
         default: break;
     }

@@ -16,6 +16,7 @@
 #include "platform/dropped_files.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"
+#include "platform/palette_messages.h"
 #include "platform/message_box.h"
 #include "platform/profile_file.h"
 #include "platform/system_metrics.h"
@@ -26,6 +27,8 @@
 #include "render/output/rout.h"
 #include "render/output/rwin.h"
 #include "render/output/rwin_dialogs.h"
+#include "render/output/rwin_metafile.h"
+#include "render/output/rwin_palette_messages.h"
 #include "render/output/rwin_settings.h"
 
 namespace {
@@ -125,7 +128,8 @@ void paint_frame() {
 }
 
 bool has_content(const RenderChild* child) {
-    return child != nullptr && child->pixels != nullptr;
+    return child != nullptr &&
+           (child->pixels != nullptr || child->metafile != platform::Metafile{});
 }
 
 void init_menu(platform::MenuHandle menu) {
@@ -144,6 +148,7 @@ void options() {
     if (rwin_options_dialog(rwin_frame().frame, changed_fit, changed_aspect) != 1) return;
     for (RenderChild* child : rwin_frame().children) {
         if (changed_fit && child->kind == kRwinBitmapChild) rwin_layout_bitmap(*child);
+        if (changed_aspect && child->kind == kRwinMetafileChild) rwin_replay_anew(*child);
     }
 }
 
@@ -219,6 +224,11 @@ std::intptr_t frame_procedure(platform::WindowHandle window, std::uint32_t id,
         case platform::message::kInitMenu: init_menu(static_cast<platform::MenuHandle>(wparam)); return 0;
         case platform::message::kDropFiles: drop_files(static_cast<platform::GlobalHandle>(wparam)); return 0;
         case platform::message::kClose: return 0;  // the frame has no close command
+        case platform::message::kTimer: rwin_replay_step(); return 0;
+        case platform::message::kQueryNewPalette: return rwin_query_new_palette();
+        case platform::message::kPaletteChanged:
+            rwin_palette_changed(static_cast<platform::WindowHandle>(wparam));
+            return 0;
         case platform::message::kCommand:
             if (command(static_cast<int>(wparam & 0xFFFF))) return 0;
             break;

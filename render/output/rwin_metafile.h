@@ -59,6 +59,23 @@ void rwin_renew_backing(RenderChild& child, platform::WindowHandle window);
 // repainted, and the caption shows the plain name again.
 void rwin_replay(RenderChild& child, platform::WindowHandle window, bool active);
 
+// ---- The frame's replay of its metafile children (rwin_replay_timer.cpp) ----------------------
+
+// The replay step of the frame's timer 1: unless a replay runs, the frame is rendering or the
+// print dialog is open, the waiting metafile child of the lowest rank (never ranked counts as
+// 0, the later one between equals) is replayed, the cursor moved onto itself before and after
+// so that the wait cursor shows and goes; the timer stops once no child waits.
+void rwin_replay_step();
+// A metafile child's paint: from its complete backing bitmap, else, with a metafile, the
+// replay timer started and the child waiting for replay with "(%d%%)" in its caption. The whole
+// child is painted while its palette-changed count is not 0.
+void rwin_paint_metafile_child(RenderChild& child);
+// A metafile child's size changed (its replay already cleared): erased, repainted, and its
+// backing bitmap renewed, or, while another replay runs, marked to be made at its own replay.
+void rwin_metafile_child_resized(RenderChild& child);
+// A metafile child erased to be replayed anew (after "KeepAspect" changed).
+void rwin_replay_anew(RenderChild& child);
+
 // Paints the damaged area of the child's window from its complete backing bitmap (the palette
 // selected and realised in both contexts, in the background unless `active`); false when there
 // is no complete copy or a replay is pending, so that a replay must draw it.

@@ -100,6 +100,7 @@ void rwin_replay(RenderChild& child, platform::WindowHandle window, bool active)
     } else {
         auto own = platform::get_dc(window);
         if (own.ok()) dc = own.value();
+        child.replay_dc = dc;
         if (child.palette_object != platform::GdiObject{}) {
             (void)platform::unrealize_object(child.palette_object);
         }
@@ -141,6 +142,7 @@ void rwin_replay(RenderChild& child, platform::WindowHandle window, bool active)
         child.backing_complete = !cancelled;
         (void)platform::invalidate_rect(window, nullptr, false);
     } else {
+        child.replay_dc = {};
         (void)platform::release_dc(window, dc);
     }
     child.records_played = 0;

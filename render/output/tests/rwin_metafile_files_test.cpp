@@ -20,14 +20,6 @@ namespace {
 
 using rwin_testing::MetafileChildTest;
 
-std::size_t count_of(const std::string& text, const std::string& word) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 class RwinMetafileFileTest : public MetafileChildTest {
   protected:
     void SetUp() override {
@@ -42,12 +34,8 @@ class RwinMetafileFileTest : public MetafileChildTest {
     }
     // The polygons wmf2svg finds in the file.
     std::size_t svg_polygons(const std::string& name) {
-        const std::string svg = name + ".svg";
-        const auto run = quill::testing::run_command("wmf2svg -o '" + dir_.path(svg) + "' '" +
-                                                     dir_.path(name) + "' 2>&1");
-        EXPECT_EQ(run.status, 0) << run.output;
-        dir_.leave(svg);
-        return count_of(dir_.read(svg), "<polygon");
+        dir_.leave(name + ".svg");
+        return rwin_testing::wmf2svg_polygons(dir_.path(name), dir_.path(name + ".svg"));
     }
     std::vector<std::uint8_t> disk_bytes() const {
         std::vector<std::uint8_t> bytes = platform::metafile_bits(child_.metafile).value();

@@ -1,25 +1,113 @@
 // Test fixture of metafile children: a child window of 200 x 50 on a true-colour display, a
 // child named "vista" (instance 2) with a palette of black, red, blue and green, a scene
-// recorded as the render window device records it, and readers of the pixels shown.
+// recorded as the render window device records it, and readers of the pixels shown; the
+// records of a metafile, the polygons wmf2svg reads in a file, and a clock that watches a
+// window's captions.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/display_settings.h"
+#include "platform/draw/metafile.h"
 #include "platform/window.h"
 #include "render/output/rwin_metafile.h"
 #include "render/output/rwin_settings.h"
+#include "testing/run_command.h"
 
 namespace rwin_testing {
 
 inline constexpr int kClientWidth = 200, kClientHeight = 50;
 inline constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+// Metafile records as (function, parameters).
+struct Record {
+    std::uint16_t function;
+    std::vector<std::uint16_t> params;
+};
+inline std::vector<Record> records_of(platform::Metafile metafile) {
+    const std::vector<std::uint8_t> bytes = platform::metafile_bits(metafile).value();
+    std::vector<Record> records;
+    for (std::size_t at = platform::kMetafileHeaderSize; at + 6 <= bytes.size();) {
+        const std::span<const std::uint8_t> record(bytes.data() + at, bytes.size() - at);
+        Record r{platform::meta_record_function(record), {}};
+        const std::uint32_t words = platform::meta_record_words(record);
+        for (std::uint32_t i = 0; i + 3 < words; ++i) {
+            r.params.push_back(platform::meta_record_param(record, i));
+        }
+        records.push_back(r);
+        at += words * 2;
+    }
+    return records;
+}
+
+// The polygons libwmf's wmf2svg finds in the metafile file `path` (its SVG written beside it
+// as `svg`).
+inline std::size_t wmf2svg_polygons(const std::string& path, const std::string& svg) {
+    const auto run = quill::testing::run_command("wmf2svg -o '" + svg + "' '" + path + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t count = 0;
+    for (std::size_t at = text.find("<polygon"); at != std::string::npos;
+         at = text.find("<polygon", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The distinct captions of a window, read whenever the clock is (a replay reads it once every
+// 201 records); with `cancel_after`, the child's replay is cancelled once that many were seen.
+// The clock moves 600 ms on each reading, so every reading renews the caption.
+struct Watch {
+    platform::WindowHandle child_window = 0;
+    RenderChild* child = nullptr;
+    std::vector<std::string> captions;
+    std::size_t cancel_after = 0;
+};
+inline Watch watch;
+
+inline int watching_clock(clockid_t, struct timespec* time) {
+    static long long ms = 0;
+    ms += 600;
+    time->tv_sec = ms / 1000;
+    time->tv_nsec = (ms % 1000) * 1000000;
+    const auto title = platform::window_title(watch.child_window);
+    if (title.ok() && (watch.captions.empty() || watch.captions.back() != title.value())) {
+        watch.captions.push_back(title.value());
+        if (watch.captions.size() == watch.cancel_after) watch.child->replaying = false;
+    }
+    return 0;
+}
+
+    // A bitmap's pixels, rows top down, 0xRRGGBB.
+inline std::vector<std::uint32_t> bitmap_pixels(platform::DeviceContext dc, platform::GdiObject bitmap,
+                                                int width = kClientWidth,
+                                                int height = kClientHeight) {
+    platform::BitmapInfo info;
+    info.width = width;
+    info.height = -height;
+    info.bit_count = 32;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * height * 4);
+    EXPECT_TRUE(platform::get_dib_bits(dc, bitmap, 0, height, info, bits,
+                                       platform::ColorUse::kRgbColors)
+                    .ok());
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i < bits.size(); i += 4) {
+        colours.push_back((bits[i + 2] << 16) | (bits[i + 1] << 8) | bits[i]);
+    }
+    return colours;
+}
 
 class MetafileChildTest : public ::testing::Test {
   protected:
@@ -75,23 +163,6 @@ class MetafileChildTest : public ::testing::Test {
         EXPECT_EQ(at(150, 2), kBlue);
         EXPECT_EQ(at(3, 3), kGreen);
         EXPECT_EQ(at(3, 20), kRed);
-    }
-
-    static std::vector<std::uint32_t> bitmap_pixels(platform::DeviceContext dc,
-                                                    platform::GdiObject bitmap) {
-        platform::BitmapInfo info;
-        info.width = kClientWidth;
-        info.height = -kClientHeight;
-        info.bit_count = 32;
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>(kClientWidth) * kClientHeight * 4);
-        EXPECT_TRUE(platform::get_dib_bits(dc, bitmap, 0, kClientHeight, info, bits,
-                                           platform::ColorUse::kRgbColors)
-                        .ok());
-        std::vector<std::uint32_t> colours;
-        for (std::size_t i = 0; i < bits.size(); i += 4) {
-            colours.push_back((bits[i + 2] << 16) | (bits[i + 1] << 8) | bits[i]);
-        }
-        return colours;
     }
 
     std::vector<std::uint32_t> backing_pixels() const {

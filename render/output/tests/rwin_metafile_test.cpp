@@ -24,50 +24,10 @@ namespace {
 
 using rwin_testing::MetafileChildTest;
 
-// Metafile records as (function, parameters).
-struct Record {
-    std::uint16_t function;
-    std::vector<std::uint16_t> params;
-};
-std::vector<Record> records_of(platform::Metafile metafile) {
-    const std::vector<std::uint8_t> bytes = platform::metafile_bits(metafile).value();
-    std::vector<Record> records;
-    for (std::size_t at = platform::kMetafileHeaderSize; at + 6 <= bytes.size();) {
-        const std::span<const std::uint8_t> record(bytes.data() + at, bytes.size() - at);
-        Record r{platform::meta_record_function(record), {}};
-        const std::uint32_t words = platform::meta_record_words(record);
-        for (std::uint32_t i = 0; i + 3 < words; ++i) {
-            r.params.push_back(platform::meta_record_param(record, i));
-        }
-        records.push_back(r);
-        at += words * 2;
-    }
-    return records;
-}
-
-// The distinct captions of the child's window, read whenever the clock is (the replay reads it
-// once every 201 records); with `cancel_after`, the replay is cancelled once that many were
-// seen. The clock moves 600 ms on each reading, so every reading renews the caption.
-struct Watch {
-    platform::WindowHandle child_window = 0;
-    RenderChild* child = nullptr;
-    std::vector<std::string> captions;
-    std::size_t cancel_after = 0;
-};
-Watch watch;
-
-int watching_clock(clockid_t, struct timespec* time) {
-    static long long ms = 0;
-    ms += 600;
-    time->tv_sec = ms / 1000;
-    time->tv_nsec = (ms % 1000) * 1000000;
-    const auto title = platform::window_title(watch.child_window);
-    if (title.ok() && (watch.captions.empty() || watch.captions.back() != title.value())) {
-        watch.captions.push_back(title.value());
-        if (watch.captions.size() == watch.cancel_after) watch.child->replaying = false;
-    }
-    return 0;
-}
+using rwin_testing::records_of;
+using rwin_testing::Record;
+using rwin_testing::watch;
+using rwin_testing::watching_clock;
 
 class RwinMetafileTest : public MetafileChildTest {
   protected:

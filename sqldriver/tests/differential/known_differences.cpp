@@ -92,7 +92,8 @@ constexpr std::array kDifferences = {
     KnownDifference{"store-refuses", DifferenceKind::kResult, "translate",
                     "the store refuses the Transact-SQL printed for the form (CF000, 52992, with "
                     "the server's message): EXCEPT ALL, INTERSECT ALL, quantified comparisons, "
-                    "TABLE, VALUES and derived column lists, which real Transact-SQL lacks too"},
+                    "TABLE, VALUES and derived column lists, OVERLAPS, interval literals and "
+                    "COALESCE of one value, which real Transact-SQL lacks too"},
     KnownDifference{"server-column-types", DifferenceKind::kResult, "translate",
                     "the server has no DATE, TIME, INTERVAL or BIT(n) column: a date or time is "
                     "a datetime, read as a TIMESTAMP (a time on 1900-01-01), an interval its "
@@ -106,9 +107,10 @@ constexpr std::array kDifferences = {
                     "the dialect refuses a form Transact-SQL lacks (2560): SUBSTRING without FOR, "
                     "TRIM of both sides or of another character than the blank, CAST to DATE or "
                     "TIME"},
-    KnownDifference{"engine-described-padding", DifferenceKind::kResult, "translate",
-                    "the engine describes the result, so a CASE over character literals of "
-                    "different lengths reads back padded to the longest, as on the engine"},
+    KnownDifference{"engine-described-types", DifferenceKind::kResult, "translate",
+                    "the engine describes the result, so a value reads back in the engine's type "
+                    "as on the engine: exact arithmetic as DOUBLE PRECISION, a CASE over "
+                    "character literals of different lengths padded to the longest"},
     KnownDifference{"store-cast-truncates", DifferenceKind::kResult, "translate",
                     "CONVERT of an exact number to an integer type truncates toward zero, as the "
                     "server's does"},

@@ -99,14 +99,14 @@ constexpr std::array kDifferences = {
                     "a datetime, read as a TIMESTAMP (a time on 1900-01-01), an interval its "
                     "text in a VARCHAR and BIT(4) a byte, BIT(8), so such values read back "
                     "otherwise and the engine's check of a statement that mixes them with typed "
-                    "values raises 14087"},
+                    "values raises 14087 or 2560"},
     KnownDifference{"time-column-is-datetime", DifferenceKind::kAcceptance, "translate",
                     "a TIME column is the server's datetime, so EXTRACT of YEAR, MONTH or DAY "
                     "from it is accepted (the server's first day, 1900-01-01)"},
     KnownDifference{"dialect-refuses", DifferenceKind::kResult, "translate",
                     "the dialect refuses a form Transact-SQL lacks (2560): SUBSTRING without FOR, "
-                    "TRIM of both sides or of another character than the blank, CAST to DATE or "
-                    "TIME"},
+                    "TRIM of both sides or of another character than the blank, a CAST to DATE "
+                    "or TIME"},
     KnownDifference{"engine-described-types", DifferenceKind::kResult, "translate",
                     "the engine describes the result, so a value reads back in the engine's type "
                     "as on the engine: exact arithmetic as DOUBLE PRECISION, a CASE over "

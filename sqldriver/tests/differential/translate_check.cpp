@@ -17,6 +17,11 @@ namespace kuv_differential {
 
 namespace {
 
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // A datetime literal's text in the store's stored form (a time on the server's first day); the
 // text as it is when it is no datetime.
 std::string StoredDatetime(const std::string& kind, const std::string& text) {
@@ -47,9 +52,8 @@ std::string ServerScript(const std::string& postgres_script) {
                                           std::regex::icase);
     std::string text =
         ReplaceMatches(postgres_script, datetime_literal, [](const std::smatch& literal) {
-            std::string kind = literal[2].str();
-            for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return literal[1].str() + "'" + StoredDatetime(kind, literal[3].str()) + "'";
+            return literal[1].str() + "'" +
+                   StoredDatetime(UpperCase(literal[2].str()), literal[3].str()) + "'";
         });
     text = ReplaceMatches(text, bit_literal, [](const std::smatch& literal) {
         std::string bytes = literal[2].str();
@@ -62,9 +66,7 @@ std::string ServerScript(const std::string& postgres_script) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t quote = std::min(text.find('\'', start), text.size());
-        std::string plain = text.substr(start, quote - start);
-        for (char& c : plain) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out += ServerTypes(plain);
+        out += ServerTypes(UpperCase(text.substr(start, quote - start)));
         // The quoted text to its closing quote ('' inside it closes and reopens it).
         const std::size_t end = std::min(text.find('\'', quote + 1), text.size());
         out += text.substr(quote, end + 1 - quote);

@@ -9,15 +9,19 @@
 
 namespace {
 
-// Whether a trim character is the blank LTRIM and RTRIM remove: none given, or the literal ' '.
-bool TrimsBlanks(const CKuvNode* character) {
-    if (!character) return true;
-    if (character->Kind() != kKuvNodeLiteral) return false;
-    const CKuvValue* value = static_cast<const CKuvLiteral*>(character)->GetValue();
+// Whether `node` is a character literal of the text `wanted`.
+bool IsCharLiteral(const CKuvNode* node, const char* wanted) {
+    if (!node || node->Kind() != kKuvNodeLiteral) return false;
+    const CKuvValue* value = static_cast<const CKuvLiteral*>(node)->GetValue();
     if (!value || value->IsNull() || !value->IsCharString()) return false;
     CKuvUcStr text;
     value->GetString(text);
-    return text == " ";
+    return text == wanted;
+}
+
+// Whether a trim character is the blank LTRIM and RTRIM remove: none given, or the literal ' '.
+bool TrimsBlanks(const CKuvNode* character) {
+    return !character || IsCharLiteral(character, " ");
 }
 
 // Appends "open", the operands joined by ",", and ")".
@@ -64,7 +68,13 @@ CKuvNode* CKuvSqlSrvPosition::Clone() const {
 }
 
 int CKuvSqlSrvPosition::PrintSql(CKuvUcStr& out) {
-    return KuvPrintSql(out, [&] { AppendFunction(out, "CHARINDEX(", GetLeft(), GetRight()); });
+    return KuvPrintSql(out, [&] {
+        // The empty text is found at 1, where CHARINDEX answers 0: 1 unless the text is NULL.
+        const bool empty = IsCharLiteral(GetLeft(), "");
+        if (empty) out.Append("(");
+        AppendFunction(out, "CHARINDEX(", GetLeft(), GetRight());
+        if (empty) out.Append(" * 0 + 1)");
+    });
 }
 
 CKuvNode* CKuvSqlSrvCharLength::Clone() const {

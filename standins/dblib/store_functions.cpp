@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string_view>
@@ -118,6 +119,44 @@ void charindex_function(sqlite3_context* context, int count, sqlite3_value** val
     sqlite3_result_int64(context, found == std::string_view::npos ? 0 : found + 1);
 }
 
+// Transact-SQL's SUBSTRING: the characters (bytes of a binary) from `start` to
+// start + length - 1, counted from 1; a start below 1 shortens the part, where the store's own
+// substr would count a negative start from the end.
+void substring_function(sqlite3_context* context, int count, sqlite3_value** values) {
+    if (any_null(count, values)) return;
+    const sqlite3_int64 start = sqlite3_value_int64(values[1]);
+    const sqlite3_int64 length = sqlite3_value_int64(values[2]);
+    if (length < 0) {
+        fail(context, 536, "Invalid length parameter passed to the substring function.");
+        return;
+    }
+    const sqlite3_int64 first = std::max<sqlite3_int64>(start, 1);
+    const sqlite3_int64 last = start > INT64_MAX - length ? INT64_MAX : start + length;  // past
+    const bool binary = sqlite3_value_type(values[0]) == SQLITE_BLOB;
+    const auto* data = static_cast<const char*>(binary ? sqlite3_value_blob(values[0])
+                                                       : sqlite3_value_text(values[0]));
+    const std::string_view text(data ? data : "", sqlite3_value_bytes(values[0]));
+    // The byte offsets of characters `first` and `last`, UTF-8 continuation bytes skipped.
+    std::size_t begin = text.size(), end = text.size();
+    sqlite3_int64 position = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!binary && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        ++position;
+        if (position == first) begin = at;
+        if (position == last) {
+            end = at;
+            break;
+        }
+    }
+    if (last <= first) begin = end;
+    const std::string_view part = text.substr(begin, end - begin);
+    if (binary) {
+        sqlite3_result_blob(context, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+    } else {
+        result_text(context, part);
+    }
+}
+
 void datalength_function(sqlite3_context* context, int, sqlite3_value** values) {
     switch (sqlite3_value_type(values[0])) {
         case SQLITE_NULL:
@@ -213,6 +252,7 @@ int register_store_functions(sqlite3* db, const SessionNames* names) {
         {"CONVERT", 2, kPure, convert_function},
         {"CHARINDEX", 2, kPure, charindex_function},
         {"DATALENGTH", 1, kPure, datalength_function},
+        {"SUBSTRING", 3, kPure, substring_function},
         {"DATEPART", 2, kPure, datepart_function},
         {"GETDATE", 0, SQLITE_UTF8, getdate_function},
         {"USER_NAME", 0, SQLITE_UTF8, user_name_function},

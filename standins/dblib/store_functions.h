@@ -3,6 +3,8 @@
 //                             normalised; varchar without a length is varchar(30))
 //   CHARINDEX(pattern, s)     1-based byte position of pattern in s, 0 when absent
 //   DATALENGTH(x)             bytes of x: texts and binaries their size, integers 4, floats 8
+//   SUBSTRING(s, start, n)    characters start to start + n - 1 of s (bytes of a binary),
+//                             counted from 1, none below 1; a negative n fails with 536
 //   DATEPART('part', x)       year, month, day, hour, minute, second, millisecond, dayofyear,
 //                             weekday (1 Sunday) of a datetime text (and their short forms)
 //   GETDATE()                 the local time now, in the stored datetime form

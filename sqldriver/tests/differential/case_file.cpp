@@ -137,10 +137,13 @@ void CaseReader::Loop(const std::vector<SourceLine>& lines, std::size_t& at,
 void CaseReader::AddCase(Case c, int line) {
     if (c.text.find("${") != std::string::npos) Fail(line, "a ${name} outside its loop");
     for (const KnownDifference* deviation : deviations_) {
-        const bool refusal = deviation->kind == DifferenceKind::kRefusal;
-        if (refusal != (c.kind == CaseKind::kStatementError)) {
-            Fail(deviation_line_, refusal ? "a refusal marks a statement error"
-                                          : "a result deviation marks a query");
+        const bool on_statement = deviation->kind != DifferenceKind::kResult;
+        if (on_statement != (c.kind == CaseKind::kStatementError)) {
+            Fail(deviation_line_, deviation->kind == DifferenceKind::kRefusal
+                                      ? "a refusal marks a statement error"
+                                  : deviation->kind == DifferenceKind::kAcceptance
+                                      ? "an acceptance marks a statement error"
+                                      : "a result deviation marks a query");
         }
     }
     c.deviations = std::exchange(deviations_, {});

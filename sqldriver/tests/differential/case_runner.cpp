@@ -91,30 +91,43 @@ void CaseRunner::Fail(const Case& c, const std::string& database, const std::str
 void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDatabase& database) {
     const std::string theirs = database.postgres.Execute(c.text);
     const bool they_refuse = !theirs.empty();
+    const auto refusal = std::find_if(c.deviations.begin(), c.deviations.end(),
+                                      [](auto* d) { return d->kind == DifferenceKind::kRefusal; });
     if (c.kind == CaseKind::kStatementOk) {
         if (they_refuse) Fail(c, database.name, "PostgreSQL refuses it (" + theirs + ")");
-    } else if (!c.deviations.empty() && they_refuse) {
+    } else if (refusal != c.deviations.end() && they_refuse) {
         Fail(c, database.name,
-             "stale deviation " + std::string(c.deviations.front()->name) +
-                 ": PostgreSQL refuses it too (" + theirs + ")");
-    } else if (c.deviations.empty() && !they_refuse) {
+             "stale deviation " + std::string((*refusal)->name) + ": PostgreSQL refuses it too (" +
+                 theirs + ")");
+    } else if (refusal == c.deviations.end() && !they_refuse) {
         Fail(c, database.name, "PostgreSQL accepts it");
     }
-    bool awaited = false;  // a check the case waits for, which cannot refuse it yet
+    bool awaited = false;  // a check that may accept it: one not built yet, or marked to
     for (CaseCheck* check : checks_) {
         const CheckOutcome ours = check->Run(c, parsed, database);
         for (const std::string& problem : ours.problems) Fail(c, "", problem);
         const std::string who(check->Name());
         if (c.pending && who == kPendingCheck) {
             // Not built yet: any outcome but the case's own is expected.
-            const bool as_the_case = c.kind == CaseKind::kStatementOk ? ours.refused == 0
-                                                                      : ours.refused == c.error_code;
+            const bool as_the_case =
+                c.kind == CaseKind::kStatementOk ? ours.refused == 0 : ours.refused == c.error_code;
             if (as_the_case) Fail(c, "", StalePending(c, who));
             awaited = true;
             continue;
         }
         if (c.kind == CaseKind::kStatementOk) {
             if (ours.refused) Fail(c, "", who + " refuses it with " + std::to_string(ours.refused));
+            continue;
+        }
+        const KnownDifference* deviation = DeviationOf(c, who);
+        if (deviation && deviation->kind == DifferenceKind::kAcceptance) {
+            // This check is expected to accept what the others refuse.
+            if (ours.refused) {
+                Fail(c, "",
+                     "stale deviation " + std::string(deviation->name) + ": " + who +
+                         " refuses it with " + std::to_string(ours.refused));
+            }
+            awaited = true;
             continue;
         }
         if (ours.refused == 0) continue;

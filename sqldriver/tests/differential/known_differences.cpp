@@ -92,12 +92,28 @@ constexpr std::array kDifferences = {
     KnownDifference{"store-refuses", DifferenceKind::kResult, "translate",
                     "the store refuses the Transact-SQL printed for the form (CF000, 52992, with "
                     "the server's message): EXCEPT ALL, INTERSECT ALL, quantified comparisons, "
-                    "TABLE, VALUES and derived column lists, which real Transact-SQL lacks too"},
+                    "TABLE, VALUES and derived column lists, OVERLAPS, interval literals and "
+                    "COALESCE of one value, which real Transact-SQL lacks too"},
     KnownDifference{"server-column-types", DifferenceKind::kResult, "translate",
-                    "the server has no DATE, TIME, INTERVAL or BIT(n) column: the store's columns "
-                    "are described as datetime, text or binary, so the engine's check of a "
-                    "statement that mixes them with typed values raises 14087 or 2560, and the "
-                    "store orders an interval's text as text"},
+                    "the server has no DATE, TIME, INTERVAL or BIT(n) column: a date or time is "
+                    "a datetime, read as a TIMESTAMP (a time on 1900-01-01), an interval its "
+                    "text in a VARCHAR and BIT(4) a byte, BIT(8), so such values read back "
+                    "otherwise and the engine's check of a statement that mixes them with typed "
+                    "values raises 14087 or 2560"},
+    KnownDifference{"time-column-is-datetime", DifferenceKind::kAcceptance, "translate",
+                    "a TIME column is the server's datetime, so EXTRACT of YEAR, MONTH or DAY "
+                    "from it is accepted (the server's first day, 1900-01-01)"},
+    KnownDifference{"dialect-refuses", DifferenceKind::kResult, "translate",
+                    "the dialect refuses a form Transact-SQL lacks (2560): SUBSTRING without FOR, "
+                    "TRIM of both sides or of another character than the blank, a CAST to DATE "
+                    "or TIME"},
+    KnownDifference{"engine-described-types", DifferenceKind::kResult, "translate",
+                    "the engine describes the result, so a value reads back in the engine's type "
+                    "as on the engine: exact arithmetic as DOUBLE PRECISION, a CASE over "
+                    "character literals of different lengths padded to the longest"},
+    KnownDifference{"store-cast-truncates", DifferenceKind::kResult, "translate",
+                    "CONVERT of an exact number to an integer type truncates toward zero, as the "
+                    "server's does"},
     KnownDifference{"checked-on-the-engine", DifferenceKind::kResult, "translate",
                     "the engine check-prepares every statement on this road, so what it refuses "
                     "when prepared (the case's engine deviation) is refused here too"},
@@ -106,8 +122,10 @@ constexpr std::array kDifferences = {
     KnownDifference{"store-like-ignores-case", DifferenceKind::kResult, "translate",
                     "the store's LIKE ignores the case of letters"},
     KnownDifference{"store-keeps-trailing-blanks", DifferenceKind::kResult, "translate",
-                    "the store compares, groups and measures a CHAR value with its trailing "
-                    "blanks, so 'AB' and 'AB  ' are two values"},
+                    "the store keeps a CHAR value as it was given and pads it only when it is "
+                    "fetched, so it compares, groups, measures and concatenates it with the "
+                    "blanks it was given: 'AB' and 'AB  ' are two values, and 'AB' || '|' reads "
+                    "back as 'AB|' padded"},
     KnownDifference{"store-set-operations-in-order", DifferenceKind::kResult, "translate",
                     "the store runs set operations left to right: INTERSECT does not bind "
                     "before UNION and EXCEPT"},

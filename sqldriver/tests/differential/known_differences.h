@@ -9,8 +9,10 @@
 namespace kuv_differential {
 
 enum class DifferenceKind {
-    kRefusal,  // we refuse a statement that PostgreSQL accepts (marks a `statement error`)
-    kResult,   // one check's result differs from PostgreSQL's (marks a `query`)
+    kRefusal,     // we refuse a statement that PostgreSQL accepts (marks a `statement error`)
+    kResult,      // one check's result differs from PostgreSQL's (marks a `query`)
+    kAcceptance,  // one check accepts a statement that PostgreSQL and the others refuse (marks
+                  // a `statement error`)
 };
 
 struct KnownDifference {

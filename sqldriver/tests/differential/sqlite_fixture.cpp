@@ -3,19 +3,16 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <regex>
 
 namespace kuv_differential {
 
-namespace {
-
-// The fields of an interval type or literal: "DAY", "HOUR(3) TO SECOND(2)", ...
-const std::string kFields =
+const std::string kIntervalFields =
     R"((?:YEAR|MONTH|DAY|HOUR|MINUTE|SECOND)(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?)"
     R"((?:\s+TO\s+(?:MONTH|HOUR|MINUTE|SECOND)(?:\s*\(\s*\d+\s*\))?)?)";
 
-// The hexadecimal digits of binary digits, the last group filled with zeros.
-std::string Hexadecimal(const std::string& bits) {
+std::string BitsInHexadecimal(const std::string& bits) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     for (std::size_t at = 0; at < bits.size(); at += 4) {
@@ -27,13 +24,25 @@ std::string Hexadecimal(const std::string& bits) {
     return hex;
 }
 
-}  // namespace
+std::string ReplaceMatches(const std::string& text, const std::regex& pattern,
+                           const std::function<std::string(const std::smatch&)>& replacement) {
+    std::string out;
+    auto rest = text.cbegin();
+    for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end;
+         ++match) {
+        out.append(rest, (*match)[0].first);
+        out += replacement(*match);
+        rest = (*match)[0].second;
+    }
+    out.append(rest, text.cend());
+    return out;
+}
 
 std::string SqliteScript(const std::string& postgres_script) {
     // A keyword starts after a character that can neither end a text nor a name.
-    static const std::regex interval_literal("([^'\\w])INTERVAL\\s+('[^']*')\\s*" + kFields,
+    static const std::regex interval_literal("([^'\\w])INTERVAL\\s+('[^']*')\\s*" + kIntervalFields,
                                              std::regex::icase);
-    static const std::regex interval_type("([^'\\w])INTERVAL\\s+(" + kFields + ")",
+    static const std::regex interval_type("([^'\\w])INTERVAL\\s+(" + kIntervalFields + ")",
                                           std::regex::icase);
     static const std::regex datetime_literal("([^'\\w])(?:DATE|TIME|TIMESTAMP)\\s+'",
                                              std::regex::icase);
@@ -41,16 +50,9 @@ std::string SqliteScript(const std::string& postgres_script) {
     std::string text = std::regex_replace(postgres_script, interval_literal, "$1$2");
     text = std::regex_replace(text, interval_type, "$1'INTERVAL $2'");
     text = std::regex_replace(text, datetime_literal, "$1'");
-    std::string out;
-    auto rest = text.cbegin();
-    for (std::sregex_iterator bits(text.begin(), text.end(), bit_literal), end; bits != end;
-         ++bits) {
-        out.append(rest, (*bits)[0].first);
-        out += (*bits)[1].str() + "'" + Hexadecimal((*bits)[2].str()) + "'";
-        rest = (*bits)[0].second;
-    }
-    out.append(rest, text.cend());
-    return out;
+    return ReplaceMatches(text, bit_literal, [](const std::smatch& bits) {
+        return bits[1].str() + "'" + BitsInHexadecimal(bits[2].str()) + "'";
+    });
 }
 
 std::string LoadSqliteFixture(const std::string& path, const std::string& sqlite_script) {
@@ -60,8 +62,7 @@ std::string LoadSqliteFixture(const std::string& path, const std::string& sqlite
         failed = "cannot open " + path;
     } else {
         char* message = nullptr;
-        if (sqlite3_exec(sqlite, sqlite_script.c_str(), nullptr, nullptr, &message) !=
-            SQLITE_OK) {
+        if (sqlite3_exec(sqlite, sqlite_script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             failed = "SQLite refuses the fixture: " + std::string(message ? message : "");
         }
         sqlite3_free(message);

@@ -4,9 +4,21 @@
 // type name, are quoted, which SQLite keeps as the declared type.
 #pragma once
 
+#include <functional>
+#include <regex>
 #include <string>
 
 namespace kuv_differential {
+
+// The pattern of the fields of an interval type or literal: "DAY", "HOUR(3) TO SECOND(2)", ...
+extern const std::string kIntervalFields;
+
+// The hexadecimal digits of binary digits, the last group filled with zeros.
+std::string BitsInHexadecimal(const std::string& bits);
+
+// `text` with every match of `pattern` replaced by what `replacement` makes of it.
+std::string ReplaceMatches(const std::string& text, const std::regex& pattern,
+                           const std::function<std::string(const std::smatch&)>& replacement);
 
 std::string SqliteScript(const std::string& postgres_script);
 

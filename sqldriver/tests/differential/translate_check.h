@@ -4,7 +4,7 @@
 // to the stand-in's store. Each database is a store of its own ("<database>/master.db"), made
 // from the fixture with the SQLite rewriting, every name in upper case (this back end reads a
 // stored name with a lower-case letter as a delimited one, which the cases' regular names would
-// not match) and DOUBLE PRECISION as the server's FLOAT.
+// not match) and the columns of the server's own types, as the back end describes them.
 #pragma once
 
 #include <memory>
@@ -28,8 +28,9 @@ class TranslateCheck : public EngineCheck {
     bool OnEngine() const override { return false; }
 };
 
-// `sqlite_script` with every letter outside quoted texts ('...') in upper case, and DOUBLE
-// PRECISION outside them declared as the server's FLOAT.
-std::string ServerScript(const std::string& sqlite_script);
+// The fixture `postgres_script` for a store: every letter outside quoted texts ('...') in upper
+// case, the columns of the server's types (DOUBLE PRECISION as FLOAT, DATE, TIME and TIMESTAMP
+// as DATETIME, an interval as VARCHAR(32), BIT(n) as BINARY), the values in the store's forms.
+std::string ServerScript(const std::string& postgres_script);
 
 }  // namespace kuv_differential

@@ -1,5 +1,6 @@
 // Conversions: datetime texts to the stored form, dbconvert from every source type the back end
 // converts (values fetched from the store and hand-made binary forms), and dbdatecrack.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/endian.h"
@@ -126,6 +127,26 @@ TEST_F(Conversion, DatetimeComparisonsFollowTime) {
               (Rows{{"1900-01-01 10:15:30.000"}, {"1995-06-08 00:00:00.000"}}));
     EXPECT_EQ(rows(dbproc, "select DATEPART(month,d) from t where d = '1995-10-01 10:15:30'"),
               (Rows{{"10"}}));
+}
+
+// SUBSTRING counts from 1 as Transact-SQL does: a start below 1 shortens the part (the store's
+// own substr counts a negative start from the end), characters of a text, bytes of a binary
+// (an empty value reads back as one blank).
+TEST_F(Conversion, SubstringCountsFromTheFirstCharacter) {
+    DbProcess* dbproc = open();
+    ASSERT_TRUE(run(dbproc,
+                    "create table t (c varchar(10) NULL, b varbinary(4) NULL) "
+                    "insert into t values ('h\xc3\xa9llo', 0x0aff01)"));
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(rows(dbproc,
+                   "select SUBSTRING (c,-1,3), SUBSTRING (c,0,3), SUBSTRING (c,2,2), "
+                   "SUBSTRING (c,5,9), SUBSTRING (c,9,2), SUBSTRING (c,-5,2), "
+                   "SUBSTRING (b,2,1), SUBSTRING (NULL,1,2) from t"),
+              (Rows{{"h", "h\xc3\xa9", "\xc3\xa9l", "o", " ", " ", "FF", "NULL"}}));
+    take_numbers();
+    EXPECT_FALSE(run(dbproc, "select SUBSTRING (c,1,-1) from t"));
+    const std::vector<int> numbers = take_numbers();
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 536), numbers.end());
 }
 
 // Hand-made forms of the variable-size types, which the store's columns do not produce.

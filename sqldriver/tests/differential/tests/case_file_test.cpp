@@ -131,6 +131,8 @@ TEST(CaseFileTest, MistakesAreReportedWithTheirLine) {
          "f.test:2: a result deviation marks a query"},
         {"# group: x\ndeviation parenthesised-query-before-union\nquery I rowsort\nVALUES (1)\n",
          "f.test:2: a refusal marks a statement error"},
+        {"# group: x\ndeviation time-column-is-datetime\nquery I rowsort\nVALUES (1)\n",
+         "f.test:2: an acceptance marks a statement error"},
         {"# group: x\ndeviation double-arithmetic\ndeviation double-arithmetic\n",
          "f.test:3: two deviations of one check for one case"},
         {"# group: x\ndeviation store-refuses\ndeviation empty-varchar-one-blank\n",

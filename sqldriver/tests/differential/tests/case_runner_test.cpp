@@ -36,7 +36,7 @@ class FakeFrontEnd : public kuv_differential::FrontEnd {
 // An engine as later checks will run it: the rows it answers for a query, else PostgreSQL's.
 class FakeEngineCheck : public CaseCheck {
   public:
-    std::string_view Name() const override { return "engine"; }
+    std::string_view Name() const override { return name; }
     CheckOutcome Run(const kuv_differential::Case& c, const ParsedText&,
                      kuv_differential::FixtureDatabase& database) override {
         CheckOutcome outcome;
@@ -50,6 +50,7 @@ class FakeEngineCheck : public CaseCheck {
         outcome.rows = found != rows.end() ? found->second : database.postgres.QueryRows(c.text);
         return outcome;
     }
+    std::string name = "engine";
     std::map<std::string, PostgresRows> rows;
     std::map<std::string, int> refusals;
 };
@@ -236,6 +237,27 @@ TEST_F(CaseRunnerTest, ALaterCheckAndItsStaleDeviations) {
             "_indexed): engine: 1 rows expected, 1 given; missing (4); "
             "unexpected (3.5)",
         "c.test:18: engine: refuses it with 2560",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
+// A check marked to accept a statement that PostgreSQL and the other checks refuse: its
+// acceptance passes, its refusal makes the mark stale, and PostgreSQL accepting it is noticed.
+TEST_F(CaseRunnerTest, ACheckMarkedToAcceptAStatement) {
+    engine_->name = "translate";
+    engine_->refusals["SELECT nope FROM t"] = 14220;
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "deviation time-column-is-datetime\nstatement error 14087\n"
+            "SELECT a FROM t WHERE a = 'x'\n\n"
+            "deviation time-column-is-datetime\nstatement error 14220\nSELECT nope FROM t\n\n"
+            "deviation time-column-is-datetime\nstatement error 14220\nSELECT a FROM t\n",
+            true);
+    const std::string db = "acheckmarkedtoacceptastatement";
+    const Failures expected = {
+        "c.test:9: stale deviation time-column-is-datetime: translate refuses it with 14220",
+        "c.test:13 (" + db + "_plain): PostgreSQL accepts it",
+        "c.test:13 (" + db + "_indexed): PostgreSQL accepts it",
     };
     EXPECT_EQ(failures, expected);
 }

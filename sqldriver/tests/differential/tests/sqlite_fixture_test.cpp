@@ -25,15 +25,27 @@ TEST(SqliteFixtureTest, TypedLiteralsAndIntervalTypes) {
         EXPECT_EQ(kuv_differential::SqliteScript(postgres), sqlite) << postgres;
 }
 
-// The translate road's stores: names in upper case and DOUBLE PRECISION as the server's FLOAT,
-// quoted texts as they are.
+// The translate road's stores: names in upper case and the columns of the server's types with
+// their values in its forms (datetimes stored as text to the millisecond, a time on the first
+// day, bit strings as bytes, intervals as their text), quoted texts as they are.
 TEST(SqliteFixtureTest, TheTranslateRoadsStoresHoldUpperCaseNamesAndServerTypes) {
-    EXPECT_EQ(kuv_differential::ServerScript(
-                  "create table items (id integer, weight double precision, r real);\n"
-                  "insert into items values (1, 'it''s, a; double precision'), (2, 'x');"),
-              "CREATE TABLE ITEMS (ID INTEGER, WEIGHT FLOAT, R REAL);\n"
-              "INSERT INTO ITEMS VALUES (1, 'it''s, a; double precision'), (2, 'x');");
-    EXPECT_EQ(kuv_differential::ServerScript("select 'open"), "SELECT 'open");
+    const std::pair<const char*, const char*> cases[] = {
+        {"create table items (id integer, weight double precision, r real);\n"
+         "insert into items values (1, 'it''s, a; double precision'), (2, 'x');",
+         "CREATE TABLE ITEMS (ID INTEGER, WEIGHT FLOAT, R REAL);\n"
+         "INSERT INTO ITEMS VALUES (1, 'it''s, a; double precision'), (2, 'x');"},
+        {"create table t (b DATE, o TIME, s TIMESTAMP, span INTERVAL DAY TO SECOND, f BIT(4), "
+         "g BIT(12))",
+         "CREATE TABLE T (B DATETIME, O DATETIME, S DATETIME, SPAN VARCHAR(32), F BINARY(1), "
+         "G BINARY(2))"},
+        {"VALUES (DATE '2000-01-15', TIME '08:30:00', TIMESTAMP '2000-01-15 08:30:00', "
+         "INTERVAL '1 02:00:00' DAY TO SECOND, B'1010', B'000000001', 'date ''x''')",
+         "VALUES ('2000-01-15 00:00:00.000', '1900-01-01 08:30:00.000', "
+         "'2000-01-15 08:30:00.000', '1 02:00:00', X'A0', X'0080', 'date ''x''')"},
+        {"select 'open", "SELECT 'open"},
+    };
+    for (const auto& [postgres, server] : cases)
+        EXPECT_EQ(kuv_differential::ServerScript(postgres), server) << postgres;
 }
 
 }  // namespace

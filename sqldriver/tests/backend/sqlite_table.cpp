@@ -178,9 +178,12 @@ void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
             text->GetString(bound_text_);
             units = &bound_text_;
         }
-        // An empty text has no body, which SQLite would read as NULL.
+        // An empty text has no body, which SQLite would read as NULL. The column's own value
+        // outlives the statement's step (RunChange clears the bindings); the padded text is
+        // shared by the columns, so SQLite copies it.
         sqlite3_bind_text16(statement, index, units->Length() ? units->Data() : u"",
-                            2 * units->Length(), SQLITE_TRANSIENT);
+                            2 * units->Length(),
+                            units == &bound_text_ ? SQLITE_TRANSIENT : SQLITE_STATIC);
     } else {
         char form[600] = "";
         stored->GetText(form, sizeof form);

@@ -316,6 +316,18 @@ TEST_F(SqliteBackendTest, ValuesInsertedOneAfterAnotherDoNotMeetInTheColumnsValu
     ASSERT_EQ(table->InsertRow(&row), 1);
     EXPECT_EQ(Sql("SELECT coalesce(a, 'NULL'), coalesce(b, 'NULL') FROM w ORDER BY rowid"),
               "NULL|abc\n1|d\n1|NULL\n");
+
+    // Padded texts in one row, each bound with its own blanks.
+    Sql("CREATE TABLE p (a 'CHARACTER(3)', b 'CHARACTER(3)', c 'CHARACTER(3)')");
+    auto padded = Open("p");
+    CKuvCharString texts[3] = {CKuvCharString(3), CKuvCharString(3), CKuvCharString(3)};
+    CKuvRow all(3);
+    for (int i = 0; i < 3; ++i) {
+        texts[i].SetText(&"xyz"[i], 1);
+        all.SetValue(i, &texts[i]);
+    }
+    ASSERT_EQ(padded->InsertRow(&all), 1);
+    EXPECT_EQ(Sql("SELECT quote(a), quote(b), quote(c) FROM p"), "'x  '|'y  '|'z  '\n");
 }
 
 TEST_F(SqliteBackendTest, AScanForUpdateDeliversAStableSetOfRows) {

@@ -42,8 +42,8 @@ int KuvRaiseTableReadOnly(CKuvPrepareContext& context, int source);
 
 // The statement's row sources, made while preparing, become its templates.
 void KuvKeepRowSourcesAsTemplates(CKuvPrepareContext& context);
-// Duplicates of the templates as the statement's row sources for an execution; table sources
-// are kept for the next one, the others and all of them after a failure are deleted again.
+// Duplicates of the templates as the statement's row sources for an execution, kept for the
+// next one unless a select or subquery source is among them or the execution failed.
 class CKuvWorkingRowSources {
   public:
     explicit CKuvWorkingRowSources(CKuvPrepareContext& context);

@@ -81,7 +81,7 @@ class CKuvSqliteTable : public CKuvTableBase {
     std::vector<bool> given_;  // InsertStatement's key, reused
     // One value of each column's type that BindValue assigns to, reused row after row.
     std::vector<std::unique_ptr<CKuvValue>> stored_;
-    CKuvUcStr bound_text_;  // BindValue's text of a character value, reused
+    CKuvUcStr bound_text_;  // BindValue's padded text of a character value, reused
 };
 
 class CKuvSqliteScan : public CKuvTableScanBase {

@@ -42,8 +42,8 @@ int KuvRaiseTableReadOnly(CKuvPrepareContext& context, int source);
 
 // The statement's row sources, made while preparing, become its templates.
 void KuvKeepRowSourcesAsTemplates(CKuvPrepareContext& context);
-// Fresh duplicates of the templates as the statement's row sources for as long as it lives;
-// they are deleted again after the execution.
+// Duplicates of the templates as the statement's row sources for an execution, kept for the
+// next one unless a select or subquery source is among them or the execution failed.
 class CKuvWorkingRowSources {
   public:
     explicit CKuvWorkingRowSources(CKuvPrepareContext& context);
@@ -53,6 +53,7 @@ class CKuvWorkingRowSources {
 
   private:
     CKuvPrepareContext& context_;
+    int raised_before_;  // exceptions in flight when the execution began
 };
 // Stores `count` as the row count of the current request context.
 void KuvSetRowCount(int count);

@@ -1,6 +1,8 @@
 // What the plans of the data statements share: the statement's row sources kept as templates
 // and refilled for an execution, the row count, the session's access mode and the read-only
 // table's condition.
+#include <exception>
+
 #include "sqldriver/engine/engine_statement.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
@@ -21,12 +23,21 @@ void KuvKeepRowSourcesAsTemplates(CKuvPrepareContext& context) {
     sources.DeleteAll();
 }
 
-CKuvWorkingRowSources::CKuvWorkingRowSources(CKuvPrepareContext& context) : context_(context) {
-    KuvRowSourcesOf(context).DuplicateAll(KuvStatementOf(context).TemplateRowSources());
+CKuvWorkingRowSources::CKuvWorkingRowSources(CKuvPrepareContext& context)
+    : context_(context), raised_before_(std::uncaught_exceptions()) {
+    CKuvPtrVector& sources = KuvRowSourcesOf(context);
+    const CKuvPtrVector& templates = KuvStatementOf(context).TemplateRowSources();
+    if (sources.GetCount() != templates.GetCount()) sources.DuplicateAll(templates);
 }
 
 CKuvWorkingRowSources::~CKuvWorkingRowSources() {
-    KuvRowSourcesOf(context_).DeleteAll();
+    // Table sources serve the next execution as they are; copies, groups and cached subquery
+    // results are made again, and so is everything after a failure.
+    CKuvPtrVector& sources = KuvRowSourcesOf(context_);
+    if (std::uncaught_exceptions() > raised_before_ || sources.HasSelectSource() ||
+        sources.HasSubquerySource()) {
+        sources.DeleteAll();
+    }
 }
 
 void KuvSetRowCount(int count) {

@@ -16,6 +16,7 @@
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/compare_ops.h"
+#include "sqldriver/types/char_string.h"
 #include "sqldriver/types/row.h"
 #include "sqldriver/types/value.h"
 
@@ -59,6 +60,7 @@ CKuvSqliteTable::CKuvSqliteTable(CKuvSqliteConnection* connection, const std::st
         types_.emplace_back(KuvSqliteColumnType(Text(columns, 1)));
     }
     sqlite3_finalize(columns);
+    stored_.resize(types_.size());
     if (column_names_.empty()) {
         KuvRaise(kTableUnaccessible);
         return;
@@ -146,9 +148,18 @@ std::string CKuvSqliteTable::QuotedName() const {
 }
 
 void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
-                                const CKuvValue& value) const {
-    std::unique_ptr<CKuvValue> stored(
-        static_cast<CKuvValue*>(types_[static_cast<std::size_t>(column)]->Clone()));
+                                const CKuvValue& value) {
+    const CKuvValue* type = types_[static_cast<std::size_t>(column)].get();
+    std::unique_ptr<CKuvValue>& slot = stored_[static_cast<std::size_t>(column)];
+    if (!slot) slot.reset(static_cast<CKuvValue*>(type->Clone()));
+    CKuvValue* stored = slot.get();
+    auto* text = stored->IsCharString() ? static_cast<CKuvCharString*>(stored) : nullptr;
+    if (text) {
+        // The collation an earlier assignment resolved must not meet this value's.
+        const auto* column_type = static_cast<const CKuvCharString*>(type);
+        text->SetCollation(column_type->GetCollation());
+        text->SetDerivation(column_type->GetDerivation());
+    }
     if (value.IsNull()) {
         stored->SetNull();
     } else if (!stored->Assign(value)) {
@@ -160,49 +171,69 @@ void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
         double number = 0;
         stored->GetDouble(&number);
         sqlite3_bind_double(statement, index, number);
-    } else if (stored->IsCharString()) {
-        CKuvUcStr text;
-        stored->GetString(text);
-        // An empty text has no body, which SQLite would read as NULL.
-        sqlite3_bind_text16(statement, index, text.Length() ? text.Data() : u"",
-                            2 * text.Length(), SQLITE_TRANSIENT);
+    } else if (text) {
+        // The stored text as it is unless the value pads it.
+        const CKuvUcStr* units = &text->GetStoredText();
+        if (units->Length() != text->EffectiveLength()) {
+            text->GetString(bound_text_);
+            units = &bound_text_;
+        }
+        // An empty text has no body, which SQLite would read as NULL. The column's own value
+        // outlives the statement's step (RunChange clears the bindings); the padded text is
+        // shared by the columns, so SQLite copies it.
+        sqlite3_bind_text16(statement, index, units->Length() ? units->Data() : u"",
+                            2 * units->Length(),
+                            units == &bound_text_ ? SQLITE_TRANSIENT : SQLITE_STATIC);
     } else {
-        char text[600] = "";
-        stored->GetText(text, sizeof text);
-        sqlite3_bind_text(statement, index, text, -1, SQLITE_TRANSIENT);
+        char form[600] = "";
+        stored->GetText(form, sizeof form);
+        sqlite3_bind_text(statement, index, form, -1, SQLITE_TRANSIENT);
     }
 }
 
-int CKuvSqliteTable::RunChange(const std::string& sql,
-                               const std::function<void(sqlite3_stmt*)>& bind) {
-    sqlite3* database = connection_->Database();
+sqlite3_stmt* CKuvSqliteTable::ChangeStatement(const std::string& sql) {
     sqlite3_stmt*& change = changes_[sql];
-    if (!change && sqlite3_prepare_v2(database, sql.c_str(), -1, &change, nullptr) != SQLITE_OK) {
-        return KuvRaise(kKuvErrInternal);
+    if (!change &&
+        sqlite3_prepare_v2(connection_->Database(), sql.c_str(), -1, &change, nullptr) !=
+            SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
     }
+    return change;
+}
+
+int CKuvSqliteTable::RunChange(sqlite3_stmt* change,
+                               const std::function<void(sqlite3_stmt*)>& bind) {
     const int bound = KuvTry([&] { bind(change); });
     const int stepped = bound ? sqlite3_step(change) : SQLITE_DONE;
     sqlite3_reset(change);
     sqlite3_clear_bindings(change);
     if (!bound) return KuvRaise(KuvErrorCode());
     if (stepped != SQLITE_DONE) return KuvRaise(kIntegrityViolation);
-    return sqlite3_changes(database);
+    return sqlite3_changes(connection_->Database());
+}
+
+sqlite3_stmt* CKuvSqliteTable::InsertStatement(const CKuvRow& row) {
+    given_.assign(static_cast<std::size_t>(row.GetCount()), false);
+    for (int i = 0; i < row.GetCount(); ++i) given_[static_cast<std::size_t>(i)] = row.GetValue(i);
+    if (const auto known = inserts_.find(given_); known != inserts_.end()) return known->second;
+    std::string names, marks;
+    for (int i = 0; i < row.GetCount(); ++i) {
+        if (!row.GetValue(i)) continue;
+        names += (names.empty() ? "" : ", ") + Quoted(column_names_[static_cast<std::size_t>(i)]);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    sqlite3_stmt* insert = ChangeStatement(
+        "INSERT INTO " + QuotedName() +
+        (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")"));
+    inserts_.emplace(given_, insert);
+    return insert;
 }
 
 int CKuvSqliteTable::InsertRow(CKuvRow* row) {
     if (!row || row->GetCount() != static_cast<int>(types_.size())) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
-    std::string names, marks;
-    for (int i = 0; i < row->GetCount(); ++i) {
-        if (!row->GetValue(i)) continue;
-        names += (names.empty() ? "" : ", ") + Quoted(column_names_[static_cast<std::size_t>(i)]);
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    const std::string sql = "INSERT INTO " + QuotedName() +
-                            (names.empty() ? " DEFAULT VALUES"
-                                           : " (" + names + ") VALUES (" + marks + ")");
-    RunChange(sql, [&](sqlite3_stmt* insert) {
+    RunChange(InsertStatement(*row), [&](sqlite3_stmt* insert) {
         int index = 0;
         for (int i = 0; i < row->GetCount(); ++i) {
             if (row->GetValue(i)) BindValue(insert, ++index, i, *row->GetValue(i));
@@ -222,7 +253,8 @@ int CKuvSqliteTable::UpdateRow(sqlite3_int64 row_id, const CKuvRow& row) {
                        Quoted(column_names_[static_cast<std::size_t>(i)]) + " = ?";
     }
     if (assignments.empty()) return 1;
-    return RunChange("UPDATE " + QuotedName() + " SET " + assignments + " WHERE rowid = ?",
+    return RunChange(ChangeStatement("UPDATE " + QuotedName() + " SET " + assignments +
+                                     " WHERE rowid = ?"),
                      [&](sqlite3_stmt* update) {
                          int index = 0;
                          for (int i = 0; i < row.GetCount(); ++i) {
@@ -233,7 +265,7 @@ int CKuvSqliteTable::UpdateRow(sqlite3_int64 row_id, const CKuvRow& row) {
 }
 
 int CKuvSqliteTable::DeleteRow(sqlite3_int64 row_id) {
-    return RunChange("DELETE FROM " + QuotedName() + " WHERE rowid = ?",
+    return RunChange(ChangeStatement("DELETE FROM " + QuotedName() + " WHERE rowid = ?"),
                      [&](sqlite3_stmt* remove) { sqlite3_bind_int64(remove, 1, row_id); }) == 1;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sqldriver/driver/table_base.h"
+#include "sqldriver/runtime/ucstr.h"
 
 class CKuvCompareOp;
 class CKuvSqliteConnection;
@@ -59,10 +60,15 @@ class CKuvSqliteTable : public CKuvTableBase {
   private:
     // Binds `value`, assigned to column `column`'s type, to parameter `index`; 14087 when
     // the column's type cannot take it.
-    void BindValue(sqlite3_stmt* statement, int index, int column, const CKuvValue& value) const;
-    // Runs the change `sql` with the parameters `bind` gives: the number of rows changed;
-    // 8960 when SQLite refuses it. Each text is prepared once and kept.
-    int RunChange(const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind);
+    void BindValue(sqlite3_stmt* statement, int index, int column, const CKuvValue& value);
+    // The change statement of `sql`, prepared once and kept.
+    sqlite3_stmt* ChangeStatement(const std::string& sql);
+    // The INSERT of the columns whose slots in `row` hold a value, prepared once per set of
+    // columns.
+    sqlite3_stmt* InsertStatement(const CKuvRow& row);
+    // Runs the change `change` with the parameters `bind` gives: the number of rows changed;
+    // 8960 when SQLite refuses it.
+    int RunChange(sqlite3_stmt* change, const std::function<void(sqlite3_stmt*)>& bind);
 
     CKuvSqliteConnection* connection_;
     std::string name_;
@@ -70,6 +76,12 @@ class CKuvSqliteTable : public CKuvTableBase {
     std::vector<std::unique_ptr<CKuvValue>> types_;
     std::int32_t row_count_ = 0;
     std::map<std::string, sqlite3_stmt*> changes_;  // prepared change statements by text
+    // The INSERT statements of changes_ by the columns given a value.
+    std::map<std::vector<bool>, sqlite3_stmt*> inserts_;
+    std::vector<bool> given_;  // InsertStatement's key, reused
+    // One value of each column's type that BindValue assigns to, reused row after row.
+    std::vector<std::unique_ptr<CKuvValue>> stored_;
+    CKuvUcStr bound_text_;  // BindValue's padded text of a character value, reused
 };
 
 class CKuvSqliteScan : public CKuvTableScanBase {

@@ -192,6 +192,37 @@ TEST_F(DataChangeTest, AStatementThatFailsOnItsThirdRowLeavesNoRowChanged) {
     EXPECT_EQ(Committed("SELECT k FROM e"), "3\n");
 }
 
+// A prepared statement executed again works on the rows of that moment, also after an
+// execution that failed.
+TEST_F(DataChangeTest, APreparedChangeExecutedAgainSeesTheRowsOfItsTime) {
+    const auto again = [&] {
+        client->StatementContext().SetRowCount(-1);
+        const int error = client->Execute();
+        return error ? "error " + std::to_string(error)
+                     : "count " + std::to_string(client->StatementContext().RowCount());
+    };
+    ASSERT_EQ(client->Prepare("UPDATE t SET n = 100 / (k - 7) WHERE k > 5"), 0);
+    EXPECT_EQ(again(), "count 2");
+    EXPECT_EQ(ChangeBeside("INSERT INTO t VALUES (7, 'x', 0)"), "count 1");
+    EXPECT_EQ(again(), "error 8716");
+    EXPECT_EQ(ChangeBeside("DELETE FROM t WHERE k = 7"), "count 1");
+    EXPECT_EQ(again(), "count 2");
+
+    ASSERT_EQ(client->Prepare("INSERT INTO e SELECT k FROM t WHERE k > 4"), 0);
+    EXPECT_EQ(again(), "count 3");
+    EXPECT_EQ(ChangeBeside("DELETE FROM t WHERE k = 9"), "count 1");
+    EXPECT_EQ(again(), "count 2");
+
+    // An uncorrelated subquery is evaluated again.
+    ASSERT_EQ(client->Prepare("DELETE FROM e WHERE k < (SELECT MAX(k) FROM t)"), 0);
+    EXPECT_EQ(again(), "count 2");  // 5, 5
+    EXPECT_EQ(ChangeBeside("INSERT INTO t VALUES (10, 'y', 0)"), "count 1");
+    EXPECT_EQ(again(), "count 3");  // 6, 9, 6
+    EXPECT_EQ(again(), "error 513");
+    EXPECT_EQ(Committed("SELECT k, n FROM t ORDER BY k"), "1|10\n5|\n6|-100\n10|0\n");
+    EXPECT_EQ(Committed("SELECT count(*) FROM e"), "0\n");
+}
+
 TEST_F(DataChangeTest, ASearchedStatementWithoutATableIsRefused) {
     ASSERT_EQ(client->Prepare("SELECT k FROM t"), 0);
     CKuvEngineStatement* statement = client->Statement();

@@ -14,6 +14,7 @@
 #include "sqldriver/eval/table_row_source.h"
 #include "sqldriver/parser/parser.h"
 #include "sqldriver/syntax/statement_node.h"
+#include "sqldriver/runtime/collation.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/thread_slots.h"
@@ -287,6 +288,46 @@ TEST_F(SqliteBackendTest, ChangesReachTheFileAsTheSqliteToolSeesThem) {
     EXPECT_FALSE(KuvTry([&] { table->InsertRow(&wrong); }));  // the assignment's own error
     EXPECT_EQ(KuvErrorCode(), 8722);
     EXPECT_EQ(Sql("SELECT count(*) FROM u"), "3\n");
+}
+
+// Each value is assigned to a value of the column's type that the table keeps: what one
+// assignment left there (its collation, its text) must not reach the next.
+TEST_F(SqliteBackendTest, ValuesInsertedOneAfterAnotherDoNotMeetInTheColumnsValue) {
+    Sql("CREATE TABLE w (a 'INTEGER', b 'VARCHAR(5)')");
+    Connect();
+    auto table = Open("w");
+    CKuvCharString unicode(5), code_order(5);
+    unicode.SetVarying();
+    code_order.SetVarying();
+    unicode.SetText("abc", 3);
+    code_order.SetText("d", 1);
+    unicode.SetCollation(KuvGetCollation("unicode"));
+    code_order.SetCollation(static_cast<const KuvCollation*>(nullptr));
+    CKuvDouble number;
+    number.SetDouble(1);
+    CKuvRow row(2);
+    row.SetValue(1, &unicode);
+    ASSERT_EQ(table->InsertRow(&row), 1);
+    row.SetValue(0, &number);
+    row.SetValue(1, &code_order);
+    ASSERT_EQ(table->InsertRow(&row), 1);  // two explicit collations: no 14248
+    unicode.SetNull();
+    row.SetValue(1, &unicode);
+    ASSERT_EQ(table->InsertRow(&row), 1);
+    EXPECT_EQ(Sql("SELECT coalesce(a, 'NULL'), coalesce(b, 'NULL') FROM w ORDER BY rowid"),
+              "NULL|abc\n1|d\n1|NULL\n");
+
+    // Padded texts in one row, each bound with its own blanks.
+    Sql("CREATE TABLE p (a 'CHARACTER(3)', b 'CHARACTER(3)', c 'CHARACTER(3)')");
+    auto padded = Open("p");
+    CKuvCharString texts[3] = {CKuvCharString(3), CKuvCharString(3), CKuvCharString(3)};
+    CKuvRow all(3);
+    for (int i = 0; i < 3; ++i) {
+        texts[i].SetText(&"xyz"[i], 1);
+        all.SetValue(i, &texts[i]);
+    }
+    ASSERT_EQ(padded->InsertRow(&all), 1);
+    EXPECT_EQ(Sql("SELECT quote(a), quote(b), quote(c) FROM p"), "'x  '|'y  '|'z  '\n");
 }
 
 TEST_F(SqliteBackendTest, AScanForUpdateDeliversAStableSetOfRows) {

@@ -1,5 +1,5 @@
-// Waits on several objects: test each in order, then sleep on their futex words (and poll the
-// pidfds of processes) until one may have fired or the time is up.
+// Waits on several objects: watch their words for a moment, test each in order, then sleep on
+// their futex words (and poll the pidfds of processes) until one may have fired or the time is up.
 #include "platform/wait.h"
 
 #include <poll.h>
@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <optional>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -93,7 +92,8 @@ struct WaitAccess {
 
     // Watches the words among `objects` until one fires, the spin is over or the deadline
     // passes: the index that fired, or none. Processes are not looked at (each look is a system
-    // call); the first test of the wait and those after each sleep see them.
+    // call, and the peer a wait watches is alive nearly always); the test after the spin and
+    // those after each sleep see them.
     static std::optional<std::size_t> spin(std::span<const Waitable> objects,
                                            const detail::Deadline& deadline) {
         static const bool several_processors = std::thread::hardware_concurrency() > 1;
@@ -177,7 +177,9 @@ struct WaitAccess {
         const bool watches_words = std::any_of(
             objects.begin(), objects.end(),
             [](const Waitable& object) { return object.kind_ != Waitable::Kind::kProcessEnd; });
-        bool spun = queue != nullptr || timeout_ms == 0 || !watches_words;
+        if (queue == nullptr && timeout_ms != 0 && watches_words) {
+            if (const auto fired = spin(objects, deadline)) return *fired;
+        }
         for (;;) {
             // Read before the queue is looked at, so input arriving after the look ends the
             // sleep.
@@ -191,10 +193,6 @@ struct WaitAccess {
             if (queue != nullptr && queue->has_input()) return objects.size();
             if (deadline && Clock::now() >= *deadline) {
                 return detail::record_failure("wait", "", Win32Error::kWaitTimeout, "timed out");
-            }
-            if (!std::exchange(spun, true)) {
-                if (const auto fired = spin(objects, deadline)) return *fired;
-                continue;  // the processes and the deadline again, then the sleep
             }
             if (auto error = sleep(objects, queue, queue_seen, deadline);
                 error != Win32Error::kSuccess) {

@@ -159,6 +159,9 @@ class CKuvParser : public CKuvParserBase {
     bool RefusesQueryAtOnce() const;
     bool RefusesTableRefAtOnce() const;
     bool RefusesValueAtOnce() const;
+    // Whether the current token is a "(" whose group holds a comma of its own (outside inner
+    // parentheses) and does not open a query: a list of values, which no value expression reads.
+    bool OpensValueList() const;
     // A plain table reference of a FROM clause reads `table`: the first one is kept as the
     // scratch table name, which a second one leaves out of the recording.
     void ReportTable(const CKuvTableName& table);

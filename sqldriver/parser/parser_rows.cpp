@@ -29,7 +29,12 @@ CKuvParser::NodePtr CKuvParser::ParseRowValueConstructor(DegreeList& degrees) {
     // one element too.
     NodePtr row;
     CKuvExprInfo element_info;
-    if (TryAlternative(kRowElement, [&] { row = ParseRowElement(element_info); })) {
+    if (TryAlternative(kRowElement, [&]() -> EKuvErrorCode {
+            // (1, 2) is told from a value at its comma, before the value is read.
+            if (OpensValueList()) return kKuvErrUnbalancedParen;
+            row = ParseRowElement(element_info);
+            return 0;
+        })) {
         // A subquery standing alone may be a row of any degree (SELECT * included): its
         // degree is checked when it is prepared.
         if (row->Kind() != kKuvNodeSubquery) degrees.push_back(element_info);
@@ -38,8 +43,13 @@ CKuvParser::NodePtr CKuvParser::ParseRowValueConstructor(DegreeList& degrees) {
     degrees.clear();
     if (lexer_.Token() != kKuvTokenLeftParen) KuvRaise(kKuvErrLeftParenExpected);
     DegreeList subquery_degrees;
-    if (TryAlternative(kRowSubquery,
-                       [&] { row = ParseSubquery(subquery_degrees, kRowSubqueryKind); })) {
+    if (TryAlternative(kRowSubquery, [&]() -> EKuvErrorCode {
+            lexer_.NextToken();  // "("
+            // A row of values is told from a subquery at its first value.
+            if (RefusesQueryAtOnce()) return kKuvErrMissingQueryPrimary;
+            row = ParseSubqueryAfterParen(subquery_degrees, kRowSubqueryKind);
+            return 0;
+        })) {
         degrees = std::move(subquery_degrees);
         return row;
     }

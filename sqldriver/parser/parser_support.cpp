@@ -75,6 +75,26 @@ bool CKuvParser::RefusesValueAtOnce() const {
     return begins_query_word(lexer_.Token()) && CanNestDeeper();
 }
 
+bool CKuvParser::OpensValueList() const {
+    if (lexer_.Token() != kKuvTokenLeftParen || !CanNestDeeper()) return false;
+    CKuvLexer ahead(lexer_);
+    bool list = false;
+    // A token the lexer refuses ends the look without an answer: the parse meets it again.
+    KuvTry([&] {
+        if (begins_query_word(ahead.NextToken())) return;
+        for (int depth = 1; depth > 0 && ahead.Token() != kKuvTokenEnd; ahead.NextToken()) {
+            const EKuvToken token = ahead.Token();
+            if (token == kKuvTokenLeftParen) ++depth;
+            if (token == kKuvTokenRightParen) --depth;
+            if (token == kKuvTokenComma && depth == 1) {
+                list = true;
+                return;
+            }
+        }
+    });
+    return list;
+}
+
 void CKuvParser::ReportTable(const CKuvTableName& table) {
     if (table_reports_++ == 0) table_name_.Assign(table);
 }

@@ -83,6 +83,9 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     // values[i] (a null array or element skips the column). 1 for a row; at the end 0, or with
     // the context condition 515 raised. Message 11 after a fatal error.
     int FetchRow(CKuvValue** values, int with_context);
+    // FetchRow without the end's condition: 0 at the end, nothing raised or recorded (a cursor
+    // reaches the end of every result: raising there costs an unwinding).
+    int NextRow(CKuvValue** values, int with_context);
     int ResultColumnCount() const { return result_column_count_; }
 
     // A new CKuvSqlSrvNodeFactory for one translation, owned by the caller: its trees print

@@ -103,10 +103,9 @@ int CKuvSqlSrvCursor::Fetch(std::int32_t orientation, std::int32_t offset) {
 }
 
 int CKuvSqlSrvCursor::FetchForward(std::int32_t) {
-    if (!KuvTry([&] { connection_->FetchRow(nullptr, 1); })) {
-        const EKuvErrorCode failure = KuvErrorCode();
-        if (failure == kKuvErrSqlSrvEndOfSet) position_ = kAfterLast;
-        return KuvRaise(failure);
+    if (connection_->NextRow(nullptr, 1) == 0) {
+        position_ = kAfterLast;
+        return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvEndOfSet);
     }
     position_ = 0;
     return 1;
@@ -206,8 +205,7 @@ int CKuvSqlSrvCursor::OutOfRange(std::int64_t target) {
 void CKuvSqlSrvCursor::LoadUntil(int target) {
     CKuvRequestContextBase& context = *KuvCurrentContext();
     while (!end_reached_ && (target == kAllRows || target >= loaded_rows_)) {
-        if (!KuvTry([&] { connection_->FetchRow(nullptr, 1); })) {
-            if (KuvErrorCode() != kKuvErrSqlSrvEndOfSet) KuvRaise(KuvErrorCode());
+        if (connection_->NextRow(nullptr, 1) == 0) {
             context.ClearConditions();
             result_table_->EndLoad();
             end_reached_ = 1;

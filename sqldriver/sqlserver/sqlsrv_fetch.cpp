@@ -77,14 +77,17 @@ void SetDatetime(CKuvValue& value, const DbDateRec& parts) {
 }  // namespace
 
 int CKuvSqlSrvConnection::FetchRow(CKuvValue** values, int with_context) {
+    const int read = NextRow(values, with_context);
+    if (read == 0 && with_context) return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvFetchEnd);
+    return read;
+}
+
+int CKuvSqlSrvConnection::NextRow(CKuvValue** values, int with_context) {
     if (fatal_ || !process_) return KuvSqlSrvRaiseMessage(kKuvSqlSrvMsgPreviousFatal);
     CKuvRequestContextBase* context = with_context ? KuvCurrentContext() : nullptr;
     if (with_context && !context) return KuvRaise(kKuvErrInvalidDescriptor);
     const DbRetCode read = dbnextrow(process_);
-    if (read == DB_NO_MORE_ROWS) {
-        if (!with_context) return 0;
-        return KuvSqlSrvRaiseCondition(kKuvErrSqlSrvFetchEnd);
-    }
+    if (read == DB_NO_MORE_ROWS) return 0;
     if (read != DB_REG_ROW) CheckResult(DB_FAIL);
     for (int i = 0; i < result_column_count_; ++i) {
         CKuvValue* value = nullptr;

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/menus.h"
+#include "platform/process.h"
 #include "platform/ui_script.h"
+#include "platform/window.h"
 
 namespace quillhost {
 namespace {
@@ -129,6 +132,9 @@ void ScriptRunner::run_line(const std::string& raw) {
         if (platform::add_ui_step(step) != platform::Win32Error::kSuccess) {
             fail("ui: not a step: " + step);
         }
+    } else if (line.rfind("menu ", 0) == 0 || line == "menu") {
+        transcript_.push_back("Menu: " + trim(line.substr(4)));
+        run_menu(trim(line.substr(4)));
     } else if (line.rfind("display ", 0) == 0 || line == "display") {
         transcript_.push_back("Display: " + trim(line.substr(7)));
         run_display(trim(line.substr(7)));
@@ -256,6 +262,25 @@ void ScriptRunner::run_event(const std::string& value) {
 }
 
 // A display request: its reply lines are the statement's output.
+void ScriptRunner::run_menu(const std::string& step) {
+    std::istringstream words(step);
+    std::string class_name, extra;
+    int command = 0;
+    if (!(words >> class_name >> command) || (words >> extra) || command < 0) {
+        fail("a menu line needs a window class and a command number");
+        return;
+    }
+    const auto window = platform::find_window(class_name, platform::current_process_id());
+    if (!window) {
+        fail("menu: no window of the class " + class_name);
+        return;
+    }
+    if (platform::choose_menu_command(*window, static_cast<std::uint32_t>(command)) !=
+        platform::Win32Error::kSuccess) {
+        fail("menu: the window's menu has no enabled command " + std::to_string(command));
+    }
+}
+
 void ScriptRunner::run_display(const std::string& step) {
     if (step.empty()) {
         fail("a display line needs a request");

@@ -16,6 +16,9 @@
 //                                      run later
 //   display 5 s2=10 s4=10 s6=20 s8=10  a request to the display driver, in the request-script
 //                                      syntax (request_script.h); its reply is printed
+//   menu QmrkRenderFrame 101           chooses the command of the menu of this process's window
+//                                      of that class, as the user does (modal UI it opens is
+//                                      answered by the "ui" steps)
 //   extension reconfigure | end        a message to the loaded extension's entry point: 6
 //                                      (the configuration changed) or 7 (the session ends)
 //   = "WALLS"                          expected output: the next output line of the statement
@@ -86,6 +89,7 @@ class ScriptRunner {
     void run_answer(const std::string& rest);
     void run_pick(const std::string& value);
     void run_event(const std::string& value);
+    void run_menu(const std::string& step);
     void run_display(const std::string& step);
     void check(const std::string& expected);
     void note_output();  // moves what the model printed into the transcript

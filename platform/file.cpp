@@ -125,10 +125,13 @@ Result<File> File::open(std::string_view name, FileAccess access, Disposition di
         return detail::record_failure("open", path, Win32Error::kInvalidParameter,
                                       "truncating needs write access");
     }
-    // A file is emptied only once no other opener is found to deny writing to it.
+    // A file opened for writing is emptied only once no other opener is found to deny writing
+    // to it (a reader empties it as it opens, as before).
     const int flags = open_flags(access, disposition);
+    const bool truncate_later = access == FileAccess::kReadWrite && (flags & O_TRUNC) != 0;
     bool existed = false;
-    const int fd = open_reporting_existence(path, flags & ~O_TRUNC, existed);
+    const int fd =
+        open_reporting_existence(path, truncate_later ? flags & ~O_TRUNC : flags, existed);
     if (fd < 0) return detail::record_errno_failure("open", path, errno);
     File file(fd, std::move(path), access);
 
@@ -148,7 +151,7 @@ Result<File> File::open(std::string_view name, FileAccess access, Disposition di
                                           "another opener denies writing");
         }
     }
-    if ((flags & O_TRUNC) != 0 && existed && syscalls().ftruncate(fd, 0) != 0) {
+    if (truncate_later && existed && syscalls().ftruncate(fd, 0) != 0) {
         return detail::record_errno_failure("ftruncate", file.path_, errno);
     }
     if ((share & kShareWrite) == 0 && deny_writing(fd) != 0) {

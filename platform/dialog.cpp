@@ -231,10 +231,8 @@ WindowHandle window_of_path(WindowHandle dialog, std::string_view path) {
 std::string run_drag_step(WindowHandle dialog, const Step& step) {
     const WindowHandle window = window_of_path(dialog, step.argument);
     if (window == 0) return "no item " + std::string(step.argument);
-    std::vector<Point> points;
-    std::string_view rest = step.rest;
     std::vector<int> numbers;
-    while (!rest.empty()) {
+    for (std::string_view rest = step.rest; !rest.empty();) {
         const std::size_t space = rest.find(' ');
         const auto number = number_of(rest.substr(0, space));
         if (!number) return "a drag takes pairs of whole numbers";
@@ -242,7 +240,10 @@ std::string run_drag_step(WindowHandle dialog, const Step& step) {
         rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
     }
     if (numbers.size() < 2 || numbers.size() % 2 != 0) return "a drag takes pairs of whole numbers";
-    for (std::size_t at = 0; at < numbers.size(); at += 2) points.push_back({numbers[at], numbers[at + 1]});
+    std::vector<Point> points;
+    for (std::size_t at = 0; at < numbers.size(); at += 2) {
+        points.push_back({numbers[at], numbers[at + 1]});
+    }
     (void)user_drag(window, points);
     return {};
 }

@@ -170,7 +170,8 @@ void scroll(RenderChild& child, bool horizontal, int code, int thumb) {
     if (moved == position) return;
     const int change = moved - position;
     position = moved;
-    (void)platform::scroll_window(child.windows.view, horizontal ? -change : 0, horizontal ? 0 : -change);
+    (void)platform::scroll_window(child.windows.view, horizontal ? -change : 0,
+                                  horizontal ? 0 : -change);
     const platform::WindowHandle bar = horizontal ? child.windows.horizontal_bar : child.windows.vertical_bar;
     platform::set_scroll_pos(bar, platform::scroll_bar::kControl, position);
 }

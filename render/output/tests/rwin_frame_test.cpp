@@ -361,9 +361,11 @@ TEST_F(RwinFrameTest, ScrollingMovesTheViewAndPaintsWhatItUncovers) {
         // Only what the scroll uncovered waits to be painted.
         const platform::Rect waiting = platform::update_rect(child->windows.view);
         const platform::Rect view = platform::client_rect(child->windows.view).value();
-        EXPECT_TRUE(waiting.right - waiting.left < view.right || waiting.bottom - waiting.top < view.bottom);
+        EXPECT_TRUE(waiting.right - waiting.left < view.right ||
+                    waiting.bottom - waiting.top < view.bottom);
         ASSERT_EQ(platform::update_window(child->windows.view), platform::Win32Error::kSuccess);
-        ASSERT_EQ(platform::write_window_png(child->windows.view, png), platform::Win32Error::kSuccess);
+        ASSERT_EQ(platform::write_window_png(child->windows.view, png),
+                  platform::Win32Error::kSuccess);
         const auto picture = platform::testing::read_with_netpbm("pngtopnm", png);
         ASSERT_TRUE(picture.read);
         const int sx = child->windows.scroll_x, sy = child->windows.scroll_y;
@@ -384,14 +386,16 @@ TEST_F(RwinFrameTest, PrintRunsThePrintDialogAndPrintsTheActiveChildOnOk) {
     platform::set_printer_model({200, 160, 50, true, false});
     platform::clear_printed_documents();
     rwin_print_settings() = {};
-    ASSERT_TRUE(platform::send_message(rwin_frame().frame, platform::message::kCommand, 102, 0).ok());
+    ASSERT_TRUE(
+        platform::send_message(rwin_frame().frame, platform::message::kCommand, 102, 0).ok());
     EXPECT_EQ(platform::ui_log(), std::vector<std::string>{"beep 0x0"}) << "no active child";
 
     patterned_child(40, 30);
     for (const char* answer : {"click 2", "click 1"}) {
         ASSERT_EQ(platform::install_ui_script(std::vector<std::string>{"run 404", answer}),
                   platform::Win32Error::kSuccess);
-        ASSERT_EQ(platform::choose_menu_command(rwin_frame().frame, 102), platform::Win32Error::kSuccess);
+        ASSERT_EQ(platform::choose_menu_command(rwin_frame().frame, 102),
+                  platform::Win32Error::kSuccess);
         EXPECT_EQ(platform::take_ui_failures(), std::vector<std::string>{});
         platform::remove_ui_script();
         EXPECT_FALSE(rwin_frame().printing);

@@ -124,8 +124,8 @@ The script: one statement a line.
 
 The transcript shows "Command: ", "Answer: ", "Dialog: ", "Display: ", "Menu: " or "UI: "
 and each statement, then what it printed; "*** " lines report expectations not met and
-statements that could not run. What the host's display and help would show is recorded in [brackets]: the text
-screen, redraws, vectors, help topics, file dialogs and message boxes.
+statements that could not run. What the host's display and help would show is recorded in
+[brackets]: the text screen, redraws, vectors, help topics, file dialogs and message boxes.
 
 Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments, a
 display driver that cannot be loaded, or files that cannot be read or written.

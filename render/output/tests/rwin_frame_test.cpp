@@ -26,6 +26,7 @@
 #include "render/data/pref_items.h"
 #include "render/frame/tests/fake_host.h"
 #include "render/output/rout.h"
+#include "render/output/rwin.h"
 #include "render/output/rwin_frame.h"
 #include "render/output/rwin_print.h"
 #include "render/output/rwin_settings.h"
@@ -407,6 +408,21 @@ TEST_F(RwinFrameTest, PrintRunsThePrintDialogAndPrintsTheActiveChildOnOk) {
     EXPECT_TRUE(documents[0].ended);
     platform::set_printer_model({});
     platform::clear_printed_documents();
+}
+
+TEST_F(RwinFrameTest, APopUpIsCentredOverItsOwner) {
+    const platform::Rect frame = platform::window_rect(rwin_frame().frame).value();
+    auto popup = platform::create_placed_window("STATIC", "", 0, {0, 0, {5, 5, 205, 105}, {}});
+    ASSERT_TRUE(popup.ok());
+    ASSERT_EQ(platform::set_window_owner(*popup, rwin_frame().frame),
+              platform::Win32Error::kSuccess);
+    rwin_place_window(*popup, 0);
+    const platform::Rect placed = platform::window_rect(*popup).value();
+    EXPECT_EQ(placed.left, frame.left + (frame.right - frame.left - 200) / 2);
+    EXPECT_EQ(placed.top, frame.top + (frame.bottom - frame.top - 100) / 2);
+    EXPECT_EQ(placed.right - placed.left, 200);
+    EXPECT_EQ(placed.bottom - placed.top, 100);
+    (void)platform::destroy_window(*popup);
 }
 
 }  // namespace

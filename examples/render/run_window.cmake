@@ -1,6 +1,7 @@
-# The example scene rendered by window.script into the render window and into a PPM file, in
-# WORK; window_check.py then compares the children's saved .bmp files (read by bmptopnm) with
-# the PPM. The profile folder holds the render window's lucenta.ini with "iColors" 307.
+# The example scene rendered by window.script into the render window (three times: the
+# frame's window list must number the children 1, 2 and 3) and into a PPM file, in WORK;
+# window_check.py then compares the children's saved .bmp files (read by bmptopnm) with the PPM.
+# The profile folder holds the render window's lucenta.ini with "iColors" 307.
 # cmake -DQUILLHOST=<exe> -DEXTENSION=<librender.so> -DSUPPORT=<dirs> -DWORK=<dir>
 #       -P run_window.cmake
 

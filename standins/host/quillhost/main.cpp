@@ -115,9 +115,10 @@ The script: one statement a line.
                                CF_TEXT|CF_DIB FILE. What they showed is recorded in
                                [brackets]; a step that fails, or UI no step fits, is reported
                                with "*** ui"
-  menu CLASS ID                chooses the command ID of the menu of quillhost's window of the
+  menu CLASS [ID]              chooses the command ID of the menu of quillhost's window of the
                                class CLASS (an extension's, such as QmrkRenderFrame) as the
-                               user does; the modal UI it opens takes the ui steps
+                               user does, the modal UI it opens taking the ui steps; without
+                               ID prints the menu's items, "ID TEXT" after each pop-up's text
   extension reconfigure|end    sends the extension message 6 (reconfigured) or 7 (end)
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT

@@ -136,15 +136,20 @@ TEST(ScriptTest, MenuLinesChooseAnEnabledCommandOfTheWindowOfAClass) {
     ASSERT_EQ(platform::set_menu(*window, menu), platform::Win32Error::kSuccess);
     model::HostModel model;
     ScriptRunner runner(model);
-    runner.run("menu ScriptMenuWindow 7\nmenu ScriptMenuWindow 8\nmenu NoSuchWindow 7\nmenu x\n");
+    runner.run(
+        "menu ScriptMenuWindow 7\nmenu ScriptMenuWindow 8\nmenu NoSuchWindow 7\nmenu x -7\n"
+        "menu ScriptMenuWindow\n= 7 &Guardar\n= 8 &Imprimir\n");
     const std::vector<std::string> expected = {
         "Menu: ScriptMenuWindow 7",
         "Menu: ScriptMenuWindow 8",
         "*** menu: the window's menu has no enabled command 8",
         "Menu: NoSuchWindow 7",
         "*** menu: no window of the class NoSuchWindow",
-        "Menu: x",
-        "*** a menu line needs a window class and a command number",
+        "Menu: x -7",
+        "*** a menu line needs a window class and a command number, or the class alone",
+        "Menu: ScriptMenuWindow",
+        "7 &Guardar",
+        "8 &Imprimir",
     };
     EXPECT_EQ(runner.transcript(), expected);
     EXPECT_EQ(menu_commands(), std::vector<std::uintptr_t>{7});

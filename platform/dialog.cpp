@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/case_blind.h"
 #include "platform/dialog_controls.h"
@@ -16,6 +17,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/filled_shapes.h"
 #include "platform/draw/pens_brushes.h"
+#include "platform/mouse_input.h"
 #include "platform/os_failure.h"
 #include "platform/thread.h"
 #include "platform/ui_output_steps.h"
@@ -23,6 +25,7 @@
 #include "platform/window.h"
 #include "platform/window_family.h"
 #include "platform/window_paint.h"
+#include "platform/window_state.h"
 
 namespace platform {
 namespace {
@@ -107,6 +110,7 @@ Result<WindowHandle> make_dialog_from(const DialogResource* resource, ModuleHand
                                        resource->style & ~family_style::kVisible,
                                        {0, 0, map_dialog_rect(resource->rect), module});
     if (!dialog) return dialog.error();
+    if (owner != 0) (void)set_window_owner(*dialog, owner);
     if (auto dc = get_dc(*dialog)) {
         auto brush = create_solid_brush(rgb(192, 192, 192));
         if (brush) {
@@ -207,10 +211,48 @@ Step split_step(std::string_view step) {
     return split;
 }
 
+// The window a drag step names: an item id, then ids of children below it ("321/4"); 0 when
+// there is none.
+WindowHandle window_of_path(WindowHandle dialog, std::string_view path) {
+    WindowHandle window = dialog;
+    while (window != 0) {
+        const std::size_t slash = path.find('/');
+        const auto id = number_of(path.substr(0, slash));
+        if (!id) return 0;
+        window = dialog_item(window, *id);
+        if (slash == std::string_view::npos) return window;
+        path.remove_prefix(slash + 1);
+    }
+    return 0;
+}
+
+// `drag PATH X Y X Y ...`: the left button down at the first point of the window, moved
+// through the others and up at the last.
+std::string run_drag_step(WindowHandle dialog, const Step& step) {
+    const WindowHandle window = window_of_path(dialog, step.argument);
+    if (window == 0) return "no item " + std::string(step.argument);
+    std::vector<int> numbers;
+    for (std::string_view rest = step.rest; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        const auto number = number_of(rest.substr(0, space));
+        if (!number) return "a drag takes pairs of whole numbers";
+        numbers.push_back(*number);
+        rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+    }
+    if (numbers.size() < 2 || numbers.size() % 2 != 0) return "a drag takes pairs of whole numbers";
+    std::vector<Point> points;
+    for (std::size_t at = 0; at < numbers.size(); at += 2) {
+        points.push_back({numbers[at], numbers[at + 1]});
+    }
+    (void)user_drag(window, points);
+    return {};
+}
+
 }  // namespace
 
 std::string detail::run_dialog_step(WindowHandle dialog, const std::string& text) {
     const Step step = split_step(text);
+    if (step.kind == "drag") return run_drag_step(dialog, step);
     const auto id = number_of(step.argument);
     const WindowHandle item = id ? dialog_item(dialog, *id) : 0;
     const bool needs_item = step.kind == "set" || step.kind == "click" || step.kind == "scroll" ||

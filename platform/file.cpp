@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "platform/os_failure.h"
@@ -66,6 +67,36 @@ int open_reporting_existence(const std::string& path, int flags, bool& existed) 
     }
 }
 
+// The share mode's write part, kept between all openers of a file through an
+// open-file-description lock on one byte past every range file_lock.h can lock: an open that
+// denies writing holds a read lock on it for as long as it is open, and an open for writing is
+// refused while another description holds one.
+constexpr off_t kShareByte = INT64_MAX;
+
+struct flock share_byte(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kShareByte;
+    range.l_len = 1;
+    range.l_pid = 0;  // required for open-file-description locks
+    return range;
+}
+
+// Whether another opener of the file denies writing; errno set when the question fails.
+Result<bool> writing_denied(int fd) {
+    struct flock range = share_byte(F_WRLCK);
+    if (retry_on_eintr([&] { return syscalls().fcntl_lock(fd, F_OFD_GETLK, &range); }) != 0) {
+        return Win32Error::kGenFailure;
+    }
+    return range.l_type != F_UNLCK;
+}
+
+int deny_writing(int fd) {
+    struct flock range = share_byte(F_RDLCK);
+    return retry_on_eintr([&] { return syscalls().fcntl_lock(fd, F_OFD_SETLK, &range); });
+}
+
 }  // namespace
 
 File::File(File&& other) noexcept
@@ -88,14 +119,19 @@ File::~File() {
 }
 
 Result<File> File::open(std::string_view name, FileAccess access, Disposition disposition,
-                        unsigned /*share: see ShareMode*/) {
+                        unsigned share) {
     std::string path = native_path(name);
     if (disposition == Disposition::kTruncateExisting && access != FileAccess::kReadWrite) {
         return detail::record_failure("open", path, Win32Error::kInvalidParameter,
                                       "truncating needs write access");
     }
+    // A file opened for writing is emptied only once no other opener is found to deny writing
+    // to it (a reader empties it as it opens, as before).
+    const int flags = open_flags(access, disposition);
+    const bool truncate_later = access == FileAccess::kReadWrite && (flags & O_TRUNC) != 0;
     bool existed = false;
-    const int fd = open_reporting_existence(path, open_flags(access, disposition), existed);
+    const int fd =
+        open_reporting_existence(path, truncate_later ? flags & ~O_TRUNC : flags, existed);
     if (fd < 0) return detail::record_errno_failure("open", path, errno);
     File file(fd, std::move(path), access);
 
@@ -106,6 +142,20 @@ Result<File> File::open(std::string_view name, FileAccess access, Disposition di
     if (S_ISDIR(status.st_mode)) {
         return detail::record_failure("open", file.path_, Win32Error::kAccessDenied,
                                       "is a directory");
+    }
+    if (access == FileAccess::kReadWrite) {
+        const Result<bool> denied = writing_denied(fd);
+        if (!denied) return detail::record_errno_failure("fcntl", file.path_, errno);
+        if (*denied) {
+            return detail::record_failure("open", file.path_, Win32Error::kSharingViolation,
+                                          "another opener denies writing");
+        }
+    }
+    if (truncate_later && existed && syscalls().ftruncate(fd, 0) != 0) {
+        return detail::record_errno_failure("ftruncate", file.path_, errno);
+    }
+    if ((share & kShareWrite) == 0 && deny_writing(fd) != 0) {
+        return detail::record_errno_failure("fcntl", file.path_, errno);
     }
     const bool reports_existence =
         disposition == Disposition::kCreateAlways || disposition == Disposition::kOpenAlways;

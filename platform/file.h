@@ -31,8 +31,11 @@ enum class Disposition {
     kTruncateExisting,  // open and empty it; missing: kFileNotFound; needs kReadWrite
 };
 
-// Share-mode bits. Accepted and ignored: POSIX has no mandatory share modes, so a file opened
-// here never refuses another opener with kSharingViolation.
+// Share-mode bits. Their write part is kept between the Files of every thread and process: while
+// a File opened without kShareWrite is open, another open of the file for writing (kReadWrite)
+// fails with kSharingViolation and leaves the file as it was (nothing created, nothing
+// emptied). Reading is never refused, and an open denying writing is not refused for a writer
+// that is already open. Files opened by other means than File are not held back.
 enum ShareMode : unsigned {
     kShareNone = 0,
     kShareRead = 1,

@@ -45,7 +45,8 @@ struct DialogStepKind {
 constexpr DialogStepKind kDialogSteps[] = {
     {"run", false},    {"set", false},         {"click", false},         {"scroll", true},
     {"expect", false}, {"expect_check", true}, {"expect_enabled", true}, {"wait", false},
-    {"png", false},    {"done", false},        {"file", false},          {"clipboard", true}};
+    {"png", false},    {"done", false},        {"file", false},          {"clipboard", true},
+    {"drag", true}};
 
 bool valid_step(std::string_view step) {
     const std::string_view kind = step_kind(step);

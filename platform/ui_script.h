@@ -8,7 +8,10 @@
 //                            \n for a line break as in the log)
 //     run TEMPLATE [N]       opens the steps of the next dialog (dialog.h), which act on it:
 //     set ID TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID 0|1,
-//     expect_enabled ID 0|1, wait MS, png FILE, done RESULT
+//     expect_enabled ID 0|1, wait MS, png FILE, done RESULT,
+//     drag ID[/ID...] X Y X Y ...  the left button down on the item (or a child of it, by
+//                            its id) at the first point of its client area, moved to each
+//                            later point and up at the last (mouse_input.h)
 //     png FILE               before an `answer` or among a dialog's steps: the box's or the
 //                            dialog's picture as a PNG file
 //     clipboard FORMAT FILE  likewise: the clipboard's data of FORMAT (CF_TEXT as its bytes,

@@ -2,6 +2,7 @@
 #include "platform/window_paint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <ranges>
@@ -108,6 +109,44 @@ Win32Error validate_rect(WindowHandle window) {
     if (!is_window(window)) return no_paint_window("ValidateRect", window);
     const std::lock_guard guard(paint_table().lock);
     paint_table().windows.erase(window);
+    return Win32Error::kSuccess;
+}
+
+Win32Error scroll_window(WindowHandle window, int dx, int dy) {
+    auto client = client_rect(window);
+    if (!client || !is_window(window)) return no_paint_window("ScrollWindow", window);
+    const int width = client->right, height = client->bottom;
+    const int kept_width = width - std::abs(dx), kept_height = height - std::abs(dy);
+    if (kept_width > 0 && kept_height > 0 && (dx != 0 || dy != 0)) {
+        if (auto dc = get_dc(window)) {
+            (void)bit_blt(*dc, {std::max(dx, 0), std::max(dy, 0)}, {kept_width, kept_height}, *dc,
+                          {std::max(-dx, 0), std::max(-dy, 0)}, raster_op::kSourceCopy);
+            (void)release_dc(window, *dc);
+        }
+    }
+    for (const WindowHandle child : child_windows(window)) {
+        const auto rect = window_rect(child);
+        if (!rect) continue;
+        const auto at = screen_to_client(window, {rect->left, rect->top});
+        if (!at) continue;
+        const Point to{at->x + dx, at->y + dy};
+        (void)move_window(child, {to.x, to.y, to.x + rect->right - rect->left,
+                                  to.y + rect->bottom - rect->top});
+    }
+    {
+        // What was waiting to be painted moved with the content.
+        const std::lock_guard guard(paint_table().lock);
+        auto found = paint_table().windows.find(window);
+        if (found != paint_table().windows.end() && !found->second.area.empty()) {
+            const Rect& a = found->second.area;
+            found->second.area =
+                intersect({a.left + dx, a.top + dy, a.right + dx, a.bottom + dy}, *client);
+        }
+    }
+    const Rect uncovered_x = dx > 0 ? Rect{0, 0, dx, height} : Rect{width + dx, 0, width, height};
+    const Rect uncovered_y = dy > 0 ? Rect{0, 0, width, dy} : Rect{0, height + dy, width, height};
+    if (dx != 0) (void)invalidate_rect(window, &uncovered_x, true);
+    if (dy != 0) (void)invalidate_rect(window, &uncovered_y, true);
     return Win32Error::kSuccess;
 }
 

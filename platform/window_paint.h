@@ -35,6 +35,11 @@ Win32Error validate_rect(WindowHandle window);
 // GetUpdateRect: the update area; empty when there is none (and for a bad handle).
 Rect update_rect(WindowHandle window);
 
+// ScrollWindow(window, dx, dy, NULL, NULL): the client area's content moves by (dx, dy) pixels,
+// the children with it, and so does the update area; what the move uncovers is added to the
+// update area, to be erased.
+Win32Error scroll_window(WindowHandle window, int dx, int dy);
+
 // UpdateWindow: sends kPaint when the update area is not empty.
 Win32Error update_window(WindowHandle window);
 

@@ -77,6 +77,16 @@ WindowHandle active_window() {
     return is_window(active) ? active : 0;
 }
 
+WindowHandle window_owner(WindowHandle popup) {
+    WindowHandle owner = 0;
+    {
+        std::lock_guard guard(state_table().lock);
+        auto found = state_table().windows.find(popup);
+        if (found != state_table().windows.end()) owner = found->second.owner;
+    }
+    return owner != 0 && is_window(owner) ? owner : 0;
+}
+
 WindowHandle last_active_popup(WindowHandle owner) {
     WindowHandle popup = 0;
     {

@@ -20,6 +20,8 @@ bool is_iconic(WindowHandle window);
 // Makes `popup` a pop-up owned by `owner` (the owner of CreateWindow); owner 0 makes it
 // unowned. kInvalidWindowHandle when either names no window of this process.
 Win32Error set_window_owner(WindowHandle popup, WindowHandle owner);
+// GetWindow(GW_OWNER): the owner of a pop-up while it exists; 0 for none.
+WindowHandle window_owner(WindowHandle popup);
 
 // SetActiveWindow: makes the window active and, when it is an owned pop-up, its owner's last
 // active pop-up. Returns the window that was active (0: none). kInvalidWindowHandle as above.

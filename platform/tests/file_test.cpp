@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
@@ -80,6 +82,59 @@ TEST_F(FileTest, DispositionsFollowTheOriginal) {
             EXPECT_EQ(content_of(name), c.content);
         }
     }
+}
+
+TEST_F(FileTest, AFileHeldDenyingWritingRefusesEveryOpenForWriting) {
+    const std::string name = dir_.write("held.bmp", "old");
+    for (const unsigned share : {unsigned{kShareRead}, unsigned{kShareNone}}) {
+        SCOPED_TRACE(share);
+        for (const FileAccess held_access : {FileAccess::kRead, FileAccess::kReadWrite}) {
+            auto held = File::open(name, held_access, Disposition::kOpenExisting, share);
+            ASSERT_TRUE(held);
+            for (const Disposition disposition :
+                 {Disposition::kOpenExisting, Disposition::kCreateAlways, Disposition::kOpenAlways,
+                  Disposition::kTruncateExisting}) {
+                auto writer = File::open(name, FileAccess::kReadWrite, disposition);
+                ASSERT_FALSE(writer);
+                EXPECT_EQ(error_name(writer.error()), error_name(Win32Error::kSharingViolation));
+            }
+            EXPECT_TRUE(File::open(name, FileAccess::kRead, Disposition::kOpenExisting));
+            EXPECT_EQ(content_of(name), "old") << "nothing emptied";
+        }
+    }
+    // Shared writing, and a file no longer held, take writers.
+    auto sharing = File::open(name, FileAccess::kRead, Disposition::kOpenExisting,
+                              kShareRead | kShareWrite);
+    EXPECT_TRUE(File::open(name, FileAccess::kReadWrite, Disposition::kOpenExisting));
+    sharing->close();
+    auto again = File::open(name, FileAccess::kReadWrite, Disposition::kCreateAlways);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(content_of(name), "");
+}
+
+TEST_F(FileTest, AnotherProcessHoldingAFileDenyingWritingRefusesWriters) {
+    const std::string name = dir_.write("held.bmp", "old");
+    quill::testing::ChildProcess child("FileShareChild.HoldsTheFileUntilTold",
+                                       {{"HELD_FILE", name}});
+    ASSERT_EQ(child.receive(), "held");
+    auto refused = File::open(name, FileAccess::kReadWrite, Disposition::kCreateAlways);
+    EXPECT_EQ(refused.ok() ? Win32Error::kSuccess : refused.error(), Win32Error::kSharingViolation);
+    child.send("close");
+    ASSERT_EQ(child.receive(), "closed");
+    EXPECT_TRUE(File::open(name, FileAccess::kReadWrite, Disposition::kOpenExisting));
+    EXPECT_TRUE(child.finish());
+}
+
+// The child of AnotherProcessHoldingAFileDenyingWritingRefusesWriters.
+TEST(FileShareChild, HoldsTheFileUntilTold) {
+    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
+    auto file = File::open(std::getenv("HELD_FILE"), FileAccess::kRead, Disposition::kOpenExisting,
+                           kShareRead);
+    ASSERT_TRUE(file);
+    quill::testing::child_send("held");
+    ASSERT_EQ(quill::testing::child_receive(), "close");
+    file->close();
+    quill::testing::child_send("closed");
 }
 
 TEST_F(FileTest, MissingDirectoryIsPathNotFound) {

@@ -223,6 +223,35 @@ TEST_F(WindowFamily, PaintsOnlyWhatIsInvalidAndComposesVisibleChildren) {
     EXPECT_EQ(plain_numbers(pnm.output), expected);
 }
 
+TEST_F(WindowFamily, ScrollWindowMovesTheContentChildrenAndUpdateArea) {
+    quill::testing::TempDir dir;
+    const WindowHandle top = make(0, 0, {0, 0, 8, 1});
+    const WindowHandle child = make(top, 1, {6, 0, 7, 1}, family_style::kChild);
+    auto dc = get_dc(top);
+    for (int x = 0; x < 8; ++x) {
+        auto brush = create_solid_brush(rgb(static_cast<std::uint8_t>(30 * x), 0, 0));
+        fill_rect(*dc, {x, 0, x + 1, 1}, *brush);
+        delete_object(*brush);
+    }
+    release_dc(top, *dc);
+    const Rect waiting{4, 0, 6, 1};
+    ASSERT_EQ(invalidate_rect(top, &waiting, false), Win32Error::kSuccess);
+    ASSERT_EQ(scroll_window(top, -2, 0), Win32Error::kSuccess);
+    // What waited moved with the content; the two columns uncovered on the right were added.
+    EXPECT_EQ(update_rect(top), (Rect{2, 0, 8, 1}));
+    EXPECT_EQ(window_rect(child)->left - window_rect(top)->left, 4);
+    const std::string png = dir.path("scrolled.png");
+    dir.leave("scrolled.png");
+    validate_rect(top);
+    ASSERT_EQ(write_window_png(top, png), Win32Error::kSuccess);
+    const auto pnm = quill::testing::run_command("pngtopnm -plain '" + png + "'");
+    ASSERT_EQ(pnm.status, 0);
+    // Columns 2 to 7 now at 0 to 5; the uncovered two keep what they held until painted.
+    EXPECT_EQ(plain_numbers(pnm.output),
+              "P3 8 1 255 60 0 0 90 0 0 120 0 0 150 0 0 180 0 0 210 0 0 180 0 0 210 0 0 ");
+    EXPECT_EQ(scroll_window(0xDEAD, 1, 0), Win32Error::kInvalidWindowHandle);
+}
+
 TEST_F(WindowFamily, EnumWindowsListsAWindowNoCallOfTheFamilyNamedYet) {
     const WindowHandle placed = make(0, 0, {0, 0, 4, 4});
     auto plain = create_window("FamilyTest", "plain", 0);

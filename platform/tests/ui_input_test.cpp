@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cursors.h"
 #include "platform/draw/display_settings.h"
 #include "platform/dropped_files.h"
 #include "platform/messages.h"
+#include "platform/mouse_input.h"
 #include "platform/scroll_bars.h"
 #include "platform/system_metrics.h"
 #include "platform/window.h"
@@ -166,6 +168,40 @@ TEST(Cursors, SystemModuleAndClassCursorsFollowTheMouseUnlessCaptured) {
     destroy_window(window);
     EXPECT_EQ(capture_window(), 0u);
     set_class_cursor("inputtestwindow", 0);
+}
+
+TEST(MouseInput, ADragGoesDownOnTheWindowAndMovesToTheCaptureOrTheWindowUnderIt) {
+    const WindowHandle window = input_window({4000, 4000, 4200, 4200});
+    const WindowHandle inner = input_window({10, 10, 50, 50}, window);
+    const auto mouse = [] {
+        std::vector<std::tuple<WindowHandle, std::uint32_t, int, int>> seen;
+        for (const Received& r : received()) {
+            if (r.id == message::kSetCursor) continue;
+            const Point at = mouse_point(r.lparam);
+            seen.emplace_back(r.window, r.id, at.x, at.y);
+        }
+        received().clear();
+        return seen;
+    };
+    using Seen = std::vector<std::tuple<WindowHandle, std::uint32_t, int, int>>;
+    const Point out[] = {{5, 5}, {5, 60}};
+    ASSERT_EQ(user_drag(inner, out), Win32Error::kSuccess);
+    EXPECT_EQ(mouse(), (Seen{{inner, message::kLeftButtonDown, 5, 5},
+                             {window, message::kMouseMove, 15, 70},
+                             {window, message::kLeftButtonUp, 15, 70}}));
+    EXPECT_EQ(cursor_pos().x, 4015);
+    // Captured, the moves go to the capture window, left of it as negative numbers.
+    set_capture(window);
+    const Point captured[] = {{5, 5}, {20, 20}, {-30, 5}};
+    ASSERT_EQ(user_drag(inner, captured), Win32Error::kSuccess);
+    EXPECT_EQ(mouse(), (Seen{{inner, message::kLeftButtonDown, 5, 5},
+                             {window, message::kMouseMove, 30, 30},
+                             {window, message::kMouseMove, -20, 15},
+                             {window, message::kLeftButtonUp, -20, 15}}));
+    release_capture();
+    EXPECT_EQ(user_drag(inner, {}), Win32Error::kInvalidParameter);
+    destroy_window(window);
+    EXPECT_EQ(user_drag(inner, out), Win32Error::kInvalidWindowHandle);
 }
 
 // Dispatches the posted messages of this thread.

@@ -69,6 +69,7 @@ void make_scratch_face_file() {
 
 void set_up_once() {
     rst_init();
+    (void)rwin_module_dir();
     make_scratch_face_file();
     void* request = rnd_alloc(kDeviceRequestSize);
     if (request == nullptr) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "hostlink/qel_types.h"
 
@@ -366,3 +367,6 @@ int fout_setup();  // the file-output device; 0 when it cannot be set up
 // The render window's frame (rwin_frame.h): made at load, closed with its children at unload.
 void rwin_create();
 void rwin_close_all();
+// Keeps the directory of the library's module file (its name cut after its last backslash,
+// slash or colon; empty when there is none) and answers it.
+const std::string& rwin_module_dir();

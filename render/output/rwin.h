@@ -36,6 +36,10 @@ std::string_view rwin_string(int id);
 // A box captioned with string 502 and the error icon, system-modal without an owner; its text
 // is string `id` when one is given, else `text`; nothing is shown when neither is given.
 void rwin_message_box(platform::WindowHandle owner, int id, std::string_view text);
+// Centres `window` over its parent's (a pop-up's owner's) window rectangle, never left of or
+// above the screen's origin, then pulled back so that its right and bottom edges stay on the
+// screen; size and Z order kept. `placement` is always 0 (centred).
+void rwin_place_window(platform::WindowHandle window, int placement);
 
 // ---- Files ----------------------------------------------------------------------------------
 

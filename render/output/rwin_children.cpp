@@ -169,10 +169,12 @@ void scroll(RenderChild& child, bool horizontal, int code, int thumb) {
     const int moved = rwin_scroll_position(position, range, horizontal ? view.width : view.height,
                                            horizontal, code, thumb);
     if (moved == position) return;
+    const int change = moved - position;
     position = moved;
+    (void)platform::scroll_window(child.windows.view, horizontal ? -change : 0,
+                                  horizontal ? 0 : -change);
     const platform::WindowHandle bar = horizontal ? child.windows.horizontal_bar : child.windows.vertical_bar;
     platform::set_scroll_pos(bar, platform::scroll_bar::kControl, position);
-    platform::invalidate_rect(child.windows.view, nullptr, false);
 }
 
 // Ranks the children from `window` down the Z order: 1, 2, 3 ...

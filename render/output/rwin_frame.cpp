@@ -29,6 +29,7 @@
 #include "render/output/rwin_dialogs.h"
 #include "render/output/rwin_metafile.h"
 #include "render/output/rwin_palette_messages.h"
+#include "render/output/rwin_print.h"
 #include "render/output/rwin_settings.h"
 
 namespace {
@@ -164,6 +165,19 @@ void drop_files(platform::GlobalHandle drop) {
     platform::drag_finish(drop);
 }
 
+// Print dialog 404, then on OK the child printed and a bitmap child's view repainted; no
+// replay starts while the dialog is open.
+void print_child(RenderChild& child) {
+    rwin_frame().printing = true;
+    if (rwin_print_dialog(rwin_frame().frame, child) == 1) {
+        rwin_print(rwin_frame().frame, child);
+        if (child.kind == kRwinBitmapChild && child.windows.view != 0) {
+            (void)platform::invalidate_rect(child.windows.view, nullptr, false);
+        }
+    }
+    rwin_frame().printing = false;
+}
+
 // Commands; false for those left to the default frame handling.
 bool command(int id) {
     RenderChild* active = rwin_frame().active;
@@ -181,6 +195,8 @@ bool command(int id) {
                 platform::message_beep(0);
             } else if (id == rwin_command::kCopy) {
                 rwin_copy(rwin_frame().frame, *active);
+            } else if (id == rwin_command::kPrint) {
+                print_child(*active);
             } else if (id == rwin_command::kSave) {
                 char path[260];
                 std::snprintf(path, sizeof path, "%s", rwin_save_name(active->name).c_str());

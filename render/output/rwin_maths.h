@@ -64,6 +64,20 @@ void rwin_bitmap_size(int choice, int user_width, int user_height, int& width, i
 // An options edit's text as a bitmap side: a whole number from 1 to 4096, else false.
 bool rwin_parse_bitmap_side(const char* text, int& side);
 
+// Where a window of `width` x `height` goes when centred over `over` (screen pixels): never left
+// of or above the screen's origin, then pulled back so that its right and bottom edges stay on
+// a screen of `screen_width` x `screen_height`.
+struct RwinPlace {
+    int x = 0, y = 0;
+    bool operator==(const RwinPlace&) const = default;
+};
+RwinPlace rwin_centred_place(const RwinRect& over, int width, int height, int screen_width,
+                             int screen_height);
+
+// The directory of a module file name: the name, cut to 67 characters, up to and with its last
+// "\", "/" or ":"; empty when it has none.
+std::string rwin_module_dir_of(const std::string& module_file);
+
 // The logical size of a metafile image for a viewport of `width` x `height` pixels: 32500 on
 // the longer side.
 void mdidev_metafile_size(int width, int height, int& logical_width, int& logical_height);

@@ -94,6 +94,7 @@ bool take_settings(platform::WindowHandle dialog, OptionsRun& run) {
 std::intptr_t options_procedure(platform::WindowHandle dialog, std::uint32_t message,
                                 std::uintptr_t wparam, std::intptr_t) {
     if (message == platform::message::kInitDialog) {
+        rwin_place_window(dialog, 0);
         show_settings(dialog);
         return 1;
     }

@@ -37,6 +37,7 @@ PrintJob* printing = nullptr;
 std::intptr_t abort_dialog_procedure(platform::WindowHandle dialog, std::uint32_t message,
                                      std::uintptr_t wparam, std::intptr_t) {
     if (message == platform::message::kInitDialog) {
+        rwin_place_window(dialog, 0);
         char format[64], text[128];
         platform::get_dlg_item_text(dialog, rwin_item::kPrintingName, format, sizeof format);
         std::snprintf(text, sizeof text, format, printing->child->name);

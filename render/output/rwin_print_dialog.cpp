@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/cursors.h"
 #include "platform/dialog.h"
 #include "platform/dialog_controls.h"
 #include "platform/draw/bitmaps.h"
@@ -12,10 +13,13 @@
 #include "platform/draw/lines.h"
 #include "platform/draw/palettes.h"
 #include "platform/draw/pens_brushes.h"
+#include "platform/draw/raster_ops.h"
 #include "platform/message_box.h"
+#include "platform/mouse_input.h"
 #include "platform/window.h"
 #include "platform/window_family.h"
 #include "platform/window_paint.h"
+#include "render/output/rwin.h"
 #include "render/output/rwin_dialogs.h"
 #include "render/output/rwin_print.h"
 #include "render/output/rwin_settings.h"
@@ -25,6 +29,15 @@ namespace {
 constexpr int kHandles = 8;       // windows 0..7; window 8 is the image
 constexpr int kImageWindow = 8;
 constexpr int kHandleSize = 8;
+constexpr int kNotDragging = -1;
+constexpr std::uint32_t kMoveCursor = 405;
+
+// The sizing cursor of each handle, from the top-left corner clockwise.
+constexpr std::uint32_t kHandleCursors[] = {
+    platform::system_cursor::kSizeNwse, platform::system_cursor::kSizeNs,
+    platform::system_cursor::kSizeNesw, platform::system_cursor::kSizeWe,
+    platform::system_cursor::kSizeNwse, platform::system_cursor::kSizeNs,
+    platform::system_cursor::kSizeNesw, platform::system_cursor::kSizeWe};
 
 // The dialog is modal on the host's one thread: one run is open at a time.
 struct PrintDialogRun {
@@ -36,6 +49,8 @@ struct PrintDialogRun {
     int columns = 1, rows = 1;
     int page_area_width = 0, page_area_height = 0;  // P x Q
     RwinDrag drag;
+    int dragging = kNotDragging;  // the handle or image window being dragged
+    int grip_x = 0, grip_y = 0;   // where the image window was taken, within it
     platform::WindowHandle windows[kHandles + 1] = {};
     platform::WindowProcedure area_procedure = nullptr;
     platform::WindowProcedure button_procedure = nullptr;
@@ -139,9 +154,65 @@ std::intptr_t painting_procedure(platform::WindowProcedure replaced, platform::W
     return 0;
 }
 
+void show_cursor(platform::ModuleHandle module, std::uint32_t id) {
+    const auto cursor = platform::load_cursor(module, id);
+    if (cursor) (void)platform::set_cursor(*cursor);
+}
+
+// The frame of the image rectangle, inverted, one pixel wide, on the preview area.
+void invert_frame(const PrintDialogRun& run) {
+    const auto dc = platform::get_dc(run.area);
+    if (!dc) return;
+    const RwinBox& b = run.drag.box;
+    (void)platform::set_rop2(*dc, platform::rop2::kNot);
+    (void)platform::select_object(*dc, platform::stock_object(platform::StockObject::kBlackPen));
+    (void)platform::select_object(*dc, platform::stock_object(platform::StockObject::kNullBrush));
+    (void)platform::rectangle(*dc, {b.left, b.top, b.right, b.bottom});
+    (void)platform::release_dc(run.area, *dc);
+}
+
+// The button pressed on handle or image window `which` at `at` of its client area: the preview
+// area takes the mouse.
+void start_drag(PrintDialogRun& run, int which, platform::Point at) {
+    run.dragging = which;
+    run.grip_x = at.x;
+    run.grip_y = at.y;
+    (void)platform::set_capture(run.area);
+    if (which == kImageWindow) show_cursor(rwin_module(), kMoveCursor);
+    invert_frame(run);
+}
+
+// The mouse at `at` of the preview area while dragging; released with `done`.
+void drag_to(PrintDialogRun& run, platform::Point at, bool done) {
+    invert_frame(run);
+    rwin_drag(run.drag, run.dragging, at.x, at.y, run.page_area_width, run.page_area_height,
+              run.grip_x, run.grip_y);
+    if (!done) {
+        invert_frame(run);
+        return;
+    }
+    run.dragging = kNotDragging;
+    platform::release_capture();
+    show_cursor({}, platform::system_cursor::kArrow);
+    place_handles(run);
+    for (const platform::WindowHandle window : run.windows) (void)platform::update_window(window);
+}
+
 // The handles (red) and the image window.
 std::intptr_t handle_procedure(platform::WindowHandle window, std::uint32_t message,
                                std::uintptr_t wparam, std::intptr_t lparam) {
+    if (open_print != nullptr && message == platform::message::kLeftButtonDown) {
+        start_drag(*open_print, platform::control_id(window), platform::mouse_point(lparam));
+        return 0;
+    }
+    if (open_print != nullptr && message == platform::message::kSetCursor &&
+        open_print->dragging == kNotDragging) {
+        const int which = platform::control_id(window);
+        if (which >= 0 && which < kHandles) {
+            show_cursor({}, kHandleCursors[which]);
+            return 1;
+        }
+    }
     return painting_procedure(
         open_print != nullptr ? open_print->button_procedure : nullptr, window, message, wparam,
         lparam, [&](platform::DeviceContext dc, platform::Rect all) {
@@ -156,9 +227,16 @@ std::intptr_t handle_procedure(platform::WindowHandle window, std::uint32_t mess
         });
 }
 
-// The preview area: its frame and the page grid.
+// The preview area: its frame and the page grid; the mouse while a handle is dragged.
 std::intptr_t area_procedure(platform::WindowHandle window, std::uint32_t message,
                              std::uintptr_t wparam, std::intptr_t lparam) {
+    const bool dragging = open_print != nullptr && open_print->dragging != kNotDragging;
+    if (dragging && (message == platform::message::kMouseMove ||
+                     message == platform::message::kLeftButtonUp)) {
+        drag_to(*open_print, platform::mouse_point(lparam),
+                message == platform::message::kLeftButtonUp);
+        return 0;
+    }
     return painting_procedure(
         open_print != nullptr ? open_print->area_procedure : nullptr, window, message, wparam,
         lparam, [](platform::DeviceContext dc, platform::Rect all) {
@@ -183,6 +261,7 @@ std::intptr_t area_procedure(platform::WindowHandle window, std::uint32_t messag
 }
 
 bool open_dialog(platform::WindowHandle dialog, PrintDialogRun& run) {
+    rwin_place_window(dialog, 0);
     const platform::DeviceContext printer = rwin_printer_dc();
     if (printer == platform::DeviceContext{}) return false;
     run.page_width = platform::device_caps(printer, platform::device_cap::kHorizontalResolution)

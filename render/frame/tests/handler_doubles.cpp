@@ -121,6 +121,11 @@ void rwin_create() {
 void rwin_close_all() {
     routine("rwin_close_all");
 }
+const std::string& rwin_module_dir() {
+    routine("rwin_module_dir");
+    static const std::string none;
+    return none;
+}
 
 int rnd_render_run(QelItem*) {
     return handler("rnd_render_run");

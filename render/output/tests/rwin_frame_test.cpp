@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialog_controls.h"
+#include "platform/draw/printer.h"
 #include "platform/dropped_files.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"
@@ -25,7 +26,9 @@
 #include "render/data/pref_items.h"
 #include "render/frame/tests/fake_host.h"
 #include "render/output/rout.h"
+#include "render/output/rwin.h"
 #include "render/output/rwin_frame.h"
+#include "render/output/rwin_print.h"
 #include "render/output/rwin_settings.h"
 #include "testing/run_command.h"
 #include "testing/temp_dir.h"
@@ -305,6 +308,121 @@ TEST_F(RwinFrameTest, ABmpFileOpensAndADroppedOneOpensLikeOpen) {
     dir_.write("not.bmp", "nothing");
     EXPECT_EQ(rwin_open_file((dir_.path() + "/not.bmp").c_str()), 0u);
     EXPECT_EQ(rwin_frame().children.size(), 2u);
+}
+
+// A 24-bit bitmap child of `width` x `height` drawn by the device, the pixel at (x, y) from
+// the top being red x, green y, blue x + y (each modulo 256).
+RenderChild* patterned_child(int width, int height) {
+    pref_set_short(7, 1);
+    rwin_settings().colours = 307;
+    rwin_settings().fit_bits = 0;
+    rwin_settings().bitmap_choice = 2;
+    rwin_settings().x_size = width;
+    rwin_settings().y_size = height;
+    rwin_take_bitmap_size();
+    Request request;
+    request.send(DRQ_OPEN);
+    request.send(DRQ_BEGIN_IMAGE);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            request.bytes[12 + 3 * x] = static_cast<unsigned char>(x + y);
+            request.bytes[13 + 3 * x] = static_cast<unsigned char>(y);
+            request.bytes[14 + 3 * x] = static_cast<unsigned char>(x);
+        }
+        drq_set_word(request.bytes, 4, 0);
+        drq_set_word(request.bytes, 6, y);
+        drq_set_word(request.bytes, 10, 3 * width);
+        request.send(DRQ_WRITE_LINE);
+    }
+    request.send(DRQ_END_IMAGE);
+    return rwin_frame().children.back();
+}
+
+TEST_F(RwinFrameTest, ScrollingMovesTheViewAndPaintsWhatItUncovers) {
+    RenderChild* child = patterned_child(300, 200);
+    ASSERT_EQ(platform::move_window(child->windows.window, {0, 0, 150, 120}),
+              platform::Win32Error::kSuccess);
+    rwin_layout_bitmap(*child);
+    ASSERT_EQ(platform::update_window(child->windows.view), platform::Win32Error::kSuccess);
+    const std::string png = dir_.path() + "/view.png";
+    dir_.leave("view.png");
+    const struct {
+        bool horizontal;
+        int code;
+    } scrolls[] = {{true, platform::scroll_code::kLineDown},
+                   {false, platform::scroll_code::kPageDown},
+                   {true, platform::scroll_code::kPageDown},
+                   {true, platform::scroll_code::kLineUp},
+                   {false, platform::scroll_code::kLineUp}};
+    for (const auto& scroll : scrolls) {
+        const platform::WindowHandle bar =
+            scroll.horizontal ? child->windows.horizontal_bar : child->windows.vertical_bar;
+        ASSERT_EQ(platform::user_scroll(bar, platform::scroll_bar::kControl, scroll.code, 0),
+                  platform::Win32Error::kSuccess);
+        // Only what the scroll uncovered waits to be painted.
+        const platform::Rect waiting = platform::update_rect(child->windows.view);
+        const platform::Rect view = platform::client_rect(child->windows.view).value();
+        EXPECT_TRUE(waiting.right - waiting.left < view.right ||
+                    waiting.bottom - waiting.top < view.bottom);
+        ASSERT_EQ(platform::update_window(child->windows.view), platform::Win32Error::kSuccess);
+        ASSERT_EQ(platform::write_window_png(child->windows.view, png),
+                  platform::Win32Error::kSuccess);
+        const auto picture = platform::testing::read_with_netpbm("pngtopnm", png);
+        ASSERT_TRUE(picture.read);
+        const int sx = child->windows.scroll_x, sy = child->windows.scroll_y;
+        EXPECT_GT(sx + sy, 0);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{picture.width - 1, 0},
+                                   std::pair{0, picture.height - 1},
+                                   std::pair{picture.width - 1, picture.height - 1},
+                                   std::pair{picture.width / 2, picture.height / 3}}) {
+            const int ix = x + sx, iy = y + sy;
+            EXPECT_EQ(picture.at(x, y), (std::array<int, 3>{ix % 256, iy % 256, (ix + iy) % 256}))
+                << x << "," << y << " scrolled to " << sx << "," << sy;
+        }
+    }
+}
+
+TEST_F(RwinFrameTest, PrintRunsThePrintDialogAndPrintsTheActiveChildOnOk) {
+    dir_.write("win.ini", "[windows]\ndevice=Registradora,recorder,LPT1:\n");
+    platform::set_printer_model({200, 160, 50, true, false});
+    platform::clear_printed_documents();
+    rwin_print_settings() = {};
+    ASSERT_TRUE(
+        platform::send_message(rwin_frame().frame, platform::message::kCommand, 102, 0).ok());
+    EXPECT_EQ(platform::ui_log(), std::vector<std::string>{"beep 0x0"}) << "no active child";
+
+    patterned_child(40, 30);
+    for (const char* answer : {"click 2", "click 1"}) {
+        ASSERT_EQ(platform::install_ui_script(std::vector<std::string>{"run 404", answer}),
+                  platform::Win32Error::kSuccess);
+        ASSERT_EQ(platform::choose_menu_command(rwin_frame().frame, 102),
+                  platform::Win32Error::kSuccess);
+        EXPECT_EQ(platform::take_ui_failures(), std::vector<std::string>{});
+        platform::remove_ui_script();
+        EXPECT_FALSE(rwin_frame().printing);
+    }
+    const auto documents = platform::printed_documents();
+    ASSERT_EQ(documents.size(), 1u) << "printed once, after OK";
+    EXPECT_EQ(documents[0].name, "Render");
+    EXPECT_EQ(documents[0].pages.size(), 1u);
+    EXPECT_TRUE(documents[0].ended);
+    platform::set_printer_model({});
+    platform::clear_printed_documents();
+}
+
+TEST_F(RwinFrameTest, APopUpIsCentredOverItsOwner) {
+    const platform::Rect frame = platform::window_rect(rwin_frame().frame).value();
+    auto popup = platform::create_placed_window("STATIC", "", 0, {0, 0, {5, 5, 205, 105}, {}});
+    ASSERT_TRUE(popup.ok());
+    ASSERT_EQ(platform::set_window_owner(*popup, rwin_frame().frame),
+              platform::Win32Error::kSuccess);
+    rwin_place_window(*popup, 0);
+    const platform::Rect placed = platform::window_rect(*popup).value();
+    EXPECT_EQ(placed.left, frame.left + (frame.right - frame.left - 200) / 2);
+    EXPECT_EQ(placed.top, frame.top + (frame.bottom - frame.top - 100) / 2);
+    EXPECT_EQ(placed.right - placed.left, 200);
+    EXPECT_EQ(placed.bottom - placed.top, 100);
+    (void)platform::destroy_window(*popup);
 }
 
 }  // namespace

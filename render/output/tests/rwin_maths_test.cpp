@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "render/output/rout.h"
 #include "render/output/rwin.h"
 #include "render/output/rwin_maths.h"
 
@@ -170,6 +172,38 @@ TEST(MdidevMetafileSize, TheLongerSideIs32500) {
         EXPECT_EQ(width, c.logical_width) << c.width << " x " << c.height;
         EXPECT_EQ(height, c.logical_height) << c.width << " x " << c.height;
     }
+}
+
+TEST(RwinPlaceWindow, CentredOverTheParentAndKeptOnTheScreen) {
+    const struct {
+        RwinRect over;
+        int width, height;
+        RwinPlace place;
+    } cases[] = {
+        {{100, 100, 400, 300}, 200, 100, {200, 200}},   // centred
+        {{-300, -200, 400, 300}, 200, 100, {0, 0}},     // never left of or above the origin
+        {{900, 700, 400, 300}, 200, 100, {824, 668}},   // pulled back onto a 1024 x 768 screen
+        {{0, 0, 100, 100}, 1100, 800, {-76, -32}},      // wider than the screen: pulled back last
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rwin_centred_place(c.over, c.width, c.height, 1024, 768), c.place)
+            << c.over.left << "," << c.over.top;
+    }
+}
+
+TEST(RwinModuleDir, TheModuleNameCutAfterItsLastSeparator) {
+    const std::string long_name = "C:\\" + std::string(60, 'a') + "\\bbbb\\render.zlp";
+    const struct {
+        std::string file, directory;
+    } cases[] = {
+        {"C:\\QMRK\\RENDER\\render.zlp", "C:\\QMRK\\RENDER\\"},
+        {"C:render.zlp", "C:"},
+        {"render.zlp", ""},
+        {"/usr/lib/quill/librender.so", "/usr/lib/quill/"},
+        {long_name, long_name.substr(0, 64)},  // cut to 67 characters first, "\\bbb" last
+    };
+    for (const auto& c : cases) EXPECT_EQ(rwin_module_dir_of(c.file), c.directory) << c.file;
+    EXPECT_FALSE(rwin_module_dir().empty()) << "the test program's own folder";
 }
 
 }  // namespace

@@ -144,6 +144,69 @@ TEST_F(RwinMetafilePrintTest, TheDialogStoresCopiesGridAndImageRectangle) {
     EXPECT_EQ(documents[0].pages.size(), 2u);
 }
 
+// Dragging in the preview, the handles (321/0 .. 321/7) and the image (321/8) taken at a point
+// inside them; the image rectangle of one 100 x 80 page as OK stores it.
+RwinBox dragged(RenderChild& child, const std::vector<std::string>& drags) {
+    std::vector<std::string> steps{"run 404"};
+    steps.insert(steps.end(), drags.begin(), drags.end());
+    steps.push_back("click 1");
+    EXPECT_EQ(run_dialog(child, steps), 1);
+    return rwin_print_settings().image;
+}
+
+TEST_F(RwinMetafilePrintTest, CornerHandlesKeepTheProportionAndEdgeHandlesChangeIt) {
+    record_scene(2);
+    dir_.leave("lucenta.ini");
+    // The bottom-right corner 60 pixels to the left: narrower, still 4 : 1 (at first the
+    // rectangle is the page's width and a quarter of it high).
+    const RwinBox corner = dragged(child_, {"drag 321/4 4 4 -56 4"});
+    EXPECT_LT(corner.width(), 90);
+    EXPECT_NEAR(corner.width(), 4 * corner.height(), 4);
+    EXPECT_EQ(corner.left, 0);
+    EXPECT_EQ(corner.top, 0);
+
+    // The bottom edge down: the proportion changes and the width stays; a corner then keeps
+    // the new proportion.
+    const RwinBox edge = dragged(child_, {"drag 321/5 4 4 4 34"});
+    EXPECT_EQ(edge.width(), 100);
+    EXPECT_GT(edge.height(), 30);
+    const RwinBox both = dragged(child_, {"drag 321/5 4 4 4 34", "drag 321/4 4 4 -56 4"});
+    EXPECT_LT(both.width(), 90);
+    EXPECT_NEAR(both.width() * edge.height(), both.height() * edge.width(), 2 * edge.width());
+}
+
+TEST_F(RwinMetafilePrintTest, TheImageRectangleKeepsItsSmallestSideAndStaysOnThePage) {
+    record_scene(2);
+    dir_.leave("lucenta.ini");
+    // Edges dragged past the opposite ones stop 16 preview pixels from them, the same on the
+    // page both ways (the preview keeps the page's proportions); a corner cannot make it
+    // smaller.
+    const RwinBox smallest = dragged(
+        child_, {"drag 321/3 4 4 -500 4", "drag 321/5 4 4 4 -500", "drag 321/4 4 4 -500 -500"});
+    EXPECT_EQ(smallest.left, 0);
+    EXPECT_EQ(smallest.top, 0);
+    EXPECT_GT(smallest.width(), 0);
+    EXPECT_LT(smallest.width(), 25);
+    EXPECT_NEAR(smallest.width(), smallest.height(), 1);
+    // A corner stops at the page's edges.
+    const RwinBox beyond = dragged(child_, {"drag 321/4 4 4 900 900"});
+    EXPECT_LE(beyond.right, 100);
+    EXPECT_LE(beyond.bottom, 80);
+    EXPECT_NEAR(beyond.width(), 4 * beyond.height(), 4);
+    // The image dragged far down and right stops at the page's corner, its size kept.
+    const RwinBox moved = dragged(child_, {"drag 321/8 10 5 900 900"});
+    EXPECT_EQ(moved.left, 0);
+    EXPECT_EQ(moved.right, 100);
+    EXPECT_EQ(moved.bottom, 80);
+    EXPECT_NEAR(moved.top, 55, 1);
+    // The left edge moved in, then the image far up and left: at the page's corner.
+    const RwinBox back = dragged(child_, {"drag 321/7 4 4 24 4", "drag 321/8 5 5 -900 -900"});
+    EXPECT_EQ(back.left, 0);
+    EXPECT_EQ(back.top, 0);
+    EXPECT_LT(back.width(), 96);
+    EXPECT_EQ(back.height(), 25);
+}
+
 TEST_F(RwinMetafilePrintTest, CopiesMustBeANumberOtherThanZero) {
     record_scene(2);
     platform::clear_ui_log();

@@ -22,8 +22,9 @@ namespace {
 
 constexpr int kPageWidth = 100, kPageHeight = 80;
 
-// What the abort dialog showed each time the job handed messages on; with `cancel_at`, Cancel
-// is pressed when that many counters were seen.
+// The counters the abort dialog showed, looked at whenever the job handed messages on (a text
+// seen again at once is the same counter); with `cancel_at`, Cancel is pressed when that many
+// counters were seen.
 std::vector<std::string> counters;
 std::size_t cancel_at = 0;
 
@@ -33,6 +34,7 @@ void watch_abort_dialog(platform::WindowHandle, std::uint32_t, std::uintptr_t, s
         if (!title.ok() || title.value() != "Impresión de modelizado") return true;
         char text[64];
         platform::get_dlg_item_text(window, 326, text, sizeof text);
+        if (!counters.empty() && counters.back() == text) return false;
         counters.push_back(text);
         if (counters.size() == cancel_at) {
             (void)platform::send_message(window, platform::message::kCommand, 2, 0);

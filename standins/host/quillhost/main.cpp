@@ -107,20 +107,26 @@ The script: one statement a line.
                                IDRETRY, IDIGNORE, IDYES or IDNO and TEXT, when given, the
                                box's text (\n a line break); run TEMPLATE [N] then set ID
                                TEXT, click ID, scroll ID POS, expect ID TEXT, expect_check ID
-                               0|1, expect_enabled ID 0|1, wait MS, png FILE, done RESULT; file
+                               0|1, expect_enabled ID 0|1, wait MS, png FILE, done RESULT,
+                               drag ID[/ID...] X Y X Y ... (the left button down on the item
+                               at the first point, moved, up at the last); file
                                PATH or file cancel; before an answer or among a dialog's
                                steps, png FILE (the box's or dialog's picture) and clipboard
                                CF_TEXT|CF_DIB FILE. What they showed is recorded in
                                [brackets]; a step that fails, or UI no step fits, is reported
                                with "*** ui"
+  menu CLASS [ID]              chooses the command ID of the menu of quillhost's window of the
+                               class CLASS (an extension's, such as QmrkRenderFrame) as the
+                               user does, the modal UI it opens taking the ui steps; without
+                               ID prints the menu's items, "ID TEXT" after each pop-up's text
   extension reconfigure|end    sends the extension message 6 (reconfigured) or 7 (end)
   = TEXT                       expected output: the next line the statement before printed
                                must be TEXT
 
-The transcript shows "Command: ", "Answer: ", "Dialog: ", "Display: " or "UI: " and each
-statement, then what it printed; "*** " lines report expectations not met and statements that
-could not run. What the host's display and help would show is recorded in [brackets]: the text
-screen, redraws, vectors, help topics, file dialogs and message boxes.
+The transcript shows "Command: ", "Answer: ", "Dialog: ", "Display: ", "Menu: " or "UI: "
+and each statement, then what it printed; "*** " lines report expectations not met and
+statements that could not run. What the host's display and help would show is recorded in
+[brackets]: the text screen, redraws, vectors, help topics, file dialogs and message boxes.
 
 Exit status: 0 when every expectation was met, 1 when one was not, 2 for bad arguments, a
 display driver that cannot be loaded, or files that cannot be read or written.

@@ -1,10 +1,14 @@
 // Running quillhost scripts.
 #include "standins/host/quillhost/script.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/menus.h"
+#include "platform/process.h"
 #include "platform/ui_script.h"
+#include "platform/window.h"
 
 namespace quillhost {
 namespace {
@@ -129,6 +133,9 @@ void ScriptRunner::run_line(const std::string& raw) {
         if (platform::add_ui_step(step) != platform::Win32Error::kSuccess) {
             fail("ui: not a step: " + step);
         }
+    } else if (line.rfind("menu ", 0) == 0 || line == "menu") {
+        transcript_.push_back("Menu: " + trim(line.substr(4)));
+        run_menu(trim(line.substr(4)));
     } else if (line.rfind("display ", 0) == 0 || line == "display") {
         transcript_.push_back("Display: " + trim(line.substr(7)));
         run_display(trim(line.substr(7)));
@@ -256,6 +263,59 @@ void ScriptRunner::run_event(const std::string& value) {
 }
 
 // A display request: its reply lines are the statement's output.
+// Prints the items of `menu` in order, a pop-up's text before its items: "ID TEXT" for a
+// command, "-" for a separator.
+void ScriptRunner::print_menu(platform::MenuHandle menu) {
+    for (int at = 0; at < platform::menu_item_count(menu); ++at) {
+        const auto position = static_cast<std::uint32_t>(at);
+        const auto text =
+            platform::menu_item_text(menu, position, platform::menu_flag::kByPosition);
+        const std::string shown = text ? *text : std::string();
+        const platform::MenuHandle inner = platform::sub_menu(menu, at);
+        if (inner != 0) {
+            model_.print(shown);
+            print_menu(inner);
+        } else if ((platform::menu_item_state(menu, position, platform::menu_flag::kByPosition) &
+                    platform::menu_flag::kSeparator) != 0) {
+            model_.print("-");
+        } else {
+            model_.print(std::to_string(platform::menu_item_id(menu, at)) + " " + shown);
+        }
+    }
+}
+
+void ScriptRunner::run_menu(const std::string& step) {
+    std::istringstream line(step);
+    std::vector<std::string> words;
+    for (std::string word; line >> word;) words.push_back(word);
+    int command = -1;  // none: the menu is printed
+    bool valid = words.size() == 1;
+    if (words.size() == 2) {
+        const std::string& number = words[1];
+        const char* end = number.data() + number.size();
+        const auto [stop, error] = std::from_chars(number.data(), end, command);
+        valid = error == std::errc{} && stop == end && command >= 0;
+    }
+    if (!valid) {
+        fail("a menu line needs a window class and a command number, or the class alone");
+        return;
+    }
+    const std::string& class_name = words[0];
+    const auto window = platform::find_window(class_name, platform::current_process_id());
+    if (!window) {
+        fail("menu: no window of the class " + class_name);
+        return;
+    }
+    if (command < 0) {
+        print_menu(platform::window_menu(*window));
+        return;
+    }
+    if (platform::choose_menu_command(*window, static_cast<std::uint32_t>(command)) !=
+        platform::Win32Error::kSuccess) {
+        fail("menu: the window's menu has no enabled command " + std::to_string(command));
+    }
+}
+
 void ScriptRunner::run_display(const std::string& step) {
     if (step.empty()) {
         fail("a display line needs a request");

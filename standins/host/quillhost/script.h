@@ -16,6 +16,10 @@
 //                                      run later
 //   display 5 s2=10 s4=10 s6=20 s8=10  a request to the display driver, in the request-script
 //                                      syntax (request_script.h); its reply is printed
+//   menu QmrkRenderFrame 101           chooses the command of the menu of this process's window
+//                                      of that class, as the user does (modal UI it opens is
+//                                      answered by the "ui" steps); with the class alone the
+//                                      menu's items are printed, "ID TEXT" after each pop-up's
 //   extension reconfigure | end        a message to the loaded extension's entry point: 6
 //                                      (the configuration changed) or 7 (the session ends)
 //   = "WALLS"                          expected output: the next output line of the statement
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/menus.h"
 #include "standins/host/model/host_model.h"
 #include "standins/host/model/lisp.h"
 
@@ -86,6 +91,8 @@ class ScriptRunner {
     void run_answer(const std::string& rest);
     void run_pick(const std::string& value);
     void run_event(const std::string& value);
+    void run_menu(const std::string& step);
+    void print_menu(platform::MenuHandle menu);
     void run_display(const std::string& step);
     void check(const std::string& expected);
     void note_output();  // moves what the model printed into the transcript

@@ -1,6 +1,8 @@
 // The script language: statements, expected output and the failures a script reports.
 #include <gtest/gtest.h>
 
+#include "platform/menus.h"
+#include "platform/window.h"
 #include "standins/host/quillhost/script.h"
 
 namespace quillhost {
@@ -109,6 +111,49 @@ TEST(ScriptTest, DisplayLinesPrintTheirRepliesOrFail) {
     };
     EXPECT_EQ(with_display.transcript(), expected);
     EXPECT_EQ(with_display.failures(), 2);
+}
+
+std::vector<std::uintptr_t>& menu_commands() {
+    static std::vector<std::uintptr_t> commands;
+    return commands;
+}
+
+std::intptr_t menu_window_procedure(platform::WindowHandle window, std::uint32_t id,
+                                    std::uintptr_t wparam, std::intptr_t lparam) {
+    if (id == platform::message::kCommand) menu_commands().push_back(wparam);
+    return platform::default_window_procedure(window, id, wparam, lparam);
+}
+
+TEST(ScriptTest, MenuLinesChooseAnEnabledCommandOfTheWindowOfAClass) {
+    ASSERT_EQ(platform::register_window_class({"ScriptMenuWindow", &menu_window_procedure, 0}),
+              platform::Win32Error::kSuccess);
+    const auto window = platform::create_window("ScriptMenuWindow", "", 0);
+    ASSERT_TRUE(window.ok());
+    const platform::MenuHandle menu = platform::create_popup_menu();
+    ASSERT_EQ(platform::append_menu(menu, 0, 7, "&Guardar"), platform::Win32Error::kSuccess);
+    ASSERT_EQ(platform::append_menu(menu, platform::menu_flag::kGrayed, 8, "&Imprimir"),
+              platform::Win32Error::kSuccess);
+    ASSERT_EQ(platform::set_menu(*window, menu), platform::Win32Error::kSuccess);
+    model::HostModel model;
+    ScriptRunner runner(model);
+    runner.run(
+        "menu ScriptMenuWindow 7\nmenu ScriptMenuWindow 8\nmenu NoSuchWindow 7\nmenu x -7\n"
+        "menu ScriptMenuWindow\n= 7 &Guardar\n= 8 &Imprimir\n");
+    const std::vector<std::string> expected = {
+        "Menu: ScriptMenuWindow 7",
+        "Menu: ScriptMenuWindow 8",
+        "*** menu: the window's menu has no enabled command 8",
+        "Menu: NoSuchWindow 7",
+        "*** menu: no window of the class NoSuchWindow",
+        "Menu: x -7",
+        "*** a menu line needs a window class and a command number, or the class alone",
+        "Menu: ScriptMenuWindow",
+        "7 &Guardar",
+        "8 &Imprimir",
+    };
+    EXPECT_EQ(runner.transcript(), expected);
+    EXPECT_EQ(menu_commands(), std::vector<std::uintptr_t>{7});
+    (void)platform::destroy_window(*window);
 }
 
 }  // namespace

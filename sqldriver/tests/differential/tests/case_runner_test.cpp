@@ -36,7 +36,7 @@ class FakeFrontEnd : public kuv_differential::FrontEnd {
 // An engine as later checks will run it: the rows it answers for a query, else PostgreSQL's.
 class FakeEngineCheck : public CaseCheck {
   public:
-    std::string_view Name() const override { return "engine"; }
+    std::string_view Name() const override { return name; }
     CheckOutcome Run(const kuv_differential::Case& c, const ParsedText&,
                      kuv_differential::FixtureDatabase& database) override {
         CheckOutcome outcome;
@@ -52,6 +52,7 @@ class FakeEngineCheck : public CaseCheck {
     }
     std::map<std::string, PostgresRows> rows;
     std::map<std::string, int> refusals;
+    std::string name = "engine";
 };
 
 const char* const kFixture =
@@ -200,6 +201,41 @@ TEST_F(CaseRunnerTest, RefusalsAndTheirMarks) {
         "c.test:21 (" + db + "_indexed): PostgreSQL accepts it",
         "c.test:24 (" + db + "_plain): PostgreSQL refuses it (42703)",
         "c.test:24 (" + db + "_indexed): PostgreSQL refuses it (42703)",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
+// A statement PostgreSQL refuses passes while PostgreSQL refuses it, and its mark is stale once
+// PostgreSQL accepts it.
+TEST_F(CaseRunnerTest, StatementsPostgreSqlRefuses) {
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "deviation postgres-refuses\nstatement ok\nSET CATALOG 'x'\n\n"
+            "deviation postgres-refuses\nstatement ok\nCOMMIT\n");
+    const std::string db = "statementspostgresqlrefuses";
+    const Failures expected = {
+        "c.test:9 (" + db + "_plain): stale deviation postgres-refuses: PostgreSQL accepts it",
+        "c.test:9 (" + db + "_indexed): stale deviation postgres-refuses: PostgreSQL accepts it",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
+// A statement whose outcome differs on one check passes while that check gives another outcome,
+// and its mark is stale once the check gives the case's.
+TEST_F(CaseRunnerTest, StatementsWhoseOutcomeDiffersOnACheck) {
+    engine_->name = "translate";
+    engine_->refusals["CREATE TABLE s (a INTEGER)"] = 2560;
+    engine_->refusals["DROP TABLE nowhere"] = 2560;
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "deviation server-prints-it\nstatement ok\nCREATE TABLE s (a INTEGER)\n\n"
+            "deviation server-prints-it\nstatement error 2560\nSELECT nothing FROM t\n\n"
+            "deviation server-prints-it\nstatement ok\nCREATE TABLE v (a INTEGER)\n\n"
+            "deviation server-prints-it\nstatement error 2560\nDROP TABLE nowhere\n",
+            true);
+    const Failures expected = {
+        "c.test:13: stale deviation server-prints-it: translate gives the case's outcome",
+        "c.test:17: stale deviation server-prints-it: translate gives the case's outcome",
     };
     EXPECT_EQ(failures, expected);
 }

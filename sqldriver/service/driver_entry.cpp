@@ -223,8 +223,9 @@ int CKuvDriverEntry::ExecuteOnEngine(CKuvRequestContext* context, KuvServiceHand
 }
 
 // The text is treated by the parse mode (2 when the session answers information items, else
-// digit 5); with digit 4 at 1 the engine check-prepares it first; then the back end's statement
-// prepares from the tree, the client's text or the translated text. The tree is deleted
+// digit 5); with digit 4 at 1 the engine check-prepares it first (the tree, or the client's text
+// before it is translated); then the back end's statement prepares from the tree, the client's
+// text or the translated text. The tree is deleted
 // afterwards: PrepareTree does not take it over.
 int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle connection,
                              KuvServiceHandle* statement, const CKuvUcStr* text) {
@@ -245,19 +246,25 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
     CKuvUcStr translated;
     CKuvEngineStatement* engine = nullptr;
     CKuvStatementBase* made = nullptr;
+    const auto check_on_engine = [&] {
+        if (check != 1) return;
+        session->AllocateStatement(&engine);
+        engine->SetConnection(open);
+        if (mode == kModeTree) {
+            engine->PrepareTree(tree);
+        } else {
+            engine->Prepare(text);
+        }
+        session->FreeStatement(&engine);
+    };
     return guarded(
         [&] {
+            // The engine checks the client's text before it is translated: a statement the
+            // check refuses then leaves no mark of its translation (such as the SQL Server back
+            // end's unsupported flag) on the connection for the next statement to find.
+            if (mode != kModeTree) check_on_engine();
             treat_text(parts_, *open, *text, mode, &tree, translated);
-            if (check == 1) {
-                session->AllocateStatement(&engine);
-                engine->SetConnection(open);
-                if (mode == kModeTree) {
-                    engine->PrepareTree(tree);
-                } else {
-                    engine->Prepare(text);
-                }
-                session->FreeStatement(&engine);
-            }
+            if (mode == kModeTree) check_on_engine();
             open->AllocateStatement(&made);
             KuvRequireArgument(made);
             made->SetConnection(open);

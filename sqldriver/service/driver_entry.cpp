@@ -202,7 +202,10 @@ int CKuvDriverEntry::ExecuteImmediate(CKuvRequestContext* context, KuvServiceHan
             }
             delete tree;
         },
-        [&] { delete tree; });
+        [&] {
+            delete tree;
+            if (mode == kModeTranslated) open->DiscardTranslation();
+        });
 }
 
 int CKuvDriverEntry::RunConnectionCommand(CKuvRequestContext* context, KuvServiceHandle connection,
@@ -223,9 +226,8 @@ int CKuvDriverEntry::ExecuteOnEngine(CKuvRequestContext* context, KuvServiceHand
 }
 
 // The text is treated by the parse mode (2 when the session answers information items, else
-// digit 5); with digit 4 at 1 the engine check-prepares it first (the tree, or the client's text
-// before it is translated); then the back end's statement prepares from the tree, the client's
-// text or the translated text. The tree is deleted
+// digit 5); with digit 4 at 1 the engine check-prepares it first; then the back end's statement
+// prepares from the tree, the client's text or the translated text. The tree is deleted
 // afterwards: PrepareTree does not take it over.
 int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle connection,
                              KuvServiceHandle* statement, const CKuvUcStr* text) {
@@ -246,25 +248,19 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
     CKuvUcStr translated;
     CKuvEngineStatement* engine = nullptr;
     CKuvStatementBase* made = nullptr;
-    const auto check_on_engine = [&] {
-        if (check != 1) return;
-        session->AllocateStatement(&engine);
-        engine->SetConnection(open);
-        if (mode == kModeTree) {
-            engine->PrepareTree(tree);
-        } else {
-            engine->Prepare(text);
-        }
-        session->FreeStatement(&engine);
-    };
     return guarded(
         [&] {
-            // The engine checks the client's text before it is translated: a statement the
-            // check refuses then leaves no mark of its translation (such as the SQL Server back
-            // end's unsupported flag) on the connection for the next statement to find.
-            if (mode != kModeTree) check_on_engine();
             treat_text(parts_, *open, *text, mode, &tree, translated);
-            if (mode == kModeTree) check_on_engine();
+            if (check == 1) {
+                session->AllocateStatement(&engine);
+                engine->SetConnection(open);
+                if (mode == kModeTree) {
+                    engine->PrepareTree(tree);
+                } else {
+                    engine->Prepare(text);
+                }
+                session->FreeStatement(&engine);
+            }
             open->AllocateStatement(&made);
             KuvRequireArgument(made);
             made->SetConnection(open);
@@ -279,6 +275,7 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
         },
         [&] {
             delete tree;
+            if (mode == kModeTranslated) open->DiscardTranslation();
             if (made) KuvTry([&] { open->FreeStatement(&made); });
             if (engine) KuvTry([&] { session->FreeStatement(&engine); });
         });

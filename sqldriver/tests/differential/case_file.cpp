@@ -147,7 +147,8 @@ void CaseReader::AddCase(Case c, int line) {
                 Fail(deviation_line_, "a statement PostgreSQL refuses marks a statement ok");
             break;
         case DifferenceKind::kResult:
-            if (c.kind != CaseKind::kQuery) Fail(deviation_line_, "a result deviation marks a query");
+            if (c.kind != CaseKind::kQuery)
+                Fail(deviation_line_, "a result deviation marks a query");
             break;
         case DifferenceKind::kOutcome:
             if (c.kind == CaseKind::kQuery)

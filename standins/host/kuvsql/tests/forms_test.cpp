@@ -57,7 +57,8 @@ TEST(KuvsqlForms, EveryFormRunsToTheEndAndEveryConditionHasItsText) {
                   store + "/master.db",
                   kuv_differential::ServerScript(kuv_differential::SqliteScript(fixture))),
               "");
-    const std::string script = dir.write("forms.sql", FormsScript() + kOwnSchema + ";\n" + kLastQuery + ";\n");
+    const std::string script =
+        dir.write("forms.sql", FormsScript() + kOwnSchema + ";\n" + kLastQuery + ";\n");
 
     // timeout ends a kuvsql that hangs with status 124.
     const auto ran = quill::testing::run_command(

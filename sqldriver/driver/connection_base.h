@@ -89,6 +89,10 @@ class CKuvConnectionBase : public CKuvDriverHandle {
     // A new node factory owned by the caller (the back end's "NodeFactory"): default the plain
     // one. Parsing with it gives trees that print the back end's dialect.
     virtual CKuvNodeFactory* CreateNodeFactory();
+    // The text last translated with such a factory will not be run (the statement failed
+    // before it reached the back end): what its printing left on the connection is forgotten.
+    // Default nothing.
+    virtual void DiscardTranslation() {}
     virtual int ConnectionExtra();  // refuses
     // A connection command (request type 5); 40971 for a null text, else refuse.
     virtual int RunCommand(const CKuvUcStr* command);

@@ -202,7 +202,10 @@ int CKuvDriverEntry::ExecuteImmediate(CKuvRequestContext* context, KuvServiceHan
             }
             delete tree;
         },
-        [&] { delete tree; });
+        [&] {
+            delete tree;
+            if (mode == kModeTranslated) open->DiscardTranslation();
+        });
 }
 
 int CKuvDriverEntry::RunConnectionCommand(CKuvRequestContext* context, KuvServiceHandle connection,
@@ -272,6 +275,7 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
         },
         [&] {
             delete tree;
+            if (mode == kModeTranslated) open->DiscardTranslation();
             if (made) KuvTry([&] { open->FreeStatement(&made); });
             if (engine) KuvTry([&] { session->FreeStatement(&engine); });
         });

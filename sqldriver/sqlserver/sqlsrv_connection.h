@@ -91,6 +91,9 @@ class CKuvSqlSrvConnection : public CKuvConnectionBase {
     // A new CKuvSqlSrvNodeFactory for one translation, owned by the caller: its trees print
     // themselves as Transact-SQL.
     CKuvNodeFactory* CreateNodeFactory() override;
+    // Clears the unsupported flag the printing set, so that the next statement is not refused
+    // for it.
+    void DiscardTranslation() override { unsupported_ = 0; }
 
     // A new statement at the head of the list; message 11 after a fatal error.
     int AllocateStatement(CKuvStatementBase** statement) override;

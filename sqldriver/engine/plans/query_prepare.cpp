@@ -23,6 +23,7 @@
 #include "sqldriver/syntax/prepare_helpers.h"
 #include "sqldriver/syntax/queries/select_query.h"
 #include "sqldriver/syntax/queries/table_refs.h"
+#include "sqldriver/syntax/values/string_nodes.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 
@@ -148,6 +149,18 @@ CKuvSelectListPlan* prepare_select_list(const CKuvSelectList& list, CKuvColumnLi
     return plan.release();
 }
 
+// A grouping column prepared with its COLLATE clause: the column itself, comparing under that
+// collation (the groups' sort keys take it from the column).
+std::unique_ptr<CKuvNode> without_collate_clause(std::unique_ptr<CKuvNode> prepared) {
+    auto* collated = dynamic_cast<CKuvCollatedValue*>(prepared.get());
+    if (!collated) return prepared;
+    auto* column = dynamic_cast<CKuvResolvedColumnRef*>(collated->GetLeft());
+    if (!column) return prepared;
+    column->SetCollation(static_cast<const KuvCollation*>(collated->GetCollation()));
+    collated->SetLeft(nullptr);
+    return std::unique_ptr<CKuvNode>(column);
+}
+
 CKuvGroupByListPlan* prepare_group_by(const CKuvGroupByList& list, CKuvPrepareContext& context,
                                       CKuvTableRefListPlan& from) {
     CKuvPrepareAttrs local;
@@ -160,6 +173,7 @@ CKuvGroupByListPlan* prepare_group_by(const CKuvGroupByList& list, CKuvPrepareCo
         std::unique_ptr<CKuvNode> prepared(
             static_cast<CKuvNode*>(list.GetItem(i))->PrepareValue(&raw, context, &local));
         std::unique_ptr<CKuvColumnDesc> desc(raw);
+        prepared = without_collate_clause(std::move(prepared));
         auto* column = dynamic_cast<CKuvResolvedColumnRef*>(prepared.get());
         if (!column || !desc) KuvRaise(kKuvErrInternal);
         std::unique_ptr<CKuvResolvedColumnRef> value(column->Clone());

@@ -137,13 +137,23 @@ void CaseReader::Loop(const std::vector<SourceLine>& lines, std::size_t& at,
 void CaseReader::AddCase(Case c, int line) {
     if (c.text.find("${") != std::string::npos) Fail(line, "a ${name} outside its loop");
     for (const KnownDifference* deviation : deviations_) {
-        const bool on_statement = deviation->kind != DifferenceKind::kResult;
-        if (on_statement != (c.kind == CaseKind::kStatementError)) {
-            Fail(deviation_line_, deviation->kind == DifferenceKind::kRefusal
-                                      ? "a refusal marks a statement error"
-                                  : deviation->kind == DifferenceKind::kAcceptance
-                                      ? "an acceptance marks a statement error"
-                                      : "a result deviation marks a query");
+        switch (deviation->kind) {
+        case DifferenceKind::kRefusal:
+            if (c.kind != CaseKind::kStatementError)
+                Fail(deviation_line_, "a refusal marks a statement error");
+            break;
+        case DifferenceKind::kPostgresLacks:
+            if (c.kind != CaseKind::kStatementOk)
+                Fail(deviation_line_, "a statement PostgreSQL refuses marks a statement ok");
+            break;
+        case DifferenceKind::kResult:
+            if (c.kind != CaseKind::kQuery)
+                Fail(deviation_line_, "a result deviation marks a query");
+            break;
+        case DifferenceKind::kOutcome:
+            if (c.kind == CaseKind::kQuery)
+                Fail(deviation_line_, "an outcome deviation marks a statement");
+            break;
         }
     }
     c.deviations = std::exchange(deviations_, {});

@@ -24,6 +24,14 @@ std::string StalePending(const Case& c, const std::string& who) {
     return "stale pending " + std::string(c.pending->name) + ": " + who + " runs it";
 }
 
+// The case's deviation of that kind; null when it has none.
+const KnownDifference* MarkOfKind(const Case& c, DifferenceKind kind) {
+    for (const KnownDifference* deviation : c.deviations) {
+        if (deviation->kind == kind) return deviation;
+    }
+    return nullptr;
+}
+
 bool same_name(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -91,15 +99,21 @@ void CaseRunner::Fail(const Case& c, const std::string& database, const std::str
 void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDatabase& database) {
     const std::string theirs = database.postgres.Execute(c.text);
     const bool they_refuse = !theirs.empty();
-    const auto refusal = std::find_if(c.deviations.begin(), c.deviations.end(),
-                                      [](auto* d) { return d->kind == DifferenceKind::kRefusal; });
-    if (c.kind == CaseKind::kStatementOk) {
-        if (they_refuse) Fail(c, database.name, "PostgreSQL refuses it (" + theirs + ")");
-    } else if (refusal != c.deviations.end() && they_refuse) {
-        Fail(c, database.name,
-             "stale deviation " + std::string((*refusal)->name) + ": PostgreSQL refuses it too (" +
-                 theirs + ")");
-    } else if (refusal == c.deviations.end() && !they_refuse) {
+    // What PostgreSQL must do: the case's outcome, unless a mark says it differs there.
+    const KnownDifference* postgres_mark = MarkOfKind(
+        c, c.kind == CaseKind::kStatementOk ? DifferenceKind::kPostgresLacks
+                                            : DifferenceKind::kRefusal);
+    if (postgres_mark) {
+        // A statement PostgreSQL lacks must still be refused there, a refusal of ours accepted.
+        if (they_refuse != (c.kind == CaseKind::kStatementOk)) {
+            Fail(c, database.name,
+                 "stale deviation " + std::string(postgres_mark->name) +
+                     (they_refuse ? ": PostgreSQL refuses it too (" + theirs + ")"
+                                  : ": PostgreSQL accepts it"));
+        }
+    } else if (c.kind == CaseKind::kStatementOk && they_refuse) {
+        Fail(c, database.name, "PostgreSQL refuses it (" + theirs + ")");
+    } else if (c.kind == CaseKind::kStatementError && !they_refuse) {
         Fail(c, database.name, "PostgreSQL accepts it");
     }
     bool awaited = false;  // a check that may accept it: one not built yet, or marked to
@@ -107,27 +121,23 @@ void CaseRunner::RunStatement(const Case& c, const ParsedText& parsed, FixtureDa
         const CheckOutcome ours = check->Run(c, parsed, database);
         for (const std::string& problem : ours.problems) Fail(c, "", problem);
         const std::string who(check->Name());
-        if (c.pending && who == kPendingCheck) {
-            // Not built yet: any outcome but the case's own is expected.
-            const bool as_the_case =
-                c.kind == CaseKind::kStatementOk ? ours.refused == 0 : ours.refused == c.error_code;
-            if (as_the_case) Fail(c, "", StalePending(c, who));
+        const KnownDifference* deviation = DeviationOf(c, who);
+        const bool pending = c.pending && who == kPendingCheck;
+        if (pending || (deviation && deviation->kind == DifferenceKind::kOutcome)) {
+            // Not built yet, or a known difference: any outcome but the case's own is expected.
+            const bool as_the_case = c.kind == CaseKind::kStatementOk ? ours.refused == 0
+                                                                      : ours.refused == c.error_code;
+            if (as_the_case) {
+                Fail(c, "",
+                     pending ? StalePending(c, who)
+                             : "stale deviation " + std::string(deviation->name) + ": " + who +
+                                   " gives the case's outcome");
+            }
             awaited = true;
             continue;
         }
         if (c.kind == CaseKind::kStatementOk) {
             if (ours.refused) Fail(c, "", who + " refuses it with " + std::to_string(ours.refused));
-            continue;
-        }
-        const KnownDifference* deviation = DeviationOf(c, who);
-        if (deviation && deviation->kind == DifferenceKind::kAcceptance) {
-            // This check is expected to accept what the others refuse.
-            if (ours.refused) {
-                Fail(c, "",
-                     "stale deviation " + std::string(deviation->name) + ": " + who +
-                         " refuses it with " + std::to_string(ours.refused));
-            }
-            awaited = true;
             continue;
         }
         if (ours.refused == 0) continue;

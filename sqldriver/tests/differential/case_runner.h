@@ -7,7 +7,8 @@
 // PostgreSQL and into the copies of the checks that keep their own (CaseCheck::LoadFixture).
 //
 // For each case and database:
-// - statement ok: PostgreSQL and every check accept it;
+// - statement ok: PostgreSQL and every check accept it (every check, and PostgreSQL refuses it,
+//   when marked with a form PostgreSQL lacks);
 // - statement error <code>: PostgreSQL refuses it (accepts it, when marked with a refusal); the
 //   first check that refuses it does so with <code>, and some check does;
 // - query: PostgreSQL's rows (or the expected rows of the case) are the reference; each check's
@@ -16,7 +17,9 @@
 //   of that check.
 // A case marked pending (pending_families.h) must not yet give its own outcome on the engine
 // check: that check must refuse a statement ok, refuse a statement error with another code, or
-// differ from the reference rows; the other checks hold the case to it as usual.
+// differ from the reference rows; the other checks hold the case to it as usual. A statement
+// marked with an outcome deviation of a check must not give its own outcome on that check, in
+// the same way.
 #pragma once
 
 #include <memory>

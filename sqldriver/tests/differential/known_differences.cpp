@@ -100,7 +100,7 @@ constexpr std::array kDifferences = {
                     "text in a VARCHAR and BIT(4) a byte, BIT(8), so such values read back "
                     "otherwise and the engine's check of a statement that mixes them with typed "
                     "values raises 14087 or 2560"},
-    KnownDifference{"time-column-is-datetime", DifferenceKind::kAcceptance, "translate",
+    KnownDifference{"time-column-is-datetime", DifferenceKind::kOutcome, "translate",
                     "a TIME column is the server's datetime, so EXTRACT of YEAR, MONTH or DAY "
                     "from it is accepted (the server's first day, 1900-01-01)"},
     KnownDifference{"dialect-refuses", DifferenceKind::kResult, "translate",
@@ -132,6 +132,55 @@ constexpr std::array kDifferences = {
     KnownDifference{"store-natural-join-columns", DifferenceKind::kResult, "translate",
                     "the store gives a NATURAL JOIN's columns in table order, the common ones "
                     "where each table has them"},
+    // The forms cases: statements of the grammar that one side lacks.
+    KnownDifference{"postgres-refuses", DifferenceKind::kPostgresLacks, "postgresql",
+                    "PostgreSQL refuses a statement our side prepares: an SQL-92 form it lacks "
+                    "(CREATE and DROP CATALOG, SET CATALOG, a schema's DEFAULT CHARACTER SET, "
+                    "DIAGNOSTICS SIZE, the single-row SELECT into targets) or a login it does not "
+                    "have (SET SESSION AUTHORIZATION)"},
+    KnownDifference{"printed-only", DifferenceKind::kRefusal, "engine",
+                    "the statement exists only to be printed for the back end: preparing it "
+                    "raises 2560 (ALTER TABLE and DOMAIN, GRANT, REVOKE, CREATE and DROP VIEW "
+                    "and DOMAIN, SET CONSTRAINTS), where PostgreSQL runs it"},
+    KnownDifference{"update-set-default", DifferenceKind::kRefusal, "engine",
+                    "DEFAULT as an UPDATE's new value raises 2560 when prepared"},
+    KnownDifference{"drop-behaviour-required", DifferenceKind::kRefusal, "parser",
+                    "DROP TABLE needs CASCADE or RESTRICT, as SQL-92 says (14194)"},
+    KnownDifference{"interval-sign-in-quotes", DifferenceKind::kRefusal, "parser",
+                    "the lexer reads no sign inside an interval literal's quotes (8718): the "
+                    "sign stands before the quotes"},
+    KnownDifference{"trim-from-without-character", DifferenceKind::kRefusal, "parser",
+                    "TRIM reads a value before FROM: TRIM(FROM s) is refused (14093); TRIM(s) and "
+                    "TRIM(' ' FROM s) are read"},
+    KnownDifference{"server-prints-unsupported", DifferenceKind::kResult, "translate",
+                    "the back end prints no Transact-SQL for DATE, TIME, intervals and WITH TIME "
+                    "ZONE, so it refuses a CAST to them (2560)"},
+    KnownDifference{"server-refuses-definition", DifferenceKind::kOutcome, "translate",
+                    "the back end prints no Transact-SQL for a column's DEFAULT other than NULL, "
+                    "UNIQUE, PRIMARY KEY, COLLATE, DATE, TIME or an interval, so it refuses such "
+                    "a definition (2560)"},
+    KnownDifference{"server-prints-it", DifferenceKind::kOutcome, "translate",
+                    "the back end prints the statement as Transact-SQL and prepares it, where the "
+                    "engine refuses it (2560)"},
+    KnownDifference{"store-lacks-driver-collations", DifferenceKind::kResult, "translate",
+                    "the store has none of the driver's collations: a COLLATE it is sent is "
+                    "refused (CF000, 52992)"},
+    KnownDifference{"store-refuses-datetime-function", DifferenceKind::kResult, "translate",
+                    "CURRENT_TIME and CURRENT_TIMESTAMP with a precision are printed as they "
+                    "stand, which the store refuses (CF000, 52992)"},
+    KnownDifference{"exact-default-scale-described", DifferenceKind::kResult, "translate",
+                    "the engine describes a CAST to DECIMAL or NUMERIC without a scale with scale "
+                    "0, and the server's value is read into that column (exact-default-scale)"},
+    KnownDifference{"exact-default-scale", DifferenceKind::kResult, "engine",
+                    "DECIMAL and NUMERIC without a scale have scale 0, as SQL-92 says, where "
+                    "PostgreSQL keeps every digit"},
+    KnownDifference{"time-zone-type", DifferenceKind::kResult, "engine",
+                    "WITH TIME ZONE after TIME or TIMESTAMP is read and the value keeps no "
+                    "displacement: it prints without one, PostgreSQL's with the session's (+00)"},
+    KnownDifference{"time-zone-displacement", DifferenceKind::kResult, "engine",
+                    "a TIMESTAMP AT TIME ZONE z keeps its time of day and prints with the "
+                    "displacement (08:30:00+02:00), where PostgreSQL prints that instant in the "
+                    "session's zone (06:30:00+00)"},
 };
 
 }  // namespace

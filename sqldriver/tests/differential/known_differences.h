@@ -9,10 +9,10 @@
 namespace kuv_differential {
 
 enum class DifferenceKind {
-    kRefusal,     // we refuse a statement that PostgreSQL accepts (marks a `statement error`)
-    kResult,      // one check's result differs from PostgreSQL's (marks a `query`)
-    kAcceptance,  // one check accepts a statement that PostgreSQL and the others refuse (marks
-                  // a `statement error`)
+    kRefusal,  // we refuse a statement that PostgreSQL accepts (marks a `statement error`)
+    kResult,   // one check's result differs from PostgreSQL's (marks a `query`)
+    kPostgresLacks,  // PostgreSQL refuses a statement our side accepts (marks a `statement ok`)
+    kOutcome,  // one check's outcome of a statement differs from the case's (marks a statement)
 };
 
 struct KnownDifference {

@@ -98,6 +98,32 @@ TEST_F(EntryTest, SqlServerDigitsCheckPrepareOnTheEngineThenTranslate) {
     EXPECT_EQ(statement, 0u);
 }
 
+// A translated statement that fails before the back end runs it has its translation discarded,
+// so that nothing its printing marked on the connection refuses the next statement.
+TEST_F(EntryTest, AFailedTranslatedStatementDiscardsItsTranslation) {
+    KuvServiceHandle connection = Connect("13013");
+    KuvServiceHandle statement = 0;
+    const CKuvUcStr text("SELECT FROM T");
+    for (const bool prepare : {true, false}) {
+        Doubles().log.clear();
+        EXPECT_NE(RaisedBy([&] {
+                      if (prepare) {
+                          entry.Prepare(&context, connection, &statement, &text);
+                      } else {
+                          entry.ExecuteImmediate(&context, connection, &text);
+                      }
+                  }),
+                  0);
+        EXPECT_TRUE(Logged("discard-translation")) << prepare;
+    }
+    Doubles().log.clear();
+    const CKuvUcStr good("SELECT * FROM T");
+    ASSERT_EQ(RaisedBy([&] { entry.Prepare(&context, connection, &statement, &good); }), 0);
+    EXPECT_FALSE(Logged("discard-translation"));
+    entry.FreeStatement(&context, &statement);
+    entry.Disconnect(&context, &connection);
+}
+
 TEST_F(EntryTest, CheckDigitOutsideZeroAndOneRefusesPrepare) {
     KuvServiceHandle connection = Connect("13023");
     KuvServiceHandle statement = 0;

@@ -154,6 +154,10 @@ CKuvNodeFactory* RecordingConnection::CreateNodeFactory() {
     return new RecordingFactory;
 }
 
+void RecordingConnection::DiscardTranslation() {
+    Record("discard-translation");
+}
+
 // Adds the conditions a test asks for, to make a reply large.
 static void warn() {
     for (int i = 0; i < Doubles().warnings; ++i) KuvWarn(52992);

@@ -48,6 +48,7 @@ class RecordingConnection : public CKuvConnectionBase {
                   const CKuvIdentifier* schema) override;
     int CloseTable(CKuvTableBase** table) override;
     CKuvNodeFactory* CreateNodeFactory() override;
+    void DiscardTranslation() override;
     int RunCommand(const CKuvUcStr* command) override;
 };
 

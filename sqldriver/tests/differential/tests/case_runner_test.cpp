@@ -53,6 +53,7 @@ class FakeEngineCheck : public CaseCheck {
     std::string name = "engine";
     std::map<std::string, PostgresRows> rows;
     std::map<std::string, int> refusals;
+    std::string name = "engine";
 };
 
 const char* const kFixture =
@@ -205,6 +206,41 @@ TEST_F(CaseRunnerTest, RefusalsAndTheirMarks) {
     EXPECT_EQ(failures, expected);
 }
 
+// A statement PostgreSQL refuses passes while PostgreSQL refuses it, and its mark is stale once
+// PostgreSQL accepts it.
+TEST_F(CaseRunnerTest, StatementsPostgreSqlRefuses) {
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "deviation postgres-refuses\nstatement ok\nSET CATALOG 'x'\n\n"
+            "deviation postgres-refuses\nstatement ok\nCOMMIT\n");
+    const std::string db = "statementspostgresqlrefuses";
+    const Failures expected = {
+        "c.test:9 (" + db + "_plain): stale deviation postgres-refuses: PostgreSQL accepts it",
+        "c.test:9 (" + db + "_indexed): stale deviation postgres-refuses: PostgreSQL accepts it",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
+// A statement whose outcome differs on one check passes while that check gives another outcome,
+// and its mark is stale once the check gives the case's.
+TEST_F(CaseRunnerTest, StatementsWhoseOutcomeDiffersOnACheck) {
+    engine_->name = "translate";
+    engine_->refusals["CREATE TABLE s (a INTEGER)"] = 2560;
+    engine_->refusals["DROP TABLE nowhere"] = 2560;
+    const Failures failures =
+        Run("# group: x\nfixture small\n\n"
+            "deviation server-prints-it\nstatement ok\nCREATE TABLE s (a INTEGER)\n\n"
+            "deviation server-prints-it\nstatement error 2560\nSELECT nothing FROM t\n\n"
+            "deviation server-prints-it\nstatement ok\nCREATE TABLE v (a INTEGER)\n\n"
+            "deviation server-prints-it\nstatement error 2560\nDROP TABLE nowhere\n",
+            true);
+    const Failures expected = {
+        "c.test:13: stale deviation server-prints-it: translate gives the case's outcome",
+        "c.test:17: stale deviation server-prints-it: translate gives the case's outcome",
+    };
+    EXPECT_EQ(failures, expected);
+}
+
 TEST_F(CaseRunnerTest, ALaterCheckAndItsStaleDeviations) {
     PostgresRows halves;
     halves.rows = {{"3.5"}};
@@ -242,7 +278,8 @@ TEST_F(CaseRunnerTest, ALaterCheckAndItsStaleDeviations) {
 }
 
 // A check marked to accept a statement that PostgreSQL and the other checks refuse: its
-// acceptance passes, its refusal makes the mark stale, and PostgreSQL accepting it is noticed.
+// acceptance passes, its refusal with the case's code makes the mark stale, and PostgreSQL
+// accepting it is noticed.
 TEST_F(CaseRunnerTest, ACheckMarkedToAcceptAStatement) {
     engine_->name = "translate";
     engine_->refusals["SELECT nope FROM t"] = 14220;
@@ -255,7 +292,7 @@ TEST_F(CaseRunnerTest, ACheckMarkedToAcceptAStatement) {
             true);
     const std::string db = "acheckmarkedtoacceptastatement";
     const Failures expected = {
-        "c.test:9: stale deviation time-column-is-datetime: translate refuses it with 14220",
+        "c.test:9: stale deviation time-column-is-datetime: translate gives the case's outcome",
         "c.test:13 (" + db + "_plain): PostgreSQL accepts it",
         "c.test:13 (" + db + "_indexed): PostgreSQL accepts it",
     };

@@ -175,6 +175,7 @@ void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
 
 int CKuvSqliteTable::RunChange(const std::string& sql,
                                const std::function<void(sqlite3_stmt*)>& bind) {
+    connection_->BeforeChange();
     sqlite3* database = connection_->Database();
     sqlite3_stmt*& change = changes_[sql];
     if (!change && sqlite3_prepare_v2(database, sql.c_str(), -1, &change, nullptr) != SQLITE_OK) {

@@ -6,6 +6,7 @@
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/eval/sort_keys.h"
@@ -155,9 +156,27 @@ int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
         }
     }
     CKuvRequestContextBase& request = KuvCurrentRequest();
+    // Only a client's cursor delivers rows into the row area (the searched changes advance
+    // theirs without delivering).
+    auto* query = dynamic_cast<CKuvQuerySpecPlan*>(query_);
+    if (!materialized_ && !scrollable_ && query && query->Kind() == kKuvNodeQuerySpec &&
+        request.StatementCode() == kKuvStatementCursorSpec) {
+        binds_row_area_ = query->BindRowArea(context, request) > 0;
+    }
     request.SetCursorOpen(0);
     request.SetCursorAttribute(updatable_);
     return 1;
+}
+
+void CKuvCursorPlan::BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request) {
+    static_cast<CKuvQuerySpecPlan*>(query_)->BindRowArea(context, request);
+    const int width = row_buffer_->GetCount();
+    const CKuvRowArea* area = KuvRowAreaOf(request);
+    row_area_values_.assign(static_cast<std::size_t>(width), nullptr);
+    for (int i = 0; i < width; ++i) {
+        row_area_values_[static_cast<std::size_t>(i)] = KuvRowAreaValue(area, i);
+    }
+    row_area_now_ = row_area_values_;
 }
 
 int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
@@ -183,6 +202,7 @@ int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
             table->BeginLoad();
             table_ = table.release();
         }
+        if (binds_row_area_) BindRowArea(context, request);
         query_->Open(context);
     }
     position_ = kKuvPlanBeforeFirst;

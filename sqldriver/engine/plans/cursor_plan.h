@@ -23,6 +23,7 @@
 
 class CKuvColumnList;
 class CKuvKeySpecArray;
+class CKuvRequestContextBase;
 class CKuvRow;
 class CKuvTempTable;
 class CKuvValue;
@@ -53,6 +54,8 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     int IsScrollable() const { return scrollable_; }
     // 1 when the rows are materialised first: an insensitive or a sorted cursor.
     int IsMaterialized() const { return materialized_; }
+    // 1 when fetched rows land in the row area through its values bound to the row sources.
+    int BindsRowArea() const { return binds_row_area_; }
     int Position() const { return position_; }
 
     // The parts preparing found, taken over: the prepared query, its result columns, the
@@ -67,7 +70,9 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     // Stores the scroll and insensitivity options, decides updatability (not in a READ ONLY
     // transaction, nor over a table that cannot be changed; row source 0 is then opened for
     // update), and records in the current request context that the cursor is closed and
-    // whether it is updatable (40979 without one).
+    // whether it is updatable (40979 without one). A cursor that streams the rows of a SELECT
+    // query binds the request's row area to the query's row sources (BindRowArea), again at
+    // every Open and at a Fetch that finds the row area replaced.
     virtual int SetOptions(std::int32_t scroll, std::int32_t insensitive,
                            CKuvPrepareContext& context);
     // 9222 when open already.
@@ -100,6 +105,8 @@ class CKuvCursorPlan : public CKuvCursorSpec {
   private:
     // The checks of a positioned change.
     void CheckChange(CKuvPrepareContext& context);
+    // Binds the current request's row area again and notes its value objects.
+    void BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request);
     int Stream(CKuvPrepareContext& context);
     // Loads the scroll table up to the row the fetch aims at.
     void Load(std::int32_t orientation, std::int32_t offset, CKuvPrepareContext& context);
@@ -122,4 +129,7 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     CKuvTempTable* table_ = nullptr;
     int complete_ = 0;
     int current_ = -1;
+    int binds_row_area_ = 0;
+    std::vector<CKuvValue*> row_area_values_;  // the row area's values when it was bound
+    std::vector<CKuvValue*> row_area_now_;     // the row area's values, read before a fetch
 };

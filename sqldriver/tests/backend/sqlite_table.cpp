@@ -1,6 +1,7 @@
 // The test back end's table and scan.
 #include "sqldriver/tests/backend/sqlite_table.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "sqldriver/eval/key_conditions.h"
@@ -17,6 +18,7 @@
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/compare_ops.h"
 #include "sqldriver/types/row.h"
+#include "sqldriver/types/same_type.h"
 #include "sqldriver/types/value.h"
 
 namespace {
@@ -256,7 +258,35 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
     bound_[static_cast<std::size_t>(column)] = value;
+    if (statement_) ChooseReadColumn(column);  // bound again while open
     return 1;
+}
+
+void CKuvSqliteScan::ChooseReadColumns() {
+    read_columns_.clear();
+    copied_columns_.clear();
+    read_into_.assign(row_.size(), nullptr);
+    for (int i = 0; i < static_cast<int>(row_.size()); ++i) ChooseReadColumn(i);
+}
+
+void CKuvSqliteScan::ChooseReadColumn(int i) {
+    // Only the columns bound or tested by a key are read from each row.
+    bool keyed = false;
+    for (const Key& key : open_keys_) keyed = keyed || key.column == i;
+    CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
+    CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
+    std::erase(copied_columns_, i);
+    if (!bound && !keyed) {
+        std::erase(read_columns_, i);
+        read_into_[static_cast<std::size_t>(i)] = nullptr;
+        return;
+    }
+    if (std::find(read_columns_.begin(), read_columns_.end(), i) == read_columns_.end()) {
+        read_columns_.push_back(i);
+    }
+    const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
+    read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
+    if (bound && own && !direct) copied_columns_.push_back(i);
 }
 
 int CKuvSqliteScan::Open() {
@@ -281,13 +311,7 @@ int CKuvSqliteScan::Open() {
         trace.keys.emplace_back(key.column, key.kind);
         open_keys_.push_back(std::move(key));
     }
-    // Only the columns bound or tested by a key are read from each row.
-    read_columns_.clear();
-    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
-        bool keyed = false;
-        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
-        if (bound_[static_cast<std::size_t>(i)] || keyed) read_columns_.push_back(i);
-    }
+    ChooseReadColumns();
     select_ = "SELECT ";
     for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
     select_ += "rowid FROM " + table_->QuotedName();
@@ -323,7 +347,7 @@ int CKuvSqliteScan::Close() {
 }
 
 void CKuvSqliteScan::ReadColumn(int i) {
-    CKuvValue* value = row_[static_cast<std::size_t>(i)].get();
+    CKuvValue* value = read_into_[static_cast<std::size_t>(i)];
     if (!value) return;
     value->SetNull();
     switch (sqlite3_column_type(statement_, i)) {
@@ -392,8 +416,8 @@ int CKuvSqliteScan::Fetch() {
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
-        for (std::size_t i = 0; i < bound_.size(); ++i) {
-            if (!bound_[i] || !row_[i]) continue;
+        for (const int column : copied_columns_) {
+            const auto i = static_cast<std::size_t>(column);
             if (row_[i]->IsNull()) {
                 bound_[i]->SetNull();
             } else {

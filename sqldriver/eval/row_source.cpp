@@ -120,12 +120,6 @@ void CKuvRowSource::PutValue(int i, CKuvValue* value) {
     SetSlot(i, value, 0);
 }
 
-void CKuvRowSource::UseOwnValue(int i) {
-    if (i < 0 || i >= static_cast<int>(caller_bound_.size()) || !caller_bound_[i]) return;
-    ReleaseSlot(i);
-    MakeValueSlot(i);
-}
-
 void CKuvRowSource::ClearValues() {
     if (!row_) return;
     for (int i = 0; i < row_->GetCount(); ++i) {

@@ -83,8 +83,6 @@ class CKuvRowSource : public CKuvObject {
     // Binds the caller's `value` into slot i, not owned; a DOUBLE PRECISION value leaves the
     // row source's own object in place.
     void PutValue(int i, CKuvValue* value);
-    // Slot i holds a value object of the row source's own again when a caller's was bound.
-    void UseOwnValue(int i);
     // Every value of the current row becomes NULL.
     void ClearValues();
     void SetOwner(CKuvPrepareContext* context) { context_ = context; }

@@ -32,17 +32,13 @@ int CKuvTableRowSource::PrepareAccess(CKuvPositionMap* keys) {
     if (!keys) keys = new CKuvPositionMap;
     KeepKeys(keys);
     table_->OpenScan(&scan_, GetStatus(), keys);
-    BindScanColumns();
-    scan_open_ = 0;
-    SetPrepared();
-    return 1;
-}
-
-void CKuvTableRowSource::BindScanColumns() {
     const CKuvRow* row = GetCurrentRow();
     for (int i = 0; scan_ && row && i < row->GetCount(); ++i) {
         if (CKuvValue* value = row->GetValue(i)) scan_->BindColumn(i, value);
     }
+    scan_open_ = 0;
+    SetPrepared();
+    return 1;
 }
 
 int CKuvTableRowSource::Open() {

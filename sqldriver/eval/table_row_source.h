@@ -46,9 +46,6 @@ class CKuvTableRowSource : public CKuvRowSource {
     CKuvTableBase* GetTable() const { return table_; }
     int GetPositionState() const { return state_; }
 
-    // Gives the scan the value object of every slot, after PutValue or UseOwnValue replaced one.
-    void BindScanColumns();
-
   private:
     int FetchRow();
 

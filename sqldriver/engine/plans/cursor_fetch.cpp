@@ -35,31 +35,17 @@ int CKuvCursorPlan::Fetch(std::int32_t orientation, std::int32_t offset,
 int CKuvCursorPlan::Stream(CKuvPrepareContext& context) {
     CKuvRequestContextBase* request = KuvCurrentContext();
     if (!request) return KuvRaise(kKuvErrInvalidDescriptor);
-    const int width = row_buffer_->GetCount();
-    if (binds_row_area_) {
-        // The row sources write into the values bound: a replaced row area is bound anew
-        // before they write again.
-        const CKuvRowArea* area = KuvRowAreaOf(*request);
-        bool replaced = false;
-        for (int i = 0; i < width; ++i) {
-            CKuvValue*& now = row_area_now_[static_cast<std::size_t>(i)];
-            now = KuvRowAreaValue(area, i);
-            replaced = replaced || now != row_area_values_[static_cast<std::size_t>(i)];
-        }
-        if (replaced) BindRowArea(context, *request);
-    }
     if (!query_->Fetch(context, row_buffer_)) {
         position_ = kKuvPlanAfterLast;
         return KuvRaise(kKuvErrEndOfSelection);
     }
     position_ = kKuvPlanOnRow;
     ++current_;
-    for (int i = 0; i < width; ++i) {
+    const CKuvRowArea* area = binds_row_area_ ? KuvRowAreaOf(*request) : nullptr;
+    for (int i = 0; i < row_buffer_->GetCount(); ++i) {
         const CKuvValue* value = row_buffer_->GetValue(i);
         // A bound value already holds the row.
-        if (binds_row_area_ && value && value == row_area_now_[static_cast<std::size_t>(i)]) {
-            continue;
-        }
+        if (area && value && value == KuvRowAreaValue(area, i)) continue;
         KuvStoreResultValue(*request, i, value);
     }
     return 1;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "sqldriver/driver/descriptor_areas.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
@@ -161,22 +162,13 @@ int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
     auto* query = dynamic_cast<CKuvQuerySpecPlan*>(query_);
     if (!materialized_ && !scrollable_ && query && query->Kind() == kKuvNodeQuerySpec &&
         request.StatementCode() == kKuvStatementCursorSpec) {
-        binds_row_area_ = query->BindRowArea(context, request) > 0;
+        CKuvRowArea* area = KuvRowAreaOf(request);
+        binds_row_area_ = area && query->BindRowArea(context, request) > 0;
+        if (binds_row_area_) bound_row_area_.reset(area->Clone());
     }
     request.SetCursorOpen(0);
     request.SetCursorAttribute(updatable_);
     return 1;
-}
-
-void CKuvCursorPlan::BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request) {
-    static_cast<CKuvQuerySpecPlan*>(query_)->BindRowArea(context, request);
-    const int width = row_buffer_->GetCount();
-    const CKuvRowArea* area = KuvRowAreaOf(request);
-    row_area_values_.assign(static_cast<std::size_t>(width), nullptr);
-    for (int i = 0; i < width; ++i) {
-        row_area_values_[static_cast<std::size_t>(i)] = KuvRowAreaValue(area, i);
-    }
-    row_area_now_ = row_area_values_;
 }
 
 int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
@@ -202,7 +194,6 @@ int CKuvCursorPlan::Open(CKuvPrepareContext& context) {
             table->BeginLoad();
             table_ = table.release();
         }
-        if (binds_row_area_) BindRowArea(context, request);
         query_->Open(context);
     }
     position_ = kKuvPlanBeforeFirst;

@@ -25,6 +25,7 @@ class CKuvColumnList;
 class CKuvKeySpecArray;
 class CKuvRequestContextBase;
 class CKuvRow;
+class CKuvRowArea;
 class CKuvTempTable;
 class CKuvValue;
 
@@ -71,8 +72,9 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     // transaction, nor over a table that cannot be changed; row source 0 is then opened for
     // update), and records in the current request context that the cursor is closed and
     // whether it is updatable (40979 without one). A cursor that streams the rows of a SELECT
-    // query binds the request's row area to the query's row sources (BindRowArea), again at
-    // every Open and at a Fetch that finds the row area replaced.
+    // query binds the request's row area to the query's row sources (BindRowArea) and keeps
+    // that row area's values alive as long as the plan; a row area the client puts in its
+    // place later is filled by copying, as for any other cursor.
     virtual int SetOptions(std::int32_t scroll, std::int32_t insensitive,
                            CKuvPrepareContext& context);
     // 9222 when open already.
@@ -105,8 +107,6 @@ class CKuvCursorPlan : public CKuvCursorSpec {
   private:
     // The checks of a positioned change.
     void CheckChange(CKuvPrepareContext& context);
-    // Binds the current request's row area again and notes its value objects.
-    void BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request);
     int Stream(CKuvPrepareContext& context);
     // Loads the scroll table up to the row the fetch aims at.
     void Load(std::int32_t orientation, std::int32_t offset, CKuvPrepareContext& context);
@@ -130,6 +130,5 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     int complete_ = 0;
     int current_ = -1;
     int binds_row_area_ = 0;
-    std::vector<CKuvValue*> row_area_values_;  // the row area's values when it was bound
-    std::vector<CKuvValue*> row_area_now_;     // the row area's values, read before a fetch
+    std::unique_ptr<CKuvRowArea> bound_row_area_;  // shares the bound values' row area
 };

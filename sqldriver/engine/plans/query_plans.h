@@ -126,10 +126,9 @@ class CKuvQuerySpecPlan : public CKuvNode {
     // When every select-list item is a column of a table row source: hands the value object
     // of each entry of `request`'s row area to that row source as its value for the column,
     // so that fetched rows land in the row area itself. An entry whose value is of another
-    // type than the row source's own (every number, held as DOUBLE PRECISION) is not bound,
-    // and the column gets a value of the row source's own again. Answers the number of
-    // columns bound; running it again, also while the rows are read, follows a row area that
-    // was replaced or is gone. Nothing is raised for a request without a row area.
+    // type than the row source's own (every number, held as DOUBLE PRECISION) is not bound.
+    // Answers the number of columns bound; nothing is raised for a request without a row area.
+    // The bound values must outlive the row sources' reads.
     virtual int BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request);
 
     // Takes both over.

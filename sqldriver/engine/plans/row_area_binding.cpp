@@ -3,7 +3,6 @@
 #include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/row_source.h"
-#include "sqldriver/eval/table_row_source.h"
 #include "sqldriver/syntax/column_ref.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
@@ -23,26 +22,17 @@ int CKuvQuerySpecPlan::BindRowArea(CKuvPrepareContext& context, CKuvRequestConte
         CKuvRowSource& source = KuvRowSourceAt(context, reference.GetRowSourceIndex());
         const int column = reference.GetColumnIndex();
         const CKuvColumnList* columns = source.GetColumns();
-        if (source.SourceKind() != kKuvSourceTable || !columns || column < 0 ||
-            column >= columns->GetCount() || !columns->GetColumn(column).GetType()) {
+        if (!columns || column < 0 || column >= columns->GetCount() ||
+            !columns->GetColumn(column).GetType()) {
             continue;
         }
+        if (source.SourceKind() != kKuvSourceTable) continue;
         // The row source holds every number as DOUBLE PRECISION, which it keeps as its own.
         const CKuvValue& model = *columns->GetColumn(column).GetType();
         CKuvValue* value = KuvRowAreaValue(area, j);
         if (value && !model.IsNumeric() && KuvIsSameType(*value, model)) {
             source.PutValue(column, value);
             ++bound;
-        } else {
-            source.UseOwnValue(column);
-        }
-    }
-    // Once every slot holds its new value: a scan never meets a value the row area dropped.
-    for (int j = 0; j < count; ++j) {
-        const auto& reference = static_cast<const CKuvResolvedColumnRef&>(*select_->GetItem(j));
-        CKuvRowSource& source = KuvRowSourceAt(context, reference.GetRowSourceIndex());
-        if (source.SourceKind() == kKuvSourceTable) {
-            static_cast<CKuvTableRowSource&>(source).BindScanColumns();
         }
     }
     return bound;

@@ -1,7 +1,6 @@
 // The test back end's table and scan.
 #include "sqldriver/tests/backend/sqlite_table.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "sqldriver/eval/key_conditions.h"
@@ -258,35 +257,25 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
     bound_[static_cast<std::size_t>(column)] = value;
-    if (statement_) ChooseReadColumn(column);  // bound again while open
     return 1;
 }
 
 void CKuvSqliteScan::ChooseReadColumns() {
+    // Only the columns bound or tested by a key are read from each row.
     read_columns_.clear();
     copied_columns_.clear();
     read_into_.assign(row_.size(), nullptr);
-    for (int i = 0; i < static_cast<int>(row_.size()); ++i) ChooseReadColumn(i);
-}
-
-void CKuvSqliteScan::ChooseReadColumn(int i) {
-    // Only the columns bound or tested by a key are read from each row.
-    bool keyed = false;
-    for (const Key& key : open_keys_) keyed = keyed || key.column == i;
-    CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
-    CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
-    std::erase(copied_columns_, i);
-    if (!bound && !keyed) {
-        std::erase(read_columns_, i);
-        read_into_[static_cast<std::size_t>(i)] = nullptr;
-        return;
-    }
-    if (std::find(read_columns_.begin(), read_columns_.end(), i) == read_columns_.end()) {
+    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+        bool keyed = false;
+        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
+        CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
+        CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
+        if (!bound && !keyed) continue;
         read_columns_.push_back(i);
+        const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
+        read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
+        if (bound && own && !direct) copied_columns_.push_back(i);
     }
-    const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
-    read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
-    if (bound && own && !direct) copied_columns_.push_back(i);
 }
 
 int CKuvSqliteScan::Open() {

@@ -91,10 +91,8 @@ class CKuvSqliteScan : public CKuvTableScanBase {
         std::unique_ptr<CKuvValue> value;  // a copy made at Open; none for IS NULL
         std::unique_ptr<CKuvCompareOp> op;
     };
-    // Chooses the columns read from each row and the value each is read into: all of them, or
-    // column i.
+    // At Open: the columns read from each row and the value each is read into.
     void ChooseReadColumns();
-    void ChooseReadColumn(int i);
     // Reads column i of the current SQLite row into its value of read_into_.
     void ReadColumn(int i);
     int Satisfies(const Key& key) const;

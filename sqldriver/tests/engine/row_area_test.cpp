@@ -72,7 +72,7 @@ class RowAreaTest : public EngineFixture {
 const std::vector<std::string> kFromTwo = {"NULL|b2 |NULL", "cy|NULL|1999-12-31",
                                            "dee|d4 |2020-01-01"};
 
-TEST_F(RowAreaTest, AForwardCursorFetchesIntoTheRowAreaAgainAtEveryOpen) {
+TEST_F(RowAreaTest, AForwardCursorFetchesIntoTheRowAreaAtEveryExecution) {
     // The WHERE condition reads the bound values too.
     ASSERT_EQ(client->Prepare("SELECT name, code, d FROM s WHERE k > 1 AND (name > 'b' OR "
                               "code = 'b2')"),
@@ -93,27 +93,25 @@ TEST_F(RowAreaTest, AForwardCursorFetchesIntoTheRowAreaAgainAtEveryOpen) {
     EXPECT_EQ(FetchAll(), kFromTwo);
 }
 
-TEST_F(RowAreaTest, AReplacedRowAreaIsBoundAnew) {
+TEST_F(RowAreaTest, ARowAreaReplacedLaterIsFilledByCopying) {
     ASSERT_EQ(client->Prepare("SELECT name, code, d FROM s WHERE k > 1"), 0);
     ASSERT_EQ(client->Allocate(), 0);
     ASSERT_EQ(client->Open(), 0);
     Row row;
     ASSERT_EQ(client->Fetch(kKuvFetchNext, 0, &row), 0);
     EXPECT_EQ(Joined(row), kFromTwo[0]);
-    // Replaced while the rows are read: the next row reaches the new values.
+    // Replaced while the rows are read: the row sources keep the values first bound, which
+    // stay alive, and the next row reaches the new values.
     Redescribe();
+    EXPECT_EQ(Bound(1, 0), 0);
     ASSERT_EQ(client->Fetch(kKuvFetchNext, 0, &row), 0);
     EXPECT_EQ(Joined(row), kFromTwo[1]);
-    EXPECT_EQ(Bound(1, 0), 1);
     ASSERT_EQ(client->Close(), 0);
 
-    // Replaced between executions, the name now described as CHARACTER(5): that value is of
-    // another type than the column's and is not bound; the others are.
+    // Replaced between executions, the name now described as CHARACTER(5).
     CKuvCharString wider(5);
     Redescribe(0, &wider);
     ASSERT_EQ(client->Open(), 0);
-    EXPECT_EQ(Bound(1, 0), 0);
-    EXPECT_EQ(Bound(2, 1), 1);
     EXPECT_EQ(FetchAll(), (std::vector<std::string>{"NULL|b2 |NULL", "cy   |NULL|1999-12-31",
                                                     "dee  |d4 |2020-01-01"}));
 }

@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "sqldriver/driver/descriptor_areas.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/engine/plans/data_change_plans.h"
 #include "sqldriver/engine/plans/engine_planner.h"
+#include "sqldriver/engine/plans/query_plans.h"
 #include "sqldriver/engine/plans/result_area.h"
 #include "sqldriver/eval/row_source.h"
 #include "sqldriver/eval/sort_keys.h"
@@ -155,6 +157,15 @@ int CKuvCursorPlan::SetOptions(std::int32_t scroll, std::int32_t insensitive,
         }
     }
     CKuvRequestContextBase& request = KuvCurrentRequest();
+    // Only a client's cursor delivers rows into the row area (the searched changes advance
+    // theirs without delivering).
+    auto* query = dynamic_cast<CKuvQuerySpecPlan*>(query_);
+    if (!materialized_ && !scrollable_ && query && query->Kind() == kKuvNodeQuerySpec &&
+        request.StatementCode() == kKuvStatementCursorSpec) {
+        CKuvRowArea* area = KuvRowAreaOf(request);
+        binds_row_area_ = area && query->BindRowArea(context, request) > 0;
+        if (binds_row_area_) bound_row_area_.reset(area->Clone());
+    }
     request.SetCursorOpen(0);
     request.SetCursorAttribute(updatable_);
     return 1;

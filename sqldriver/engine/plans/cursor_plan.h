@@ -23,7 +23,9 @@
 
 class CKuvColumnList;
 class CKuvKeySpecArray;
+class CKuvRequestContextBase;
 class CKuvRow;
+class CKuvRowArea;
 class CKuvTempTable;
 class CKuvValue;
 
@@ -53,6 +55,8 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     int IsScrollable() const { return scrollable_; }
     // 1 when the rows are materialised first: an insensitive or a sorted cursor.
     int IsMaterialized() const { return materialized_; }
+    // 1 when fetched rows land in the row area through its values bound to the row sources.
+    int BindsRowArea() const { return binds_row_area_; }
     int Position() const { return position_; }
 
     // The parts preparing found, taken over: the prepared query, its result columns, the
@@ -67,7 +71,10 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     // Stores the scroll and insensitivity options, decides updatability (not in a READ ONLY
     // transaction, nor over a table that cannot be changed; row source 0 is then opened for
     // update), and records in the current request context that the cursor is closed and
-    // whether it is updatable (40979 without one).
+    // whether it is updatable (40979 without one). A cursor that streams the rows of a SELECT
+    // query binds the request's row area to the query's row sources (BindRowArea) and keeps
+    // that row area's values alive as long as the plan; a row area the client puts in its
+    // place later is filled by copying, as for any other cursor.
     virtual int SetOptions(std::int32_t scroll, std::int32_t insensitive,
                            CKuvPrepareContext& context);
     // 9222 when open already.
@@ -122,4 +129,6 @@ class CKuvCursorPlan : public CKuvCursorSpec {
     CKuvTempTable* table_ = nullptr;
     int complete_ = 0;
     int current_ = -1;
+    int binds_row_area_ = 0;
+    std::unique_ptr<CKuvRowArea> bound_row_area_;  // shares the bound values' row area
 };

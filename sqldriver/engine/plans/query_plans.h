@@ -12,6 +12,7 @@
 
 class CKuvColumnList;
 class CKuvKeySpecArray;
+class CKuvRequestContextBase;
 class CKuvResolvedColumnRef;
 class CKuvTableRefListPlan;
 
@@ -122,6 +123,13 @@ class CKuvQuerySpecPlan : public CKuvNode {
     // Every row of the result in a new temp table "T1" (the caller owns it).
     CKuvTempTable* EvaluateTable(CKuvPrepareContext& context) override;
     int SetResultColumns(CKuvColumnList* columns) override;  // keeps a clone
+    // When every select-list item is a column of a table row source: hands the value object
+    // of each entry of `request`'s row area to that row source as its value for the column,
+    // so that fetched rows land in the row area itself. An entry whose value is of another
+    // type than the row source's own (every number, held as DOUBLE PRECISION) is not bound.
+    // Answers the number of columns bound; nothing is raised for a request without a row area.
+    // The bound values must outlive the row sources' reads.
+    virtual int BindRowArea(CKuvPrepareContext& context, CKuvRequestContextBase& request);
 
     // Takes both over.
     void SetParts(CKuvSelectListPlan* select, CKuvTableExprPlan* table);
@@ -153,6 +161,7 @@ class CKuvCountAllQuerySpecPlan : public CKuvQuerySpecPlan {
     // Once per Open: counts the remaining rows into slot 0 when a row is given.
     int Fetch(CKuvPrepareContext& context, CKuvRow* row) override;
     int Close(CKuvPrepareContext& context) override;
+    int BindRowArea(CKuvPrepareContext&, CKuvRequestContextBase&) override { return 0; }
 
   private:
     int pending_ = 1;
@@ -169,6 +178,8 @@ class CKuvDistinctQuerySpecPlan : public CKuvQuerySpecPlan {
     int Close(CKuvPrepareContext& context) override;
     // Open, Close, and the result table handed over.
     CKuvTempTable* EvaluateTable(CKuvPrepareContext& context) override;
+    // The rows come from the result row source: nothing to bind.
+    int BindRowArea(CKuvPrepareContext&, CKuvRequestContextBase&) override { return 0; }
     int GetResultSourceIndex() const { return result_source_; }
 
   private:

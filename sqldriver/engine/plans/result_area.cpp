@@ -2,6 +2,7 @@
 #include "sqldriver/engine/plans/result_area.h"
 
 #include "sqldriver/driver/area_items.h"
+#include "sqldriver/driver/descriptor_areas.h"
 #include "sqldriver/driver/request_context.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/syntax/prepare_errors.h"
@@ -36,4 +37,16 @@ void KuvStoreResultValue(CKuvRequestContextBase& request, int i, const CKuvValue
         return;
     }
     if (!target->Assign(*value)) KuvRaise(kKuvErrDataTypesMismatch);
+}
+
+CKuvRowArea* KuvRowAreaOf(CKuvRequestContextBase& request) {
+    auto* client = dynamic_cast<CKuvRequestContext*>(&request);
+    return client ? client->GetRowArea() : nullptr;
+}
+
+CKuvValue* KuvRowAreaValue(const CKuvRowArea* area, int i) {
+    CKuvValue* value = nullptr;
+    const CKuvRowItem* item = area && i < area->Count() ? area->Item(i) : nullptr;
+    if (item) item->Reference(&value);
+    return value;
 }

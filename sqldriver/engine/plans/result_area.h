@@ -5,6 +5,7 @@
 
 class CKuvColumnList;
 class CKuvRequestContextBase;
+class CKuvRowArea;
 class CKuvValue;
 
 // The current request context; 40979 when no request is being served.
@@ -15,3 +16,7 @@ void KuvDescribeResult(const CKuvColumnList& columns, int statement_code);
 // Stores `value` (null: NULL) into the value of row-area item `i`. A failing conversion raises
 // 14087 and ends the fetch; warnings it adds stay conditions of the row.
 void KuvStoreResultValue(CKuvRequestContextBase& request, int i, const CKuvValue* value);
+// The request's row area, or null when it has none (nothing raised).
+CKuvRowArea* KuvRowAreaOf(CKuvRequestContextBase& request);
+// The value object of item i of `area`, or null (also for a null area or no item i).
+CKuvValue* KuvRowAreaValue(const CKuvRowArea* area, int i);

@@ -50,13 +50,16 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     // (sqlite_trace.h): BeginTransaction starts a deferred SQLite transaction (SQLite's is
     // always serializable; the isolation and access mode asked for are only recorded); Commit
     // and Rollback end it, and do nothing outside one. The operation bracket is a savepoint,
-    // nested brackets nested savepoints. A statement SQLite refuses (a COMMIT while another
+    // nested brackets nested savepoints, each opened only when something changes inside it
+    // (BeforeChange), so a read sends no savepoint to SQLite. A statement SQLite refuses (a COMMIT while another
     // connection reads, for one) raises 52992 "CF000" and leaves the transaction as it was.
     int BeginTransaction(std::int32_t isolation, std::int32_t access) override;
     int Commit() override;
     int Rollback() override;
     int BeginOperation() override;
     int EndOperation(int success) override;
+    // Opens the savepoints of the brackets not opened yet: called before every change.
+    void BeforeChange();
 
     sqlite3* Database() const { return database_; }
     // Table names match case-blind, as SQLite's do.
@@ -76,7 +79,8 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     sqlite3* database_ = nullptr;
     // The transaction statements, prepared once: the bracket runs around every engine operation.
     sqlite3_stmt* transaction_statements_[kRollbackTo + 1] = {};
-    int open_savepoints_ = 0;
+    int open_brackets_ = 0;
+    int open_savepoints_ = 0;  // of the open brackets, those whose savepoint SQLite holds
     std::vector<std::string> read_only_;
     int positioned_unsupported_ = 0;
 };

@@ -157,6 +157,7 @@ std::vector<std::string> TableStatements(const CKuvCreateTable& table) {
 }  // namespace
 
 int CKuvSqliteConnection::RunDefinition(const std::vector<std::string>& statements) {
+    BeforeChange();
     Execute("SAVEPOINT kuv_definition");
     for (const std::string& statement : statements) {
         // SQLite refuses what it cannot do (a table that exists, an index of a missing

@@ -13,11 +13,12 @@
 #include "sqldriver/tests/backend/sqlite_backend.h"
 #include "sqldriver/tests/backend/sqlite_trace.h"
 #include "sqldriver/tests/backend/sqlite_types.h"
+#include "sqldriver/types/char_string.h"
 #include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/compare_ops.h"
-#include "sqldriver/types/char_string.h"
 #include "sqldriver/types/row.h"
+#include "sqldriver/types/same_type.h"
 #include "sqldriver/types/value.h"
 
 namespace {
@@ -203,6 +204,7 @@ sqlite3_stmt* CKuvSqliteTable::ChangeStatement(const std::string& sql) {
 
 int CKuvSqliteTable::RunChange(sqlite3_stmt* change,
                                const std::function<void(sqlite3_stmt*)>& bind) {
+    connection_->BeforeChange();
     const int bound = KuvTry([&] { bind(change); });
     const int stepped = bound ? sqlite3_step(change) : SQLITE_DONE;
     sqlite3_reset(change);
@@ -290,6 +292,24 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
     return 1;
 }
 
+void CKuvSqliteScan::ChooseReadColumns() {
+    // Only the columns bound or tested by a key are read from each row.
+    read_columns_.clear();
+    copied_columns_.clear();
+    read_into_.assign(row_.size(), nullptr);
+    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+        bool keyed = false;
+        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
+        CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
+        CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
+        if (!bound && !keyed) continue;
+        read_columns_.push_back(i);
+        const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
+        read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
+        if (bound && own && !direct) copied_columns_.push_back(i);
+    }
+}
+
 int CKuvSqliteScan::Open() {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -312,13 +332,7 @@ int CKuvSqliteScan::Open() {
         trace.keys.emplace_back(key.column, key.kind);
         open_keys_.push_back(std::move(key));
     }
-    // Only the columns bound or tested by a key are read from each row.
-    read_columns_.clear();
-    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
-        bool keyed = false;
-        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
-        if (bound_[static_cast<std::size_t>(i)] || keyed) read_columns_.push_back(i);
-    }
+    ChooseReadColumns();
     select_ = "SELECT ";
     for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
     select_ += "rowid FROM " + table_->QuotedName();
@@ -354,7 +368,7 @@ int CKuvSqliteScan::Close() {
 }
 
 void CKuvSqliteScan::ReadColumn(int i) {
-    CKuvValue* value = row_[static_cast<std::size_t>(i)].get();
+    CKuvValue* value = read_into_[static_cast<std::size_t>(i)];
     if (!value) return;
     value->SetNull();
     switch (sqlite3_column_type(statement_, i)) {
@@ -423,8 +437,8 @@ int CKuvSqliteScan::Fetch() {
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
-        for (std::size_t i = 0; i < bound_.size(); ++i) {
-            if (!bound_[i] || !row_[i]) continue;
+        for (const int column : copied_columns_) {
+            const auto i = static_cast<std::size_t>(column);
             if (row_[i]->IsNull()) {
                 bound_[i]->SetNull();
             } else {

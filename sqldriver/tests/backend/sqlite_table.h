@@ -103,7 +103,9 @@ class CKuvSqliteScan : public CKuvTableScanBase {
         std::unique_ptr<CKuvValue> value;  // a copy made at Open; none for IS NULL
         std::unique_ptr<CKuvCompareOp> op;
     };
-    // Reads column i of the current SQLite row into the scan's own value of that column.
+    // At Open: the columns read from each row and the value each is read into.
+    void ChooseReadColumns();
+    // Reads column i of the current SQLite row into its value of read_into_.
     void ReadColumn(int i);
     int Satisfies(const Key& key) const;
     // 1 and the next row of the scan in statement_, 0 at the end.
@@ -129,5 +131,9 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     std::vector<CKuvValue*> bound_;
     std::vector<Key> open_keys_;
     std::vector<int> read_columns_;  // bound or keyed, chosen at Open
+    // Per column, the value its text is read into: the bound value itself when it is of the
+    // column's type and no key tests the column, else the scan's own (null when not read).
+    std::vector<CKuvValue*> read_into_;
+    std::vector<int> copied_columns_;  // bound columns read into the scan's own value
     int trace_ = -1;
 };

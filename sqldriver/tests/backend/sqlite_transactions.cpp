@@ -42,6 +42,7 @@ int CKuvSqliteConnection::EndTransaction(TransactionStatement which) {
     if (!sqlite3_get_autocommit(database_) && !RunTransactionStatement(which)) {
         return KuvRaiseError(kSqliteRefused);
     }
+    open_brackets_ = 0;
     open_savepoints_ = 0;
     KuvSqliteTraceTransaction(kTransactionTexts[which]);
     return 1;
@@ -56,18 +57,25 @@ int CKuvSqliteConnection::Rollback() {
 }
 
 int CKuvSqliteConnection::BeginOperation() {
-    if (!RunTransactionStatement(kSavepoint)) return KuvRaiseError(kSqliteRefused);
-    ++open_savepoints_;
+    ++open_brackets_;
     return 1;
+}
+
+void CKuvSqliteConnection::BeforeChange() {
+    while (open_savepoints_ < open_brackets_) {
+        if (!RunTransactionStatement(kSavepoint)) KuvRaiseError(kSqliteRefused);
+        ++open_savepoints_;
+    }
 }
 
 int CKuvSqliteConnection::EndOperation(int success) {
     // A bracket the transaction's end already closed leaves nothing to release.
-    if (open_savepoints_ == 0) return 1;
+    if (open_brackets_ == 0) return 1;
+    --open_brackets_;
+    if (!success) KuvSqliteTraceTransaction("ROLLBACK TO SAVEPOINT");
+    // A bracket in which nothing changed opened no savepoint.
+    if (open_savepoints_ <= open_brackets_) return 1;
     --open_savepoints_;
-    if (!success) {
-        KuvSqliteTraceTransaction("ROLLBACK TO SAVEPOINT");
-        if (!RunTransactionStatement(kRollbackTo)) return KuvRaiseError(kSqliteRefused);
-    }
+    if (!success && !RunTransactionStatement(kRollbackTo)) return KuvRaiseError(kSqliteRefused);
     return RunTransactionStatement(kRelease) ? 1 : KuvRaiseError(kSqliteRefused);
 }

@@ -58,6 +58,7 @@ class SqliteTransactionTest : public ::testing::Test {
     std::string Rows() { return Tool("SELECT k FROM r ORDER BY k"); }
 
     void Insert(int k) {
+        connection_->BeforeChange();
         const std::string sql = "INSERT INTO r VALUES (" + std::to_string(k) + ")";
         ASSERT_EQ(sqlite3_exec(connection_->Database(), sql.c_str(), nullptr, nullptr, nullptr),
                   SQLITE_OK);
@@ -127,6 +128,37 @@ TEST_F(SqliteTransactionTest, TheBracketUndoesOnlyItsOwnStatement) {
                                              "ROLLBACK TO SAVEPOINT", "COMMIT", "BEGIN 4 2",
                                              "ROLLBACK"};
     EXPECT_EQ(KuvSqliteTransactionEvents(), events);
+}
+
+TEST_F(SqliteTransactionTest, ABracketOpensItsSavepointAtItsFirstChange) {
+    CKuvSqliteConnection& connection = *connection_;
+    sqlite3* database = connection.Database();
+    // Outside a transaction, a bracket that only reads starts nothing in SQLite.
+    ASSERT_EQ(connection.BeginOperation(), 1);
+    ASSERT_EQ(connection.BeginOperation(), 1);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 1);
+    ASSERT_EQ(connection.EndOperation(0), 1);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 1);
+    // The first change opens the outer bracket's savepoint, which ends with it.
+    Insert(2);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 0);
+    ASSERT_EQ(connection.EndOperation(1), 1);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 1);
+    EXPECT_EQ(Rows(), "1\n2\n");
+
+    // A change in an inner bracket opens both savepoints: failing, the inner one undoes only
+    // its row, the outer one then everything.
+    ASSERT_EQ(connection.BeginOperation(), 1);
+    ASSERT_EQ(connection.BeginOperation(), 1);
+    Insert(3);
+    ASSERT_EQ(connection.EndOperation(1), 1);
+    ASSERT_EQ(connection.BeginOperation(), 1);
+    Insert(4);
+    ASSERT_EQ(connection.EndOperation(0), 1);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 0);
+    ASSERT_EQ(connection.EndOperation(0), 1);
+    EXPECT_EQ(sqlite3_get_autocommit(database), 1);
+    EXPECT_EQ(Rows(), "1\n2\n");
 }
 
 TEST_F(SqliteTransactionTest, ACommitSqliteRefusesLeavesTheTransactionOpen) {

@@ -112,6 +112,8 @@ CKuvNode* CKuvEnginePlanner::PrepareCursorSpec(const CKuvCursorSpec& cursor,
     });
 }
 
+CKuvCursorPlan::CKuvCursorPlan() = default;
+
 CKuvCursorPlan::~CKuvCursorPlan() {
     delete query_;
     delete columns_;

@@ -45,7 +45,7 @@ inline constexpr EKuvErrorCode kKuvErrCursorOpen = 9222;       // 24006
 
 class CKuvCursorPlan : public CKuvCursorSpec {
   public:
-    CKuvCursorPlan() = default;
+    CKuvCursorPlan();  // out of line: the kept row area's type is complete only there
     CKuvCursorPlan(const CKuvCursorPlan&) = delete;
     CKuvCursorPlan& operator=(const CKuvCursorPlan&) = delete;
     ~CKuvCursorPlan() override;

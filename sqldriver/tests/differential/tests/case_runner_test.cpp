@@ -53,7 +53,6 @@ class FakeEngineCheck : public CaseCheck {
     std::string name = "engine";
     std::map<std::string, PostgresRows> rows;
     std::map<std::string, int> refusals;
-    std::string name = "engine";
 };
 
 const char* const kFixture =

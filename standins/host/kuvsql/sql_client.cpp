@@ -186,6 +186,9 @@ bool KuvSqlClient::Run(const std::string& statement, int line) {
     std::uintptr_t prepared = 0, cursor = 0;
     const std::optional<PendingCursor> pending = std::exchange(pending_, std::nullopt);
     const std::optional<PendingParams> params = std::exchange(params_, std::nullopt);
+    // A reply describes only what its statement has: the areas of the statement before (its
+    // parameters among them) must not be taken for this one's.
+    context_->DeleteAreas();
     bool ok = KuvTry([&] {
         if (on_engine_) {
             proxy_->PrepareOnEngine(context_.get(), connection_, &prepared, &text);

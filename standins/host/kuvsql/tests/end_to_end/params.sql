@@ -31,3 +31,5 @@ SELECT sno FROM suppliers WHERE status > ?;
 SELECT sno FROM deliveries WHERE due < ?;
 \params DATE '1995-02-30'
 SELECT sno FROM deliveries WHERE due < ?;
+SELECT ? FROM suppliers;
+UPDATE suppliers SET status = status WHERE sno = 0;

@@ -313,7 +313,11 @@ int CKuvUcStr::AppendUcs(const char16_t* text, int n) {
     if (!text) return raise_invalid();
     int d = 0;
     while ((n < 0 || d < n) && text[d]) ++d;
-    const CKuvUcStr keep(*this);  // keeps the text alive when it lies in this string's body
+    // Text that lies in this string's own body is kept alive by a second reference, which
+    // makes the append copy into a new body; other text is appended in place when it fits.
+    const bool own = body_ && std::less_equal<const char16_t*>()(body_->buffer, text) &&
+                     std::less_equal<const char16_t*>()(text, body_->buffer + body_->length);
+    const CKuvUcStr keep = own ? CKuvUcStr(*this) : CKuvUcStr();
     return AppendUnits(d, [&](char16_t* out) { std::memcpy(out, text, d * sizeof(char16_t)); });
 }
 

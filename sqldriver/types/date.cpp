@@ -26,14 +26,21 @@ constexpr int kDateRecordSize = 8;
 // Reads "y-m-d" as scanf's "%d-%d-%d" does (blanks before each number, a sign, digits; each
 // '-' right behind the number before it; anything after the day ignored), but a number beyond
 // int's range gives INT_MAX or INT_MIN in place of wrapping. False when a number is missing.
+// Each number is read by hand as strtol reads base 10 in the C locale: every date a scan
+// fetches is read here.
 bool read_date_fields(const char* text, int fields[3]) {
     for (int i = 0; i < 3; ++i) {
         if (i > 0 && *text++ != '-') return false;
-        char* end = nullptr;
-        const long number = std::strtol(text, &end, 10);
-        if (end == text) return false;
-        fields[i] = static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
-        text = end;
+        while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+        const bool negative = *text == '-';
+        if (*text == '-' || *text == '+') ++text;
+        if (*text < '0' || *text > '9') return false;
+        long long number = 0;
+        for (; *text >= '0' && *text <= '9'; ++text) {
+            number = std::min<long long>(number * 10 + (*text - '0'), 1LL + INT_MAX);
+        }
+        fields[i] = static_cast<int>(std::clamp<long long>(negative ? -number : number, INT_MIN,
+                                                           INT_MAX));
     }
     return true;
 }

@@ -5,24 +5,8 @@
 # cmake -DQUILLHOST=<exe> -DEXTENSION=<librender.so> -DSUPPORT=<dirs> -DWORK=<dir>
 #       -P run_window.cmake
 
-set(examples ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/quillhost_check.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/profile)
 file(WRITE ${WORK}/profile/lucenta.ini "[lucenta]\niColors=307\n")
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env QUILL_PROFILE_DIR=${WORK}/profile
-            ${QUILLHOST} --extension ${EXTENSION} --support ${SUPPORT}
-            --config RENDERCFG=${WORK}/ --transcript ${WORK}/window.transcript
-            ${examples}/scene.json ${examples}/window.script
-    WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    file(READ ${WORK}/window.transcript transcript)
-    message(FATAL_ERROR "quillhost ended with ${status}\n${transcript}")
-endif()
-execute_process(COMMAND /usr/bin/python3 ${examples}/window_check.py ${WORK}
-                OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    file(READ ${WORK}/window.transcript transcript)
-    message(FATAL_ERROR "${verdict}\n${transcript}")
-endif()
+quillhost_check(window QUILL_PROFILE_DIR=${WORK}/profile)

@@ -16,8 +16,10 @@ std::string rwin_module_dir_of(const std::string& module_file) {
 }
 
 const std::string& rwin_module_dir() {
-    static std::string kept;
-    const auto file = platform::module_path_of(reinterpret_cast<const void*>(&rwin_module_dir));
-    kept = file ? rwin_module_dir_of(*file) : std::string();
+    static const std::string kept = [] {
+        const auto file =
+            platform::module_path_of(reinterpret_cast<const void*>(&rwin_module_dir));
+        return file ? rwin_module_dir_of(*file) : std::string();
+    }();
     return kept;
 }

@@ -192,6 +192,14 @@ void CKuvSqliteTable::BindValue(sqlite3_stmt* statement, int index, int column,
     }
 }
 
+int CKuvSqliteTable::BindGivenValues(sqlite3_stmt* statement, const CKuvRow& row) {
+    int index = 0;
+    for (int i = 0; i < row.GetCount(); ++i) {
+        if (row.GetValue(i)) BindValue(statement, ++index, i, *row.GetValue(i));
+    }
+    return index;
+}
+
 sqlite3_stmt* CKuvSqliteTable::ChangeStatement(const std::string& sql) {
     sqlite3_stmt*& change = changes_[sql];
     if (!change &&
@@ -235,12 +243,8 @@ int CKuvSqliteTable::InsertRow(CKuvRow* row) {
     if (!row || row->GetCount() != static_cast<int>(types_.size())) {
         return KuvRaise(kKuvErrInvalidArguments);
     }
-    RunChange(InsertStatement(*row), [&](sqlite3_stmt* insert) {
-        int index = 0;
-        for (int i = 0; i < row->GetCount(); ++i) {
-            if (row->GetValue(i)) BindValue(insert, ++index, i, *row->GetValue(i));
-        }
-    });
+    RunChange(InsertStatement(*row),
+              [&](sqlite3_stmt* insert) { BindGivenValues(insert, *row); });
     return 1;
 }
 
@@ -258,11 +262,7 @@ int CKuvSqliteTable::UpdateRow(sqlite3_int64 row_id, const CKuvRow& row) {
     return RunChange(ChangeStatement("UPDATE " + QuotedName() + " SET " + assignments +
                                      " WHERE rowid = ?"),
                      [&](sqlite3_stmt* update) {
-                         int index = 0;
-                         for (int i = 0; i < row.GetCount(); ++i) {
-                             if (row.GetValue(i)) BindValue(update, ++index, i, *row.GetValue(i));
-                         }
-                         sqlite3_bind_int64(update, index + 1, row_id);
+                         sqlite3_bind_int64(update, BindGivenValues(update, row) + 1, row_id);
                      }) == 1;
 }
 

@@ -61,6 +61,8 @@ class CKuvSqliteTable : public CKuvTableBase {
     // Binds `value`, assigned to column `column`'s type, to parameter `index`; 14087 when
     // the column's type cannot take it.
     void BindValue(sqlite3_stmt* statement, int index, int column, const CKuvValue& value);
+    // Binds the values `row` gives, in column order, from marker 1: how many were bound.
+    int BindGivenValues(sqlite3_stmt* statement, const CKuvRow& row);
     // The change statement of `sql`, prepared once and kept.
     sqlite3_stmt* ChangeStatement(const std::string& sql);
     // The INSERT of the columns whose slots in `row` hold a value, prepared once per set of

@@ -51,7 +51,7 @@ void CKuvEngineStatement::DropPrepared() {
     parameters_.DetachAll();
     delete prepared_;
     prepared_ = nullptr;
-    delete tree_;
+    if (owns_tree_) delete tree_;
     tree_ = nullptr;
     row_sources_.DeleteAll();
     templates_.DeleteAll();
@@ -62,8 +62,28 @@ int CKuvEngineStatement::GetInfo(std::int32_t, std::int32_t*) {
     return 0;
 }
 
-int CKuvEngineStatement::PrepareTree(CKuvNode*) {
-    return KuvRefuseOperation();
+template <class OnFailure>
+int CKuvEngineStatement::PrepareParsed(CKuvStatementNode* tree, int owned, OnFailure&& on_failure) {
+    DropPrepared();
+    tree_ = tree;
+    owns_tree_ = owned;
+    if (NeedsTransaction() && !session_->BeginTransactionIfNeeded()) return 0;
+    return KuvEngineRun(
+        [&] {
+            CKuvPrepareContext context(session_, this, nullptr, &row_sources_, &KuvEnginePlanner());
+            prepared_ = tree_->PrepareStatement(context);
+        },
+        [&] {
+            on_failure();
+            parameters_.DetachAll();  // the failed plan's parameters are gone
+            row_sources_.DeleteAll();
+        });
+}
+
+int CKuvEngineStatement::PrepareTree(CKuvNode* tree) {
+    auto* statement = dynamic_cast<CKuvStatementNode*>(tree);
+    if (!KuvRequireArgument(statement) || !KuvRequireArgument(Connection())) return 0;
+    return PrepareParsed(statement, 0, [] {});
 }
 
 int CKuvEngineStatement::NeedsTransaction() const {
@@ -92,19 +112,7 @@ int CKuvEngineStatement::Prepare(const CKuvUcStr* text) {
         parser->Reset();
         return KuvRaise(code);
     }
-    DropPrepared();
-    tree_ = tree;
-    if (NeedsTransaction() && !session_->BeginTransactionIfNeeded()) return 0;
-    return KuvEngineRun(
-        [&] {
-            CKuvPrepareContext context(session_, this, nullptr, &row_sources_, &KuvEnginePlanner());
-            prepared_ = tree_->PrepareStatement(context);
-        },
-        [&] {
-            parser->Reset();
-            parameters_.DetachAll();  // the failed plan's parameters are gone
-            row_sources_.DeleteAll();
-        });
+    return PrepareParsed(tree, 1, [&] { parser->Reset(); });
 }
 
 int CKuvEngineStatement::DescribeParameters() {

@@ -33,7 +33,10 @@ class CKuvEngineStatement : public CKuvStatementBase {
     ~CKuvEngineStatement() override;
 
     int GetInfo(std::int32_t item, std::int32_t* value) override;  // 0, nothing written
-    int PrepareTree(CKuvNode* tree) override;                      // refuses
+    // Prepares a statement tree parsed by the caller, which keeps it: the statement reads it
+    // until it is freed or prepared again, so the tree must outlive that. 40971 for a tree that
+    // is no statement.
+    int PrepareTree(CKuvNode* tree) override;
     // Parses with the connection's node factory and prepares the tree.
     int Prepare(const CKuvUcStr* text) override;
     // 1802 when not prepared, 1795 for a cursor's query.
@@ -67,10 +70,15 @@ class CKuvEngineStatement : public CKuvStatementBase {
     // The statement's own row sources become templates: duplicated, then deleted.
     void KeepRowSourcesAsTemplates();
     void DropPrepared();
+    // Prepares `tree` (owned when `owned` is 1) in place of what was prepared before; runs
+    // `on_failure` when the preparation raises.
+    template <class OnFailure>
+    int PrepareParsed(CKuvStatementNode* tree, int owned, OnFailure&& on_failure);
 
     CKuvSession* session_;
     CKuvList cursors_;
     CKuvStatementNode* tree_ = nullptr;
+    int owns_tree_ = 1;
     CKuvNode* prepared_ = nullptr;
     CKuvPtrVector row_sources_;
     CKuvList scopes_;

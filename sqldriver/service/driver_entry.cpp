@@ -37,7 +37,8 @@ T* object_of(KuvServiceHandle handle) {
 }
 
 // What a parse mode makes of a statement text before the back end gets it: a tree (mode 0), a
-// checked text (1), nothing (2), a text translated with the connection's node factory (3).
+// checked text (1), nothing (2), a text translated with the connection's node factory (3) and
+// the tree it was printed from, so that the engine's check needs no second parse.
 void treat_text(const KuvDriverParts& parts, CKuvConnectionBase& connection, const CKuvUcStr& text,
                 int mode, CKuvStatementNode** tree, CKuvUcStr& translated) {
     if (mode == kModeText) return;
@@ -53,7 +54,12 @@ void treat_text(const KuvDriverParts& parts, CKuvConnectionBase& connection, con
             return;
         case kModeTranslated: {
             CKuvNodeFactory* factory = connection.CreateNodeFactory();
-            const int done = KuvTry([&] { parser->Translate(translated, factory); });
+            const int done = KuvTry([&] {
+                parser->SetFactory(factory);
+                *tree = parser->Parse();
+                KuvRequireArgument(*tree);
+                (*tree)->PrintSql(translated);
+            });
             delete factory;
             if (!done) KuvRaise(KuvErrorCode());
             return;
@@ -226,9 +232,10 @@ int CKuvDriverEntry::ExecuteOnEngine(CKuvRequestContext* context, KuvServiceHand
 }
 
 // The text is treated by the parse mode (2 when the session answers information items, else
-// digit 5); with digit 4 at 1 the engine check-prepares it first; then the back end's statement
-// prepares from the tree, the client's text or the translated text. The tree is deleted
-// afterwards: PrepareTree does not take it over.
+// digit 5); with digit 4 at 1 the engine check-prepares it first, from the tree the mode parsed
+// when it parsed one; then the back end's statement prepares from the tree, the client's text or
+// the translated text. The tree is deleted afterwards, once the engine's statement is freed:
+// PrepareTree does not take it over.
 int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle connection,
                              KuvServiceHandle* statement, const CKuvUcStr* text) {
     if (!KuvRequireArgument(context) || !KuvRequireArgument(statement) ||
@@ -254,7 +261,7 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
             if (check == 1) {
                 session->AllocateStatement(&engine);
                 engine->SetConnection(open);
-                if (mode == kModeTree) {
+                if (tree) {
                     engine->PrepareTree(tree);
                 } else {
                     engine->Prepare(text);
@@ -274,10 +281,10 @@ int CKuvDriverEntry::Prepare(CKuvRequestContext* context, KuvServiceHandle conne
             *statement = handle_of(made);
         },
         [&] {
+            if (engine) KuvTry([&] { session->FreeStatement(&engine); });
             delete tree;
             if (mode == kModeTranslated) open->DiscardTranslation();
             if (made) KuvTry([&] { open->FreeStatement(&made); });
-            if (engine) KuvTry([&] { session->FreeStatement(&engine); });
         });
 }
 

@@ -135,6 +135,7 @@ std::unique_ptr<Connection> Connection::open(const std::string& directory, const
 Connection::~Connection() {
     discard_results();
     for (auto& [name, handle] : handles_) {
+        handle->kept.clear();
         if (!sqlite3_get_autocommit(handle->db)) run_store_text(handle->db, "ROLLBACK");
         sqlite3_close_v2(handle->db);
     }
@@ -435,7 +436,8 @@ bool Connection::run_sql(const TranslatedStatement& statement, bool counts_rows)
     }
     if (!check_owners(statement) || !begin_in_transaction()) return false;
     std::string_view tail;
-    if (result_.statement.prepare(current_->db, statement.sql, &tail) != SQLITE_OK) {
+    if (result_.statement.prepare_kept(current_->db, current_->kept, statement.sql, &tail) !=
+        SQLITE_OK) {
         return report_store_error(current_->db);
     }
     const auto rest = std::find_if_not(tail.begin(), tail.end(), [](char c) {

@@ -73,6 +73,7 @@ class Connection {
         std::string name;
         int applied_timeout = -1;
         std::set<std::string> attached;  // lower-case database names
+        StoreStatementCache kept;        // the statements run_sql prepared
     };
     struct Binding {
         int column;

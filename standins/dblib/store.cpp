@@ -3,11 +3,39 @@
 
 namespace dblib {
 
+void StoreStatementCache::clear() {
+    for (auto& [text, statement] : kept_) sqlite3_finalize(statement);
+    kept_.clear();
+}
+
+sqlite3_stmt* StoreStatementCache::take(std::string_view sql) {
+    for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+        if (kept->first != sql) continue;
+        sqlite3_stmt* statement = kept->second;
+        kept_.erase(kept);
+        return statement;
+    }
+    return nullptr;
+}
+
+void StoreStatementCache::keep(std::string sql, sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (kept_.size() == kCapacity) {
+        sqlite3_finalize(kept_.front().second);
+        kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(std::move(sql), statement);
+}
+
 StoreStatement& StoreStatement::operator=(StoreStatement&& other) noexcept {
     if (this != &other) {
         reset();
         statement_ = other.statement_;
+        home_ = other.home_;
+        kept_text_ = std::move(other.kept_text_);
         other.statement_ = nullptr;
+        other.home_ = nullptr;
     }
     return *this;
 }
@@ -21,6 +49,22 @@ int StoreStatement::prepare(sqlite3* db, std::string_view sql, std::string_view*
         *tail = end == nullptr ? std::string_view{} : sql.substr(end - sql.data());
     }
     return code;
+}
+
+int StoreStatement::prepare_kept(sqlite3* db, StoreStatementCache& cache, std::string_view sql,
+                                 std::string_view* tail) {
+    reset();
+    if (sqlite3_stmt* kept = cache.take(sql)) {
+        statement_ = kept;
+        *tail = {};
+    } else if (const int code = prepare(db, sql, tail); code != SQLITE_OK) {
+        return code;
+    }
+    if (statement_ != nullptr && tail->empty()) {
+        home_ = &cache;
+        kept_text_ = sql;
+    }
+    return SQLITE_OK;
 }
 
 void StoreStatement::bind_text(int index, std::string_view text) {
@@ -69,8 +113,14 @@ ValueView StoreStatement::value(int column) const {
 }
 
 void StoreStatement::reset() {
-    sqlite3_finalize(statement_);
+    if (home_ != nullptr) {
+        home_->keep(std::move(kept_text_), statement_);
+    } else {
+        sqlite3_finalize(statement_);
+    }
     statement_ = nullptr;
+    home_ = nullptr;
+    kept_text_.clear();
 }
 
 int run_store_text(sqlite3* db, const char* sql) {

@@ -38,7 +38,30 @@ TEST_F(EngineTest, StatementConditions) {
     CKuvEngineStatement* query = Prepared("SELECT * FROM T");
     EXPECT_EQ(RaisedBy([&] { query->AllocateCursor(&cursor, &name, 0, 0); }), 13312);
     EXPECT_EQ(cursor, nullptr);
-    EXPECT_EQ(RaisedBy([&] { insert->PrepareTree(nullptr); }), 40975);
+    CKuvNode not_a_statement;
+    EXPECT_EQ(RaisedBy([&] { insert->PrepareTree(nullptr); }), 40971);
+    EXPECT_EQ(RaisedBy([&] { insert->PrepareTree(&not_a_statement); }), 40971);
+}
+
+// A tree the caller parsed is prepared as a parsed text is, and stays the caller's: freeing the
+// statement leaves it whole (the sanitizers see a use after free or a second delete).
+TEST_F(EngineTest, PreparesACallersTreeAndLeavesItToTheCaller) {
+    auto* tree = new TestStatement("INSERT INTO T VALUES (1)", 37, 1, 0);
+    CKuvEngineStatement* statement = nullptr;
+    session->AllocateStatement(&statement);
+    ASSERT_EQ(RaisedBy([&] { statement->PrepareTree(tree); }), 0);
+    EXPECT_EQ(statement->Tree(), tree);
+    statement->Execute();
+    const std::vector<std::string> expected = {"begin-transaction 4 2", "prepare-node 37",
+                                               "begin-operation", "run 37", "end-operation 1"};
+    EXPECT_EQ(Doubles().log, expected);
+    const CKuvUcStr text("SELECT * FROM T");
+    ASSERT_EQ(RaisedBy([&] { statement->Prepare(&text); }), 0);  // prepared again: owns its own
+    EXPECT_EQ(tree->StatementCode(), 37);
+    ASSERT_EQ(RaisedBy([&] { statement->PrepareTree(tree); }), 0);
+    session->FreeStatement(&statement);
+    EXPECT_EQ(tree->StatementCode(), 37);
+    delete tree;
 }
 
 TEST_F(EngineTest, DataStatementRunsInsideTheBracketOfATransaction) {

@@ -87,9 +87,9 @@ TEST_F(EntryTest, SqlServerDigitsCheckPrepareOnTheEngineThenTranslate) {
     KuvServiceHandle statement = 0;
     const CKuvUcStr text("SELECT * FROM T");
     ASSERT_EQ(RaisedBy([&] { entry.Prepare(&context, connection, &statement, &text); }), 0);
+    // One parse: the engine checks the tree the translation was printed from.
     const std::vector<std::string> expected = {
-        "node-factory",          "parse-with-factory SELECT * FROM T",  // translation
-        "node-factory",          "parse-with-factory SELECT * FROM T",  // the engine's check
+        "node-factory",          "parse-with-factory SELECT * FROM T",
         "begin-transaction 4 2", "prepare-node 18",
         "allocate-statement",    "prepare translated: SELECT * FROM T"};
     EXPECT_EQ(Doubles().log, expected);

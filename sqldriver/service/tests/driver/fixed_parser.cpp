@@ -104,6 +104,11 @@ CKuvNode* TestStatement::PrepareStatement(CKuvPrepareContext& context) {
     return new TestPlan;
 }
 
+int TestStatement::PrintSql(CKuvUcStr& out) {
+    out = (std::string("translated: ") + text_).c_str();
+    return 1;
+}
+
 CKuvParserBase* NewFixedParser() {
     return new FixedParser;
 }
@@ -116,7 +121,7 @@ CKuvStatementNode* FixedParser::Parse() {
     for (const FixedText& fixed : kTexts) {
         if (text != fixed.text) continue;
         if (context) context->SetStatementCode(fixed.code);
-        return new TestStatement(fixed.code, fixed.data, fixed.schema);
+        return new TestStatement(fixed.text, fixed.code, fixed.data, fixed.schema);
     }
     if (context) {
         context->SetStatementKind(1);

@@ -43,16 +43,20 @@ class TestPlan : public CKuvCursorPlan {
 };
 
 // A parsed statement with a code and class tests; preparing it logs "prepare-node <code>" and
-// gives a TestExecution, or for a query (code 18) a TestPlan and one select row source.
+// gives a TestExecution, or for a query (code 18) a TestPlan and one select row source. It
+// prints "translated: " and its text.
 class TestStatement : public CKuvStatementNode {
   public:
-    TestStatement(int code, int data, int schema) : code_(code), data_(data), schema_(schema) {}
+    TestStatement(const char* text, int code, int data, int schema)
+        : text_(text), code_(code), data_(data), schema_(schema) {}
     int StatementCode() const override { return code_; }
     int IsDataStatement() const override { return data_; }
     int IsSchemaStatement() const override { return schema_; }
     CKuvNode* PrepareStatement(CKuvPrepareContext& context) override;
+    int PrintSql(CKuvUcStr& out) override;
 
   private:
+    const char* text_;
     int code_;
     int data_;
     int schema_;

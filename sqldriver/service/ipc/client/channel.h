@@ -104,5 +104,5 @@ std::uint32_t KuvProtocolWait();
 inline constexpr std::size_t kKuvListenerIdOffset = kKuvSystemBufferSize - 4;
 
 // Repeats a wait of the protocol until it is not a time-out: the index that fired, or the
-// failure.
+// failure (made as one wait without a limit, which behaves the same).
 platform::Result<std::size_t> KuvWaitRepeated(std::span<const platform::Waitable> objects);

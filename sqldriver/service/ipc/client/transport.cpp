@@ -22,16 +22,22 @@ void KuvRecordCondition(std::int32_t code) {
     if (CKuvRequestContextBase* context = KuvCurrentContext()) context->AddCondition(code);
 }
 
-CKuvTransport::CKuvTransport() {
-    if (!KuvTry([&] { channel_ = KuvNewChannel(); })) channel_ = nullptr;
+namespace {
+
+// A new channel record, or null when the heap has no room.
+KuvChannel* NewChannelOrNull() {
+    KuvChannel* channel = nullptr;
+    return KuvTry([&] { channel = KuvNewChannel(); }) ? channel : nullptr;
 }
 
-CKuvTransport::CKuvTransport(const CKuvTransport* other) : CKuvTransport() {
-    if (other && other->channel_) {
-        KuvReleaseChannel(channel_);
-        channel_ = KuvShareChannel(other->channel_);
-    }
-}
+}  // namespace
+
+CKuvTransport::CKuvTransport() : channel_(NewChannelOrNull()) {}
+
+// A copy shares the record without making one of its own first (a statement's and a cursor's
+// transport is such a copy).
+CKuvTransport::CKuvTransport(const CKuvTransport* other)
+    : channel_(other && other->channel_ ? KuvShareChannel(other->channel_) : NewChannelOrNull()) {}
 
 CKuvTransport::CKuvTransport(const CKuvTransport& other)
     : CKuvObject(other), channel_(KuvShareChannel(other.channel_)) {}

@@ -89,7 +89,8 @@ class BufferRelease {
 }  // namespace
 
 std::uint32_t CKuvTransport::Send(CKuvRequestContext& context, std::int32_t type,
-                                  const std::function<void(CKuvPacket&)>& items) {
+                                  const std::function<void(CKuvPacket&)>& items,
+                                  EKuvErrorCode* refused) {
     const auto write = [&](CKuvPacket& packet) {
         packet.PutLong(kKuvItemVersion, kKuvProtocolVersion);
         BeforeRequest(packet);
@@ -113,6 +114,8 @@ std::uint32_t CKuvTransport::Send(CKuvRequestContext& context, std::int32_t type
         std::int32_t value = 0;
         if (id == kKuvItemHandle) {
             if (packet.GetLong(&value)) result = static_cast<std::uint32_t>(value);
+        } else if (id == kKuvItemError && refused) {
+            if (packet.GetLong(&value)) *refused = value;
         } else {
             KuvReadReplyItem(id, packet, &context);  // raises the code of item 2
         }
@@ -222,12 +225,16 @@ std::uint32_t CKuvTransport::SendAllocateCursor(CKuvRequestContext& context,
 }
 
 std::uint32_t CKuvTransport::SendFetch(CKuvRequestContext& context, std::uint32_t cursor,
-                                       std::uint32_t orientation, std::int32_t offset) {
-    return Send(context, kKuvRequestFetch, [&](CKuvPacket& packet) {
-        packet.PutPointer(11, cursor);
-        packet.PutPointer(12, orientation);
-        packet.PutLong(13, offset);
-    });
+                                       std::uint32_t orientation, std::int32_t offset,
+                                       EKuvErrorCode* refused) {
+    return Send(
+        context, kKuvRequestFetch,
+        [&](CKuvPacket& packet) {
+            packet.PutPointer(11, cursor);
+            packet.PutPointer(12, orientation);
+            packet.PutLong(13, offset);
+        },
+        refused);
 }
 
 std::uint32_t CKuvTransport::SendGetInfo(CKuvRequestContext& context, std::uint32_t handle,

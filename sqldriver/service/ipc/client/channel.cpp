@@ -91,9 +91,13 @@ std::uint32_t KuvProtocolWait() {
     return platform::scaled_wait(kKuvProtocolWait);
 }
 
-// The protocol wait repeated after every time-out ends only when an object fires or the wait
-// fails, which is what one wait without a limit does. It is made as that one wait: a request
-// then reads neither the environment (QUILL_WAIT_SCALE) nor the clock for its deadline.
 platform::Result<std::size_t> KuvWaitRepeated(std::span<const platform::Waitable> objects) {
+    for (;;) {
+        auto fired = platform::wait_any(objects, KuvProtocolWait());
+        if (fired || fired.error() != platform::Win32Error::kWaitTimeout) return fired;
+    }
+}
+
+platform::Result<std::size_t> KuvWaitWatchingPeer(std::span<const platform::Waitable> objects) {
     return platform::wait_any(objects, platform::kInfinite);
 }

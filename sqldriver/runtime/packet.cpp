@@ -141,13 +141,29 @@ int CKuvPacket::PutUcStr(std::uint16_t id, const CKuvUcStr& text) {
 }
 
 CKuvUcStr CKuvPacket::GetUcStr() const {
-    std::u16string units;
-    for (std::uint32_t at = 0; value_ && at + 1 < value_length_; at += 2) {
-        const char16_t unit = platform::load_le16(value_ + at);
-        if (unit == 0) break;
-        units.push_back(unit);
+    CKuvUcStr text;
+    KuvTry([&] { GetUcStr(&text); });
+    return text;
+}
+
+int CKuvPacket::GetUcStr(CKuvUcStr* out) const {
+    std::uint32_t count = 0;
+    while (value_ && 2 * count + 1 < value_length_ &&
+           platform::load_le16(value_ + 2 * count) != 0) {
+        ++count;
     }
-    return CKuvUcStr(units.c_str());
+    // The units go through the stack, or for a long text through one buffer of its length, so
+    // that the string's own body is the only allocation (none when `out` can reuse its own).
+    constexpr std::uint32_t kStackUnits = 256;
+    char16_t stack_units[kStackUnits];
+    std::u16string long_units;
+    char16_t* units = stack_units;
+    if (count > kStackUnits) {
+        long_units.resize(count);
+        units = long_units.data();
+    }
+    for (std::uint32_t i = 0; i < count; ++i) units[i] = platform::load_le16(value_ + 2 * i);
+    return out->AssignN(units, static_cast<int>(count));
 }
 
 int CKuvPacket::PutBytes(std::uint16_t id, const void* data, std::uint32_t length) {

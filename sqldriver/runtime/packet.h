@@ -96,8 +96,11 @@ class CKuvPacket : public CKuvObject {
     int PutPackedFormat() { return PutLong(0, kKuvPackedFormat); }
     int NextPackedFormat();
     // The current value as 16-bit text: its little-endian units up to their 0 or the value's
-    // end; empty when there is no current value.
+    // end; empty when there is no current value (or, for the value form, when the heap has no
+    // room). The pointer form assigns it to `out`, whose body is reused when it is its own and
+    // big enough, and returns 1 (40968 from the heap).
     CKuvUcStr GetUcStr() const;
+    int GetUcStr(CKuvUcStr* out) const;
 
   private:
     // Reads the item at the position; false at the end or for an unknown type.

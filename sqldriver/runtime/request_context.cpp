@@ -48,11 +48,20 @@ void free_records(KuvCondition* records, int capacity) {
     KuvMemFree(records);
 }
 
-// Replaces an owned text with a shared copy of `text`.
+// Makes an owned text a shared copy of `text` (the field is made when missing).
 void replace_text(CKuvUcStr*& field, const CKuvUcStr& text) {
-    auto* copy = new CKuvUcStr(text);
-    delete field;
-    field = copy;
+    if (field) {
+        field->Share(text);
+    } else {
+        field = new CKuvUcStr(text);
+    }
+}
+
+// Reads the packet's current text into an owned text, made when missing; its body is reused
+// when it is the field's own and big enough.
+void read_text(CKuvUcStr*& field, const CKuvPacket& packet) {
+    if (!field) field = new CKuvUcStr;
+    packet.GetUcStr(field);
 }
 
 bool text_set(const CKuvUcStr* text) {
@@ -589,10 +598,10 @@ int CKuvRequestContextBase::ReadFrom(CKuvPacket& packet) {
                 body_->cursor_attribute = number;
                 break;
             case kTagDynamicText:
-                replace_text(body_->dynamic_text, packet.GetUcStr());
+                read_text(body_->dynamic_text, packet);
                 break;
             case kTagDriverId:
-                replace_text(body_->driver_id, packet.GetUcStr());
+                read_text(body_->driver_id, packet);
                 break;
             case kTagCapabilities:
                 if (packet.GetLong(&number))
@@ -647,10 +656,10 @@ void CKuvRequestContextBase::ReadConditions(CKuvPacket& packet) {
                 break;
             }
             case kItemMessage:
-                replace_text(next.message, packet.GetUcStr());
+                read_text(next.message, packet);
                 break;
             case kItemExtra:
-                replace_text(next.extra, packet.GetUcStr());
+                read_text(next.extra, packet);
                 break;
             case kTagMore:
                 if (packet.GetLong(&number)) body_->more = number ? 1 : 0;

@@ -277,7 +277,7 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         if (id >= kKuvItemHandle && id <= kKuvItemArg2) {
             const int i = id - kKuvItemHandle;
-            if (shape->items[i] == Item::kString) request.strings[i] = packet.GetUcStr();
+            if (shape->items[i] == Item::kString) packet.GetUcStr(&request.strings[i]);
             if (shape->items[i] == Item::kValue) packet.GetLong(&request.values[i]);
             if (id == kKuvItemHandle && shape->level != kKuvHandleRoot) {
                 request.node =

@@ -157,9 +157,11 @@ EKuvErrorCode read_all(Bytes bytes) {
                 std::int32_t l;
                 std::int16_t s;
                 double d;
+                CKuvUcStr text;
                 reader.GetShort(&s);
                 if (reader.ValueLength() >= 4) reader.GetLong(&l);
                 if (reader.ValueLength() == 8) reader.GetDouble(&d);
+                reader.GetUcStr(&text);
             }
         })) {
         return 0;
@@ -172,6 +174,7 @@ TEST(PacketTest, TruncatedAndCorruptedPacketsRaiseMalformed) {
         p.PutLong(1, 7);
         p.PutString(2, "hello");
         p.PutDouble(3, 2.0);
+        p.PutUcStr(4, CKuvUcStr("text"));
     });
     EXPECT_EQ(read_all(good), 0);
     for (std::size_t cut = 1; cut < good.size(); ++cut) {  // 0 bytes: no buffer at all
@@ -198,6 +201,48 @@ TEST(PacketTest, TruncatedAndCorruptedPacketsRaiseMalformed) {
         const EKuvErrorCode code = read_all(noisy);
         EXPECT_TRUE(code == 0 || code == kKuvErrInternal) << code;
     }
+}
+
+// Texts of every length class, at an odd offset and without their terminator, read in both
+// forms; the pointer form reuses the target's own body but never one it shares.
+TEST(PacketTest, TextsReadBackInBothForms) {
+    std::u16string long_text(300, u'x');
+    long_text[299] = u'\u20AC';
+    for (const std::u16string& text : {std::u16string(), std::u16string(u"a\u00E9"), long_text}) {
+        const Bytes bytes = written([&](CKuvPacket& p) {
+            p.PutByte(1, 0);  // puts the text at an odd offset
+            p.PutUcStr(2, CKuvUcStr(text.c_str()));
+        });
+        Bytes copy = bytes;
+        CKuvPacket reader;
+        reader.Attach(copy.data(), copy.size());
+        ASSERT_EQ(reader.Find(2), 1);
+        EXPECT_EQ(reader.GetUcStr().Compare(text.c_str()), 0);
+        CKuvUcStr into("an earlier text that is long enough");
+        EXPECT_EQ(reader.GetUcStr(&into), 1);
+        EXPECT_EQ(into.Compare(text.c_str()), 0);
+    }
+
+    // A value without its 0 unit, and an odd byte at its end: the whole units count.
+    Bytes bytes = written([](CKuvPacket& p) { p.PutBytes(1, "a\0b\0c", 5); });
+    CKuvPacket reader;
+    reader.Attach(bytes.data(), bytes.size());
+    reader.Next();
+    EXPECT_EQ(reader.GetUcStr().Compare(u"ab"), 0);
+
+    Bytes short_text = written([](CKuvPacket& p) { p.PutUcStr(1, CKuvUcStr("new")); });
+    reader.Attach(short_text.data(), short_text.size());
+    reader.Next();
+    CKuvUcStr own("a longer old text");
+    const char16_t* own_body = own.Data();
+    reader.GetUcStr(&own);
+    EXPECT_EQ(own.Data(), own_body);
+    EXPECT_EQ(own.Compare(u"new"), 0);
+    CKuvUcStr shared("a longer old text");
+    const CKuvUcStr sharer(shared);
+    reader.GetUcStr(&shared);
+    EXPECT_EQ(shared.Compare(u"new"), 0);
+    EXPECT_EQ(sharer.Compare(u"a longer old text"), 0);
 }
 
 TEST(PacketTest, RootObjectWritesNothingAndReadsNothing) {

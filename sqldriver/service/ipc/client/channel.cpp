@@ -97,3 +97,7 @@ platform::Result<std::size_t> KuvWaitRepeated(std::span<const platform::Waitable
         if (fired || fired.error() != platform::Win32Error::kWaitTimeout) return fired;
     }
 }
+
+platform::Result<std::size_t> KuvWaitWatchingPeer(std::span<const platform::Waitable> objects) {
+    return platform::wait_any(objects, platform::kInfinite);
+}

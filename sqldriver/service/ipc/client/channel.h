@@ -106,3 +106,9 @@ inline constexpr std::size_t kKuvListenerIdOffset = kKuvSystemBufferSize - 4;
 // Repeats a wait of the protocol until it is not a time-out: the index that fired, or the
 // failure.
 platform::Result<std::size_t> KuvWaitRepeated(std::span<const platform::Waitable> objects);
+// The same for a wait that watches the peer's process too (a request's reply, the next
+// request): made as one wait without a limit, since such a wait looks at the process, and its
+// words again, after every short slice of its sleep, which finds a unit whose waker died before
+// waking it sooner than a time-out would. A request then reads neither the environment
+// (QUILL_WAIT_SCALE) nor the clock for a deadline.
+platform::Result<std::size_t> KuvWaitWatchingPeer(std::span<const platform::Waitable> objects);

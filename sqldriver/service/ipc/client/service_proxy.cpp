@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "sqldriver/driver/request_context.h"
@@ -115,10 +116,20 @@ int CKuvServiceProxy::Run(CKuvRequestContext* context, std::int32_t command, boo
     KuvProxyCommand frame(context, command,
                           keep_nested ? KuvProxyCommand::Conditions::kClearUnlessNested
                                       : KuvProxyCommand::Conditions::kClear);
-    if (!KuvTry([&] { operation(*Ready().registries, frame); })) {
-        const EKuvErrorCode code = KuvErrorCode();
-        frame.Failed(code);
-        KuvRaise(code);
+    EKuvErrorCode refused = 0;
+    if (!KuvTry([&] {
+            using Result = std::invoke_result_t<Operation&, Registries&, KuvProxyCommand&>;
+            if constexpr (std::is_void_v<Result>) {
+                operation(*Ready().registries, frame);
+            } else {
+                refused = operation(*Ready().registries, frame);
+            }
+        })) {
+        refused = KuvErrorCode();
+    }
+    if (refused != 0) {
+        frame.Failed(refused);
+        KuvRaise(refused);
         return 0;
     }
     return 1;
@@ -307,10 +318,13 @@ int CKuvServiceProxy::CloseCursor(CKuvRequestContext* context, KuvServiceHandle 
 
 int CKuvServiceProxy::Fetch(CKuvRequestContext* context, KuvServiceHandle cursor,
                             std::int32_t orientation, std::int32_t offset) {
+    // A fetch past the last row is refused by the reply: its code is raised once, by Run.
     return Run(context, kKuvCommandFetch, false, [&](Registries& r, KuvProxyCommand&) {
         KuvProxyEntry& entry = r.cursors.Find(KeyOf(cursor));
+        EKuvErrorCode refused = 0;
         entry.transport->SendFetch(*context, entry.server_handle,
-                                   static_cast<std::uint32_t>(orientation), offset);
+                                   static_cast<std::uint32_t>(orientation), offset, &refused);
+        return refused;
     });
 }
 

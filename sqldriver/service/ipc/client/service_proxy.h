@@ -64,7 +64,9 @@ class CKuvServiceProxy : public CKuvService {
     explicit CKuvServiceProxy(Body* shared);
     // The body of an initialised proxy (40968, 2054).
     Body& Ready() const;
-    // Runs one request operation in its frame.
+    // Runs one request operation in its frame. An operation raises its failure, or returns the
+    // code of a reply that refused its request (0: none), which is raised here: once, where a
+    // raise inside the operation is caught by the frame and raised again.
     template <class Operation>
     int Run(CKuvRequestContext* context, std::int32_t command, bool keep_nested,
             Operation&& operation);

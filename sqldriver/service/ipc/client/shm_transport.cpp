@@ -150,7 +150,7 @@ int CKuvShmTransport::WaitReply() {
     KuvChannel& channel = Channel();
     if (!channel.dx2.is_open() || !channel.server.is_open()) KuvRaise(kKuvErrInternal);
     const Waitable reply[] = {channel.dx2, channel.server};
-    auto fired = KuvWaitRepeated(reply);
+    auto fired = KuvWaitWatchingPeer(reply);
     if (fired && *fired == 0) return 1;
     (void)channel.dx1.take(0);  // the request the server will never serve
     KuvRaise(fired ? kKuvErrServerDied : kKuvErrOperatingSystem);

@@ -22,16 +22,22 @@ void KuvRecordCondition(std::int32_t code) {
     if (CKuvRequestContextBase* context = KuvCurrentContext()) context->AddCondition(code);
 }
 
-CKuvTransport::CKuvTransport() {
-    if (!KuvTry([&] { channel_ = KuvNewChannel(); })) channel_ = nullptr;
+namespace {
+
+// A new channel record, or null when the heap has no room.
+KuvChannel* NewChannelOrNull() {
+    KuvChannel* channel = nullptr;
+    return KuvTry([&] { channel = KuvNewChannel(); }) ? channel : nullptr;
 }
 
-CKuvTransport::CKuvTransport(const CKuvTransport* other) : CKuvTransport() {
-    if (other && other->channel_) {
-        KuvReleaseChannel(channel_);
-        channel_ = KuvShareChannel(other->channel_);
-    }
-}
+}  // namespace
+
+CKuvTransport::CKuvTransport() : channel_(NewChannelOrNull()) {}
+
+// A copy shares the record without making one of its own first (a statement's and a cursor's
+// transport is such a copy).
+CKuvTransport::CKuvTransport(const CKuvTransport* other)
+    : channel_(other && other->channel_ ? KuvShareChannel(other->channel_) : NewChannelOrNull()) {}
 
 CKuvTransport::CKuvTransport(const CKuvTransport& other)
     : CKuvObject(other), channel_(KuvShareChannel(other.channel_)) {}
@@ -83,7 +89,8 @@ class BufferRelease {
 }  // namespace
 
 std::uint32_t CKuvTransport::Send(CKuvRequestContext& context, std::int32_t type,
-                                  const std::function<void(CKuvPacket&)>& items) {
+                                  const std::function<void(CKuvPacket&)>& items,
+                                  EKuvErrorCode* refused) {
     const auto write = [&](CKuvPacket& packet) {
         packet.PutLong(kKuvItemVersion, kKuvProtocolVersion);
         BeforeRequest(packet);
@@ -107,6 +114,8 @@ std::uint32_t CKuvTransport::Send(CKuvRequestContext& context, std::int32_t type
         std::int32_t value = 0;
         if (id == kKuvItemHandle) {
             if (packet.GetLong(&value)) result = static_cast<std::uint32_t>(value);
+        } else if (id == kKuvItemError && refused) {
+            if (packet.GetLong(&value)) *refused = value;
         } else {
             KuvReadReplyItem(id, packet, &context);  // raises the code of item 2
         }
@@ -216,12 +225,16 @@ std::uint32_t CKuvTransport::SendAllocateCursor(CKuvRequestContext& context,
 }
 
 std::uint32_t CKuvTransport::SendFetch(CKuvRequestContext& context, std::uint32_t cursor,
-                                       std::uint32_t orientation, std::int32_t offset) {
-    return Send(context, kKuvRequestFetch, [&](CKuvPacket& packet) {
-        packet.PutPointer(11, cursor);
-        packet.PutPointer(12, orientation);
-        packet.PutLong(13, offset);
-    });
+                                       std::uint32_t orientation, std::int32_t offset,
+                                       EKuvErrorCode* refused) {
+    return Send(
+        context, kKuvRequestFetch,
+        [&](CKuvPacket& packet) {
+            packet.PutPointer(11, cursor);
+            packet.PutPointer(12, orientation);
+            packet.PutLong(13, offset);
+        },
+        refused);
 }
 
 std::uint32_t CKuvTransport::SendGetInfo(CKuvRequestContext& context, std::uint32_t handle,

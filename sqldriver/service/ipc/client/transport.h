@@ -59,8 +59,10 @@ class CKuvTransport : public CKuvObject {
                                      std::uint32_t option2);
     std::uint32_t SendOpenCursor(CKuvRequestContext& context, std::uint32_t cursor);
     std::uint32_t SendCloseCursor(CKuvRequestContext& context, std::uint32_t cursor);
+    // With `refused`, a code the reply carries in item 2 is stored there instead of raised.
     std::uint32_t SendFetch(CKuvRequestContext& context, std::uint32_t cursor,
-                            std::uint32_t orientation, std::int32_t offset);
+                            std::uint32_t orientation, std::int32_t offset,
+                            EKuvErrorCode* refused = nullptr);
     std::uint32_t SendConnectionExtra(CKuvRequestContext& context, std::uint32_t connection);
     std::uint32_t SendGetInfo(CKuvRequestContext& context, std::uint32_t handle,
                               std::uint32_t item);
@@ -86,9 +88,11 @@ class CKuvTransport : public CKuvObject {
     bool LastReference() const;
 
   private:
-    // One request: `items` writes the request's items after items 0 and 3.
+    // One request: `items` writes the request's items after items 0 and 3. With `refused`, the
+    // code of item 2 is stored there (the rest of the reply still read) instead of raised.
     std::uint32_t Send(CKuvRequestContext& context, std::int32_t type,
-                       const std::function<void(CKuvPacket&)>& items);
+                       const std::function<void(CKuvPacket&)>& items,
+                       EKuvErrorCode* refused = nullptr);
     // A request of a handle and a text, or of a handle alone.
     std::uint32_t SendText(CKuvRequestContext& context, std::int32_t type, std::uint32_t handle,
                            const CKuvUcStr& text);

@@ -61,7 +61,7 @@ bool ServeRequest(KuvConnection& connection) {
 // Waits for the next request; false when the client has gone (its end, or a failed wait).
 bool WaitRequest(KuvConnection& connection) {
     const Waitable request[] = {connection.dx1, connection.client};
-    auto fired = KuvWaitRepeated(request);
+    auto fired = KuvWaitWatchingPeer(request);
     return fired && *fired == 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sqldriver/driver/request_context.h"
+#include "sqldriver/driver/statement_base.h"
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/thread_slots.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -117,6 +118,30 @@ TEST_F(ProxyTest, KeysStandForTheServersHandles) {
     EXPECT_EQ(requests.back().type, kKuvRequestPrepare);
     // The freed statement's cursor went with it.
     EXPECT_EQ(RaisedBy([&] { proxy_.OpenCursor(&context_, cursor); }), kKuvErrInvalidArguments);
+}
+
+// A fetch the server refuses raises the reply's code once, with the reply's condition in the
+// context and the code alone; without a frame open it returns 0. A fetch it serves returns 1.
+TEST_F(ProxyTest, ARefusedFetchRaisesTheRepliesCode) {
+    ASSERT_EQ(RaisedBy([&] { proxy_.Initialize(&context_); }), 0);
+    const KuvServiceHandle connection = Connect();
+    const CKuvUcStr text("select a from t");
+    KuvServiceHandle statement = 0, cursor = 0;
+    ASSERT_EQ(RaisedBy([&] { proxy_.Prepare(&context_, connection, &statement, &text); }), 0);
+    ASSERT_EQ(RaisedBy([&] { proxy_.AllocateCursor(&context_, statement, &cursor, nullptr, 0, 0); }),
+              0);
+    int result = -1;
+    EXPECT_EQ(RaisedBy([&] { result = proxy_.Fetch(&context_, cursor, kRefusedFetch, 0); }),
+              kRefusedFetchCode);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(context_.ConditionCount(), 1);
+    EXPECT_EQ(context_.ConditionCode(0), kRefusedFetchCode);
+    EXPECT_EQ(KuvCurrentContext(), nullptr);
+    EXPECT_EQ(proxy_.Fetch(&context_, cursor, kRefusedFetch, 0), 0);
+    EXPECT_EQ(context_.ConditionCount(), 1);
+    EXPECT_EQ(RaisedBy([&] { result = proxy_.Fetch(&context_, cursor, kKuvFetchNext, 0); }), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(context_.ConditionCount(), 0);
 }
 
 // A freed statement's parameters and descriptors must not be sent with the next request.

@@ -2,6 +2,7 @@
 #include "sqldriver/service/ipc/tests/recording_service.h"
 
 #include "platform/thread.h"
+#include "sqldriver/driver/request_context.h"
 #include "sqldriver/driver/request_protocol.h"
 #include "sqldriver/runtime/packet.h"
 #include "sqldriver/runtime/raise.h"
@@ -49,6 +50,10 @@ const std::uint8_t* RecordingService::Serve(std::uint8_t* request, std::size_t r
         if (id == 12 && packet.ValueLength() != 4) {
             const CKuvUcStr text = packet.GetUcStr();
             seen.text.assign(text.Data(), text.Length());
+        } else if (id == 12) {
+            std::int32_t value = 0;
+            packet.GetLong(&value);
+            seen.second = static_cast<std::uint32_t>(value);
         }
     }
     {
@@ -65,7 +70,12 @@ const std::uint8_t* RecordingService::Serve(std::uint8_t* request, std::size_t r
         reply_size = owned_reply_.size();
     }
     packet.Attach(reply, reply_size);
-    if (reply_bytes > 0) {
+    if (type == kKuvRequestFetch && seen.second == kRefusedFetch) {
+        CKuvRequestContext refusal;
+        refusal.Create(1);
+        refusal.AddCondition(kRefusedFetchCode);
+        KuvWriteReplyError(packet, kRefusedFetchCode, &refusal);
+    } else if (reply_bytes > 0) {
         // Item 13's header takes 6 bytes after the packet's 8.
         packet.PutBytes(13, nullptr, static_cast<std::uint32_t>(reply_bytes - 14));
     } else {

@@ -1,6 +1,8 @@
 // A connection service for the channel's tests: it records the items of every request it
 // serves and answers with item 11 holding the request type (for GetInfo the serving thread), or,
-// for a RunConnectionCommand whose text is "reply N", with a reply of exactly N bytes.
+// for a RunConnectionCommand whose text is "reply N", with a reply of exactly N bytes; a Fetch
+// with orientation kRefusedFetch is refused as a fetch past the last row is: the context block
+// with the condition kRefusedFetchCode, then that code in item 2.
 #pragma once
 
 #include <atomic>
@@ -12,12 +14,16 @@
 
 #include "sqldriver/service/ipc/server/connection_service.h"
 
+inline constexpr std::uint32_t kRefusedFetch = 99;
+inline constexpr std::int32_t kRefusedFetchCode = 515;
+
 // What the recording services of this process saw, in order.
 struct RecordedRequest {
     std::int32_t type = 0;
     std::vector<std::uint16_t> ids;  // the item ids after items 0 and 3, up to an end item
     std::u16string text;             // item 12 as text, when it was a string
     std::uint32_t handle = 0;        // item 11 as a 32-bit value
+    std::uint32_t second = 0;        // item 12 as a 32-bit value, when it was one
     std::uint32_t thread = 0;        // the serving thread
 };
 

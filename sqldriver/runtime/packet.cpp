@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint32_t kLargestValue = 0xFFFF;
+// Text of up to this many units is read through the stack.
+constexpr std::uint32_t kStackTextUnits = 128;
 
 bool has_length_field(std::uint16_t type) {
     return type >= kKuvPacketString && type <= kKuvPacketBytes;
@@ -141,13 +143,27 @@ int CKuvPacket::PutUcStr(std::uint16_t id, const CKuvUcStr& text) {
 }
 
 CKuvUcStr CKuvPacket::GetUcStr() const {
-    std::u16string units;
-    for (std::uint32_t at = 0; value_ && at + 1 < value_length_; at += 2) {
-        const char16_t unit = platform::load_le16(value_ + at);
-        if (unit == 0) break;
-        units.push_back(unit);
+    CKuvUcStr text;
+    GetUcStr(text);
+    return text;
+}
+
+int CKuvPacket::GetUcStr(CKuvUcStr& into) const {
+    const std::uint32_t available = value_ ? value_length_ / 2 : 0;
+    char16_t short_text[kStackTextUnits];
+    std::u16string long_text;
+    char16_t* units = short_text;
+    if (available > kStackTextUnits) {
+        long_text.resize(available);
+        units = long_text.data();
     }
-    return CKuvUcStr(units.c_str());
+    std::uint32_t count = 0;
+    for (; count < available; ++count) {
+        const char16_t unit = platform::load_le16(value_ + 2 * count);
+        if (unit == 0) break;
+        units[count] = unit;
+    }
+    return into.AssignN(units, static_cast<int>(count));
 }
 
 int CKuvPacket::PutBytes(std::uint16_t id, const void* data, std::uint32_t length) {

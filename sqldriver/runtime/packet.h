@@ -98,6 +98,9 @@ class CKuvPacket : public CKuvObject {
     // The current value as 16-bit text: its little-endian units up to their 0 or the value's
     // end; empty when there is no current value.
     CKuvUcStr GetUcStr() const;
+    // The same text into `into`, whose own buffer is reused when it is big enough, so that a
+    // text read again and again takes no new block. 1.
+    int GetUcStr(CKuvUcStr& into) const;
 
   private:
     // Reads the item at the position; false at the end or for an unknown type.

@@ -55,6 +55,16 @@ void replace_text(CKuvUcStr*& field, const CKuvUcStr& text) {
     field = copy;
 }
 
+// A text read from a packet into `field`, whose own buffer is reused: a reply that repeats
+// the statement's text takes no new block.
+void read_text(CKuvUcStr*& field, const CKuvPacket& packet) {
+    if (field) {
+        packet.GetUcStr(*field);
+    } else {
+        field = new CKuvUcStr(packet.GetUcStr());
+    }
+}
+
 bool text_set(const CKuvUcStr* text) {
     return text && text->Length() > 0;
 }
@@ -589,10 +599,10 @@ int CKuvRequestContextBase::ReadFrom(CKuvPacket& packet) {
                 body_->cursor_attribute = number;
                 break;
             case kTagDynamicText:
-                replace_text(body_->dynamic_text, packet.GetUcStr());
+                read_text(body_->dynamic_text, packet);
                 break;
             case kTagDriverId:
-                replace_text(body_->driver_id, packet.GetUcStr());
+                read_text(body_->driver_id, packet);
                 break;
             case kTagCapabilities:
                 if (packet.GetLong(&number))

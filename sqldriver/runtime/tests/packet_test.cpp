@@ -206,7 +206,8 @@ TEST(PacketTest, TruncatedAndCorruptedPacketsRaiseMalformed) {
 TEST(PacketTest, TextReadIntoAStringKeepsTheTextItShared) {
     const std::u16string long_text(300, u'x');
     Bytes long_value;
-    for (std::size_t i = 0; i < long_text.size(); ++i) long_value.insert(long_value.end(), {'x', 0});
+    for (std::size_t i = 0; i < long_text.size(); ++i)
+        long_value.insert(long_value.end(), {'x', 0});
     struct Case {
         Bytes value;
         std::u16string text;

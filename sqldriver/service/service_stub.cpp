@@ -2,7 +2,8 @@
 //
 // Each request is served in the same frame: read the items (making a new handle where the
 // request creates one), release the request buffer, call the service with the handle's context
-// current, write the reply in two passes (size, then bytes), clear the context's conditions.
+// current, write the reply (in one pass when the context holds no conditions, else in two: size,
+// then bytes), clear the context's conditions.
 #include "sqldriver/service/service_stub.h"
 
 #include "sqldriver/driver/driver.h"
@@ -246,8 +247,14 @@ void CKuvServiceStub::WriteOverflowReply() {
 }
 
 template <class Items>
-int CKuvServiceStub::WriteReply(Items&& items) {
+int CKuvServiceStub::WriteReply(Items&& items, bool once) {
     CKuvPacket packet;
+    if (once && !reply_owned_ && reply_) {
+        packet.Attach(reply_, reply_size_);
+        BeforeReply(packet);
+        if (KuvTry([&] { items(packet); })) return 1;
+        // It did not fit, or a writer raised: the passes below answer as for any reply.
+    }
     packet.Attach(nullptr, 0);
     BeforeReply(packet);
     items(packet);
@@ -334,7 +341,7 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
             CurrentContext current(context);
             call_service(*service_, type, request, node, &info);
         }
-        replied = WriteReply([&](CKuvPacket& reply) {
+        const auto items = [&](CKuvPacket& reply) {
             if (type == kKuvRequestConnect || type == kKuvRequestPrepare ||
                 type == kKuvRequestAllocateCursor) {
                 reply.PutPointer(kKuvItemHandle, created->Token());
@@ -348,7 +355,8 @@ int CKuvServiceStub::Dispatch(std::int32_t type) {
             if (type == kKuvRequestGetInfo) {
                 reply.PutPointer(kKuvItemHandle, static_cast<std::uint32_t>(info));
             }
-        });
+        };
+        replied = WriteReply(items, context->ConditionCount() == 0);
     });
 
     // 4. A failure is answered with the context's conditions and the code.

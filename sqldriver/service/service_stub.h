@@ -57,9 +57,11 @@ class CKuvServiceStub : public CKuvObject {
     CKuvHandleNode* Root() const { return root_; }
 
   private:
-    // Writes a reply in two passes; 0 when it did not fit and the overflow reply went out.
+    // Writes a reply in two passes (size, then bytes); 0 when it did not fit and the overflow
+    // reply went out. With `once`, a reply that fits the peer's buffer is written into it in one
+    // pass: only for replies whose context has no conditions, the part a context cuts to fit.
     template <class Items>
-    int WriteReply(Items&& items);
+    int WriteReply(Items&& items, bool once = false);
     // The reply 40968 with a condition of its own, which always fits.
     void WriteOverflowReply();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sqldriver/runtime/heap.h"
@@ -407,9 +408,18 @@ int CKuvBitString::ReadFrom(CKuvPacket& packet) {
 int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
     const auto declared_before = declared_;
     const auto varying_before = varying_;
+    // The buffer held takes the new bits when it has their capacity: rows of one column read
+    // into one value allocate nothing.
+    std::uint8_t* spare = data_;
+    const std::uint32_t spare_capacity = capacity_;
+    data_ = nullptr;
+    FreeBuffer();
+    const auto drop_spare = [&] {
+        KuvMemFree(spare);
+        spare = nullptr;
+    };
     return KuvReadOrRestore(
         [&] {
-            FreeBuffer();
             SetNull();
             std::int32_t actual = 0, capacity = 0;
             for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
@@ -433,14 +443,19 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
                     case kBitData: {
                         if (capacity <= 0 || static_cast<std::uint32_t>(capacity) > kMaxCapacity)
                             return KuvRaise(kKuvErrInternal);
-                        auto* buffer = static_cast<std::uint8_t*>(
-                            KuvMemAlloc(static_cast<std::uint32_t>(capacity)));
-                        const std::uint32_t length =
-                            std::min(packet.ValueLength(), static_cast<std::uint32_t>(capacity));
+                        const auto size = static_cast<std::uint32_t>(capacity);
+                        std::uint8_t* buffer = nullptr;
+                        if (spare && spare_capacity == size) {
+                            buffer = std::exchange(spare, nullptr);
+                            std::memset(buffer, 0, size);
+                        } else {
+                            buffer = static_cast<std::uint8_t*>(KuvMemAlloc(size));
+                        }
+                        const std::uint32_t length = std::min(packet.ValueLength(), size);
                         if (length) std::memcpy(buffer, packet.Value(), length);
                         KuvMemFree(data_);
                         data_ = buffer;
-                        capacity_ = static_cast<std::uint32_t>(capacity);
+                        capacity_ = size;
                         ClearNull();
                         break;
                     }
@@ -448,6 +463,7 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
                         break;
                 }
             }
+            drop_spare();
             if (!data_) return 1;
             if (actual < 0 || static_cast<std::uint32_t>(actual) > 8 * capacity_) {
                 FreeBuffer();
@@ -457,6 +473,7 @@ int CKuvBitString::ReadFrom2(CKuvPacket& packet) {
             return StoreBits(data_, static_cast<std::uint32_t>(actual));  // clears the bits beyond
         },
         [&] {
+            drop_spare();
             declared_ = declared_before;
             varying_ = varying_before;
             FreeBuffer();

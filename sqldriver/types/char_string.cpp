@@ -402,7 +402,10 @@ int CKuvCharString::ReadFrom2(CKuvPacket& packet) {
 }
 
 int CKuvCharString::Read(CKuvPacket& packet, bool full) {
-    const CKuvCharString before(*this);
+    // Only the type is restored on failure: the text is not shared with the copy, so that the
+    // read reuses its buffer.
+    CKuvCharString before(*this);
+    before.text_.Free();
     return KuvReadOrRestore(
         [&] {
             if (full) ResetType(1);
@@ -419,15 +422,15 @@ int CKuvCharString::Read(CKuvPacket& packet, bool full) {
 int CKuvCharString::ReadItems(CKuvPacket& packet) {
     SetNull();
     actual_ = 1;
-    text_.Free();
-    bool set_named = false, collation_named = false;
+    bool text_read = false, set_named = false, collation_named = false;
     for (std::uint16_t id = packet.Next(); id != kKuvPacketEnd; id = packet.Next()) {
         std::int32_t number = 0;
         std::int16_t flags = 0;
         switch (id) {
             case kItemText:
-                text_ = packet.GetUcStr();
+                packet.GetUcStr(&text_);
                 ClearNull();
+                text_read = true;
                 break;
             case kItemFlags:
                 if (packet.GetShort(&flags)) flags_ = static_cast<std::uint16_t>(flags);
@@ -456,11 +459,14 @@ int CKuvCharString::ReadItems(CKuvPacket& packet) {
                 break;
         }
     }
+    if (!text_read) text_.Free();
     // A length no value can have would make the padded forms unsized, and a text longer than
-    // the value would overrun the forms sized by its lengths.
+    // the value would overrun the forms sized by its lengths. Names not read here are the
+    // registry names the value had.
     if (actual_ < 0 || actual_ > static_cast<std::int32_t>(kKuvMaxCharLength) ||
         text_.Length() > actual_ || text_.Length() > static_cast<int>(declared_) ||
-        !fits_registry(charset_name_) || !fits_registry(collation_name_))
+        (set_named && !fits_registry(charset_name_)) ||
+        (collation_named && !fits_registry(collation_name_)))
         return KuvRaise(kKuvErrInternal);
     if (set_named) KuvTry([&] { charset_ = KuvGetCharSet(lookup_name(charset_name_).c_str()); });
     if (collation_named)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "sqldriver/runtime/packet.h"
@@ -243,6 +244,44 @@ TEST(PacketTest, TextsReadBackInBothForms) {
     reader.GetUcStr(&shared);
     EXPECT_EQ(shared.Compare(u"new"), 0);
     EXPECT_EQ(sharer.Compare(u"a longer old text"), 0);
+}
+
+// Text read into a string: the units up to their 0 or the value's end, short and longer than
+// a row's text; a string that shares its text with another leaves the other's alone.
+TEST(PacketTest, TextReadIntoAStringKeepsTheTextItShared) {
+    const std::u16string long_text(300, u'x');
+    Bytes long_value;
+    for (std::size_t i = 0; i < long_text.size(); ++i)
+        long_value.insert(long_value.end(), {'x', 0});
+    struct Case {
+        Bytes value;
+        std::u16string text;
+    };
+    const std::vector<Case> all = {
+        {{'a', 0, 'b', 0, 0, 0}, u"ab"},
+        {{'a', 0, 0, 0, 'b', 0}, u"a"},  // up to the 0
+        {{'a', 0, 'b', 0, 'c'}, u"ab"},  // an odd last byte is no unit
+        {{0xAC, 0x20}, u"\u20AC"},       // unterminated
+        {{}, u""},
+        {Bytes(600, 0), u""},  // a 0 at once
+        {long_value, long_text},
+    };
+    for (const Case& c : all) {
+        Bytes copy = written([&](CKuvPacket& p) {
+            p.PutBytes(1, c.value.data(), static_cast<std::uint32_t>(c.value.size()));
+        });
+        CKuvPacket reader;
+        reader.Attach(copy.data(), copy.size());
+        ASSERT_EQ(reader.Next(), 1);
+        CKuvUcStr into(u"an earlier text, longer than most");
+        const CKuvUcStr sharer(into);
+        EXPECT_EQ(reader.GetUcStr(&into), 1);
+        EXPECT_EQ(std::u16string(into.Data(), into.Length()), c.text);
+        EXPECT_EQ(std::u16string(sharer.Data()), u"an earlier text, longer than most");
+        EXPECT_EQ(reader.GetUcStr(&into), 1);  // again, into its own buffer
+        EXPECT_EQ(std::u16string(into.Data(), into.Length()), c.text);
+        EXPECT_EQ(std::u16string(reader.GetUcStr().Data()), c.text);
+    }
 }
 
 TEST(PacketTest, RootObjectWritesNothingAndReadsNothing) {

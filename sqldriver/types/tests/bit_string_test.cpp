@@ -247,6 +247,39 @@ TEST(BitStringTest, PacketFormsRoundTrip) {
     EXPECT_EQ(back.GetLength(), 8);
 }
 
+// Rows read one after another into one value reuse its buffer: a row whose data is shorter than
+// its capacity reads zeros beyond it, never the bits of the row before.
+TEST(BitStringTest, RowsReadIntoOneValueKeepNothingOfTheRowBefore) {
+    const auto row = [](std::int32_t actual, std::int32_t capacity,
+                        std::vector<std::uint8_t> data) {
+        return Packet([&](CKuvPacket& p) {
+            p.PutLong(2, actual);
+            p.PutLong(3, capacity);
+            p.PutBytes(4, data.data(), static_cast<std::uint32_t>(data.size()));
+            p.PutLong(kKuvPacketEnd, 14);
+        });
+    };
+    CKuvBitString value = Bits("0", 24, true);
+    const auto read = [&](std::vector<std::uint8_t> buffer) {
+        CKuvPacket packet;
+        packet.Attach(buffer.data(), buffer.size());
+        return Raised([&] { value.ReadFrom2(packet); });
+    };
+    EXPECT_EQ(read(row(24, 3, {0xFF, 0xFF, 0xFF})), 0);
+    EXPECT_EQ(Digits(value), "111111111111111111111111");
+    EXPECT_EQ(read(row(24, 3, {0xA5})), 0);
+    EXPECT_EQ(Digits(value), "101001010000000000000000");
+    EXPECT_EQ(read(row(4, 1, {0x90})), 0);
+    EXPECT_EQ(Digits(value), "1001");
+    EXPECT_EQ(value.GetBinarySize(), 1);
+    EXPECT_EQ(read(row(64, 3, {0xFF})), 40972);
+    EXPECT_TRUE(value.IsNull());
+    EXPECT_EQ(value.GetBinarySize(), 0);
+    CKuvBitString null_value(24);
+    EXPECT_EQ(read(Packet([&](CKuvPacket& p) { null_value.WriteTo2(p); })), 0);
+    EXPECT_TRUE(value.IsNull());
+}
+
 TEST(BitStringTest, PacketLengthsBeyondTheCapacityAreRefused) {
     struct Case {
         const char* what;

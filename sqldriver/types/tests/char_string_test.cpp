@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -527,6 +528,44 @@ TEST(CharStringTest, PacketWithAnImpossibleLengthIsRefused) {
     packet.Attach(buffer.data(), buffer.size());
     CKuvCharString value;
     EXPECT_EQ(Raised([&] { value.ReadFrom(packet); }), 40972);
+}
+
+// A fetch reads row after row into one value in place, reusing its text's buffer: a copy
+// taken of an earlier row, which shares that text, must keep it.
+TEST(CharStringTest, RowsReadIntoOneValueLeaveCopiesOfEarlierRowsAlone) {
+    std::vector<std::uint8_t> buffer(256);
+    CKuvPacket packet;
+    const auto read = [&](CKuvCharString& into, const std::function<void()>& write) {
+        packet.Attach(buffer.data(), buffer.size());
+        write();
+        packet.Attach(buffer.data(), buffer.size());
+        return Raised([&] { into.ReadFrom2(packet); });
+    };
+    const auto row_of = [&](CKuvCharString value) {
+        return [&packet, value]() mutable { value.WriteTo2(packet); };
+    };
+    CKuvCharString row = Chars("", 20, true);
+    EXPECT_EQ(read(row, row_of(Chars("first row", 20, true))), 0);
+    const CKuvCharString kept(row);
+    EXPECT_EQ(read(row, row_of(Chars("2nd", 20, true))), 0);
+    EXPECT_EQ(Seen(row), "2nd");
+    EXPECT_EQ(Seen(kept), "first row");
+    EXPECT_EQ(read(row, row_of(Chars("third row", 20, true))), 0);
+    EXPECT_EQ(Seen(row), "third row");
+    EXPECT_EQ(read(row, row_of(CKuvCharString(20))), 0);
+    EXPECT_TRUE(row.IsNull());
+
+    CKuvCharString failed(kept);
+    EXPECT_EQ(read(failed,
+                   [&] {
+                       packet.PutUcStr(0, CKuvUcStr("longer than the value"));
+                       packet.PutLong(4, 3);
+                       packet.PutLong(kKuvPacketEnd, 1);
+                   }),
+              40972);
+    EXPECT_TRUE(failed.IsNull());
+    EXPECT_EQ(failed.GetLength(), 20);
+    EXPECT_EQ(Seen(kept), "first row");
 }
 
 }  // namespace

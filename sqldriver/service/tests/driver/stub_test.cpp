@@ -217,6 +217,28 @@ TEST_F(StubTest, ReplyThatDoesNotFitIsAnsweredWithInsufficientMemory) {
     EXPECT_LE(cut.size, size - 1);
 }
 
+// Without conditions a reply goes straight into the peer's buffer: whole at exactly its size,
+// and one byte short of it answered 40968 without the new handle, never cut.
+TEST_F(StubTest, ReplyWithoutConditionsIsWholeOrAnsweredWithInsufficientMemory) {
+    const std::uint32_t connection = Connect();
+    const auto command = [&](CKuvPacket& p) {
+        p.PutPointer(kKuvItemHandle, connection);
+        p.PutUcStr(kKuvItemArg1, CKuvUcStr("SELECT * FROM T"));
+    };
+    const Reply whole = Send(kKuvRequestPrepare, command);
+    ASSERT_EQ(whole.error, 0);
+    ASSERT_EQ(whole.context.ConditionCount(), 0);
+    const Reply exact = Send(kKuvRequestPrepare, command, whole.size);
+    EXPECT_EQ(exact.error, 0);
+    EXPECT_EQ(exact.ids, whole.ids);
+    EXPECT_EQ(exact.size, whole.size);
+    const Reply cut = Send(kKuvRequestPrepare, command, whole.size - 1);
+    EXPECT_EQ(cut.error, 40968);
+    EXPECT_EQ(cut.context.ConditionCode(0), 40968);
+    EXPECT_EQ(cut.has_result, 0);
+    EXPECT_LE(cut.size, whole.size - 1);
+}
+
 TEST_F(StubTest, ConnectWhoseReplyDoesNotFitIsUndone) {
     Doubles().warnings = 20;
     const Reply reply = Send(kKuvRequestConnect, {}, 600);

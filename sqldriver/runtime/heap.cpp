@@ -52,9 +52,11 @@ constexpr std::uint32_t kIndexWords = (kKuvMemChunkSize + kKuvHeapHeaderSize) / 
 struct alignas(16) ChunkIndex {
     ChunkIndex* older;                       // next chunk of the chunk list; null: the oldest
     std::uint64_t free_starts[kIndexWords];  // bit g: a free block begins g granules in
+    std::uint64_t free_words[2];             // bit w: word w of free_starts is not 0
     std::uint16_t word_bound[kIndexWords];   // of the free blocks beginning in word w
     std::uint16_t bound;                     // of every free block of the chunk
 };
+static_assert(kIndexWords <= 128);
 
 struct HeapState {
     KuvHeapBlock* chunks = nullptr;     // first block of the newest chunk
@@ -119,13 +121,28 @@ ChunkIndex* index_of(KuvHeapBlock* block) {
         reinterpret_cast<KuvHeapBlock*>(reinterpret_cast<char*>(block) - block->offset));
 }
 
+// A word left without free blocks gets the bound 0.
 void mark_free(ChunkIndex* index, std::uint32_t offset, bool free) {
-    const std::uint32_t granule = offset / kGranule;
-    const std::uint64_t bit = std::uint64_t{1} << (granule % 64);
-    if (free)
-        index->free_starts[granule / 64] |= bit;
-    else
-        index->free_starts[granule / 64] &= ~bit;
+    const std::uint32_t word = offset / kGranule / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (offset / kGranule % 64);
+    const std::uint64_t word_bit = std::uint64_t{1} << (word % 64);
+    if (free) {
+        index->free_starts[word] |= bit;
+        index->free_words[word / 64] |= word_bit;
+    } else if ((index->free_starts[word] &= ~bit) == 0) {
+        index->free_words[word / 64] &= ~word_bit;
+        index->word_bound[word] = 0;
+    }
+}
+
+// The first word at `word` or behind it that holds a free block; kIndexWords when none does.
+std::uint32_t next_free_word(const ChunkIndex* index, std::uint32_t word) {
+    for (; word < kIndexWords; word = (word / 64 + 1) * 64) {
+        const std::uint64_t bits =
+            index->free_words[word / 64] & (~std::uint64_t{0} << (word % 64));
+        if (bits != 0) return word / 64 * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+    }
+    return kIndexWords;
 }
 
 bool marked_free(const ChunkIndex* index, std::uint32_t offset) {
@@ -213,7 +230,8 @@ void split(ChunkIndex* index, KuvHeapBlock* block, std::uint32_t n) {
 Outcome find_fit_in_chunk(ChunkIndex* index, std::uint32_t offset, std::uint32_t n,
                           KuvHeapBlock** found) {
     const std::uint32_t first_word = offset / kGranule / 64;
-    for (std::uint32_t word = first_word; word < kIndexWords; ++word) {
+    for (std::uint32_t word = next_free_word(index, first_word); word < kIndexWords;
+         word = next_free_word(index, word + 1)) {
         if (index->word_bound[word] < n) continue;
         std::uint64_t bits = index->free_starts[word];
         const bool whole = word != first_word || offset % (64 * kGranule) == 0;
@@ -506,7 +524,8 @@ int KuvMemCheck() {
     for (const KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
         if (block->state != kOwnPages || !own_links_agree(block)) return 0;
     }
-    // Besides the links, each chunk's index must mark exactly its free blocks.
+    // Besides the links, each chunk's index must mark exactly its free blocks, and its words
+    // that hold them.
     const ChunkIndex* index = nullptr;
     int unmarked = 0;  // bits of the current chunk's index not yet met as a free block
     for (KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
@@ -516,8 +535,11 @@ int KuvMemCheck() {
             if (unmarked != 0) return 0;
             if (index && index->older != index_of_chunk(block)) return 0;
             index = index_of_chunk(block);
-            for (const std::uint64_t word : index->free_starts)
-                unmarked += __builtin_popcountll(word);
+            for (std::uint32_t word = 0; word < kIndexWords; ++word) {
+                unmarked += __builtin_popcountll(index->free_starts[word]);
+                const bool listed = (index->free_words[word / 64] >> (word % 64)) & 1;
+                if (listed != (index->free_starts[word] != 0)) return 0;
+            }
         }
         if (marked_free(index, block->offset) != (block->state == kFree)) return 0;
         if (block->state == kFree) {

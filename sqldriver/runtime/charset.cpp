@@ -20,6 +20,11 @@ const KuvCharSet* resolve(const KuvCharSet* set) {
     return set ? set : KuvDefaultCharSet();
 }
 
+// KuvIsLeadByte of a set already resolved, in this file so that the scans of texts inline it.
+bool lead_byte(const KuvCharSet* set, unsigned char b) {
+    return (set->lead_bytes[b >> 4] & (0x8000 >> (b & 15))) != 0;
+}
+
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -35,7 +40,7 @@ int decode_one(const unsigned char* p, int remaining, const KuvCharSet* set, int
         *consumed = kEscapeBytes;
         return escaped == kNothingEscape ? -1 : escaped;
     }
-    if (remaining >= 2 && p[1] != 0 && KuvIsLeadByte(set, p[0])) {
+    if (remaining >= 2 && p[1] != 0 && lead_byte(set, p[0])) {
         *consumed = 2;
         if (set->kind == kKuvCharSetKindDirect) return (p[0] << 8) | p[1];
         return set->to_ucs[p[0]] ? set->to_ucs[p[0]][p[1]] : kKuvUnmappedChar;
@@ -99,7 +104,7 @@ int to_native(char* out, int size, const char16_t* text, int n, const KuvCharSet
 // no lead byte, mapped to itself. Such a character is never a combining mark, so a text of
 // these bytes converts unit for unit.
 bool plain_byte(unsigned char b, const KuvCharSet* set) {
-    if (b == 0 || b >= 0x80 || b == '\\' || KuvIsLeadByte(set, b)) return false;
+    if (b == 0 || b >= 0x80 || b == '\\' || lead_byte(set, b)) return false;
     return set->kind == kKuvCharSetKindDirect || (set->to_ucs[0] && set->to_ucs[0][b] == b);
 }
 
@@ -129,7 +134,7 @@ int widen_plain(char16_t* out, int size, const char* native, int n) {
 }  // namespace
 
 bool KuvIsLeadByte(const KuvCharSet* set, unsigned char b) {
-    return (resolve(set)->lead_bytes[b >> 4] & (0x8000 >> (b & 15))) != 0;
+    return lead_byte(resolve(set), b);
 }
 
 int KuvParseUcsEscape(const char* text, int remaining) {

@@ -14,13 +14,20 @@ bool is_blank_unit(int c) {
     return c == u' ' || c == u'\t';
 }
 
+// Statement texts are mostly ASCII, whose letters and digits are answered here without the
+// character tables (they agree on them).
+bool is_ascii_letter(int c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
 bool is_letter_unit(int c) {
-    return c >= 0 && KuvUcIsAlpha(static_cast<char16_t>(c));
+    if (c < 0x80) return is_ascii_letter(c);
+    return KuvUcIsAlpha(static_cast<char16_t>(c));
 }
 
 bool is_word_unit(int c) {
-    return c >= 0 && (KuvUcIsAlpha(static_cast<char16_t>(c)) ||
-                      KuvUcIsDigit(static_cast<char16_t>(c)) || c == u'_');
+    if (c < 0x80) return is_ascii_letter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+    return KuvUcIsAlpha(static_cast<char16_t>(c)) || KuvUcIsDigit(static_cast<char16_t>(c));
 }
 
 bool is_digit_unit(int c) {

@@ -2,9 +2,11 @@
 // merging on free, the consistency check and the memory report.
 //
 // Each chunk's pages begin with a free-block index in front of its first block header: one bit
-// per granule, set where a free block begins. The next-fit search walks these bits from the
-// rover instead of every block header, so it hands out the very block a walk of the chunk list
-// would, without passing over the allocated blocks one by one.
+// per granule, set where a free block begins, and for the chunk and for each 64 granules of it a
+// bound that no free block beginning there exceeds. The next-fit search walks these bits from the
+// rover instead of every block header and passes over whole stretches whose bound is below the
+// request, so it hands out the very block a walk of the chunk list would, without visiting the
+// allocated blocks or the free ones too small for it one by one.
 #include "sqldriver/runtime/heap.h"
 
 #include <cctype>
@@ -45,11 +47,16 @@ static_assert(sizeof(KuvHeapBlock) == kKuvHeapHeaderSize);
 constexpr std::uint32_t kIndexWords = (kKuvMemChunkSize + kKuvHeapHeaderSize) / kGranule / 64 + 1;
 
 // In front of a chunk's first block: the chunk after it in the chunk list and its free blocks.
-struct ChunkIndex {
+// A bound may stay above the sizes it covers (a search that passes the whole stretch lowers it
+// to the largest it met); it is never below any of them.
+struct alignas(16) ChunkIndex {
     ChunkIndex* older;                       // next chunk of the chunk list; null: the oldest
     std::uint64_t free_starts[kIndexWords];  // bit g: a free block begins g granules in
+    std::uint64_t free_words[2];             // bit w: word w of free_starts is not 0
+    std::uint16_t word_bound[kIndexWords];   // of the free blocks beginning in word w
+    std::uint16_t bound;                     // of every free block of the chunk
 };
-static_assert(sizeof(ChunkIndex) % 16 == 0);
+static_assert(kIndexWords <= 128);
 
 struct HeapState {
     KuvHeapBlock* chunks = nullptr;     // first block of the newest chunk
@@ -114,13 +121,28 @@ ChunkIndex* index_of(KuvHeapBlock* block) {
         reinterpret_cast<KuvHeapBlock*>(reinterpret_cast<char*>(block) - block->offset));
 }
 
+// A word left without free blocks gets the bound 0.
 void mark_free(ChunkIndex* index, std::uint32_t offset, bool free) {
-    const std::uint32_t granule = offset / kGranule;
-    const std::uint64_t bit = std::uint64_t{1} << (granule % 64);
-    if (free)
-        index->free_starts[granule / 64] |= bit;
-    else
-        index->free_starts[granule / 64] &= ~bit;
+    const std::uint32_t word = offset / kGranule / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (offset / kGranule % 64);
+    const std::uint64_t word_bit = std::uint64_t{1} << (word % 64);
+    if (free) {
+        index->free_starts[word] |= bit;
+        index->free_words[word / 64] |= word_bit;
+    } else if ((index->free_starts[word] &= ~bit) == 0) {
+        index->free_words[word / 64] &= ~word_bit;
+        index->word_bound[word] = 0;
+    }
+}
+
+// The first word at `word` or behind it that holds a free block; kIndexWords when none does.
+std::uint32_t next_free_word(const ChunkIndex* index, std::uint32_t word) {
+    for (; word < kIndexWords; word = (word / 64 + 1) * 64) {
+        const std::uint64_t bits =
+            index->free_words[word / 64] & (~std::uint64_t{0} << (word % 64));
+        if (bits != 0) return word / 64 * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+    }
+    return kIndexWords;
 }
 
 bool marked_free(const ChunkIndex* index, std::uint32_t offset) {
@@ -128,16 +150,14 @@ bool marked_free(const ChunkIndex* index, std::uint32_t offset) {
     return (index->free_starts[granule / 64] >> (granule % 64)) & 1;
 }
 
-// The first free block of the chunk at `offset` or behind it; null when there is none.
-KuvHeapBlock* next_free(ChunkIndex* index, std::uint32_t offset) {
-    std::uint32_t word = offset / kGranule / 64;
-    if (word >= kIndexWords) return nullptr;
-    std::uint64_t bits = index->free_starts[word] & (~std::uint64_t{0} << (offset / kGranule % 64));
-    while (bits == 0) {
-        if (++word == kIndexWords) return nullptr;
-        bits = index->free_starts[word];
-    }
-    const auto granule = word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+// Raises the bounds over `block`, a free block of the chunk that has just got its size.
+void cover_free(ChunkIndex* index, const KuvHeapBlock* block) {
+    std::uint16_t& word = index->word_bound[block->offset / kGranule / 64];
+    if (word < block->size) word = block->size;
+    if (index->bound < block->size) index->bound = block->size;
+}
+
+KuvHeapBlock* block_at_granule(ChunkIndex* index, std::uint32_t granule) {
     return reinterpret_cast<KuvHeapBlock*>(reinterpret_cast<char*>(first_block_of(index)) +
                                            granule * kGranule);
 }
@@ -170,6 +190,7 @@ KuvHeapBlock* new_chunk() {
     *chunk = KuvHeapBlock{nullptr, g_heap.chunks, nullptr, kKuvHeapLargestChunkBlock, 0, kFree, {}};
     chunk->offset = 0;
     mark_free(index, 0, true);
+    cover_free(index, chunk);
     g_heap.chunks = chunk;
     g_heap.rover = chunk;
     return chunk;
@@ -196,27 +217,58 @@ void split(ChunkIndex* index, KuvHeapBlock* block, std::uint32_t n) {
                          {}};
     rest->offset = block->offset + kKuvHeapHeaderSize + n;
     mark_free(index, rest->offset, true);
+    cover_free(index, rest);
     if (in_same_chunk(rest->next)) rest->next->previous = rest;
     block->next = rest;
     block->size = static_cast<std::uint16_t>(n);
     block->tag = nullptr;
 }
 
+// The first free block of at least `n` bytes in the chunk of `index` at `offset` or behind it;
+// null when there is none. Each 64 granules passed over whole get the largest size met as their
+// bound. A block marked free whose header says otherwise ends the search with failure.
+Outcome find_fit_in_chunk(ChunkIndex* index, std::uint32_t offset, std::uint32_t n,
+                          KuvHeapBlock** found) {
+    const std::uint32_t first_word = offset / kGranule / 64;
+    for (std::uint32_t word = next_free_word(index, first_word); word < kIndexWords;
+         word = next_free_word(index, word + 1)) {
+        if (index->word_bound[word] < n) continue;
+        std::uint64_t bits = index->free_starts[word];
+        const bool whole = word != first_word || offset % (64 * kGranule) == 0;
+        if (!whole) bits &= ~std::uint64_t{0} << (offset / kGranule % 64);
+        std::uint16_t largest = 0;
+        for (; bits != 0; bits &= bits - 1) {
+            KuvHeapBlock* block = block_at_granule(
+                index, word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits)));
+            if (block->state != kFree) return Outcome::kNoMemory;
+            if (block->size >= n) {
+                *found = block;
+                return Outcome::kDone;
+            }
+            if (largest < block->size) largest = block->size;
+        }
+        if (whole) index->word_bound[word] = largest;
+    }
+    return Outcome::kDone;
+}
+
 // The first free block of at least `n` bytes from the rover on along the chunk list, through
-// the chunks' indexes; null when the list holds none. A block marked free whose header says
-// otherwise ends the search with failure.
+// the chunks' indexes; null when the list holds none. A chunk searched whole without success
+// gets the largest of its stretches' bounds as its own.
 Outcome find_fit(std::uint32_t n, KuvHeapBlock** found) {
     *found = nullptr;
     if (!g_heap.rover) return Outcome::kDone;
     ChunkIndex* index = index_of(g_heap.rover);
     std::uint32_t offset = g_heap.rover->offset;
     while (index) {
-        for (KuvHeapBlock* block = next_free(index, offset); block;
-             block = next_free(index, block->offset + kGranule)) {
-            if (block->state != kFree) return Outcome::kNoMemory;
-            if (block->size >= n) {
-                *found = block;
-                return Outcome::kDone;
+        if (index->bound >= n) {
+            if (const Outcome outcome = find_fit_in_chunk(index, offset, n, found);
+                outcome != Outcome::kDone || *found)
+                return outcome;
+            if (offset == 0) {
+                index->bound = 0;
+                for (const std::uint16_t word : index->word_bound)
+                    if (index->bound < word) index->bound = word;
             }
         }
         index = index->older;
@@ -298,6 +350,7 @@ Outcome free_chunk_block(KuvHeapBlock* block) {
     if (in_same_chunk(block->next) && block->next->state == kFree) {
         merge_into(index, block, block->next);
     }
+    cover_free(index, block);
     if (!block->previous && !in_same_chunk(block->next)) release_chunk(block);
     g_heap.rover = g_heap.chunks;
     return Outcome::kDone;
@@ -471,7 +524,8 @@ int KuvMemCheck() {
     for (const KuvHeapBlock* block = g_heap.own_pages; block; block = block->next) {
         if (block->state != kOwnPages || !own_links_agree(block)) return 0;
     }
-    // Besides the links, each chunk's index must mark exactly its free blocks.
+    // Besides the links, each chunk's index must mark exactly its free blocks, and its words
+    // that hold them.
     const ChunkIndex* index = nullptr;
     int unmarked = 0;  // bits of the current chunk's index not yet met as a free block
     for (KuvHeapBlock* block = g_heap.chunks; block; block = block->next) {
@@ -481,10 +535,18 @@ int KuvMemCheck() {
             if (unmarked != 0) return 0;
             if (index && index->older != index_of_chunk(block)) return 0;
             index = index_of_chunk(block);
-            for (const std::uint64_t word : index->free_starts) unmarked += __builtin_popcountll(word);
+            for (std::uint32_t word = 0; word < kIndexWords; ++word) {
+                unmarked += __builtin_popcountll(index->free_starts[word]);
+                const bool listed = (index->free_words[word / 64] >> (word % 64)) & 1;
+                if (listed != (index->free_starts[word] != 0)) return 0;
+            }
         }
         if (marked_free(index, block->offset) != (block->state == kFree)) return 0;
-        if (block->state == kFree) --unmarked;
+        if (block->state == kFree) {
+            --unmarked;
+            const std::uint16_t word = index->word_bound[block->offset / kGranule / 64];
+            if (word < block->size || index->bound < block->size) return 0;
+        }
     }
     return unmarked == 0 && (!index || !index->older);
 }

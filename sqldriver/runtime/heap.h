@@ -2,9 +2,10 @@
 //
 // Blocks live in chunks of 61,440 bytes taken from the system and are found by a next-fit search
 // from the last block handed out (after a free, from the newest chunk); a request too large for a
-// chunk gets pages of its own. Each chunk keeps an index of where its free blocks begin, so the
-// search visits free blocks only. Every block has a header in front of it and comes back
-// zero-filled and 8-byte aligned. Chunks go back to the system as soon as they are wholly free.
+// chunk gets pages of its own. Each chunk keeps an index of where its free blocks begin and of a
+// bound on their sizes, so the search visits only free blocks that may fit. Every block has a
+// header in front of it and comes back zero-filled and 8-byte aligned. Chunks go back to the
+// system as soon as they are wholly free.
 //
 // Each operation but KuvMemTag, KuvMemCheck and KuvMemBlockCount holds the program lock around
 // its work and raises only after leaving it:
@@ -43,7 +44,8 @@ void KuvMemReleaseAll();
 // Labels an allocated block in the memory log; the heap does not own `tag`.
 void KuvMemTag(void* block, const char* tag);
 
-// 1 when every header in both block lists has a valid state and agrees with its neighbours.
+// 1 when every header in both block lists has a valid state and agrees with its neighbours, and
+// each chunk's index marks exactly its free blocks with bounds no smaller than their sizes.
 int KuvMemCheck();
 
 // Blocks handed out and not yet freed.

@@ -30,14 +30,17 @@ void CKuvColumnList::Allocate(int n) {
         return;
     }
     columns_ = KuvNewCountedArray<CKuvColumnDesc>(n + 1);
-    if (!columns_) return;
-    columns_[n].SetName(CKuvIdentifier(kFallbackName));
-    count_ = n;
+    if (columns_) count_ = n;
 }
 
+// The fallback descriptor gets its name when it is first handed out, so that the many lists
+// that never hand it out do not make the name.
 CKuvColumnDesc& CKuvColumnList::GetColumn(int i) const {
-    if (i < 0 || i >= count_) KuvRaise(kInvalidDescriptorIndex);
-    return i < 0 || i >= count_ ? columns_[count_] : columns_[i];
+    if (i >= 0 && i < count_) return columns_[i];
+    KuvRaise(kInvalidDescriptorIndex);
+    CKuvColumnDesc& fallback = columns_[count_];
+    if (fallback.GetName().Length() == 0) fallback.SetName(CKuvIdentifier(kFallbackName));
+    return fallback;
 }
 
 int CKuvColumnList::FindColumn(const CKuvIdentifier& name) const {

@@ -199,10 +199,12 @@ CKuvNode* prepare_condition(CKuvNode* condition, CKuvPrepareContext& context,
     return prepared;
 }
 
-CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList** columns,
-                                      CKuvPrepareContext& context, CKuvPrepareAttrs* attrs) {
+CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvPrepareContext& context,
+                                      CKuvPrepareAttrs* attrs) {
     CKuvPrepareAttrs local(*attrs);
-    std::unique_ptr<CKuvNode> prepared_from(expr.GetFrom()->PrepareTable(columns, context, &local));
+    CKuvColumnList* raw = nullptr;
+    std::unique_ptr<CKuvNode> prepared_from(expr.GetFrom()->PrepareTable(&raw, context, &local));
+    ColumnsPtr columns(raw);
     auto* from = dynamic_cast<CKuvTableRefListPlan*>(prepared_from.get());
     if (!from) KuvRaise(kKuvErrInternal);
     int updatable = from->GetEntryCount() == 1 ? local[kKuvAttrUpdatable] : 0;
@@ -223,7 +225,7 @@ CKuvTableExprPlan* prepare_table_expr(const CKuvTableExpr& expr, CKuvColumnList*
                                                              : new CKuvTableExprPlan);
     prepared_from.release();
     plan->SetParts(from, where.release(), having.release(), group_by.release());
-    plan->SetColumns((*columns)->Clone());
+    plan->SetColumns(columns.release());
     plan->SetUpdatable(updatable);
     return plan.release();
 }
@@ -298,10 +300,8 @@ CKuvNode* CKuvEnginePlanner::PrepareQuerySpec(const CKuvQuerySpec& query, CKuvCo
             updatable = 0;
         }
         local[kKuvAttrInHaving] = (*attrs)[kKuvAttrInHaving];
-        CKuvColumnList* raw = nullptr;
         std::unique_ptr<CKuvTableExprPlan> table(
-            prepare_table_expr(*query.GetTableExpr(), &raw, context, &local));
-        delete raw;
+            prepare_table_expr(*query.GetTableExpr(), context, &local));
         if (updatable) updatable = table->IsUpdatable();
         int outer = local[kKuvAttrOuterReference];
         local[kKuvAttrClause] = 1;

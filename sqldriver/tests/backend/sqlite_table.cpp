@@ -90,12 +90,15 @@ int CKuvSqliteTable::DescribeColumns(CKuvColumnList** columns) {
     for (const auto& type : types_) {
         if (!type) return KuvRaise(kKuvErrFeatureNotSupported);
     }
-    auto* list = new CKuvColumnList(static_cast<int>(types_.size()));
-    for (std::size_t i = 0; i < types_.size(); ++i) {
-        list->GetColumn(static_cast<int>(i))
-            .Init(CKuvIdentifier(column_names_[i].c_str()), types_[i].get());
+    if (!described_) {
+        auto list = std::make_unique<CKuvColumnList>(static_cast<int>(types_.size()));
+        for (std::size_t i = 0; i < types_.size(); ++i) {
+            list->GetColumn(static_cast<int>(i))
+                .Init(CKuvIdentifier(column_names_[i].c_str()), types_[i].get());
+        }
+        described_ = std::move(list);
     }
-    *columns = list;
+    *columns = new CKuvColumnList(*described_);
     return 1;
 }
 

@@ -76,6 +76,7 @@ class CKuvSqliteTable : public CKuvTableBase {
     std::string name_;
     std::vector<std::string> column_names_;
     std::vector<std::unique_ptr<CKuvValue>> types_;
+    std::unique_ptr<CKuvColumnList> described_;  // what DescribeColumns copies, made once
     std::int32_t row_count_ = 0;
     std::map<std::string, sqlite3_stmt*> changes_;  // prepared change statements by text
     // The INSERT statements of changes_ by the columns given a value.

@@ -248,6 +248,11 @@ TEST(ColumnListTest, IndexesNamesAndTheFallback) {
     CKuvColumnList copy(list);
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_EQ(copy.FindColumn(CKuvIdentifier("C")), 2);
+    // A copy of a list whose fallback was never handed out answers it named all the same.
+    const CKuvColumnList unread(2);
+    const CKuvColumnList unread_copy(unread);
+    EXPECT_EQ(kuv_value_test::Text(unread_copy.GetColumn(2).GetName().Text()),
+              "Wrong Column Number");
     CKuvColumnList empty(0);
     EXPECT_EQ(empty.CheckUniqueNames(), 1);
     empty.Clear();

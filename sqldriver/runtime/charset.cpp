@@ -40,7 +40,7 @@ int decode_one(const unsigned char* p, int remaining, const KuvCharSet* set, int
         *consumed = kEscapeBytes;
         return escaped == kNothingEscape ? -1 : escaped;
     }
-    if (remaining >= 2 && p[1] != 0 && lead_byte(set, p[0])) {
+    if (remaining >= 2 && p[1] != 0 && lead_byte_of(*set, p[0])) {
         *consumed = 2;
         if (set->kind == kKuvCharSetKindDirect) return (p[0] << 8) | p[1];
         return set->to_ucs[p[0]] ? set->to_ucs[p[0]][p[1]] : kKuvUnmappedChar;

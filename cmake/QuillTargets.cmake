@@ -47,13 +47,15 @@ function(quill_warnings target)
     endif()
 endfunction()
 
-# Parsing GoogleTest's headers costs a test unit much of its time, so the test programs' units
-# reuse one precompiled header of them (target quill_test_pch, -fPIE as the programs). g++ takes
-# it only where it was compiled with the unit's options and no definition of the unit names an
-# identifier of the headers; where it refuses it, the unit warns (-Winvalid-pch) and parses the
-# headers itself. The build that compiles each source alone (QUILL_UNITY=OFF) checks includes
-# and so goes without it, as does a compiler other than g++ (clang refuses a header made under
-# other definitions).
+# Parsing the headers costs a unit much of its time, so units reuse two precompiled headers:
+# the test programs' units one of GoogleTest's (target quill_test_pch, -fPIE as the programs),
+# the libraries' units one of the standard headers most of them include (target
+# quill_library_pch, -fPIC as the libraries). g++ takes such a header only where it was
+# compiled with the unit's options and no definition of the unit names an identifier of the
+# headers; where it refuses it, the unit warns (-Winvalid-pch) and parses the headers itself.
+# The build that compiles each source alone (QUILL_UNITY=OFF) checks includes and so goes
+# without them, as does a compiler other than g++ (clang refuses a header made under other
+# definitions).
 set(QUILL_SHARED_PCH OFF)
 if(QUILL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(QUILL_SHARED_PCH ON)
@@ -85,6 +87,31 @@ function(quill_use_test_pch target)
     if(QUILL_SHARED_PCH)
         quill_reuse_pch(${target} quill_test_pch)
     endif()
+endfunction()
+
+# Called once the whole tree is declared: every static, shared and object library takes the
+# libraries' header.
+function(quill_precompile_library_headers)
+    if(NOT QUILL_SHARED_PCH)
+        return()
+    endif()
+    quill_add_pch_target(quill_library_pch
+        <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map>
+        <memory> <mutex> <optional> <span> <string> <string_view> <vector>)
+    set(directories ${PROJECT_SOURCE_DIR})
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+               AND NOT target MATCHES "^quill_(library|test)_pch$")
+                quill_reuse_pch(${target} quill_library_pch)
+            endif()
+        endforeach()
+    endwhile()
 endfunction()
 
 function(quill_add_test label)

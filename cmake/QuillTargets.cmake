@@ -55,9 +55,10 @@ endfunction()
 # headers; where it refuses it, the unit warns (-Winvalid-pch) and parses the headers itself.
 # The build that compiles each source alone (QUILL_UNITY=OFF) checks includes and so goes
 # without them, as does a compiler other than g++ (clang refuses a header made under other
-# definitions).
+# definitions) and an optimised build (there g++ 12 reports false overflows inside the
+# precompiled standard headers, which the headers' own units never show).
 set(QUILL_SHARED_PCH OFF)
-if(QUILL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(QUILL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(QUILL_SHARED_PCH ON)
 endif()
 

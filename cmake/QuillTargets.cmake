@@ -6,6 +6,9 @@
 #   quill_register_test(<exe> LABEL <label>       a GoogleTest executable as CTest entries, split
 #       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
 #   quill_test_namespace(<test> <name>)           runs CTest entry <test> in a namespace of its own
+#   quill_use_test_pch(<target>)                  a GoogleTest program that is no CTest entry
+#                                                 (a test's child program) reuses the test
+#                                                 programs' precompiled header, as entries do
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
 #                                                 placed in <build>/bench/
 #   quill_add_fuzzer(<name> SOURCES ... LIBS ...) a libFuzzer target (QUILL_FUZZ only), placed
@@ -44,6 +47,74 @@ function(quill_warnings target)
     endif()
 endfunction()
 
+# Parsing the headers costs a unit much of its time, so units reuse two precompiled headers:
+# the test programs' units one of GoogleTest's (target quill_test_pch, -fPIE as the programs),
+# the libraries' units one of the standard headers most of them include (target
+# quill_library_pch, -fPIC as the libraries). g++ takes such a header only where it was
+# compiled with the unit's options and no definition of the unit names an identifier of the
+# headers; where it refuses it, the unit warns (-Winvalid-pch) and parses the headers itself.
+# The build that compiles each source alone (QUILL_UNITY=OFF) checks includes and so goes
+# without them, as does a compiler other than g++ (clang refuses a header made under other
+# definitions) and an optimised build (there g++ 12 reports false overflows inside the
+# precompiled standard headers, which the headers' own units never show).
+set(QUILL_SHARED_PCH OFF)
+if(QUILL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(QUILL_SHARED_PCH ON)
+endif()
+
+# Target <name> compiles the precompiled header of the given headers.
+function(quill_add_pch_target name)
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled_headers.cpp)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+    quill_warnings(${name})
+endfunction()
+
+function(quill_reuse_pch target pch_target)
+    target_precompile_headers(${target} REUSE_FROM ${pch_target})
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+endfunction()
+
+function(quill_test_precompiled_headers)
+    if(NOT QUILL_SHARED_PCH)
+        return()
+    endif()
+    quill_add_pch_target(quill_test_pch <gtest/gtest.h> <gmock/gmock.h>)
+    set_target_properties(quill_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(quill_test_pch PRIVATE -fPIE)
+    target_link_libraries(quill_test_pch PRIVATE GTest::gtest GTest::gmock)
+endfunction()
+
+function(quill_use_test_pch target)
+    if(QUILL_SHARED_PCH)
+        quill_reuse_pch(${target} quill_test_pch)
+    endif()
+endfunction()
+
+# Called once the whole tree is declared: every static, shared and object library takes the
+# libraries' header.
+function(quill_precompile_library_headers)
+    if(NOT QUILL_SHARED_PCH)
+        return()
+    endif()
+    quill_add_pch_target(quill_library_pch
+        <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map>
+        <memory> <mutex> <optional> <span> <string> <string_view> <vector>)
+    set(directories ${PROJECT_SOURCE_DIR})
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+               AND NOT target MATCHES "^quill_(library|test)_pch$")
+                quill_reuse_pch(${target} quill_library_pch)
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
 function(quill_add_test label)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SHARDS" ${ARGN})
     set(exe ${label}_tests)
@@ -61,6 +132,7 @@ endfunction()
 # once, and the program is compiled once.
 function(quill_register_test exe)
     cmake_parse_arguments(ARG "" "LABEL;NAMESPACE" "SHARDS" ${ARGN})
+    quill_use_test_pch(${exe})
     set(shards ${ARG_SHARDS})
     set(sharded "")
     while(shards)

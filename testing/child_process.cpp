@@ -34,7 +34,8 @@ std::string read_line(int fd) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& role,
-                           const std::vector<std::pair<std::string, std::string>>& environment) {
+                           const std::vector<std::pair<std::string, std::string>>& environment,
+                           const std::string& program) {
     int down[2], up[2];
     if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -54,16 +55,16 @@ ChildProcess::ChildProcess(const std::string& role,
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::string self = "/proc/self/exe";
+    std::string path = program;
     std::string filter = "--gtest_filter=" + role;
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    char* argv[] = {path.data(), filter.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, down[0], kChildReadFd);
     posix_spawn_file_actions_adddup2(&actions, up[1], kChildWriteFd);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
         ADD_FAILURE() << "posix_spawn failed";
         pid_ = -1;
     }

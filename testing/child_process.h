@@ -1,5 +1,6 @@
-// Tests that need a second process run this test binary again as a child, chosen by an
-// environment flag, that runs one test (its role) and talks to the parent over two pipes.
+// Tests that need a second process run this test binary again as a child (or a test program
+// of their own made for the role), chosen by an environment flag, that runs one test (its role)
+// and talks to the parent over two pipes.
 //
 //   Parent:  ChildProcess child("FileLockChild.HoldsRange", {{"LOCK_FILE", path}});
 //            EXPECT_EQ(child.receive(), "locked");  child.send("release");  child.finish();
@@ -20,10 +21,11 @@ namespace quill::testing {
 
 class ChildProcess {
   public:
-    // Starts the binary with --gtest_filter=<role>, the child flag and `environment` added (a
-    // variable given there replaces the inherited one).
+    // Starts `program` (this binary by default) with --gtest_filter=<role>, the child flag and
+    // `environment` added (a variable given there replaces the inherited one).
     ChildProcess(const std::string& role,
-                 const std::vector<std::pair<std::string, std::string>>& environment);
+                 const std::vector<std::pair<std::string, std::string>>& environment,
+                 const std::string& program = "/proc/self/exe");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

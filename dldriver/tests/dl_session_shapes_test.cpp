@@ -105,11 +105,14 @@ TEST_F(VexlistShapes, ATextCoversTheRectangleOfItsExtentInItsColourAndItsBackgro
     const int x0 = 100, y0 = kHeight - 1 - 200;
     const int x1 = x0 + 5 * state().cell_width, y1 = y0 + state().cell_height;
     int inside = 0;
+    // The screen read once for all its lit pixels (its rows count from the top).
+    const drivers::testing::SurfacePixels screen(session_->window().window_dc(), kWidth, kHeight);
     for (const auto& p : lit()) {
         if (in_text_area(p)) continue;
         EXPECT_TRUE(p.first >= x0 && p.first <= x1 && p.second >= y0 && p.second <= y1)
             << p.first << ", " << p.second;
-        EXPECT_EQ(pixel(p.first, p.second), palette_colour(2));  // the text's own colour
+        // The text's own colour.
+        EXPECT_EQ(screen.at(p.first, kHeight - 1 - p.second), palette_colour(2));
         ++inside;
     }
     EXPECT_GT(inside, 20);

@@ -32,12 +32,6 @@ ScopedEnvironment::~ScopedEnvironment() {
     }
 }
 
-void AttachTo(const std::string& name, CKuvShmTransport& transport) {
-    KuvChannel& channel = transport.Channel();
-    name.copy(channel.server_name, kKuvServerNameSize - 1);
-    KuvAttachServer("/nonexistent/" + name, channel);
-}
-
 std::unique_ptr<CKuvShmTransport> ConnectTo(const std::string& name) {
     auto transport = std::make_unique<CKuvShmTransport>();
     const EKuvErrorCode code = RaisedBy([&] {

@@ -1,6 +1,7 @@
 // Fixtures of the channel's tests: a server of the test process itself (a listener started by
 // a launcher, serving with the recording service), clients attached to it, and the setting of
-// QUILL_WAIT_SCALE for tests that need waits to pass quickly.
+// QUILL_WAIT_SCALE for tests that need waits to pass quickly. The client's own part is in
+// client_fixture.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <string>
 
 #include "sqldriver/driver/request_context.h"
-#include "sqldriver/runtime/raise.h"
 #include "sqldriver/service/ipc/client/launcher.h"
 #include "sqldriver/service/ipc/client/shm_transport.h"
+#include "sqldriver/service/ipc/tests/client_fixture.h"
 
 // A fresh server name for each use, so tests never meet an earlier test's server.
 std::string UniqueServerName();
@@ -27,16 +28,6 @@ class ScopedEnvironment {
     std::string previous_;
     bool had_ = false;
 };
-
-// The code `body` raises (0 when it returns).
-template <class Body>
-EKuvErrorCode RaisedBy(Body&& body) {
-    return KuvTry(std::forward<Body>(body)) ? 0 : KuvErrorCode();
-}
-
-// Attaches `transport` to the running server `name` (so no program is started); raises what the
-// attach raised.
-void AttachTo(const std::string& name, CKuvShmTransport& transport);
 
 // A transport attached to the running server `name` and connected (null, and a failure, when
 // either raised).

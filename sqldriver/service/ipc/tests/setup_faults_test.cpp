@@ -7,13 +7,11 @@
 // the listener's own run on the real calls. A client runs in a child process of its own for
 // each failed call: a client whose set-up fails after the listener answered its connect leaves
 // that connection until the client's process ends, and the end shows that the server then
-// cleans up after it.
+// cleans up after it. The client is a program of its own (setup_fault_client.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,7 +32,6 @@
 
 namespace {
 
-using quill::testing::FaultLoop;
 using quill::testing::OsResources;
 using ::testing::AnyOf;
 
@@ -141,47 +138,6 @@ TEST_F(SetupFaults, TheListenerStartsOrFailsLeavingNothing) {
     quill::testing::expect_failed(report, {"shm_open", "ftruncate", "mmap", "fcntl_lock", "close"});
 }
 
-// The client of the next test, in a process of its own: attaches to server SERVER_NAME and
-// connects, giving its attachment unit back when the connect is refused (as the launcher does),
-// with call FAIL_AT failing (and every later one with FROM_THEN_ON); closes the connection it
-// got, and answers "<1 when the fault was met> <the code raised> <the entries failed, by commas>",
-// then the descriptors and mappings it left, one per line, and an empty line.
-TEST(SetupFaultsChild, ConnectsUnderTheFaultLoop) {
-    if (!quill::testing::is_child_process()) GTEST_SKIP() << "runs as a child process";
-    const std::string name = std::getenv("SERVER_NAME");
-    OsResources before = OsResources::now();
-    // The waits' watch of the server's process (poll) is spared: a client whose wait for a
-    // reply fails after it signalled the server leaves the system channel's reply semaphore a
-    // step ahead, and the next client reads a stale reply.
-    FaultLoop loop(EIO, {"poll"});
-    loop.arm(std::atoi(std::getenv("FAIL_AT")),
-             std::getenv("FROM_THEN_ON") != nullptr ? FaultLoop::kFromThenOn : FaultLoop::kOnce);
-    {
-        auto transport = std::make_unique<CKuvShmTransport>();
-        const EKuvErrorCode code = RaisedBy([&] {
-            AttachTo(name, *transport);
-            if (!KuvTry([&] { transport->OpenConnection(); })) {
-                (void)transport->Channel().attach.release(1);
-                KuvRaise(KuvErrorCode());
-            }
-        });
-        if (code == 0) transport->CloseConnection();
-        transport.reset();
-        const bool met = loop.disarm();
-        std::string entries = "-";
-        for (const std::string& entry : loop.failed_calls()) entries += "," + entry;
-        quill::testing::child_send(std::to_string(met ? 1 : 0) + " " + std::to_string(code) + " " +
-                                   entries);
-    }
-    // The server's objects are the parent's to check.
-    OsResources after = OsResources::now();
-    before.named_objects.clear();
-    after.named_objects.clear();
-    std::istringstream lines(quill::testing::leaked(before, after));
-    for (std::string line; std::getline(lines, line);) quill::testing::child_send(line);
-    quill::testing::child_send("");
-}
-
 TEST_F(SetupFaults, AClientsSetUpFailsCleanlyAndTheServerCleansUpAfterIt) {
     InProcessServer server;
     // A client of the test's own stays connected, so the server never finds itself idle.
@@ -198,7 +154,7 @@ TEST_F(SetupFaults, AClientsSetUpFailsCleanlyAndTheServerCleansUpAfterIt) {
                 {"SERVER_NAME", server.name()}, {"FAIL_AT", std::to_string(n)}};
             if (from_then_on) environment.emplace_back("FROM_THEN_ON", "1");
             quill::testing::ChildProcess child("SetupFaultsChild.ConnectsUnderTheFaultLoop",
-                                               environment);
+                                               environment, SETUP_FAULT_CLIENT);
             std::istringstream answer(child.receive());
             int fault = 0;
             EKuvErrorCode code = -1;

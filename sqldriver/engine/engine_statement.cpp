@@ -169,8 +169,7 @@ int CKuvEngineStatement::HasOpenCursor() {
 }
 
 void CKuvEngineStatement::KeepRowSourcesAsTemplates() {
-    templates_.DuplicateAll(row_sources_);
-    row_sources_.DeleteAll();
+    templates_.TakeAll(row_sources_);
 }
 
 CKuvEngineCursor::CKuvEngineCursor(CKuvEngineStatement* statement, const CKuvIdentifier& name)

@@ -59,6 +59,17 @@ void CKuvPtrVector::DuplicateAll(const CKuvPtrVector& other) {
     }
 }
 
+void CKuvPtrVector::TakeAll(CKuvPtrVector& other) {
+    if (&other == this) return;
+    DeleteAll();
+    for (int i = 0; i < other.count_; ++i) {
+        entries_[i] = other.entries_[i];
+        other.entries_[i] = nullptr;
+    }
+    count_ = other.count_;
+    other.count_ = 0;
+}
+
 int CKuvPtrVector::HasSourceOfKind(int kind) const {
     for (int i = 0; i < count_; ++i) {
         if (entries_[i] && entries_[i]->SourceKind() == kind) return 1;

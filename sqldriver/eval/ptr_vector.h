@@ -36,6 +36,9 @@ class CKuvPtrVector : public CKuvObject, public CKuvRowSourceAccess {
     // This vector becomes, entry for entry, fresh duplicates of `other`'s row sources (its own
     // entries deleted first): how the row sources of an execution are made from the templates.
     void DuplicateAll(const CKuvPtrVector& other);
+    // This vector's entries are deleted and it takes over `other`'s, index for index, leaving
+    // `other` empty: how a statement keeps the row sources it prepared as its templates.
+    void TakeAll(CKuvPtrVector& other);
     // 1 when an entry is a select row source; a subquery row source (a cached value).
     int HasSelectSource() const;
     int HasSubquerySource() const;

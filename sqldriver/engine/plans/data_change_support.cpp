@@ -18,9 +18,7 @@
 #include "sqldriver/syntax/table_name.h"
 
 void KuvKeepRowSourcesAsTemplates(CKuvPrepareContext& context) {
-    CKuvPtrVector& sources = KuvRowSourcesOf(context);
-    KuvStatementOf(context).TemplateRowSources().DuplicateAll(sources);
-    sources.DeleteAll();
+    KuvStatementOf(context).TemplateRowSources().TakeAll(KuvRowSourcesOf(context));
 }
 
 CKuvWorkingRowSources::CKuvWorkingRowSources(CKuvPrepareContext& context)

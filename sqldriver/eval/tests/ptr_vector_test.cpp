@@ -1,4 +1,4 @@
-// The row-source vector: its limit, its bounds, duplication and the select-source test.
+// The row-source vector: its limit, its bounds, duplicating, taking over, select sources.
 #include <gtest/gtest.h>
 
 #include "sqldriver/eval/ptr_vector.h"
@@ -69,4 +69,25 @@ TEST(PtrVectorTest, DuplicatesAndSelectSources) {
     sources.DeleteAll();
     EXPECT_EQ(sources.GetCount(), 0);
     EXPECT_EQ(Source::live, 2);
+}
+
+TEST(PtrVectorTest, TakingOverMovesTheEntriesAndDeletesTheOldOnes) {
+    CKuvPtrVector sources;
+    auto* first = new Source(2);
+    auto* second = new Source(1);
+    sources.Push(first);
+    sources.Push(second);
+    CKuvPtrVector templates;
+    templates.Push(new Source(3));
+    templates.TakeAll(sources);
+    ASSERT_EQ(templates.GetCount(), 2);
+    EXPECT_EQ(templates.Get(0), first);
+    EXPECT_EQ(templates.Get(1), second);
+    EXPECT_EQ(sources.GetCount(), 0);
+    EXPECT_EQ(sources.Get(0), nullptr);
+    EXPECT_EQ(Source::live, 2);
+    templates.TakeAll(templates);
+    EXPECT_EQ(templates.GetCount(), 2);
+    templates.DeleteAll();
+    EXPECT_EQ(Source::live, 0);
 }

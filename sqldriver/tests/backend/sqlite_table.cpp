@@ -281,7 +281,14 @@ CKuvSqliteScan::CKuvSqliteScan(CKuvSqliteTable* table, std::int32_t mode, CKuvPo
 }
 
 CKuvSqliteScan::~CKuvSqliteScan() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
+}
+
+void CKuvSqliteScan::StopReadingInOrder() {
+    if (!in_order_) return;
+    in_order_ = false;
+    table_->Connection()->ForgetScan(this);
 }
 
 int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
@@ -311,6 +318,7 @@ void CKuvSqliteScan::ChooseReadColumns() {
 }
 
 int CKuvSqliteScan::Open() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     open_keys_.clear();
@@ -336,35 +344,52 @@ int CKuvSqliteScan::Open() {
     select_ = "SELECT ";
     for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
     select_ += "rowid FROM " + table_->QuotedName();
-    sqlite3* database = table_->Connection()->Database();
     row_ids_.clear();
     next_row_ = 0;
     on_row_ = false;
-    in_order_ = mode_ == 1;
-    std::string sql = select_;
-    if (mode_ == 1) {
-        sqlite3_stmt* ids = nullptr;
-        const std::string all = "SELECT rowid FROM " + table_->QuotedName() + " ORDER BY rowid";
-        if (sqlite3_prepare_v2(database, all.c_str(), -1, &ids, nullptr) != SQLITE_OK) {
-            return KuvRaise(kKuvErrInternal);
-        }
-        while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
-        sqlite3_finalize(ids);
-        changes_at_open_ = sqlite3_total_changes(database);
-        sql += " ORDER BY rowid";
-    }
-    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+    stepped_ = false;
+    const std::string sql = mode_ == 1 ? select_ + " ORDER BY rowid" : select_;
+    if (sqlite3_prepare_v2(table_->Connection()->Database(), sql.c_str(), -1, &statement_,
+                           nullptr) != SQLITE_OK) {
         return KuvRaise(kKuvErrInternal);
+    }
+    if (mode_ == 1) {
+        in_order_ = true;
+        table_->Connection()->WatchChanges(this);
     }
     trace_ = KuvSqliteBeginTrace(trace);
     return 1;
 }
 
 int CKuvSqliteScan::Close() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     on_row_ = false;
     return 1;
+}
+
+void CKuvSqliteScan::TakeRemainingRowIds() {
+    if (!in_order_) return;
+    in_order_ = false;  // the connection no longer watches this scan
+    sqlite3* database = table_->Connection()->Database();
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    std::string sql = "SELECT rowid FROM " + table_->QuotedName();
+    if (stepped_) sql += " WHERE rowid > ?1";
+    sql += " ORDER BY rowid";
+    sqlite3_stmt* ids = nullptr;
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &ids, nullptr) != SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
+        return;
+    }
+    if (stepped_) sqlite3_bind_int64(ids, 1, last_stepped_);
+    while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
+    sqlite3_finalize(ids);
+    const std::string lookup = select_ + " WHERE rowid = ?";
+    if (sqlite3_prepare_v2(database, lookup.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
+    }
 }
 
 void CKuvSqliteScan::ReadColumn(int i) {
@@ -402,24 +427,18 @@ int CKuvSqliteScan::Satisfies(const Key& key) const {
 
 int CKuvSqliteScan::StepRow() {
     if (mode_ != 1) return sqlite3_step(statement_) == SQLITE_ROW;
-    sqlite3* database = table_->Connection()->Database();
-    if (in_order_ && sqlite3_total_changes(database) == changes_at_open_) {
-        if (next_row_ >= row_ids_.size() || sqlite3_step(statement_) != SQLITE_ROW) return 0;
-        const int id_column = static_cast<int>(row_.size());
-        if (sqlite3_column_int64(statement_, id_column) == row_ids_[next_row_]) {
-            ++next_row_;
+    if (in_order_) {
+        if (sqlite3_step(statement_) == SQLITE_ROW) {
+            stepped_ = true;
+            last_stepped_ = sqlite3_column_int64(statement_, static_cast<int>(row_.size()));
             return 1;
         }
-    }
-    if (in_order_) {
-        // Something changed since Open: the remaining rows are looked up one by one.
-        in_order_ = false;
+        // At the end nothing remains: a change no longer concerns the scan, and a Fetch
+        // after the end must not start the statement again.
+        StopReadingInOrder();
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        const std::string lookup = select_ + " WHERE rowid = ?";
-        if (sqlite3_prepare_v2(database, lookup.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-            return KuvRaise(kKuvErrInternal);
-        }
+        return 0;
     }
     while (next_row_ < row_ids_.size()) {
         sqlite3_reset(statement_);

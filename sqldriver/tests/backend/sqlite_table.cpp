@@ -410,11 +410,24 @@ void CKuvSqliteScan::ReadColumn(int i) {
             break;
     }
     if (value->IsCharString()) {
-        value->SetUcText(static_cast<const char16_t*>(sqlite3_column_text16(statement_, i)));
+        value->SetUcText(TextUnits(i));
         return;
     }
-    const std::string text = Text(statement_, i);
-    value->SetText(text.c_str(), static_cast<int>(text.size()));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+    value->SetText(text ? text : "", sqlite3_column_bytes(statement_, i));
+}
+
+const char16_t* CKuvSqliteScan::TextUnits(int i) {
+    const unsigned char* text = sqlite3_column_text(statement_, i);
+    const int length = text ? sqlite3_column_bytes(statement_, i) : 0;
+    units_.resize(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k) {
+        if (text[k] >= 0x80) {
+            return static_cast<const char16_t*>(sqlite3_column_text16(statement_, i));
+        }
+        units_[static_cast<std::size_t>(k)] = text[k];
+    }
+    return units_.c_str();
 }
 
 int CKuvSqliteScan::Satisfies(const Key& key) const {

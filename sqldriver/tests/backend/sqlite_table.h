@@ -114,6 +114,9 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     void ChooseReadColumns();
     // Reads column i of the current SQLite row into its value of read_into_.
     void ReadColumn(int i);
+    // Column i's text as 16-bit units: an ASCII text widened into units_, any other through
+    // SQLite's own conversion.
+    const char16_t* TextUnits(int i);
     int Satisfies(const Key& key) const;
     // 1 and the next row of the scan in statement_, 0 at the end.
     int StepRow();
@@ -145,5 +148,6 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     // column's type and no key tests the column, else the scan's own (null when not read).
     std::vector<CKuvValue*> read_into_;
     std::vector<int> copied_columns_;  // bound columns read into the scan's own value
+    std::u16string units_;             // TextUnits' widened text, reused row after row
     int trace_ = -1;
 };

@@ -160,6 +160,19 @@ TEST_F(SqliteBackendTest, ColumnsIndexesAndRowsAsTheSqliteToolSeesThem) {
     EXPECT_EQ(table->RowCount(), 5);  // the figure of the table's open
 }
 
+// Texts reach the values as the 16-bit units of their characters, a character past U+FFFF as
+// its surrogate pair, whichever texts come before them (shown in the default native set, which
+// has no character for a surrogate).
+TEST_F(SqliteBackendTest, TextsReachTheValuesAsTheirUnits) {
+    Sql("DELETE FROM t; INSERT INTO t (a, b) VALUES (1, 'gr\u00fc\u00dfe'), (2, 'plain'), (3, ''),"
+        " (4, 'x\U0001F600'), (5, '\u20ac'), (6, 'again')");
+    Connect();
+    auto table = Open("t");
+    EXPECT_EQ(Scan(*table, nullptr),
+              (std::vector<std::string>{"1|gr\xFC\xDF" "e", "2|plain", "3|",
+                                        "4|x\\U+D83D\\U+DE00", "5|\x80", "6|again"}));
+}
+
 TEST_F(SqliteBackendTest, KeyEntriesFollowSqlSemantics) {
     Connect();
     auto table = Open("t");

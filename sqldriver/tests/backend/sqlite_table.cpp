@@ -301,18 +301,21 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
 
 void CKuvSqliteScan::ChooseReadColumns() {
     // Only the columns bound or tested by a key are read from each row.
-    read_columns_.clear();
+    reads_.clear();
     copied_columns_.clear();
-    read_into_.assign(row_.size(), nullptr);
     for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
         bool keyed = false;
         for (const Key& key : open_keys_) keyed = keyed || key.column == i;
         CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
         CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
         if (!bound && !keyed) continue;
-        read_columns_.push_back(i);
         const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
-        read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
+        CKuvValue* into = direct ? bound : own;
+        const Form form = !into                ? Form::kOther
+                          : into->IsNumeric()    ? Form::kNumber
+                          : into->IsCharString() ? Form::kText
+                                                 : Form::kOther;
+        reads_.push_back({i, into, form});
         if (bound && own && !direct) copied_columns_.push_back(i);
     }
 }
@@ -342,7 +345,9 @@ int CKuvSqliteScan::Open() {
     }
     ChooseReadColumns();
     select_ = "SELECT ";
-    for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
+    for (const ColumnRead& read : reads_) {
+        select_ += Quoted(table_->ColumnNames()[static_cast<std::size_t>(read.column)]) + ", ";
+    }
     select_ += "rowid FROM " + table_->QuotedName();
     row_ids_.clear();
     next_row_ = 0;
@@ -392,8 +397,13 @@ void CKuvSqliteScan::TakeRemainingRowIds() {
     }
 }
 
+sqlite3_int64 CKuvSqliteScan::RowId() const {
+    return sqlite3_column_int64(statement_, static_cast<int>(reads_.size()));
+}
+
 void CKuvSqliteScan::ReadColumn(int i) {
-    CKuvValue* value = read_into_[static_cast<std::size_t>(i)];
+    const ColumnRead& read = reads_[static_cast<std::size_t>(i)];
+    CKuvValue* value = read.into;
     if (!value) return;
     value->SetNull();
     switch (sqlite3_column_type(statement_, i)) {
@@ -401,7 +411,7 @@ void CKuvSqliteScan::ReadColumn(int i) {
             return;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            if (value->IsNumeric()) {
+            if (read.form == Form::kNumber) {
                 value->SetDouble(sqlite3_column_double(statement_, i));
                 return;
             }
@@ -409,7 +419,7 @@ void CKuvSqliteScan::ReadColumn(int i) {
         default:
             break;
     }
-    if (value->IsCharString()) {
+    if (read.form == Form::kText) {
         value->SetUcText(TextUnits(i));
         return;
     }
@@ -443,7 +453,7 @@ int CKuvSqliteScan::StepRow() {
     if (in_order_) {
         if (sqlite3_step(statement_) == SQLITE_ROW) {
             stepped_ = true;
-            last_stepped_ = sqlite3_column_int64(statement_, static_cast<int>(row_.size()));
+            last_stepped_ = RowId();
             return 1;
         }
         // At the end nothing remains: a change no longer concerns the scan, and a Fetch
@@ -465,7 +475,7 @@ int CKuvSqliteScan::Fetch() {
     on_row_ = false;
     if (!statement_) return 0;
     while (StepRow()) {
-        for (const int i : read_columns_) ReadColumn(i);
+        for (int i = 0; i < static_cast<int>(reads_.size()); ++i) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
@@ -477,7 +487,7 @@ int CKuvSqliteScan::Fetch() {
                 bound_[i]->Assign(*row_[i]);
             }
         }
-        current_ = sqlite3_column_int64(statement_, static_cast<int>(row_.size()));
+        current_ = RowId();
         on_row_ = true;
         KuvSqliteCountRow(trace_);
         return 1;

@@ -112,8 +112,10 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     };
     // At Open: the columns read from each row and the value each is read into.
     void ChooseReadColumns();
-    // Reads column i of the current SQLite row into its value of read_into_.
+    // Reads column i of the current SQLite row as reads_[i] says.
     void ReadColumn(int i);
+    // The row id of the current SQLite row.
+    sqlite3_int64 RowId() const;
     // Column i's text as 16-bit units: an ASCII text widened into units_, any other through
     // SQLite's own conversion.
     const char16_t* TextUnits(int i);
@@ -128,8 +130,9 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     CKuvSqliteTable* table_;
     std::int32_t mode_;
     CKuvPositionMap* keys_;  // the caller's, not owned
-    sqlite3_stmt* statement_ = nullptr;   // its last column is the row id
-    std::string select_;                  // the statement's text without a condition
+    // Its columns are those of reads_, then the row id.
+    sqlite3_stmt* statement_ = nullptr;
+    std::string select_;  // the statement's text without a condition
     // Mode 1: statement_ steps through the table in row-id order while the connection has
     // changed nothing since Open; from the first change on it looks up each row of row_ids_,
     // the rows it had not reached then, by its id.
@@ -143,10 +146,17 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     std::vector<std::unique_ptr<CKuvValue>> row_;
     std::vector<CKuvValue*> bound_;
     std::vector<Key> open_keys_;
-    std::vector<int> read_columns_;  // bound or keyed, chosen at Open
-    // Per column, the value its text is read into: the bound value itself when it is of the
-    // column's type and no key tests the column, else the scan's own (null when not read).
-    std::vector<CKuvValue*> read_into_;
+    // How a column is read: as a number, as text into 16-bit units, or through SetText.
+    enum class Form { kNumber, kText, kOther };
+    // A column read from each row, bound or keyed, chosen at Open: the value it is read into is
+    // the bound value itself when it is of the column's type and no key tests the column, else
+    // the scan's own (null for a column of a type the scan has no value for).
+    struct ColumnRead {
+        int column;
+        CKuvValue* into;
+        Form form;
+    };
+    std::vector<ColumnRead> reads_;
     std::vector<int> copied_columns_;  // bound columns read into the scan's own value
     std::u16string units_;             // TextUnits' widened text, reused row after row
     int trace_ = -1;

@@ -300,23 +300,28 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
 }
 
 void CKuvSqliteScan::ChooseReadColumns() {
-    // Only the columns bound or tested by a key are read from each row.
+    // Only the columns bound or tested by a key are read from each row, those a key tests
+    // first: a row the keys refuse reads no more.
     reads_.clear();
     copied_columns_.clear();
-    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
-        bool keyed = false;
-        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
-        CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
-        CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
-        if (!bound && !keyed) continue;
-        const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
-        CKuvValue* into = direct ? bound : own;
-        const Form form = !into                ? Form::kOther
-                          : into->IsNumeric()    ? Form::kNumber
-                          : into->IsCharString() ? Form::kText
-                                                 : Form::kOther;
-        reads_.push_back({i, into, form});
-        if (bound && own && !direct) copied_columns_.push_back(i);
+    std::vector<bool> keyed(row_.size(), false);
+    for (const Key& key : open_keys_) keyed[static_cast<std::size_t>(key.column)] = true;
+    for (const bool keyed_pass : {true, false}) {
+        for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+            const bool is_keyed = keyed[static_cast<std::size_t>(i)];
+            CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
+            CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
+            if (is_keyed != keyed_pass || (!bound && !is_keyed)) continue;
+            const bool direct = bound && own && !is_keyed && KuvIsSameType(*bound, *own);
+            CKuvValue* into = direct ? bound : own;
+            const Form form = !into                ? Form::kOther
+                              : into->IsNumeric()    ? Form::kNumber
+                              : into->IsCharString() ? Form::kText
+                                                     : Form::kOther;
+            reads_.push_back({i, into, form});
+            if (bound && own && !direct) copied_columns_.push_back(i);
+        }
+        if (keyed_pass) keyed_reads_ = static_cast<int>(reads_.size());
     }
 }
 
@@ -475,10 +480,11 @@ int CKuvSqliteScan::Fetch() {
     on_row_ = false;
     if (!statement_) return 0;
     while (StepRow()) {
-        for (int i = 0; i < static_cast<int>(reads_.size()); ++i) ReadColumn(i);
+        for (int i = 0; i < keyed_reads_; ++i) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
+        for (int i = keyed_reads_; i < static_cast<int>(reads_.size()); ++i) ReadColumn(i);
         for (const int column : copied_columns_) {
             const auto i = static_cast<std::size_t>(column);
             if (row_[i]->IsNull()) {

@@ -148,7 +148,7 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     std::vector<Key> open_keys_;
     // How a column is read: as a number, as text into 16-bit units, or through SetText.
     enum class Form { kNumber, kText, kOther };
-    // A column read from each row, bound or keyed, chosen at Open: the value it is read into is
+    // A column read from a row, bound or keyed, chosen at Open: the value it is read into is
     // the bound value itself when it is of the column's type and no key tests the column, else
     // the scan's own (null for a column of a type the scan has no value for).
     struct ColumnRead {
@@ -157,6 +157,7 @@ class CKuvSqliteScan : public CKuvTableScanBase {
         Form form;
     };
     std::vector<ColumnRead> reads_;
+    int keyed_reads_ = 0;  // the first reads_, of the columns a key tests
     std::vector<int> copied_columns_;  // bound columns read into the scan's own value
     std::u16string units_;             // TextUnits' widened text, reused row after row
     int trace_ = -1;

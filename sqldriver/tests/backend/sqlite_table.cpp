@@ -383,6 +383,8 @@ void CKuvSqliteScan::TakeRemainingRowIds() {
     if (!in_order_) return;
     in_order_ = false;  // the connection no longer watches this scan
     sqlite3* database = table_->Connection()->Database();
+    // Nothing has stepped the statement since the scan's last Fetch: it stands on that row.
+    const sqlite3_int64 last_stepped = stepped_ ? RowId() : 0;
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     std::string sql = "SELECT rowid FROM " + table_->QuotedName();
@@ -393,7 +395,7 @@ void CKuvSqliteScan::TakeRemainingRowIds() {
         KuvRaise(kKuvErrInternal);
         return;
     }
-    if (stepped_) sqlite3_bind_int64(ids, 1, last_stepped_);
+    if (stepped_) sqlite3_bind_int64(ids, 1, last_stepped);
     while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
     sqlite3_finalize(ids);
     const std::string lookup = select_ + " WHERE rowid = ?";
@@ -458,7 +460,6 @@ int CKuvSqliteScan::StepRow() {
     if (in_order_) {
         if (sqlite3_step(statement_) == SQLITE_ROW) {
             stepped_ = true;
-            last_stepped_ = RowId();
             return 1;
         }
         // At the end nothing remains: a change no longer concerns the scan, and a Fetch

@@ -137,8 +137,7 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     // changed nothing since Open; from the first change on it looks up each row of row_ids_,
     // the rows it had not reached then, by its id.
     bool in_order_ = false;
-    bool stepped_ = false;         // in order: statement_ stands on a row, of id last_stepped_
-    sqlite3_int64 last_stepped_ = 0;
+    bool stepped_ = false;  // in order: statement_ stands on a row
     std::vector<sqlite3_int64> row_ids_;
     std::size_t next_row_ = 0;
     sqlite3_int64 current_ = 0;

@@ -496,7 +496,7 @@ int CKuvSqliteScan::Fetch() {
         }
         current_ = RowId();
         on_row_ = true;
-        KuvSqliteCountRow(trace_);
+        if (trace_) KuvSqliteCountRow(*trace_);
         return 1;
     }
     return 0;

@@ -28,6 +28,7 @@
 
 class CKuvCompareOp;
 class CKuvSqliteConnection;
+struct KuvSqliteTraceEntry;
 
 class CKuvSqliteTable : public CKuvTableBase {
   public:
@@ -159,5 +160,5 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     int keyed_reads_ = 0;  // the first reads_, of the columns a key tests
     std::vector<int> copied_columns_;  // bound columns read into the scan's own value
     std::u16string units_;             // TextUnits' widened text, reused row after row
-    int trace_ = -1;
+    std::shared_ptr<KuvSqliteTraceEntry> trace_;  // of the last Open
 };

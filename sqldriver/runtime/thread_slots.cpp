@@ -7,14 +7,15 @@
 #include "platform/program_lock.h"
 #include "sqldriver/runtime/raise_internal.h"
 
+// The words lie in the thread's own storage and need no initialisation, so reading one is a
+// plain load.
+constinit thread_local void* g_kuv_thread_words[4] = {};
+
 namespace {
 
-// The words lie in the thread's own storage, so reading one is a plain load.
-thread_local void* t_words[4] = {};
-
 void release_words() {
-    KuvFreeTryStack(static_cast<KuvTryStack*>(t_words[kKuvSlotTryStack]));
-    for (void*& word : t_words) word = nullptr;
+    KuvFreeTryStack(static_cast<KuvTryStack*>(g_kuv_thread_words[kKuvSlotTryStack]));
+    for (void*& word : g_kuv_thread_words) word = nullptr;
 }
 
 // Frees the handler-frame stack when the thread ends: touched when a stack is stored, which makes
@@ -39,13 +40,8 @@ bool valid_word(int word) {
 int KuvSetThreadSlot(int word, void* value) {
     if (!valid_word(word)) return 0;
     if (word == kKuvSlotTryStack && value) t_end.armed = true;
-    t_words[word] = value;
+    g_kuv_thread_words[word] = value;
     return 1;
-}
-
-void* KuvGetThreadSlot(int word) {
-    if (!valid_word(word)) return nullptr;
-    return t_words[word];
 }
 
 int KuvFreeThreadSlots() {

@@ -20,8 +20,14 @@ inline constexpr int kKuvSlotDiagCatch = 2;
 // Stores `value` in word `word` of the calling thread; 1, or 0 for a word outside 0..3.
 int KuvSetThreadSlot(int word, void* value);
 
-// Word `word` of the calling thread; null for a word outside 0..3.
-void* KuvGetThreadSlot(int word);
+// The calling thread's words: read through KuvGetThreadSlot, written through KuvSetThreadSlot.
+extern constinit thread_local void* g_kuv_thread_words[4];
+
+// Word `word` of the calling thread; null for a word outside 0..3. Inline, as every raise frame
+// and request reads it.
+inline void* KuvGetThreadSlot(int word) {
+    return word >= 0 && word < 4 ? g_kuv_thread_words[word] : nullptr;
+}
 
 // Frees the handler-frame stack in word 0 of the calling thread; the words read null again
 // afterwards. The other words' targets belong to whoever stored them. Returns 1.

@@ -1,5 +1,5 @@
-// Per-thread words in a thread_local block, so each thread's block (and its handler-frame
-// stack) goes away with the thread; the program lock is the platform's.
+// Per-thread words in thread_local storage, the handler-frame stack freed when the thread ends;
+// the program lock is the platform's.
 #include "sqldriver/runtime/thread_slots.h"
 
 #include <atomic>
@@ -7,34 +7,27 @@
 #include "platform/program_lock.h"
 #include "sqldriver/runtime/raise_internal.h"
 
+// The words lie in the thread's own storage and need no initialisation, so reading one is a
+// plain load.
+constinit thread_local void* g_kuv_thread_words[4] = {};
+
 namespace {
 
-struct ThreadWords {
-    void* words[4] = {};
+void release_words() {
+    KuvFreeTryStack(static_cast<KuvTryStack*>(g_kuv_thread_words[kKuvSlotTryStack]));
+    for (void*& word : g_kuv_thread_words) word = nullptr;
+}
+
+// Frees the handler-frame stack when the thread ends: touched when a stack is stored, which makes
+// it on the thread and so registers its destructor.
+struct ThreadEnd {
+    bool armed = false;
+    ~ThreadEnd() {
+        if (armed) release_words();
+    }
 };
 
-// Owns the calling thread's block; its destructor runs when the thread ends.
-class ThreadBlockOwner {
-  public:
-    ~ThreadBlockOwner() { release(); }
-
-    ThreadWords& block() {
-        if (!block_) block_ = new ThreadWords();
-        return *block_;
-    }
-
-    void release() {
-        if (!block_) return;
-        KuvFreeTryStack(static_cast<KuvTryStack*>(block_->words[kKuvSlotTryStack]));
-        delete block_;
-        block_ = nullptr;
-    }
-
-  private:
-    ThreadWords* block_ = nullptr;
-};
-
-thread_local ThreadBlockOwner t_owner;
+thread_local ThreadEnd t_end;
 
 std::atomic<std::int32_t> g_startup_error{0};
 
@@ -46,17 +39,13 @@ bool valid_word(int word) {
 
 int KuvSetThreadSlot(int word, void* value) {
     if (!valid_word(word)) return 0;
-    t_owner.block().words[word] = value;
+    if (word == kKuvSlotTryStack && value) t_end.armed = true;
+    g_kuv_thread_words[word] = value;
     return 1;
 }
 
-void* KuvGetThreadSlot(int word) {
-    if (!valid_word(word)) return nullptr;
-    return t_owner.block().words[word];
-}
-
 int KuvFreeThreadSlots() {
-    t_owner.release();
+    release_words();
     return 1;
 }
 

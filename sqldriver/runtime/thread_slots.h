@@ -5,9 +5,8 @@
 //   1  the current request context (request_context.h), set by the service around a request
 //   2  the innermost diagnostics catch frame (diag_area.h)
 //   3  not used
-// The block that holds them is made on the thread's first access, from the system heap, and is
-// freed with everything it points to by KuvFreeThreadSlots or, at the latest, when the thread
-// ends (the handler-frame stack with it).
+// They lie in the thread's own storage; the handler-frame stack in word 0 is freed by
+// KuvFreeThreadSlots or, at the latest, when the thread ends.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +20,17 @@ inline constexpr int kKuvSlotDiagCatch = 2;
 // Stores `value` in word `word` of the calling thread; 1, or 0 for a word outside 0..3.
 int KuvSetThreadSlot(int word, void* value);
 
-// Word `word` of the calling thread; null for a word outside 0..3.
-void* KuvGetThreadSlot(int word);
+// The calling thread's words: read through KuvGetThreadSlot, written through KuvSetThreadSlot.
+extern constinit thread_local void* g_kuv_thread_words[4];
 
-// Frees the calling thread's block and the handler-frame stack in word 0; the words read null
-// again afterwards. The other words' targets belong to whoever stored them. Returns 1.
+// Word `word` of the calling thread; null for a word outside 0..3. Inline, as every raise frame
+// and request reads it.
+inline void* KuvGetThreadSlot(int word) {
+    return word >= 0 && word < 4 ? g_kuv_thread_words[word] : nullptr;
+}
+
+// Frees the handler-frame stack in word 0 of the calling thread; the words read null again
+// afterwards. The other words' targets belong to whoever stored them. Returns 1.
 int KuvFreeThreadSlots();
 
 // Word 1: the request context the calling thread is serving, or null.

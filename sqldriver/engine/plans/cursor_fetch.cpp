@@ -41,12 +41,8 @@ int CKuvCursorPlan::Stream(CKuvPrepareContext& context) {
     }
     position_ = kKuvPlanOnRow;
     ++current_;
-    const CKuvRowArea* area = binds_row_area_ ? KuvRowAreaOf(*request) : nullptr;
     for (int i = 0; i < row_buffer_->GetCount(); ++i) {
-        const CKuvValue* value = row_buffer_->GetValue(i);
-        // A bound value already holds the row.
-        if (area && value && value == KuvRowAreaValue(area, i)) continue;
-        KuvStoreResultValue(*request, i, value);
+        KuvStoreResultValue(*request, i, row_buffer_->GetValue(i));
     }
     return 1;
 }

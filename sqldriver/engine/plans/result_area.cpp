@@ -32,6 +32,7 @@ void KuvStoreResultValue(CKuvRequestContextBase& request, int i, const CKuvValue
     CKuvRowItem* item = request.RowArea(i);
     CKuvValue* target = nullptr;
     if (!item || !item->Reference(&target) || !target) return;
+    if (target == value) return;  // a value bound to the row area already holds the row
     if (!value) {
         target->SetNull();
         return;

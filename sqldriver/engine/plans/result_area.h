@@ -13,8 +13,9 @@ CKuvRequestContextBase& KuvCurrentRequest();
 // Describes the result columns in the current request when it is a request of statement
 // `statement_code` whose descriptor area has no items yet.
 void KuvDescribeResult(const CKuvColumnList& columns, int statement_code);
-// Stores `value` (null: NULL) into the value of row-area item `i`. A failing conversion raises
-// 14087 and ends the fetch; warnings it adds stay conditions of the row.
+// Stores `value` (null: NULL) into the value of row-area item `i`, unless it is that value
+// itself. A failing conversion raises 14087 and ends the fetch; warnings it adds stay
+// conditions of the row.
 void KuvStoreResultValue(CKuvRequestContextBase& request, int i, const CKuvValue* value);
 // The request's row area, or null when it has none (nothing raised).
 CKuvRowArea* KuvRowAreaOf(CKuvRequestContextBase& request);

@@ -64,8 +64,12 @@ CKuvSqliteConnection::CKuvSqliteConnection(const CKuvUcStr& section) {
         if (first != std::string::npos) read_only_.push_back(table.substr(first, last - first + 1));
     }
     positioned_unsupported_ = Setting(config, section, "PositionedChanges") == "Unsupported";
+    // A connection belongs to one driver entry, and an entry is served by one thread at a time
+    // (its connection thread, the Win32s window or an in-process caller), so SQLite need not
+    // lock the connection on every call.
     if (file.empty() ||
-        sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(database_);
         database_ = nullptr;
     }

@@ -29,6 +29,8 @@ class CKuvSqliteDriver : public CKuvDriver {
                 const CKuvUcStr* password) override;
 };
 
+class CKuvSqliteScan;
+
 class CKuvSqliteConnection : public CKuvConnectionBase {
   public:
     // Reads the settings of `section` and opens the file (40971 when it cannot be opened).
@@ -58,8 +60,13 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     int Rollback() override;
     int BeginOperation() override;
     int EndOperation(int success) override;
-    // Opens the savepoints of the brackets not opened yet: called before every change.
+    // Opens the savepoints of the brackets not opened yet: called before every change. First
+    // the scans reading in row-id order take their remaining row ids.
     void BeforeChange();
+    // A scan opened for update that reads in row-id order until the next change (or rollback)
+    // is told of it once; a scan that stops before is forgotten.
+    void WatchChanges(CKuvSqliteScan* scan);
+    void ForgetScan(CKuvSqliteScan* scan);
 
     sqlite3* Database() const { return database_; }
     // Table names match case-blind, as SQLite's do.
@@ -75,12 +82,15 @@ class CKuvSqliteConnection : public CKuvConnectionBase {
     int RunTransactionStatement(TransactionStatement which);
     // COMMIT or ROLLBACK, when SQLite has a transaction open.
     int EndTransaction(TransactionStatement which);
+    // Tells each watched scan, once, that the table may change.
+    void SettleScans();
 
     sqlite3* database_ = nullptr;
     // The transaction statements, prepared once: the bracket runs around every engine operation.
     sqlite3_stmt* transaction_statements_[kRollbackTo + 1] = {};
     int open_brackets_ = 0;
     int open_savepoints_ = 0;  // of the open brackets, those whose savepoint SQLite holds
+    std::vector<CKuvSqliteScan*> watching_scans_;  // not owned
     std::vector<std::string> read_only_;
     int positioned_unsupported_ = 0;
 };

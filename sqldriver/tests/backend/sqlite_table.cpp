@@ -284,7 +284,14 @@ CKuvSqliteScan::CKuvSqliteScan(CKuvSqliteTable* table, std::int32_t mode, CKuvPo
 }
 
 CKuvSqliteScan::~CKuvSqliteScan() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
+}
+
+void CKuvSqliteScan::StopReadingInOrder() {
+    if (!in_order_) return;
+    in_order_ = false;
+    table_->Connection()->ForgetScan(this);
 }
 
 int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
@@ -296,24 +303,33 @@ int CKuvSqliteScan::BindColumn(std::int32_t column, CKuvValue* value) {
 }
 
 void CKuvSqliteScan::ChooseReadColumns() {
-    // Only the columns bound or tested by a key are read from each row.
-    read_columns_.clear();
+    // Only the columns bound or tested by a key are read from each row, those a key tests
+    // first: a row the keys refuse reads no more.
+    reads_.clear();
     copied_columns_.clear();
-    read_into_.assign(row_.size(), nullptr);
-    for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
-        bool keyed = false;
-        for (const Key& key : open_keys_) keyed = keyed || key.column == i;
-        CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
-        CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
-        if (!bound && !keyed) continue;
-        read_columns_.push_back(i);
-        const bool direct = bound && own && !keyed && KuvIsSameType(*bound, *own);
-        read_into_[static_cast<std::size_t>(i)] = direct ? bound : own;
-        if (bound && own && !direct) copied_columns_.push_back(i);
+    std::vector<bool> keyed(row_.size(), false);
+    for (const Key& key : open_keys_) keyed[static_cast<std::size_t>(key.column)] = true;
+    for (const bool keyed_pass : {true, false}) {
+        for (int i = 0; i < static_cast<int>(row_.size()); ++i) {
+            const bool is_keyed = keyed[static_cast<std::size_t>(i)];
+            CKuvValue* bound = bound_[static_cast<std::size_t>(i)];
+            CKuvValue* own = row_[static_cast<std::size_t>(i)].get();
+            if (is_keyed != keyed_pass || (!bound && !is_keyed)) continue;
+            const bool direct = bound && own && !is_keyed && KuvIsSameType(*bound, *own);
+            CKuvValue* into = direct ? bound : own;
+            const Form form = !into                ? Form::kOther
+                              : into->IsNumeric()    ? Form::kNumber
+                              : into->IsCharString() ? Form::kText
+                                                     : Form::kOther;
+            reads_.push_back({i, into, form});
+            if (bound && own && !direct) copied_columns_.push_back(i);
+        }
+        if (keyed_pass) keyed_reads_ = static_cast<int>(reads_.size());
     }
 }
 
 int CKuvSqliteScan::Open() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     open_keys_.clear();
@@ -337,41 +353,67 @@ int CKuvSqliteScan::Open() {
     }
     ChooseReadColumns();
     select_ = "SELECT ";
-    for (const std::string& name : table_->ColumnNames()) select_ += Quoted(name) + ", ";
+    for (const ColumnRead& read : reads_) {
+        select_ += Quoted(table_->ColumnNames()[static_cast<std::size_t>(read.column)]) + ", ";
+    }
     select_ += "rowid FROM " + table_->QuotedName();
-    sqlite3* database = table_->Connection()->Database();
     row_ids_.clear();
     next_row_ = 0;
     on_row_ = false;
-    in_order_ = mode_ == 1;
-    std::string sql = select_;
-    if (mode_ == 1) {
-        sqlite3_stmt* ids = nullptr;
-        const std::string all = "SELECT rowid FROM " + table_->QuotedName() + " ORDER BY rowid";
-        if (sqlite3_prepare_v2(database, all.c_str(), -1, &ids, nullptr) != SQLITE_OK) {
-            return KuvRaise(kKuvErrInternal);
-        }
-        while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
-        sqlite3_finalize(ids);
-        changes_at_open_ = sqlite3_total_changes(database);
-        sql += " ORDER BY rowid";
-    }
-    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+    stepped_ = false;
+    const std::string sql = mode_ == 1 ? select_ + " ORDER BY rowid" : select_;
+    if (sqlite3_prepare_v2(table_->Connection()->Database(), sql.c_str(), -1, &statement_,
+                           nullptr) != SQLITE_OK) {
         return KuvRaise(kKuvErrInternal);
+    }
+    if (mode_ == 1) {
+        in_order_ = true;
+        table_->Connection()->WatchChanges(this);
     }
     trace_ = KuvSqliteBeginTrace(trace);
     return 1;
 }
 
 int CKuvSqliteScan::Close() {
+    StopReadingInOrder();
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     on_row_ = false;
     return 1;
 }
 
+void CKuvSqliteScan::TakeRemainingRowIds() {
+    if (!in_order_) return;
+    in_order_ = false;  // the connection no longer watches this scan
+    sqlite3* database = table_->Connection()->Database();
+    // Nothing has stepped the statement since the scan's last Fetch: it stands on that row.
+    const sqlite3_int64 last_stepped = stepped_ ? RowId() : 0;
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    std::string sql = "SELECT rowid FROM " + table_->QuotedName();
+    if (stepped_) sql += " WHERE rowid > ?1";
+    sql += " ORDER BY rowid";
+    sqlite3_stmt* ids = nullptr;
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &ids, nullptr) != SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
+        return;
+    }
+    if (stepped_) sqlite3_bind_int64(ids, 1, last_stepped);
+    while (sqlite3_step(ids) == SQLITE_ROW) row_ids_.push_back(sqlite3_column_int64(ids, 0));
+    sqlite3_finalize(ids);
+    const std::string lookup = select_ + " WHERE rowid = ?";
+    if (sqlite3_prepare_v2(database, lookup.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+        KuvRaise(kKuvErrInternal);
+    }
+}
+
+sqlite3_int64 CKuvSqliteScan::RowId() const {
+    return sqlite3_column_int64(statement_, static_cast<int>(reads_.size()));
+}
+
 void CKuvSqliteScan::ReadColumn(int i) {
-    CKuvValue* value = read_into_[static_cast<std::size_t>(i)];
+    const ColumnRead& read = reads_[static_cast<std::size_t>(i)];
+    CKuvValue* value = read.into;
     if (!value) return;
     value->SetNull();
     switch (sqlite3_column_type(statement_, i)) {
@@ -379,7 +421,7 @@ void CKuvSqliteScan::ReadColumn(int i) {
             return;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            if (value->IsNumeric()) {
+            if (read.form == Form::kNumber) {
                 value->SetDouble(sqlite3_column_double(statement_, i));
                 return;
             }
@@ -387,12 +429,25 @@ void CKuvSqliteScan::ReadColumn(int i) {
         default:
             break;
     }
-    if (value->IsCharString()) {
-        value->SetUcText(static_cast<const char16_t*>(sqlite3_column_text16(statement_, i)));
+    if (read.form == Form::kText) {
+        value->SetUcText(TextUnits(i));
         return;
     }
-    const std::string text = Text(statement_, i);
-    value->SetText(text.c_str(), static_cast<int>(text.size()));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+    value->SetText(text ? text : "", sqlite3_column_bytes(statement_, i));
+}
+
+const char16_t* CKuvSqliteScan::TextUnits(int i) {
+    const unsigned char* text = sqlite3_column_text(statement_, i);
+    const int length = text ? sqlite3_column_bytes(statement_, i) : 0;
+    units_.resize(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k) {
+        if (text[k] >= 0x80) {
+            return static_cast<const char16_t*>(sqlite3_column_text16(statement_, i));
+        }
+        units_[static_cast<std::size_t>(k)] = text[k];
+    }
+    return units_.c_str();
 }
 
 int CKuvSqliteScan::Satisfies(const Key& key) const {
@@ -405,24 +460,17 @@ int CKuvSqliteScan::Satisfies(const Key& key) const {
 
 int CKuvSqliteScan::StepRow() {
     if (mode_ != 1) return sqlite3_step(statement_) == SQLITE_ROW;
-    sqlite3* database = table_->Connection()->Database();
-    if (in_order_ && sqlite3_total_changes(database) == changes_at_open_) {
-        if (next_row_ >= row_ids_.size() || sqlite3_step(statement_) != SQLITE_ROW) return 0;
-        const int id_column = static_cast<int>(row_.size());
-        if (sqlite3_column_int64(statement_, id_column) == row_ids_[next_row_]) {
-            ++next_row_;
+    if (in_order_) {
+        if (sqlite3_step(statement_) == SQLITE_ROW) {
+            stepped_ = true;
             return 1;
         }
-    }
-    if (in_order_) {
-        // Something changed since Open: the remaining rows are looked up one by one.
-        in_order_ = false;
+        // At the end nothing remains: a change no longer concerns the scan, and a Fetch
+        // after the end must not start the statement again.
+        StopReadingInOrder();
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        const std::string lookup = select_ + " WHERE rowid = ?";
-        if (sqlite3_prepare_v2(database, lookup.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-            return KuvRaise(kKuvErrInternal);
-        }
+        return 0;
     }
     while (next_row_ < row_ids_.size()) {
         sqlite3_reset(statement_);
@@ -436,10 +484,11 @@ int CKuvSqliteScan::Fetch() {
     on_row_ = false;
     if (!statement_) return 0;
     while (StepRow()) {
-        for (const int i : read_columns_) ReadColumn(i);
+        for (int i = 0; i < keyed_reads_; ++i) ReadColumn(i);
         bool all = true;
         for (const Key& key : open_keys_) all = all && Satisfies(key);
         if (!all) continue;
+        for (int i = keyed_reads_; i < static_cast<int>(reads_.size()); ++i) ReadColumn(i);
         for (const int column : copied_columns_) {
             const auto i = static_cast<std::size_t>(column);
             if (row_[i]->IsNull()) {
@@ -448,9 +497,9 @@ int CKuvSqliteScan::Fetch() {
                 bound_[i]->Assign(*row_[i]);
             }
         }
-        current_ = sqlite3_column_int64(statement_, static_cast<int>(row_.size()));
+        current_ = RowId();
         on_row_ = true;
-        KuvSqliteCountRow(trace_);
+        if (trace_) KuvSqliteCountRow(*trace_);
         return 1;
     }
     return 0;

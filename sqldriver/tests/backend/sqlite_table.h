@@ -8,9 +8,10 @@
 // Changes: a value is first assigned to its column's type, then written in the form the scan
 // reads back; an insert leaves the columns of empty slots to their default (or NULL), an
 // update of the current row changes only the columns whose slots hold a value. A scan opened
-// for update (mode 1) delivers a stable set of rows: the row ids it will visit are read when it
-// opens, so rows it changes or inserts are not delivered again and rows deleted meanwhile are
-// passed over. Positioned changes are refused with 2560 when the connection is set to answer as
+// for update (mode 1) delivers a stable set of rows, those of the table when it opened: it reads
+// in row-id order until the connection is about to change something, then takes the ids of the
+// rows it has not reached yet and looks each up, so rows changed or inserted are not delivered
+// again and rows deleted meanwhile are passed over. Positioned changes are refused with 2560 when the connection is set to answer as
 // the SQL Server back end does. SQLite's refusals (NOT NULL, a unique index) raise 8960.
 #pragma once
 
@@ -27,6 +28,7 @@
 
 class CKuvCompareOp;
 class CKuvSqliteConnection;
+struct KuvSqliteTraceEntry;
 
 class CKuvSqliteTable : public CKuvTableBase {
   public:
@@ -99,6 +101,10 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     int UpdateCurrentRow(CKuvRow* row) override;
     int DeleteCurrentRow() override;
 
+    // Mode 1, before the connection changes anything: the ids of the rows not reached yet are
+    // read, and the scan looks those rows up from then on.
+    void TakeRemainingRowIds();
+
   private:
     struct Key {
         int column;
@@ -108,35 +114,52 @@ class CKuvSqliteScan : public CKuvTableScanBase {
     };
     // At Open: the columns read from each row and the value each is read into.
     void ChooseReadColumns();
-    // Reads column i of the current SQLite row into its value of read_into_.
+    // Reads column i of the current SQLite row as reads_[i] says.
     void ReadColumn(int i);
+    // The row id of the current SQLite row.
+    sqlite3_int64 RowId() const;
+    // Column i's text as 16-bit units: an ASCII text widened into units_, any other through
+    // SQLite's own conversion.
+    const char16_t* TextUnits(int i);
     int Satisfies(const Key& key) const;
     // 1 and the next row of the scan in statement_, 0 at the end.
     int StepRow();
+    // Mode 1: no longer told of the connection's changes.
+    void StopReadingInOrder();
     // 2560 when the connection answers as the SQL Server back end does; else 0.
     int RefusePositioned();
 
     CKuvSqliteTable* table_;
     std::int32_t mode_;
     CKuvPositionMap* keys_;  // the caller's, not owned
-    sqlite3_stmt* statement_ = nullptr;   // its last column is the row id
-    std::string select_;                  // the statement's text without a condition
-    std::vector<sqlite3_int64> row_ids_;  // mode 1: the rows to visit, read at Open
-    std::size_t next_row_ = 0;
+    // Its columns are those of reads_, then the row id.
+    sqlite3_stmt* statement_ = nullptr;
+    std::string select_;  // the statement's text without a condition
     // Mode 1: statement_ steps through the table in row-id order while the connection has
-    // changed nothing since Open (the changes count then); after a change it looks up each
-    // remaining row of row_ids_ by its id.
+    // changed nothing since Open; from the first change on it looks up each row of row_ids_,
+    // the rows it had not reached then, by its id.
     bool in_order_ = false;
-    int changes_at_open_ = 0;
+    bool stepped_ = false;  // in order: statement_ stands on a row
+    std::vector<sqlite3_int64> row_ids_;
+    std::size_t next_row_ = 0;
     sqlite3_int64 current_ = 0;
     bool on_row_ = false;
     std::vector<std::unique_ptr<CKuvValue>> row_;
     std::vector<CKuvValue*> bound_;
     std::vector<Key> open_keys_;
-    std::vector<int> read_columns_;  // bound or keyed, chosen at Open
-    // Per column, the value its text is read into: the bound value itself when it is of the
-    // column's type and no key tests the column, else the scan's own (null when not read).
-    std::vector<CKuvValue*> read_into_;
+    // How a column is read: as a number, as text into 16-bit units, or through SetText.
+    enum class Form { kNumber, kText, kOther };
+    // A column read from a row, bound or keyed, chosen at Open: the value it is read into is
+    // the bound value itself when it is of the column's type and no key tests the column, else
+    // the scan's own (null for a column of a type the scan has no value for).
+    struct ColumnRead {
+        int column;
+        CKuvValue* into;
+        Form form;
+    };
+    std::vector<ColumnRead> reads_;
+    int keyed_reads_ = 0;  // the first reads_, of the columns a key tests
     std::vector<int> copied_columns_;  // bound columns read into the scan's own value
-    int trace_ = -1;
+    std::u16string units_;             // TextUnits' widened text, reused row after row
+    std::shared_ptr<KuvSqliteTraceEntry> trace_;  // of the last Open
 };

@@ -10,8 +10,8 @@ std::mutex& Lock() {
     return lock;
 }
 
-std::vector<KuvSqliteScanTrace>& Traces() {
-    static std::vector<KuvSqliteScanTrace> traces;
+std::vector<std::shared_ptr<KuvSqliteTraceEntry>>& Traces() {
+    static std::vector<std::shared_ptr<KuvSqliteTraceEntry>> traces;
     return traces;
 }
 
@@ -24,7 +24,12 @@ std::vector<std::string>& TransactionEvents() {
 
 std::vector<KuvSqliteScanTrace> KuvSqliteTraces() {
     const std::lock_guard<std::mutex> guard(Lock());
-    return Traces();
+    std::vector<KuvSqliteScanTrace> traces;
+    for (const auto& entry : Traces()) {
+        traces.push_back(entry->trace);
+        traces.back().rows = entry->rows.load(std::memory_order_relaxed);
+    }
+    return traces;
 }
 
 void KuvSqliteClearTraces() {
@@ -43,13 +48,10 @@ void KuvSqliteTraceTransaction(std::string event) {
     TransactionEvents().push_back(std::move(event));
 }
 
-int KuvSqliteBeginTrace(KuvSqliteScanTrace trace) {
+std::shared_ptr<KuvSqliteTraceEntry> KuvSqliteBeginTrace(KuvSqliteScanTrace trace) {
+    auto entry = std::make_shared<KuvSqliteTraceEntry>();
+    entry->trace = std::move(trace);
     const std::lock_guard<std::mutex> guard(Lock());
-    Traces().push_back(std::move(trace));
-    return static_cast<int>(Traces().size()) - 1;
-}
-
-void KuvSqliteCountRow(int index) {
-    const std::lock_guard<std::mutex> guard(Lock());
-    if (index >= 0 && index < static_cast<int>(Traces().size())) ++Traces()[index].rows;
+    Traces().push_back(entry);
+    return entry;
 }

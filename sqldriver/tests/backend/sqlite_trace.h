@@ -3,6 +3,8 @@
 // connections.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,13 @@ void KuvSqliteClearTraces();
 // operation bracket that ended in failure.
 std::vector<std::string> KuvSqliteTransactionEvents();
 void KuvSqliteTraceTransaction(std::string event);
-// A new trace entry; its index.
-int KuvSqliteBeginTrace(KuvSqliteScanTrace trace);
-void KuvSqliteCountRow(int index);
+// A scan's entry in the traces: the scan counts its rows without taking the traces' lock, and
+// an entry cleared away meanwhile counts for no one.
+struct KuvSqliteTraceEntry {
+    KuvSqliteScanTrace trace;  // its rows are those of `rows`
+    std::atomic<int> rows{0};
+};
+std::shared_ptr<KuvSqliteTraceEntry> KuvSqliteBeginTrace(KuvSqliteScanTrace trace);
+inline void KuvSqliteCountRow(KuvSqliteTraceEntry& entry) {
+    entry.rows.fetch_add(1, std::memory_order_relaxed);
+}

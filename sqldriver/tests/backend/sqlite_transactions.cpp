@@ -1,9 +1,11 @@
 // The test back end's transactions and its operation bracket, over SQLite's own transaction
 // and savepoint statements.
+#include <algorithm>
 #include <string>
 
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/tests/backend/sqlite_backend.h"
+#include "sqldriver/tests/backend/sqlite_table.h"
 #include "sqldriver/tests/backend/sqlite_trace.h"
 
 namespace {
@@ -39,6 +41,7 @@ int CKuvSqliteConnection::BeginTransaction(std::int32_t isolation, std::int32_t 
 }
 
 int CKuvSqliteConnection::EndTransaction(TransactionStatement which) {
+    if (which == kRollback) SettleScans();  // a rollback brings back rows deleted before
     if (!sqlite3_get_autocommit(database_) && !RunTransactionStatement(which)) {
         return KuvRaiseError(kSqliteRefused);
     }
@@ -61,7 +64,27 @@ int CKuvSqliteConnection::BeginOperation() {
     return 1;
 }
 
+void CKuvSqliteConnection::WatchChanges(CKuvSqliteScan* scan) {
+    if (std::find(watching_scans_.begin(), watching_scans_.end(), scan) == watching_scans_.end()) {
+        watching_scans_.push_back(scan);
+    }
+}
+
+void CKuvSqliteConnection::ForgetScan(CKuvSqliteScan* scan) {
+    std::erase(watching_scans_, scan);
+}
+
+void CKuvSqliteConnection::SettleScans() {
+    // One at a time off the list, so that the scans after one that fails stay watched.
+    while (!watching_scans_.empty()) {
+        CKuvSqliteScan* scan = watching_scans_.back();
+        watching_scans_.pop_back();
+        scan->TakeRemainingRowIds();
+    }
+}
+
 void CKuvSqliteConnection::BeforeChange() {
+    SettleScans();
     while (open_savepoints_ < open_brackets_) {
         if (!RunTransactionStatement(kSavepoint)) KuvRaiseError(kSqliteRefused);
         ++open_savepoints_;
@@ -76,6 +99,7 @@ int CKuvSqliteConnection::EndOperation(int success) {
     // A bracket in which nothing changed opened no savepoint.
     if (open_savepoints_ <= open_brackets_) return 1;
     --open_savepoints_;
+    if (!success) SettleScans();
     if (!success && !RunTransactionStatement(kRollbackTo)) return KuvRaiseError(kSqliteRefused);
     return RunTransactionStatement(kRelease) ? 1 : KuvRaiseError(kSqliteRefused);
 }

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "sqldriver/driver/request_context.h"
@@ -157,6 +158,19 @@ TEST_F(SqliteBackendTest, ColumnsIndexesAndRowsAsTheSqliteToolSeesThem) {
     EXPECT_EQ(table->RowCount(), 5);
     Sql("INSERT INTO t (a) VALUES (9)");
     EXPECT_EQ(table->RowCount(), 5);  // the figure of the table's open
+}
+
+// Texts reach the values as the 16-bit units of their characters, a character past U+FFFF as
+// its surrogate pair, whichever texts come before them (shown in the default native set, which
+// has no character for a surrogate).
+TEST_F(SqliteBackendTest, TextsReachTheValuesAsTheirUnits) {
+    Sql("DELETE FROM t; INSERT INTO t (a, b) VALUES (1, 'gr\u00fc\u00dfe'), (2, 'plain'), (3, ''),"
+        " (4, 'x\U0001F600'), (5, '\u20ac'), (6, 'again')");
+    Connect();
+    auto table = Open("t");
+    EXPECT_EQ(Scan(*table, nullptr),
+              (std::vector<std::string>{"1|gr\xFC\xDF" "e", "2|plain", "3|",
+                                        "4|x\\U+D83D\\U+DE00", "5|\x80", "6|again"}));
 }
 
 TEST_F(SqliteBackendTest, KeyEntriesFollowSqlSemantics) {
@@ -369,6 +383,96 @@ TEST_F(SqliteBackendTest, AScanForUpdateDeliversAStableSetOfRows) {
                   .size(),
               9u);  // the ten rows but the one deleted before the scan reached it
     EXPECT_EQ(Sql("SELECT count(*) FROM t"), "8\n");
+}
+
+// The rows of a scan for update are those of the table when it opened, whoever changes the
+// table and at whichever point of the scan: through another table object, through a second scan
+// for update, by a failed bracket or a rollback that brings back a row deleted before the scan
+// opened; before its first row, midway, or after its last row.
+TEST_F(SqliteBackendTest, AScanForUpdateKeepsTheRowsItOpenedOnWhateverChangesThem) {
+    Connect();
+    auto table = Open("t");
+    auto other = Open("t");
+    CKuvDouble number;
+    CKuvRow insert(4);
+    insert.SetValue(0, &number);
+    const auto insert_99 = [&] {
+        number.SetDouble(99);
+        EXPECT_EQ(other->InsertRow(&insert), 1);
+    };
+    // Each row a + 10, and a row inserted per row: each of the five is read once.
+    const auto move_every_row = [&] {
+        EXPECT_EQ(ScanForUpdate(*other,
+                                [&](CKuvTableScanBase& scan, const CKuvDouble& a) {
+                                    number.SetNull();
+                                    if (!a.IsNull()) number.SetDouble(a.AsDouble() + 10);
+                                    EXPECT_EQ(scan.UpdateCurrentRow(&insert), 1);
+                                    insert_99();
+                                })
+                      .size(),
+                  5u);
+    };
+    const auto delete_fourth_in_bracket = [&] {
+        ASSERT_EQ(connection_->BeginOperation(), 1);
+        EXPECT_EQ(other->DeleteRow(4), 1);
+    };
+    const auto fail_bracket = [&] { EXPECT_EQ(connection_->EndOperation(0), 1); };
+    const auto delete_fourth_in_transaction = [&] {
+        ASSERT_EQ(connection_->BeginTransaction(0, 0), 1);
+        EXPECT_EQ(other->DeleteRow(4), 1);
+    };
+    const auto roll_back = [&] { EXPECT_EQ(connection_->Rollback(), 1); };
+    const auto nothing = [] {};
+    const std::vector<std::string> all = {"1|x", "2|a ", "NULL|b", "4|NULL", "5|a"};
+    struct Case {
+        const char* name;
+        std::function<void()> before_open;
+        int at_row;  // rows fetched when `change` runs
+        std::function<void()> change;
+        std::vector<std::string> rows;
+        const char* table_after;
+    };
+    const Case cases[] = {
+        {"an insert before the first row", nothing, 0, insert_99, all, "1 2 N 4 5 99"},
+        {"an insert after the last row", nothing, 5, insert_99, all, "1 2 N 4 5 99"},
+        {"a second scan midway",
+         nothing,
+         2,
+         move_every_row,
+         {"1|x", "2|a ", "NULL|b", "14|NULL", "15|a"},
+         "11 12 N 14 15 99 99 99 99 99"},
+        {"a row brought back by a failed bracket", delete_fourth_in_bracket, 1, fail_bracket,
+         {"1|x", "2|a ", "NULL|b", "5|a"}, "1 2 N 4 5"},
+        {"a row brought back by a rollback", delete_fourth_in_transaction, 1, roll_back,
+         {"1|x", "2|a ", "NULL|b", "5|a"}, "1 2 N 4 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM t WHERE rowid > 5; UPDATE t SET a = rowid WHERE a IS NOT NULL");
+        c.before_open();
+        CKuvTableScanBase* scan = nullptr;
+        table->OpenScan(&scan, 1, nullptr);
+        CKuvDouble a;
+        CKuvCharString b(10);
+        b.SetVarying();
+        scan->BindColumn(0, &a);
+        scan->BindColumn(1, &b);
+        ASSERT_EQ(scan->Open(), 1);
+        std::vector<std::string> rows;
+        for (int fetched = 0;; ++fetched) {
+            if (fetched == c.at_row) c.change();
+            if (scan->Fetch() != 1) break;
+            rows.push_back(TextOf(a) + "|" + TextOf(b));
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(Sql("SELECT group_concat(coalesce(a, 'N'), ' ') FROM (SELECT a FROM t "
+                      "ORDER BY rowid)"),
+                  std::string(c.table_after) + "\n");
+        insert_99();
+        EXPECT_EQ(scan->Fetch(), 0);  // after the end, whatever changed
+        scan->Close();
+        table->CloseScan(&scan);
+    }
 }
 
 TEST_F(SqliteBackendTest, TableRowSourcesReachTheScanWithTheirKeys) {

@@ -113,9 +113,8 @@ CKuvNode* CKuvLiteral::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& c
         if (!desc) return;
         *desc = new CKuvColumnDesc;
         if (result->IsCharString() || result->IsBitString()) {
-            const std::unique_ptr<CKuvValue> type(result->Clone());
-            type->SetNull();
-            (*desc)->SetType(type.get());
+            (*desc)->SetType(result);
+            (*desc)->GetType()->SetNull();
         } else {
             (*desc)->SetType(value_);
         }

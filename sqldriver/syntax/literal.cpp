@@ -23,20 +23,20 @@ constexpr int kCollationCoercible = 0;
 // literal's introducer, else those of the session's set, else the ones it was assigned.
 void set_literal_collation(CKuvCharString& result, const CKuvCharString& literal,
                            CKuvSessionSettings& session) {
-    CKuvUcStr set;
+    const CKuvUcStr* set = nullptr;
     int derivation = 0;
     if (literal.GetDerivation() == kCollationImplicit) {
-        set = literal.GetCharacterSetName();
+        set = &literal.GetCharacterSetName();
         derivation = kCollationImplicit;
     } else if (session.CharSetName().Text().Length() > 0) {
-        set = session.CharSetName().Text();
+        set = &session.CharSetName().Text();
         derivation = kCollationCoercible;
     } else {
         return;
     }
-    result.SetCharacterSet(set);
+    result.SetCharacterSet(*set);
     CKuvUcStr collation;
-    session.DefaultCollationName(set, collation);
+    session.DefaultCollationName(*set, collation);
     if (collation.Length() > 0) result.SetCollation(collation);
     result.SetDerivation(derivation);
 }

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CKuvColumnList;
 
 // One column: sp_columns columns 4 (name, at most 31 bytes), 7, 9, 5 and 13.
 struct KuvSqlSrvColumnEntry {
@@ -18,12 +21,14 @@ struct KuvSqlSrvColumnEntry {
     std::uint8_t server_type = 0;
 };
 
-// One table's description.
+// One table's description, and its columns as the column list a table access hands out copies
+// of, built once when the description is read.
 struct KuvSqlSrvTableEntry {
     std::string catalog;
     std::string schema;
     std::string table;
     std::vector<KuvSqlSrvColumnEntry> columns;
+    std::shared_ptr<const CKuvColumnList> column_list;
 };
 
 class CKuvSqlSrvColumnCache {

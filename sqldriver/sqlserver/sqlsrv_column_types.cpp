@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/ucstr.h"
@@ -10,6 +11,8 @@
 #include "sqldriver/sqlserver/sqlsrv_names.h"
 #include "sqldriver/types/bit_string.h"
 #include "sqldriver/types/char_string.h"
+#include "sqldriver/types/column_desc.h"
+#include "sqldriver/types/column_list.h"
 #include "sqldriver/types/decimal.h"
 #include "sqldriver/types/double.h"
 #include "sqldriver/types/integer.h"
@@ -89,4 +92,17 @@ CKuvIdentifier KuvSqlSrvColumnName(const KuvSqlSrvColumnEntry& column) {
     if (!KuvSqlSrvIsRegularName(column.name.c_str())) name.SetDelimited(1);
     name.SetText(CKuvUcStr(column.name.c_str()));
     return name;
+}
+
+CKuvColumnList* KuvSqlSrvNewColumnList(const std::vector<KuvSqlSrvColumnEntry>& columns) {
+    auto list = std::make_unique<CKuvColumnList>(static_cast<int>(columns.size()));
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const KuvSqlSrvColumnEntry& column = columns[static_cast<std::size_t>(i)];
+        const std::unique_ptr<CKuvValue> type(KuvSqlSrvNewColumnType(column));
+        CKuvColumnDesc& descriptor = list->GetColumn(i);
+        descriptor.SetName(KuvSqlSrvColumnName(column));
+        descriptor.SetOrdinal(i);
+        descriptor.SetType(type.get());
+    }
+    return list.release();
 }

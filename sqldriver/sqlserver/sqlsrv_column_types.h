@@ -19,6 +19,9 @@
 //   any other (text, image, ...)                                     CHARACTER(1)
 #pragma once
 
+#include <vector>
+
+class CKuvColumnList;
 class CKuvIdentifier;
 class CKuvValue;
 struct KuvSqlSrvColumnEntry;
@@ -29,3 +32,7 @@ CKuvValue* KuvSqlSrvNewColumnType(const KuvSqlSrvColumnEntry& column);
 // The column's name: a regular identifier when the name is regular (KuvSqlSrvIsRegularName),
 // else a delimited one that keeps its case.
 CKuvIdentifier KuvSqlSrvColumnName(const KuvSqlSrvColumnEntry& column);
+
+// The columns as a new column list, owned by the caller: each one's name, its ordinal from 0
+// and its type (nullable).
+CKuvColumnList* KuvSqlSrvNewColumnList(const std::vector<KuvSqlSrvColumnEntry>& columns);

@@ -2,12 +2,9 @@
 // the SELECT of a scan with its conditions.
 #include "sqldriver/sqlserver/sqlsrv_table.h"
 
-#include <memory>
-
 #include "sqldriver/eval/position_map.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/sqlserver/sqlsrv_column_cache.h"
-#include "sqldriver/sqlserver/sqlsrv_column_types.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
@@ -15,7 +12,6 @@
 #include "sqldriver/sqlserver/sqlsrv_parameters.h"
 #include "sqldriver/syntax/node_kinds.h"
 #include "sqldriver/syntax/statement_code.h"
-#include "sqldriver/types/column_desc.h"
 #include "sqldriver/types/column_list.h"
 #include "sqldriver/types/row.h"
 #include "sqldriver/types/value.h"
@@ -95,16 +91,7 @@ int CKuvSqlSrvTable::DescribeColumns(CKuvColumnList** columns) {
     if (!KuvRequireArgument(columns)) return 0;
     const KuvSqlSrvTableEntry* description = Describe();
     if (!description) return 0;
-    auto list = std::make_unique<CKuvColumnList>(static_cast<int>(description->columns.size()));
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const KuvSqlSrvColumnEntry& column = description->columns[static_cast<std::size_t>(i)];
-        const std::unique_ptr<CKuvValue> type(KuvSqlSrvNewColumnType(column));
-        CKuvColumnDesc& descriptor = list->GetColumn(i);
-        descriptor.SetName(KuvSqlSrvColumnName(column));
-        descriptor.SetOrdinal(i);
-        descriptor.SetType(type.get());
-    }
-    *columns = list.release();
+    *columns = description->column_list->Clone();
     return 1;
 }
 

@@ -50,7 +50,7 @@ class CKuvSqlSrvTable : public CKuvTableBase {
 
     // 0: the table is not read-only.
     int GetFlags(std::int32_t* flags) override;
-    // The columns as the description gives them: name, ordinal, type (nullable).
+    // A copy of the column list built with the description: name, ordinal, type (nullable).
     int DescribeColumns(CKuvColumnList** columns) override;
     // A new empty list: the back end reports no keys.
     int GetKeyList(CKuvIndexList** keys) override;

@@ -7,11 +7,13 @@
 #include "sqldriver/runtime/identifier.h"
 #include "sqldriver/runtime/raise.h"
 #include "sqldriver/runtime/ucstr.h"
+#include "sqldriver/sqlserver/sqlsrv_column_types.h"
 #include "sqldriver/sqlserver/sqlsrv_connection.h"
 #include "sqldriver/sqlserver/sqlsrv_list.h"
 #include "sqldriver/sqlserver/sqlsrv_messages.h"
 #include "sqldriver/sqlserver/sqlsrv_names.h"
 #include "sqldriver/sqlserver/sqlsrv_table.h"
+#include "sqldriver/types/column_list.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ const KuvSqlSrvTableEntry* CKuvSqlSrvConnection::DescribeTable(const KuvSqlSrvTa
         column_cache_.Find(name.catalog.text, name.schema.text, name.table.text);
     if (cached) return cached;
     if (result_pending_) return RaisedMessage(kKuvSqlSrvMsgBusy);
-    KuvSqlSrvTableEntry entry{name.catalog.text, name.schema.text, name.table.text, {}};
+    KuvSqlSrvTableEntry entry{name.catalog.text, name.schema.text, name.table.text, {}, {}};
     bool switched = false;
     if (KuvTry([&] {
             if (!name.catalog.text.empty() && name.catalog.text != current_database_) {
@@ -99,6 +101,7 @@ const KuvSqlSrvTableEntry* CKuvSqlSrvConnection::DescribeTable(const KuvSqlSrvTa
                 switched = false;
             }
         })) {
+        entry.column_list.reset(KuvSqlSrvNewColumnList(entry.columns));
         return &column_cache_.Store(std::move(entry));
     }
     const EKuvErrorCode failure = KuvErrorCode();

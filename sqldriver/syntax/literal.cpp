@@ -23,20 +23,20 @@ constexpr int kCollationCoercible = 0;
 // literal's introducer, else those of the session's set, else the ones it was assigned.
 void set_literal_collation(CKuvCharString& result, const CKuvCharString& literal,
                            CKuvSessionSettings& session) {
-    CKuvUcStr set;
+    const CKuvUcStr* set = nullptr;
     int derivation = 0;
     if (literal.GetDerivation() == kCollationImplicit) {
-        set = literal.GetCharacterSetName();
+        set = &literal.GetCharacterSetName();
         derivation = kCollationImplicit;
     } else if (session.CharSetName().Text().Length() > 0) {
-        set = session.CharSetName().Text();
+        set = &session.CharSetName().Text();
         derivation = kCollationCoercible;
     } else {
         return;
     }
-    result.SetCharacterSet(set);
+    result.SetCharacterSet(*set);
     CKuvUcStr collation;
-    session.DefaultCollationName(set, collation);
+    session.DefaultCollationName(*set, collation);
     if (collation.Length() > 0) result.SetCollation(collation);
     result.SetDerivation(derivation);
 }
@@ -113,9 +113,8 @@ CKuvNode* CKuvLiteral::PrepareValue(CKuvColumnDesc** desc, CKuvPrepareContext& c
         if (!desc) return;
         *desc = new CKuvColumnDesc;
         if (result->IsCharString() || result->IsBitString()) {
-            const std::unique_ptr<CKuvValue> type(result->Clone());
-            type->SetNull();
-            (*desc)->SetType(type.get());
+            (*desc)->SetType(result);
+            (*desc)->GetType()->SetNull();
         } else {
             (*desc)->SetType(value_);
         }

@@ -175,6 +175,32 @@ TEST_F(Tables, TheTwentyFirstDescriptionReplacesTheFirst) {
     EXPECT_EQ(connection->CachedTableCount(), 0);
 }
 
+TEST_F(Tables, ATableDescribedAfterItChangesGivesItsNewColumns) {
+    // Each description as "NAME TYPE, ...", through a table access opened and closed for it.
+    const auto columns = [&] {
+        CKuvSqlSrvTable* table = Open(*Identifier("T"));
+        if (!table) return std::string("no table");
+        CKuvColumnList* raw = nullptr;
+        EXPECT_EQ(RaisedBy([&] { table->DescribeColumns(&raw); }), 0);
+        Close(table);
+        const std::unique_ptr<CKuvColumnList> list(raw);
+        std::string text;
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            text += (i ? ", " : "") + Native(list->GetColumn(i).GetName().Text()) + " " +
+                    TypeNameOf(list->GetColumn(i).GetType());
+        }
+        return text;
+    };
+    Create("create table T (A int)");
+    EXPECT_EQ(columns(), "A INTEGER");
+    EXPECT_EQ(columns(), "A INTEGER") << "a kept description gives the same list again";
+    ASSERT_EQ(Run("alter table T add B char(3) NULL", kKuvStatementAlterTable), 0);
+    EXPECT_EQ(columns(), "A INTEGER, B CHARACTER(3)");
+    ASSERT_EQ(Run("drop table T", kKuvStatementDropTable), 0);
+    Create("create table T (C varchar(5))");
+    EXPECT_EQ(columns(), "C CHARACTER VARYING(5)");
+}
+
 TEST_F(Tables, TheOwnerIsTheSchemaTheCurrentSchemaOrTheUser) {
     Create("create table T (A int)");
     const auto first_sent = [&](const CKuvIdentifier* schema, EKuvErrorCode expected) {

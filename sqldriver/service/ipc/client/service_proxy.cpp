@@ -113,25 +113,25 @@ template <class Operation>
 int CKuvServiceProxy::Run(CKuvRequestContext* context, std::int32_t command, bool keep_nested,
                           Operation&& operation) {
     if (!context) return KuvRaise(kKuvErrInvalidArguments);  // returns with no frame open
-    KuvProxyCommand frame(context, command,
-                          keep_nested ? KuvProxyCommand::Conditions::kClearUnlessNested
-                                      : KuvProxyCommand::Conditions::kClear);
     EKuvErrorCode refused = 0;
-    if (!KuvTry([&] {
-            using Result = std::invoke_result_t<Operation&, Registries&, KuvProxyCommand&>;
-            if constexpr (std::is_void_v<Result>) {
-                operation(*Ready().registries, frame);
-            } else {
-                refused = operation(*Ready().registries, frame);
-            }
-        })) {
-        refused = KuvErrorCode();
+    {
+        KuvProxyCommand frame(context, command,
+                              keep_nested ? KuvProxyCommand::Conditions::kClearUnlessNested
+                                          : KuvProxyCommand::Conditions::kClear);
+        if (!KuvTry([&] {
+                using Result = std::invoke_result_t<Operation&, Registries&, KuvProxyCommand&>;
+                if constexpr (std::is_void_v<Result>) {
+                    operation(*Ready().registries, frame);
+                } else {
+                    refused = operation(*Ready().registries, frame);
+                }
+            })) {
+            refused = KuvErrorCode();
+        }
+        if (refused != 0) frame.Failed(refused);
     }
-    if (refused != 0) {
-        frame.Failed(refused);
-        KuvRaise(refused);
-        return 0;
-    }
+    // Raised once the frame is gone, so that the throw meets no clean-up on its way out.
+    if (refused != 0) return KuvRaise(refused);
     return 1;
 }
 

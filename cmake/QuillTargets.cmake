@@ -6,9 +6,6 @@
 #   quill_register_test(<exe> LABEL <label>       a GoogleTest executable as CTest entries, split
 #       NAMESPACE <name> [SHARDS ...])            by SHARDS (see below)
 #   quill_test_namespace(<test> <name>)           runs CTest entry <test> in a namespace of its own
-#   quill_use_test_pch(<target>)                  a GoogleTest program that is no CTest entry
-#                                                 (a test's child program) reuses the test
-#                                                 programs' precompiled header, as entries do
 #   quill_add_bench(<name> SOURCES ... LIBS ...)  a Google Benchmark program (QUILL_BENCH only),
 #                                                 placed in <build>/bench/
 #   quill_add_fuzzer(<name> SOURCES ... LIBS ...) a libFuzzer target (QUILL_FUZZ only), placed
@@ -74,7 +71,10 @@ function(quill_reuse_pch target pch_target)
     target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
 endfunction()
 
-function(quill_test_precompiled_headers)
+# Called once the whole tree is declared: every program that links GoogleTest (a CTest entry or
+# a test's child program) takes the test programs' header, every static, shared and object
+# library the libraries' header.
+function(quill_precompile_headers)
     if(NOT QUILL_SHARED_PCH)
         return()
     endif()
@@ -82,20 +82,6 @@ function(quill_test_precompiled_headers)
     set_target_properties(quill_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(quill_test_pch PRIVATE -fPIE)
     target_link_libraries(quill_test_pch PRIVATE GTest::gtest GTest::gmock)
-endfunction()
-
-function(quill_use_test_pch target)
-    if(QUILL_SHARED_PCH)
-        quill_reuse_pch(${target} quill_test_pch)
-    endif()
-endfunction()
-
-# Called once the whole tree is declared: every static, shared and object library takes the
-# libraries' header.
-function(quill_precompile_library_headers)
-    if(NOT QUILL_SHARED_PCH)
-        return()
-    endif()
     quill_add_pch_target(quill_library_pch
         <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional> <map>
         <memory> <mutex> <optional> <span> <string> <string_view> <vector>)
@@ -106,10 +92,15 @@ function(quill_precompile_library_headers)
         list(APPEND directories ${subdirectories})
         get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
         foreach(target IN LISTS targets)
+            if(target MATCHES "^quill_(library|test)_pch$")
+                continue()
+            endif()
             get_target_property(type ${target} TYPE)
-            if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
-               AND NOT target MATCHES "^quill_(library|test)_pch$")
+            get_target_property(libraries ${target} LINK_LIBRARIES)
+            if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
                 quill_reuse_pch(${target} quill_library_pch)
+            elseif(type STREQUAL "EXECUTABLE" AND libraries MATCHES "GTest::")
+                quill_reuse_pch(${target} quill_test_pch)
             endif()
         endforeach()
     endwhile()
@@ -132,7 +123,6 @@ endfunction()
 # once, and the program is compiled once.
 function(quill_register_test exe)
     cmake_parse_arguments(ARG "" "LABEL;NAMESPACE" "SHARDS" ${ARGN})
-    quill_use_test_pch(${exe})
     set(shards ${ARG_SHARDS})
     set(sharded "")
     while(shards)
